@@ -1,0 +1,1 @@
+// Anchors the client library; each area adds its own sources.
