@@ -1,0 +1,343 @@
+#include "JniHost.h"
+
+#include <cstdint>
+#include <string>
+
+#include "UIConfig.h"
+#include "engine/Log.h"
+
+namespace {
+
+JniHost* g_jniHost = nullptr;
+
+const char* const S = "Ljava/lang/String;";
+
+std::string configuredClass(const char* key) {
+    const engine::ValueMap* config = UIConfig::sharedConfig();
+    auto section = config->find("Host");
+    if (section == config->end() || section->second.getType() != engine::Value::Type::MAP) return std::string();
+    const engine::ValueMap& host = section->second.asValueMap();
+    auto value = host.find(key);
+    if (value == host.end() || value->second.getType() != engine::Value::Type::STRING) return std::string();
+    return value->second.asString();
+}
+
+void appendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes one UTF-8 character at s[i]; an invalid sequence gives U+FFFD and consumes one byte.
+uint32_t decodeUtf8(const unsigned char* s, size_t n, size_t& i) {
+    unsigned char c = s[i];
+    size_t extra;
+    uint32_t cp, min;
+    if (c < 0x80) { ++i; return c; }
+    if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; min = 0x80; }
+    else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; min = 0x800; }
+    else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; min = 0x10000; }
+    else { ++i; return 0xFFFD; }
+    if (i + extra >= n) { ++i; return 0xFFFD; }
+    for (size_t k = 1; k <= extra; ++k) {
+        if ((s[i + k] & 0xC0) != 0x80) { ++i; return 0xFFFD; }
+        cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++i; return 0xFFFD; }
+    i += extra + 1;
+    return cp;
+}
+
+} // namespace
+
+JniHost* JniHost::install(JavaVM* vm) {
+    if (!vm) return nullptr;
+    if (!g_jniHost) g_jniHost = new JniHost();
+    g_jniHost->vm_ = vm;
+    // Look the classes up now, while the loading thread's class loader is in effect.
+    if (JNIEnv* env = g_jniHost->getEnv()) {
+        for (bool activity : {false, true}) {
+            std::string path = activity ? (g_jniHost->activityClass_.empty() ? kDefaultActivityClass
+                                                                             : g_jniHost->activityClass_)
+                                        : (g_jniHost->toolClass_.empty() ? kDefaultToolClass : g_jniHost->toolClass_);
+            jclass local = env->FindClass(path.c_str());
+            if (!local) {
+                env->ExceptionClear();
+                continue;
+            }
+            jclass& slot = activity ? g_jniHost->activity_ : g_jniHost->tool_;
+            if (slot) env->DeleteGlobalRef(slot);
+            slot = static_cast<jclass>(env->NewGlobalRef(local));
+            (activity ? g_jniHost->activityFoundAs_ : g_jniHost->toolFoundAs_) = path;
+            env->DeleteLocalRef(local);
+        }
+    }
+    HostBridge::install(g_jniHost);
+    return g_jniHost;
+}
+
+JniHost* JniHost::instance() { return g_jniHost; }
+
+void JniHost::setClassPaths(const char* toolClass, const char* activityClass) {
+    if (toolClass && *toolClass) toolClass_ = toolClass;
+    if (activityClass && *activityClass) activityClass_ = activityClass;
+}
+
+std::string JniHost::toolClassPath() const {
+    if (!toolClass_.empty()) return toolClass_;
+    std::string configured = configuredClass("toolClass");
+    return configured.empty() ? kDefaultToolClass : configured;
+}
+
+std::string JniHost::activityClassPath() const {
+    if (!activityClass_.empty()) return activityClass_;
+    std::string configured = configuredClass("activityClass");
+    return configured.empty() ? kDefaultActivityClass : configured;
+}
+
+JNIEnv* JniHost::getEnv() {
+    if (!vm_) return nullptr;
+    JNIEnv* env = nullptr;
+    jint rc = vm_->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4);
+    if (rc == JNI_EDETACHED) {
+#ifdef __ANDROID__
+        rc = vm_->AttachCurrentThread(&env, nullptr);
+#else
+        rc = vm_->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr);
+#endif
+    }
+    if (rc != JNI_OK || !env) {
+        engine::log("host: no JNI environment for this thread (%d)", static_cast<int>(rc));
+        return nullptr;
+    }
+    return env;
+}
+
+jstring JniHost::toJava(JNIEnv* env, const char* utf8) {
+    if (!utf8) return nullptr;
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+    size_t n = std::char_traits<char>::length(utf8);
+    std::vector<jchar> units;
+    units.reserve(n);
+    for (size_t i = 0; i < n;) {
+        uint32_t cp = decodeUtf8(s, n, i);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            units.push_back(static_cast<jchar>(0xD800 + (cp >> 10)));
+            units.push_back(static_cast<jchar>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            units.push_back(static_cast<jchar>(cp));
+        }
+    }
+    return env->NewString(units.data(), static_cast<jsize>(units.size()));
+}
+
+HostBridge::Text JniHost::fromJava(JNIEnv* env, jstring text) {
+    if (!text) return std::nullopt;
+    jsize length = env->GetStringLength(text);
+    std::vector<jchar> units(static_cast<size_t>(length > 0 ? length : 0));
+    if (length > 0) env->GetStringRegion(text, 0, length, units.data());
+    std::string out;
+    out.reserve(units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        uint32_t u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            u = 0xFFFD;
+        }
+        appendUtf8(out, u);
+    }
+    return out;
+}
+
+jclass JniHost::classFor(JNIEnv* env, bool activity) {
+    std::string path = activity ? activityClassPath() : toolClassPath();
+    jclass& slot = activity ? activity_ : tool_;
+    std::string& foundAs = activity ? activityFoundAs_ : toolFoundAs_;
+    if (slot && foundAs == path) return slot;
+    jclass local = env->FindClass(path.c_str());
+    if (!local) {
+        env->ExceptionClear();
+        if (reportedMissing_.insert(path).second) engine::log("host: class %s not found", path.c_str());
+        return nullptr;
+    }
+    if (slot) env->DeleteGlobalRef(slot);
+    slot = static_cast<jclass>(env->NewGlobalRef(local));
+    foundAs = path;
+    env->DeleteLocalRef(local);
+    return slot;
+}
+
+JniHost::Answer JniHost::invoke(bool activity, const char* name, const char* signature, Result result,
+                                const std::vector<Arg>& args) {
+    Answer answer;
+    JNIEnv* env = getEnv();
+    if (!env || !name) return answer;
+    if (env->PushLocalFrame(static_cast<jint>(args.size()) + 8) < 0) {
+        env->ExceptionClear();
+        return answer;
+    }
+    jclass cls = classFor(env, activity);
+    jmethodID method = cls ? env->GetStaticMethodID(cls, name, signature) : nullptr;
+    if (!method) {
+        env->ExceptionClear();
+        if (cls && reportedMissing_.insert(std::string(name) + signature).second) {
+            engine::log("host: %s.%s%s is missing", activity ? "activity" : "GameTool", name, signature);
+        }
+        env->PopLocalFrame(nullptr);
+        return answer;
+    }
+    std::vector<jvalue> values(args.size());
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i].isBool) values[i].z = args[i].flag ? JNI_TRUE : JNI_FALSE;
+        else values[i].l = toJava(env, args[i].text);
+    }
+    const jvalue* argv = values.empty() ? nullptr : values.data();
+    jobject object = nullptr;
+    switch (result) {
+    case Result::Void: env->CallStaticVoidMethodA(cls, method, argv); break;
+    case Result::Boolean: answer.z = env->CallStaticBooleanMethodA(cls, method, argv); break;
+    case Result::Int: answer.i = env->CallStaticIntMethodA(cls, method, argv); break;
+    case Result::String: object = env->CallStaticObjectMethodA(cls, method, argv); break;
+    }
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        engine::log("host: %s threw; using its default", name);
+        env->PopLocalFrame(nullptr);
+        return Answer{};
+    }
+    if (result == Result::String) answer.text = fromJava(env, static_cast<jstring>(object));
+    answer.called = true;
+    env->PopLocalFrame(nullptr);
+    return answer;
+}
+
+namespace {
+std::string sig(int strings, const char* result) {
+    std::string s = "(";
+    for (int i = 0; i < strings; ++i) s += S;
+    return s + ")" + result;
+}
+} // namespace
+
+HostBridge::Text JniHost::getChannelName() {
+    Answer a = callTool("getChannelName", "()Ljava/lang/String;", Result::String);
+    return a.called ? a.text : HostBridge::getChannelName();
+}
+
+HostBridge::Text JniHost::getStartParams() {
+    Answer a = callTool("getStartParams", "()Ljava/lang/String;", Result::String);
+    return a.called ? a.text : HostBridge::getStartParams();
+}
+
+bool JniHost::startGameCenter(const char* params) {
+    Answer a = callTool("startGameCenter", sig(1, "Z").c_str(), Result::Boolean, {params});
+    return a.called ? a.z == JNI_TRUE : HostBridge::startGameCenter(params);
+}
+
+bool JniHost::sendSMS(const char* number, const char* text) {
+    Answer a = callTool("sendSMS", sig(2, "Z").c_str(), Result::Boolean, {number, text});
+    return a.called ? a.z == JNI_TRUE : HostBridge::sendSMS(number, text);
+}
+
+bool JniHost::callTel(const char* number) {
+    Answer a = callTool("callTel", sig(1, "Z").c_str(), Result::Boolean, {number});
+    return a.called ? a.z == JNI_TRUE : HostBridge::callTel(number);
+}
+
+HostBridge::Text JniHost::getIMSI() {
+    Answer a = callTool("getIMSI", "()Ljava/lang/String;", Result::String);
+    return a.called ? a.text : HostBridge::getIMSI();
+}
+
+HostBridge::Text JniHost::getDeviceId() {
+    Answer a = callTool("getDeviceId", "()Ljava/lang/String;", Result::String);
+    return a.called ? a.text : HostBridge::getDeviceId();
+}
+
+HostBridge::Text JniHost::getProviderName() {
+    Answer a = callTool("getProviderName", "()Ljava/lang/String;", Result::String);
+    return a.called ? a.text : HostBridge::getProviderName();
+}
+
+HostBridge::Text JniHost::getVersionName() {
+    Answer a = callTool("getVersionName", "()Ljava/lang/String;", Result::String);
+    return a.called ? a.text : HostBridge::getVersionName();
+}
+
+int JniHost::getVersionBuild() {
+    Answer a = callTool("getVersionBuild", "()I", Result::Int);
+    return a.called ? a.i : HostBridge::getVersionBuild();
+}
+
+int JniHost::getBatteryLevel() {
+    Answer a = callTool("getBatteryLevel", "()I", Result::Int);
+    return a.called ? a.i : HostBridge::getBatteryLevel();
+}
+
+int JniHost::getNetType() {
+    Answer a = callTool("getNetType", "()I", Result::Int);
+    return a.called ? a.i : HostBridge::getNetType();
+}
+
+int JniHost::checkApp(const char* package) {
+    Answer a = callTool("checkApp", sig(1, "I").c_str(), Result::Int, {package});
+    return a.called ? a.i : HostBridge::checkApp(package);
+}
+
+bool JniHost::startOtherApp(const char* package, const char* activity, const char* params) {
+    Answer a = callTool("startOtherApp", sig(3, "Z").c_str(), Result::Boolean, {package, activity, params});
+    return a.called ? a.z == JNI_TRUE : HostBridge::startOtherApp(package, activity, params);
+}
+
+bool JniHost::startDownLoad(const char* title, const char* text, const char* address) {
+    Answer a = callTool("startDownLoad", sig(3, "Z").c_str(), Result::Boolean, {title, text, address});
+    return a.called ? a.z == JNI_TRUE : HostBridge::startDownLoad(title, text, address);
+}
+
+int JniHost::openOtherApp(const char* a1, const char* a2, const char* a3, const char* a4) {
+    Answer a = callTool("openOtherApp", sig(4, "I").c_str(), Result::Int, {a1, a2, a3, a4});
+    return a.called ? a.i : HostBridge::openOtherApp(a1, a2, a3, a4);
+}
+
+void JniHost::onPageStart(const char* page) { callTool("onPageStart", sig(1, "V").c_str(), Result::Void, {page}); }
+
+void JniHost::onPageEnd(const char* page) { callTool("onPageEnd", sig(1, "V").c_str(), Result::Void, {page}); }
+
+void JniHost::installShortcut() { callTool("installShortcut", "()V", Result::Void); }
+
+void JniHost::shareToQQ(const char* a, const char* b, const char* c, const char* d, const char* e) {
+    callTool("shareToQQ", sig(5, "V").c_str(), Result::Void, {a, b, c, d, e});
+}
+
+void JniHost::WebBrowser(const char* title, const char* address, bool flag) {
+    callTool("WebBrowser", "(Ljava/lang/String;Ljava/lang/String;Z)V", Result::Void, {title, address, flag});
+}
+
+HostBridge::Text JniHost::getPhoneNum() {
+    Answer a = callTool("getPhoneNum", "()Ljava/lang/String;", Result::String);
+    return a.called ? a.text : HostBridge::getPhoneNum();
+}
+
+void JniHost::callVoid(const char* method, const std::vector<const char*>& args) {
+    std::vector<Arg> jargs(args.begin(), args.end());
+    callTool(method, sig(static_cast<int>(args.size()), "V").c_str(), Result::Void, jargs);
+}
+
+void JniHost::openUrl(const char* address) {
+    invoke(true, "openUrl", sig(1, "V").c_str(), Result::Void, {address});
+}
