@@ -28,9 +28,11 @@ AutoreleasePool* AutoreleasePool::getInstance() {
 void AutoreleasePool::addObject(Ref* object) { objects_.push_back(object); }
 
 void AutoreleasePool::clear() {
-    std::vector<Ref*> draining;
-    draining.swap(objects_);
-    for (Ref* o : draining) o->release();
+    // Objects pooled while draining (from destructors) wait for the next drain. Both vectors
+    // keep their capacity, so a steady frame allocates nothing here.
+    draining_.swap(objects_);
+    for (Ref* o : draining_) o->release();
+    draining_.clear();
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -40,6 +40,7 @@ public:
 
 private:
     std::vector<Ref*> objects_;
+    std::vector<Ref*> draining_;
 };
 
 // Helpers for members that hold a reference.

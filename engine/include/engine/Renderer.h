@@ -1,0 +1,143 @@
+#pragma once
+// Drawing over SDL2's renderer. Three kinds:
+// - Window:   an SDL window for interactive runs;
+// - Software: an offscreen surface (headless runs and tests; screenshots show real pixels);
+// - None:     no pixels at all; every draw call is a cheap no-op, transforms still work.
+//
+// Coordinates: draw calls take local points; the renderer keeps a stack of transforms from
+// local points to world (design) points, and maps design points to frame pixels (exact fit,
+// origin at the lower left) itself. Clip rectangles are in design points too.
+// Main thread only.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Types.h"
+
+namespace engine {
+
+class Texture;
+
+enum class RenderKind { None, Software, Window };
+
+// How a drawn colour mixes with what is there.
+enum class BlendFunc {
+    Normal,    // source over, straight alpha
+    Additive,  // destination + source x source alpha
+};
+
+// One textured rectangle.
+struct TexturedQuad {
+    Texture* texture = nullptr;
+    Rect source;           // texture pixels, origin at the top left, y downwards
+    Rect dest;             // local points, y upwards
+    bool flipX = false;
+    bool flipY = false;
+    bool rotated = false;  // source is stored turned 90 degrees clockwise (atlas frames)
+    Color4B color{255, 255, 255, 255};
+    BlendFunc blend = BlendFunc::Normal;
+    bool grey = false;     // draw the grey copy; colour is then ignored
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // (Re)creates the output: a window or offscreen surface of frameWidth x frameHeight
+    // pixels, or nothing for None. A window that cannot open falls back to Software with a
+    // log line. false (and None) when SDL fails entirely.
+    bool init(RenderKind kind, int frameWidth, int frameHeight, const std::string& title = "");
+    // Drops the output and every GPU copy of textures.
+    void shutdown();
+    RenderKind getKind() const { return kind_; }
+    // True when draw calls produce pixels.
+    bool hasPixels() const { return kind_ != RenderKind::None; }
+    int getFrameWidth() const { return frameWidth_; }
+    int getFrameHeight() const { return frameHeight_; }
+
+    // Design size -> frame scale (exact fit). Set by the view.
+    void setDesignMapping(float scaleX, float scaleY);
+
+    // Frame start: clears to the colour, resets transforms and clips.
+    void beginFrame(const Color4B& clear);
+    // Frame end: shows the frame (window) or keeps it in the surface (software).
+    void endFrame();
+    // Carries out the draw calls queued so far (SDL batches them until a flush or present).
+    void flush();
+
+    // ---- transforms --------------------------------------------------------------------
+    // Pushes current x local; pop restores. The base (empty stack) is identity.
+    void pushTransform(const AffineTransform& local);
+    void popTransform();
+    const AffineTransform& getTransform() const { return stack_.back(); }
+    // Replaces the current transform (top of the stack).
+    void setTransform(const AffineTransform& t) { stack_.back() = t; }
+
+    // ---- drawing -----------------------------------------------------------------------
+    void drawQuad(const TexturedQuad& quad);
+    // A filled axis-aligned rectangle in local points (turned by the current transform).
+    void drawSolidRect(const Vec2& origin, const Vec2& dest, const Color4F& color,
+                       BlendFunc blend = BlendFunc::Normal);
+    // A filled convex polygon in local points.
+    void drawSolidPolygon(const Vec2* points, size_t count, const Color4F& color,
+                          BlendFunc blend = BlendFunc::Normal);
+    // A line in local points, width in design points.
+    void drawLine(const Vec2& from, const Vec2& to, const Color4F& color, float width = 1);
+
+    // ---- clipping ----------------------------------------------------------------------
+    // Nested clips: each push intersects with what is already in force; pop restores.
+    void pushScissor(const Rect& designRect);
+    void popScissor();
+    // A single base clip under the stack (switched on/off, not nested).
+    void setBaseScissor(const Rect& designRect);
+    void clearBaseScissor();
+    bool isBaseScissorEnabled() const { return baseScissorOn_; }
+    const Rect& getBaseScissor() const { return baseScissor_; }
+    // The clip in force in design points; false when nothing clips.
+    bool getEffectiveScissor(Rect& out) const;
+
+    // ---- render targets ----------------------------------------------------------------
+    // Draws go into the target texture (made by Texture::createRenderTarget) until
+    // endRenderTarget; the target's own space is its pixels, origin at the lower left, with
+    // transforms reset. Nested targets are not supported. false without pixels.
+    bool beginRenderTarget(Texture* target, const Color4B& clear);
+    void endRenderTarget();
+
+    // ---- output ------------------------------------------------------------------------
+    // The current frame's pixels (RGBA, rows from the top). false without pixels.
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    // Writes the current frame as a PNG. false (and a log line) on failure.
+    bool screenshot(const std::string& path) const;
+    // Writes the next frame as a PNG at endFrame, before it is shown (a window's pixels are
+    // gone once presented). "" cancels.
+    void setScreenshotOnPresent(const std::string& path) { pendingShot_ = path; }
+
+    // Internal: the SDL renderer, for textures (opaque here so callers need no SDL headers).
+    void* getNativeRenderer() const;
+    // Internal: changes every time the output is recreated; textures compare it to know
+    // whether their GPU copies are still valid.
+    unsigned getGeneration() const { return generation_; }
+
+    // The renderer the director draws with (never null).
+    static Renderer* current();
+
+private:
+    struct Impl;
+    void applyClip();
+    std::unique_ptr<Impl> impl_;
+    RenderKind kind_ = RenderKind::None;
+    int frameWidth_ = 0, frameHeight_ = 0;
+    float designScaleX_ = 1, designScaleY_ = 1;
+    std::vector<AffineTransform> stack_;
+    std::vector<Rect> scissors_;
+    Rect baseScissor_;
+    bool baseScissorOn_ = false;
+    unsigned generation_ = 0;
+    std::string pendingShot_;
+    bool clipEmpty_ = false;
+};
+
+} // namespace engine

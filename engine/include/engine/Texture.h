@@ -1,0 +1,72 @@
+#pragma once
+// An image in memory (RGBA, straight alpha) with its GPU copies made on first draw.
+// Sizes are in pixels; one pixel is one design point.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+namespace engine {
+
+class Renderer;
+
+class Texture : public Ref {
+public:
+    // From RGBA pixels, rows from the top (copied). Autoreleased; null on bad size.
+    static Texture* createWithRGBA(const uint8_t* rgba, int width, int height);
+    // From an image file (PNG, JPEG, ... through SDL2_image) at a full path. Autoreleased;
+    // null (and a log line) when it cannot be read.
+    static Texture* createFromFile(const std::string& fullPath);
+    // From encoded image bytes in memory. Autoreleased; null on failure.
+    static Texture* createFromData(const void* data, size_t size);
+    // An empty texture that a renderer can draw into (see Renderer::beginRenderTarget).
+    // Needs a renderer with pixels; null otherwise. Autoreleased.
+    static Texture* createRenderTarget(int width, int height);
+
+    ~Texture() override;
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    // The size in points (same as pixels).
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+
+    // The pixels (RGBA, rows from the top); empty for render targets.
+    const std::vector<uint8_t>& getPixels() const { return pixels_; }
+    // One pixel (rows from the top); transparent black outside.
+    Color4B getPixel(int x, int y) const;
+
+    // The file it came from ("" when made from memory).
+    const std::string& getPath() const { return path_; }
+    void setPath(const std::string& path) { path_ = path; }
+    // True for the stand-in drawn where an image is missing.
+    bool isPlaceholder() const { return placeholder_; }
+    void setPlaceholder(bool value) { placeholder_ = value; }
+    bool isRenderTarget() const { return renderTarget_; }
+
+    // Internal: the SDL texture for the renderer (grey copy when asked), made on first use.
+    // null without pixels.
+    void* getNative(Renderer* renderer, bool grey);
+
+private:
+    Texture() = default;
+    void dropNative();
+
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> pixels_;
+    std::string path_;
+    bool placeholder_ = false;
+    bool renderTarget_ = false;
+    void* native_ = nullptr;
+    void* nativeGrey_ = nullptr;
+    unsigned generation_ = 0;
+};
+
+// Writes RGBA pixels (rows from the top) as a PNG file. false and a log line on failure.
+bool savePNG(const std::string& path, const uint8_t* rgba, int width, int height);
+// Reads an image file into RGBA pixels. false and a log line on failure.
+bool loadImageRGBA(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height);
+
+} // namespace engine

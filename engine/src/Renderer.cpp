@@ -1,0 +1,448 @@
+#include "engine/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+namespace {
+unsigned g_generation = 0;
+
+SDL_Color toSdl(const Color4F& c) {
+    auto ch = [](float v) { return Uint8(std::lround(std::min(1.f, std::max(0.f, v)) * 255.f)); };
+    return SDL_Color{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+SDL_BlendMode toSdl(BlendFunc b) { return b == BlendFunc::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+bool imageInit() {
+    static bool done = false;
+    if (!done) {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        done = true;
+    }
+    return true;
+}
+} // namespace
+
+struct Renderer::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    SDL_Surface* surface = nullptr;   // software output
+    bool videoInited = false;
+    Texture* target = nullptr;        // render target in use (retained)
+    std::vector<AffineTransform> savedStack;
+    std::vector<Rect> savedScissors;
+    bool savedBaseOn = false;
+    Rect savedBase;
+    AffineTransform pixel;            // world (design) points -> output pixels
+    AffineTransform savedPixel;
+    int outHeight = 0;
+};
+
+Renderer::Renderer() : impl_(new Impl) {
+    stack_.reserve(64);
+    stack_.push_back(AffineTransform());
+    scissors_.reserve(16);
+}
+
+Renderer::~Renderer() { shutdown(); }
+
+Renderer* Renderer::current() { return Director::getInstance()->getRenderer(); }
+
+void* Renderer::getNativeRenderer() const { return impl_->sdl; }
+
+bool Renderer::init(RenderKind kind, int frameWidth, int frameHeight, const std::string& title) {
+    shutdown();
+    frameWidth_ = std::max(1, frameWidth);
+    frameHeight_ = std::max(1, frameHeight);
+    generation_ = ++g_generation;
+    kind_ = RenderKind::None;
+    setDesignMapping(designScaleX_, designScaleY_);
+    if (kind == RenderKind::None) return true;
+    imageInit();
+    if (kind == RenderKind::Window) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            log("Renderer: no video (%s); drawing offscreen", SDL_GetError());
+        } else {
+            impl_->videoInited = true;
+            impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                             frameWidth_, frameHeight_, SDL_WINDOW_SHOWN);
+            if (impl_->window) {
+                impl_->sdl = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_TARGETTEXTURE);
+                if (!impl_->sdl) impl_->sdl = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+            }
+            if (!impl_->sdl) {
+                log("Renderer: no window (%s); drawing offscreen", SDL_GetError());
+                if (impl_->window) SDL_DestroyWindow(impl_->window);
+                impl_->window = nullptr;
+            } else {
+                kind_ = RenderKind::Window;
+            }
+        }
+    }
+    if (!impl_->sdl) {
+        impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, frameWidth_, frameHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (impl_->surface) impl_->sdl = SDL_CreateSoftwareRenderer(impl_->surface);
+        if (!impl_->sdl) {
+            log("Renderer: cannot create a software surface (%s)", SDL_GetError());
+            shutdown();
+            return false;
+        }
+        kind_ = RenderKind::Software;
+    }
+    SDL_SetRenderDrawBlendMode(impl_->sdl, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+void Renderer::shutdown() {
+    if (impl_->target) endRenderTarget();
+    if (impl_->sdl) SDL_DestroyRenderer(impl_->sdl);  // frees every SDL texture made with it
+    if (impl_->surface) SDL_FreeSurface(impl_->surface);
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    if (impl_->videoInited) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    bool had = impl_->sdl != nullptr;
+    impl_->sdl = nullptr;
+    impl_->surface = nullptr;
+    impl_->window = nullptr;
+    impl_->videoInited = false;
+    kind_ = RenderKind::None;
+    if (had) generation_ = ++g_generation;
+}
+
+void Renderer::setDesignMapping(float scaleX, float scaleY) {
+    designScaleX_ = scaleX;
+    designScaleY_ = scaleY;
+    if (impl_->target) return;
+    impl_->pixel = AffineTransform();
+    impl_->pixel.a = scaleX;
+    impl_->pixel.d = -scaleY;
+    impl_->pixel.ty = float(frameHeight_);
+    impl_->outHeight = frameHeight_;
+}
+
+void Renderer::beginFrame(const Color4B& clear) {
+    stack_.resize(1);
+    stack_[0] = AffineTransform();
+    scissors_.clear();
+    baseScissorOn_ = false;
+    clipEmpty_ = false;
+    if (!impl_->sdl) return;
+    SDL_RenderSetClipRect(impl_->sdl, nullptr);
+    SDL_SetRenderDrawColor(impl_->sdl, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(impl_->sdl);
+}
+
+void Renderer::endFrame() {
+    if (!impl_->sdl) {
+        if (!pendingShot_.empty()) {
+            log("Renderer: no pixels to write to %s", pendingShot_.c_str());
+            pendingShot_.clear();
+        }
+        return;
+    }
+    if (!pendingShot_.empty()) {
+        screenshot(pendingShot_);
+        pendingShot_.clear();
+    }
+    if (kind_ == RenderKind::Window) SDL_RenderPresent(impl_->sdl);
+    else SDL_RenderFlush(impl_->sdl);
+}
+
+void Renderer::flush() {
+    if (impl_->sdl) SDL_RenderFlush(impl_->sdl);
+}
+
+void Renderer::pushTransform(const AffineTransform& local) {
+    AffineTransform t = stack_.back().concat(local);
+    stack_.push_back(t);
+}
+
+void Renderer::popTransform() {
+    if (stack_.size() > 1) stack_.pop_back();
+    else log("Renderer: transform stack underflow");
+}
+
+// ---- drawing ---------------------------------------------------------------------------------
+
+void Renderer::drawQuad(const TexturedQuad& q) {
+    if (!impl_->sdl || !q.texture || clipEmpty_) return;
+    if (q.dest.size.width == 0 || q.dest.size.height == 0) return;
+    int tw = q.texture->getPixelsWide(), th = q.texture->getPixelsHigh();
+    if (tw <= 0 || th <= 0) return;
+    AffineTransform m = impl_->pixel.concat(stack_.back());
+    float x0 = q.dest.getMinX(), x1 = q.dest.getMaxX(), y0 = q.dest.getMinY(), y1 = q.dest.getMaxY();
+    // Corners in order TL, TR, BR, BL; (s, t) are fractions across the picture, t downwards.
+    const Vec2 local[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+    const float st[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SDL_Vertex v[4];
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+    // Axis-aligned quads snap to whole pixels: neighbours (nine-slice pieces, tiles) then
+    // share exact edges and the rasteriser leaves no seam between them.
+    const bool snap = m.b == 0 && m.c == 0;
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = m.apply(local[i]);
+        if (snap) p = Vec2(std::round(p.x), std::round(p.y));
+        v[i].position = SDL_FPoint{p.x, p.y};
+        minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
+    }
+    // Nothing of it on screen: skip before touching the texture.
+    const float outW = float(impl_->target ? impl_->target->getPixelsWide() : frameWidth_);
+    if (maxX < 0 || maxY < 0 || minX > outW || minY > float(impl_->outHeight)) return;
+    SDL_Texture* tex = static_cast<SDL_Texture*>(q.texture->getNative(this, q.grey));
+    if (!tex) return;
+    const Rect& r = q.source;
+    SDL_Color col = q.grey ? SDL_Color{255, 255, 255, 255} : SDL_Color{q.color.r, q.color.g, q.color.b, q.color.a};
+    for (int i = 0; i < 4; ++i) {
+        float s = st[i][0], t = st[i][1];
+        if (q.flipX) s = 1 - s;
+        if (q.flipY) t = 1 - t;
+        float u, w;
+        if (q.rotated) {
+            // Stored turned clockwise: the picture's top edge runs down the region's right side.
+            u = r.origin.x + (1 - t) * r.size.height;
+            w = r.origin.y + s * r.size.width;
+        } else {
+            u = r.origin.x + s * r.size.width;
+            w = r.origin.y + t * r.size.height;
+        }
+        // A rectangle reaching past the texture must not make the rasteriser read past it.
+        v[i].tex_coord = SDL_FPoint{std::min(1.f, std::max(0.f, u / float(tw))), std::min(1.f, std::max(0.f, w / float(th)))};
+        v[i].color = col;
+    }
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetTextureBlendMode(tex, toSdl(q.blend));
+    SDL_RenderGeometry(impl_->sdl, tex, v, 4, idx, 6);
+}
+
+void Renderer::drawSolidPolygon(const Vec2* points, size_t count, const Color4F& color, BlendFunc blend) {
+    if (!impl_->sdl || count < 3 || clipEmpty_) return;
+    AffineTransform m = impl_->pixel.concat(stack_.back());
+    SDL_Color col = toSdl(color);
+    // Small polygons stay on the stack; a fan covers any convex shape.
+    SDL_Vertex local[16];
+    std::vector<SDL_Vertex> heap;
+    SDL_Vertex* v = local;
+    if (count > 16) {
+        heap.resize(count);
+        v = heap.data();
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Vec2 p = m.apply(points[i]);
+        if (m.b == 0 && m.c == 0) p = Vec2(std::round(p.x), std::round(p.y));
+        v[i].position = SDL_FPoint{p.x, p.y};
+        v[i].color = col;
+        v[i].tex_coord = SDL_FPoint{0, 0};
+    }
+    std::vector<int> heapIdx;
+    int localIdx[3 * 14];
+    int* idx = localIdx;
+    size_t tris = count - 2;
+    if (tris > 14) {
+        heapIdx.resize(tris * 3);
+        idx = heapIdx.data();
+    }
+    for (size_t i = 0; i < tris; ++i) {
+        idx[i * 3] = 0;
+        idx[i * 3 + 1] = int(i + 1);
+        idx[i * 3 + 2] = int(i + 2);
+    }
+    SDL_SetRenderDrawBlendMode(impl_->sdl, toSdl(blend));
+    SDL_RenderGeometry(impl_->sdl, nullptr, v, int(count), idx, int(tris * 3));
+}
+
+void Renderer::drawSolidRect(const Vec2& origin, const Vec2& dest, const Color4F& color, BlendFunc blend) {
+    Vec2 p[4] = {origin, Vec2(dest.x, origin.y), dest, Vec2(origin.x, dest.y)};
+    drawSolidPolygon(p, 4, color, blend);
+}
+
+void Renderer::drawLine(const Vec2& from, const Vec2& to, const Color4F& color, float width) {
+    if (!impl_->sdl || clipEmpty_) return;
+    AffineTransform m = impl_->pixel.concat(stack_.back());
+    Vec2 a = m.apply(from), b = m.apply(to);
+    float dx = b.x - a.x, dy = b.y - a.y;
+    float len = std::sqrt(dx * dx + dy * dy);
+    if (len < 1e-4f) return;
+    // Width in pixels, at least one so thin lines never vanish.
+    float scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    float half = std::max(1.f, width * scale) / 2;
+    float nx = -dy / len * half, ny = dx / len * half;
+    SDL_Color col = toSdl(color);
+    SDL_Vertex v[4];
+    const float px[4][2] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = SDL_FPoint{px[i][0], px[i][1]};
+        v[i].color = col;
+        v[i].tex_coord = SDL_FPoint{0, 0};
+    }
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetRenderDrawBlendMode(impl_->sdl, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(impl_->sdl, nullptr, v, 4, idx, 6);
+}
+
+// ---- clipping --------------------------------------------------------------------------------
+
+static bool intersect(const Rect& a, const Rect& b, Rect& out) {
+    float x0 = std::max(a.getMinX(), b.getMinX()), y0 = std::max(a.getMinY(), b.getMinY());
+    float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
+    if (x1 <= x0 || y1 <= y0) {
+        out = Rect(x0, y0, 0, 0);
+        return false;
+    }
+    out = Rect(x0, y0, x1 - x0, y1 - y0);
+    return true;
+}
+
+bool Renderer::getEffectiveScissor(Rect& out) const {
+    bool any = false;
+    Rect r;
+    if (baseScissorOn_) {
+        r = baseScissor_;
+        any = true;
+    }
+    for (const Rect& s : scissors_) {
+        if (!any) {
+            r = s;
+            any = true;
+        } else {
+            intersect(r, s, r);
+        }
+    }
+    if (any) out = r;
+    return any;
+}
+
+void Renderer::applyClip() {
+    Rect r;
+    bool on = getEffectiveScissor(r);
+    clipEmpty_ = on && (r.size.width <= 0 || r.size.height <= 0);
+    if (!impl_->sdl) return;
+    if (!on) {
+        SDL_RenderSetClipRect(impl_->sdl, nullptr);
+        return;
+    }
+    // Design points -> output pixels (y flips), rounded outwards.
+    Vec2 a = impl_->pixel.apply(Vec2(r.getMinX(), r.getMinY()));
+    Vec2 b = impl_->pixel.apply(Vec2(r.getMaxX(), r.getMaxY()));
+    // Keep huge or broken rectangles inside int range before rounding.
+    auto clampTo = [](float v, float hi) { return std::isnan(v) ? 0.f : std::min(std::max(v, -1.f), hi + 1.f); };
+    float outW = float(impl_->target ? impl_->target->getPixelsWide() : frameWidth_), outH = float(impl_->outHeight);
+    a = Vec2(clampTo(a.x, outW), clampTo(a.y, outH));
+    b = Vec2(clampTo(b.x, outW), clampTo(b.y, outH));
+    int x0 = int(std::floor(std::min(a.x, b.x) + 0.001f)), x1 = int(std::ceil(std::max(a.x, b.x) - 0.001f));
+    int y0 = int(std::floor(std::min(a.y, b.y) + 0.001f)), y1 = int(std::ceil(std::max(a.y, b.y) - 0.001f));
+    if (x1 <= x0 || y1 <= y0) {
+        clipEmpty_ = true;
+        return;
+    }
+    SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(impl_->sdl, &rect);
+}
+
+void Renderer::pushScissor(const Rect& designRect) {
+    scissors_.push_back(designRect);
+    applyClip();
+}
+
+void Renderer::popScissor() {
+    if (scissors_.empty()) {
+        log("Renderer: scissor stack underflow");
+        return;
+    }
+    scissors_.pop_back();
+    applyClip();
+}
+
+void Renderer::setBaseScissor(const Rect& designRect) {
+    baseScissor_ = designRect;
+    baseScissorOn_ = true;
+    applyClip();
+}
+
+void Renderer::clearBaseScissor() {
+    baseScissorOn_ = false;
+    applyClip();
+}
+
+// ---- render targets --------------------------------------------------------------------------
+
+bool Renderer::beginRenderTarget(Texture* target, const Color4B& clear) {
+    if (!impl_->sdl || !target || !target->isRenderTarget() || impl_->target) return false;
+    SDL_Texture* tex = static_cast<SDL_Texture*>(target->getNative(this, false));
+    if (!tex || SDL_SetRenderTarget(impl_->sdl, tex) != 0) {
+        log("Renderer: cannot draw into a texture (%s)", SDL_GetError());
+        return false;
+    }
+    target->retain();
+    impl_->target = target;
+    impl_->savedStack = stack_;
+    impl_->savedScissors = scissors_;
+    impl_->savedBaseOn = baseScissorOn_;
+    impl_->savedBase = baseScissor_;
+    impl_->savedPixel = impl_->pixel;
+    stack_.assign(1, AffineTransform());
+    scissors_.clear();
+    baseScissorOn_ = false;
+    clipEmpty_ = false;
+    impl_->pixel = AffineTransform();
+    impl_->pixel.d = -1;
+    impl_->pixel.ty = float(target->getPixelsHigh());
+    impl_->outHeight = target->getPixelsHigh();
+    SDL_RenderSetClipRect(impl_->sdl, nullptr);
+    SDL_SetRenderDrawColor(impl_->sdl, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(impl_->sdl);
+    return true;
+}
+
+void Renderer::endRenderTarget() {
+    if (!impl_->target) return;
+    if (impl_->sdl) SDL_SetRenderTarget(impl_->sdl, nullptr);
+    stack_ = impl_->savedStack;
+    scissors_ = impl_->savedScissors;
+    baseScissorOn_ = impl_->savedBaseOn;
+    baseScissor_ = impl_->savedBase;
+    impl_->pixel = impl_->savedPixel;
+    impl_->outHeight = frameHeight_;
+    Texture* t = impl_->target;
+    impl_->target = nullptr;
+    applyClip();
+    t->release();
+}
+
+// ---- output ----------------------------------------------------------------------------------
+
+bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    if (!impl_->sdl) return false;
+    int w = impl_->target ? impl_->target->getPixelsWide() : frameWidth_;
+    int h = impl_->target ? impl_->target->getPixelsHigh() : frameHeight_;
+    rgba.resize(size_t(w) * size_t(h) * 4);
+    if (SDL_RenderReadPixels(impl_->sdl, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) {
+        log("Renderer: cannot read pixels (%s)", SDL_GetError());
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+bool Renderer::screenshot(const std::string& path) const {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!readPixels(rgba, w, h)) {
+        log("Renderer: no pixels to write to %s", path.c_str());
+        return false;
+    }
+    // The frame is opaque on screen whatever alpha the drawing left behind.
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return savePNG(path, rgba.data(), w, h);
+}
+
+} // namespace engine

@@ -1,0 +1,404 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "HeadlessDirector.h"
+#include "Screenshot.h"
+#include "TempDir.h"
+#include "engine/Director.h"
+#include "engine/DrawNode.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Renderer.h"
+#include "engine/Scale9Sprite.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+
+using namespace engine;
+using support::PngImage;
+
+namespace {
+
+const Color4B kBackground(10, 20, 30, 255);
+const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255), kWhite(255, 255, 255, 255);
+const Color4B kYellow(255, 255, 0, 255), kMagenta(255, 0, 255, 255), kCyan(0, 255, 255, 255);
+
+// A w x h texture coloured by a function of the pixel (rows from the top).
+Texture* paint(int w, int h, const std::function<Color4B(int x, int y)>& f) {
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color4B c = f(x, y);
+            uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+        }
+    return Texture::createWithRGBA(px.data(), w, h);
+}
+
+Texture* solid(const Color4B& c, int size = 20) {
+    return paint(size, size, [&](int, int) { return c; });
+}
+
+// Quadrants: top-left red, top-right green, bottom-left blue, bottom-right white.
+Texture* quadrants() {
+    return paint(20, 20, [](int x, int y) {
+        if (y < 10) return x < 10 ? kRed : kGreen;
+        return x < 10 ? kBlue : kWhite;
+    });
+}
+
+// Clips its children to a rectangle in world points.
+class ClipNode : public Node {
+public:
+    Rect clip;
+    void visit() override {
+        Renderer::current()->pushScissor(clip);
+        Node::visit();
+        Renderer::current()->popScissor();
+    }
+};
+
+// Draws a node that is in no tree from inside its own draw.
+class Host : public Node {
+public:
+    Node* guest = nullptr;
+    ~Host() override { safeRelease(guest); }
+    void draw() override { guest->visit(); }
+};
+
+class RenderPixels : public ::testing::Test {
+protected:
+    static constexpr float kDesignW = 400, kDesignH = 200;
+    RenderPixels() : hd_(800, 400, kDesignW, kDesignH) {}
+
+    // Draws one frame of the scene and reads it back.
+    PngImage shoot(Scene* scene) {
+        hd_.director()->runWithScene(scene);
+        hd_.step();
+        std::string path = dir_.file("frame.png");
+        EXPECT_TRUE(hd_.screenshot(path));
+        PngImage img;
+        EXPECT_TRUE(img.load(path));
+        return img;
+    }
+    ::testing::AssertionResult at(const PngImage& img, float x, float y, const Color4B& c, int tol = 8) {
+        // Design point -> frame pixel (scale 2, y flipped).
+        return support::pixelNear(img, int(x * 2), int((kDesignH - y) * 2), c, tol);
+    }
+
+    support::TempDir dir_;
+    support::HeadlessDirector hd_;
+};
+
+} // namespace
+
+TEST_F(RenderPixels, SmallSceneAtSamplePixels) {
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(kBackground), -100);
+
+    Sprite* plain = Sprite::createWithTexture(quadrants());
+    plain->setPosition(40, 40);
+    scene->addChild(plain);
+    Sprite* flipped = Sprite::createWithTexture(quadrants());
+    flipped->setPosition(80, 40);
+    flipped->setFlipX(true);
+    scene->addChild(flipped);
+    // Texture rectangles count from the top: (10, 0) is the top-right quadrant.
+    Sprite* cut = Sprite::createWithTexture(quadrants(), Rect(10, 0, 10, 10));
+    cut->setPosition(120, 40);
+    scene->addChild(cut);
+
+    Host* host = new Host();
+    host->setPosition(140, 60);
+    host->guest = Sprite::createWithTexture(solid(kGreen, 10));
+    host->guest->retain();
+    host->guest->setAnchorPoint(Vec2(0, 0));
+    host->guest->setPosition(5, 5);  // lands at (145..155, 65..75)
+    scene->addChild(host);
+    host->release();
+
+    Sprite* missing = Sprite::create("no/such/picture.png");
+    missing->setPosition(350, 150);  // 64 x 64 placeholder: 318..382, 118..182
+    scene->addChild(missing);
+
+    for (float x : {120.f, 130.f}) {
+        Sprite* add = Sprite::createWithTexture(solid(Color4B(100, 0, 0, 255)));
+        add->setBlendFunc(BlendFunc::Additive);
+        add->setPosition(x, 110);
+        scene->addChild(add);
+    }
+
+    Sprite* grey = Sprite::createWithTexture(solid(Color4B(200, 100, 50, 255)));
+    grey->setPosition(170, 110);
+    grey->setColor(Color3B(255, 0, 0));
+    grey->setOpacity(100);
+    grey->setGrayScale(true);
+    scene->addChild(grey);
+
+    // Nine-slice cut into thirds: yellow corners, blue edges, magenta centre.
+    Texture* thirds = paint(30, 30, [](int x, int y) {
+        bool ex = x < 10 || x >= 20, ey = y < 10 || y >= 20;
+        return ex && ey ? kYellow : (ex || ey ? kBlue : kMagenta);
+    });
+    Scale9Sprite* panel = Scale9Sprite::create();
+    panel->initWithTexture(thirds, Rect(), Rect());
+    panel->setAnchorPoint(Vec2(0, 0));
+    panel->setPreferredSize(Size(90, 60));
+    panel->setPosition(200, 100);
+    scene->addChild(panel);
+
+    // Yellow 5-pixel column, cyan 5-pixel column, magenta rest: shows where the centre starts.
+    Texture* marked = paint(30, 30, [](int x, int) { return x < 5 ? kYellow : (x < 10 ? kCyan : kMagenta); });
+    Scale9Sprite* inset = Scale9Sprite::create();
+    inset->initWithTexture(marked, Rect(), Rect(5, 5, 20, 20));
+    inset->setAnchorPoint(Vec2(0, 0));
+    inset->setPreferredSize(Size(90, 30));
+    inset->setPosition(200, 20);
+    scene->addChild(inset);
+    Scale9Sprite* zeroInsets = Scale9Sprite::create();
+    zeroInsets->initWithTexture(marked, Rect(), Rect());
+    zeroInsets->setAnchorPoint(Vec2(0, 0));
+    zeroInsets->setPreferredSize(Size(90, 30));
+    zeroInsets->setPosition(300, 20);
+    scene->addChild(zeroInsets);
+
+    ClipNode* clip = new ClipNode();
+    clip->clip = Rect(20, 100, 40, 20);
+    DrawNode* fill = DrawNode::create();
+    fill->drawSolidRect(Vec2(0, 80), Vec2(100, 140), Color4F(0, 1, 0, 1));
+    clip->addChild(fill);
+    scene->addChild(clip);
+    clip->release();
+
+    DrawNode* veil = DrawNode::create();
+    veil->drawSolidRect(Vec2(70, 150), Vec2(90, 170), Color4F(1, 1, 1, 0.5f));
+    scene->addChild(veil);
+
+    Label* label = Label::create("牛牛", "sans", 24);
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(10, 150);
+    scene->addChild(label);
+
+    PngImage img = shoot(scene);
+    ASSERT_EQ(img.width, 800);
+    ASSERT_EQ(img.height, 400);
+
+    EXPECT_TRUE(at(img, 5, 5, kBackground));
+    // Sprite quadrants; the flipped one swaps left and right.
+    EXPECT_TRUE(at(img, 35, 45, kRed));
+    EXPECT_TRUE(at(img, 45, 45, kGreen));
+    EXPECT_TRUE(at(img, 35, 35, kBlue));
+    EXPECT_TRUE(at(img, 45, 35, kWhite));
+    EXPECT_TRUE(at(img, 75, 45, kGreen));
+    EXPECT_TRUE(at(img, 85, 45, kRed));
+    EXPECT_TRUE(at(img, 75, 35, kWhite));
+    EXPECT_TRUE(at(img, 118, 38, kGreen));
+    EXPECT_TRUE(at(img, 124, 44, kGreen));
+    // Visited parentless, in the host's transform.
+    EXPECT_TRUE(at(img, 150, 70, kGreen));
+    EXPECT_TRUE(at(img, 143, 70, kBackground));
+    // Placeholder: checkered magenta where the picture is missing.
+    EXPECT_TRUE(at(img, 322, 178, kMagenta));
+    // Additive: background + 100 red once, twice where the two overlap.
+    EXPECT_TRUE(at(img, 112, 110, Color4B(110, 20, 30, 255)));
+    EXPECT_TRUE(at(img, 125, 110, Color4B(210, 20, 30, 255)));
+    // Grey: 0.299*200 + 0.587*100 + 0.114*50 = 124, colour and opacity ignored.
+    EXPECT_TRUE(at(img, 170, 110, Color4B(124, 124, 124, 255), 3));
+    // Nine-slice in thirds keeps 10-point corners at any size.
+    EXPECT_TRUE(at(img, 205, 155, kYellow));
+    EXPECT_TRUE(at(img, 285, 105, kYellow));
+    EXPECT_TRUE(at(img, 245, 155, kBlue));
+    EXPECT_TRUE(at(img, 205, 130, kBlue));
+    EXPECT_TRUE(at(img, 245, 130, kMagenta));
+    EXPECT_TRUE(at(img, 215, 155, kBlue));
+    // Insets of 5 stretch the cyan column across the centre's left quarter; thirds keep it 5 wide.
+    EXPECT_TRUE(at(img, 202, 35, kYellow));
+    EXPECT_TRUE(at(img, 220, 35, kCyan));
+    EXPECT_TRUE(at(img, 250, 35, kMagenta));
+    EXPECT_TRUE(at(img, 302, 35, kYellow));
+    EXPECT_TRUE(at(img, 307, 35, kCyan));
+    EXPECT_TRUE(at(img, 320, 35, kMagenta));
+    // Scissor: the fill shows only inside (20, 100, 40, 20).
+    EXPECT_TRUE(at(img, 40, 110, kGreen));
+    EXPECT_TRUE(at(img, 21, 101, kGreen));
+    EXPECT_TRUE(at(img, 10, 110, kBackground));
+    EXPECT_TRUE(at(img, 40, 130, kBackground));
+    EXPECT_TRUE(at(img, 40, 90, kBackground));
+    // Half-transparent white over the background.
+    EXPECT_TRUE(at(img, 80, 160, Color4B(133, 138, 143, 255), 3));
+
+    // The label draws light glyph pixels inside its box.
+    Size ls = label->getContentSize();
+    ASSERT_GT(ls.width, 20.f);
+    int light = 0;
+    for (int y = int((kDesignH - 150 - ls.height) * 2); y < int((kDesignH - 150) * 2); ++y)
+        for (int x = 20; x < int((10 + ls.width) * 2); ++x)
+            if (img.at(x, y).r > 150 && img.at(x, y).g > 150) ++light;
+    EXPECT_GT(light, 100);
+}
+
+TEST(RenderExactFit, DesignScalesToTheFrameOnEachAxis) {
+    support::TempDir dir;
+    support::HeadlessDirector hd(640, 180, 320, 180);  // x doubled, y as is
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(kBackground), -1);
+    scene->addChild(LayerColor::create(kRed, 160, 90));
+    hd.director()->runWithScene(scene);
+    hd.step();
+    ASSERT_TRUE(hd.screenshot(dir.file("fit.png")));
+    PngImage img;
+    ASSERT_TRUE(img.load(dir.file("fit.png")));
+    EXPECT_TRUE(support::pixelNear(img, 318, 178, kRed));
+    EXPECT_TRUE(support::pixelNear(img, 322, 178, kBackground));
+    EXPECT_TRUE(support::pixelNear(img, 10, 88, kBackground));
+    EXPECT_TRUE(support::pixelNear(img, 10, 92, kRed));
+    // Touch points come back in design points, origin lower left.
+    Vec2 p = hd.director()->getView()->frameToDesign(Vec2(320, 45));
+    EXPECT_FLOAT_EQ(p.x, 160);
+    EXPECT_FLOAT_EQ(p.y, 135);
+    Vec2 f = hd.director()->getView()->designToFrame(p);
+    EXPECT_FLOAT_EQ(f.x, 320);
+    EXPECT_FLOAT_EQ(f.y, 45);
+}
+
+TEST(RenderScissor, NestedClipsIntersectAndBaseClipSwitchesOff) {
+    support::TempDir dir;
+    support::HeadlessDirector hd(200, 100);
+    Renderer* r = hd.renderer();
+    r->beginFrame(kBackground);
+    r->pushScissor(Rect(0, 0, 100, 100));
+    r->pushScissor(Rect(50, 0, 100, 50));  // together: x 50..100, y 0..50
+    r->drawSolidRect(Vec2(0, 0), Vec2(200, 100), Color4F(1, 0, 0, 1));
+    r->popScissor();
+    r->popScissor();
+    View* view = hd.director()->getView();
+    view->setScissorInPoints(150, 60, 20, 20);
+    EXPECT_TRUE(view->isScissorEnabled());
+    r->drawSolidRect(Vec2(0, 0), Vec2(200, 100), Color4F(0, 0, 1, 1));
+    view->setScissorEnabled(false);
+    EXPECT_FALSE(view->isScissorEnabled());
+    r->drawSolidRect(Vec2(180, 0), Vec2(200, 10), Color4F(0, 1, 0, 1));
+    // An empty intersection clips everything.
+    r->pushScissor(Rect(0, 0, 10, 10));
+    r->pushScissor(Rect(20, 20, 10, 10));
+    r->drawSolidRect(Vec2(0, 0), Vec2(200, 100), Color4F(1, 1, 1, 1));
+    r->popScissor();
+    r->popScissor();
+    // A huge clip is the whole frame, not an overflow.
+    r->pushScissor(Rect(-1e30f, -1e30f, 3e30f, 3e30f));
+    r->drawSolidRect(Vec2(0, 0), Vec2(5, 5), Color4F(1, 1, 0, 1));
+    r->popScissor();
+    r->endFrame();
+    ASSERT_TRUE(r->screenshot(dir.file("clip.png")));
+    PngImage img;
+    ASSERT_TRUE(img.load(dir.file("clip.png")));
+    // Rows count from the top: design y 25 is row 75.
+    EXPECT_TRUE(support::pixelNear(img, 75, 75, kRed));
+    EXPECT_TRUE(support::pixelNear(img, 25, 75, kBackground));
+    EXPECT_TRUE(support::pixelNear(img, 75, 25, kBackground));
+    EXPECT_TRUE(support::pixelNear(img, 120, 75, kBackground));
+    EXPECT_TRUE(support::pixelNear(img, 160, 30, kBlue));
+    EXPECT_TRUE(support::pixelNear(img, 140, 30, kBackground));
+    EXPECT_TRUE(support::pixelNear(img, 190, 95, kGreen));
+    EXPECT_TRUE(support::pixelNear(img, 8, 95, kBackground));
+    EXPECT_TRUE(support::pixelNear(img, 2, 97, kYellow));
+}
+
+TEST(RenderTarget, DrawsIntoATextureThatDrawsLikeAnyOther) {
+    support::TempDir dir;
+    support::HeadlessDirector hd(100, 100);
+    Texture* target = Texture::createRenderTarget(20, 20);
+    ASSERT_NE(target, nullptr);
+    Renderer* r = hd.renderer();
+    ASSERT_TRUE(r->beginRenderTarget(target, Color4B(0, 0, 0, 0)));
+    r->drawSolidRect(Vec2(0, 10), Vec2(20, 20), Color4F(1, 0, 0, 1));  // top half, in target pixels
+    r->endRenderTarget();
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(kBackground), -1);
+    Sprite* s = Sprite::createWithTexture(target);
+    s->setPosition(50, 50);
+    scene->addChild(s);
+    hd.director()->runWithScene(scene);
+    hd.step();
+    ASSERT_TRUE(hd.screenshot(dir.file("target.png")));
+    PngImage img;
+    ASSERT_TRUE(img.load(dir.file("target.png")));
+    EXPECT_TRUE(support::pixelNear(img, 50, 45, kRed));
+    EXPECT_TRUE(support::pixelNear(img, 50, 55, kBackground));
+}
+
+TEST(RenderNone, DrawsNothingAndHasNoScreenshot) {
+    support::TempDir dir;
+    support::HeadlessDirector hd(100, 100, 0, 0, RenderKind::None);
+    Scene* scene = Scene::create();
+    scene->addChild(Sprite::createWithTexture(solid(kRed)));
+    hd.director()->runWithScene(scene);
+    hd.step(3);
+    EXPECT_FALSE(hd.renderer()->hasPixels());
+    EXPECT_FALSE(hd.screenshot(dir.file("none.png")));
+}
+
+TEST(RenderSeams, NineSliceLeavesNoGapAtFractionalScale) {
+    support::TempDir dir;
+    support::HeadlessDirector hd(480, 360, 960, 540);  // 0.5 x 0.667: slice edges fall between pixels
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(kBackground), -1);
+    Scale9Sprite* panel = Scale9Sprite::create();
+    panel->initWithTexture(solid(kYellow, 48), Rect(), Rect(16, 16, 16, 16));
+    panel->setPreferredSize(Size(768, 378));
+    panel->setPosition(480, 270);
+    scene->addChild(panel);
+    hd.director()->runWithScene(scene);
+    hd.step();
+    ASSERT_TRUE(hd.screenshot(dir.file("seams.png")));
+    PngImage img;
+    ASSERT_TRUE(img.load(dir.file("seams.png")));
+    // The panel covers frame x 48..432, y 54..306; look inside it, a pixel off each side.
+    int gaps = 0;
+    for (int y = 56; y < 304; ++y)
+        for (int x = 50; x < 430; ++x)
+            if (!support::colorNear(img.at(x, y), kYellow, 8)) ++gaps;
+    EXPECT_EQ(gaps, 0);
+}
+
+TEST(RenderGrey, EveryTexturedNodeDrawsGreyWhenSwitched) {
+    support::TempDir dir;
+    support::HeadlessDirector hd(200, 100);
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 0, 255)), -1);
+    Label* label = Label::create("灰色", "sans", 32);
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(5, 50);
+    label->setColor(Color3B(255, 0, 0));
+    label->setGrayScale(true);
+    scene->addChild(label);
+    Scale9Sprite* nine = Scale9Sprite::create();
+    nine->initWithTexture(solid(Color4B(0, 0, 255, 255), 30), Rect(), Rect());
+    nine->setAnchorPoint(Vec2(0, 0));
+    nine->setPreferredSize(Size(60, 40));
+    nine->setPosition(120, 5);
+    nine->setGrayScale(true);
+    scene->addChild(nine);
+    hd.director()->runWithScene(scene);
+    hd.step();
+    ASSERT_TRUE(hd.screenshot(dir.file("grey.png")));
+    PngImage img;
+    ASSERT_TRUE(img.load(dir.file("grey.png")));
+    // Blue 255 -> 0.114 * 255 = 29 on every channel.
+    EXPECT_TRUE(support::pixelNear(img, 150, 75, Color4B(29, 29, 29, 255), 3));
+    // The red tint is not applied: glyph pixels are grey, not red.
+    int lit = 0, coloured = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 110; ++x) {
+            Color4B c = img.at(x, y);
+            if (c.r > 100) {
+                ++lit;
+                if (std::abs(int(c.r) - int(c.g)) > 12) ++coloured;
+            }
+        }
+    EXPECT_GT(lit, 50);
+    EXPECT_EQ(coloured, 0);
+}
