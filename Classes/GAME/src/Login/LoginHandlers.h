@@ -1,0 +1,13 @@
+#pragma once
+// Handlers of the server messages that drive login and the account.
+// Until that feature is built each one logs its message id once and reports the message done.
+#include "Packets/PacketHandler.h"
+
+namespace Packets {
+
+PACKETS_HANDLER(SCConnectHandler, SCConnect)
+PACKETS_HANDLER(SCLoginHandle,    SCLogin)
+PACKETS_HANDLER(SCChrDBIDHandle,  SCChrDBID)
+PACKETS_HANDLER(SCRedirectHandle, SCRedirect)
+
+}  // namespace Packets

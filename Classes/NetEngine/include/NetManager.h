@@ -1,0 +1,158 @@
+#pragma once
+// The client's one connection to the game server: connect thread, socket events applied on the main
+// thread, the per-frame pump (read, cut frames, execute, heartbeat, write), and message blocking.
+// Everything but the connect thread's own work runs on the main thread.
+#include "MyLock.h"
+#include "Socket.h"
+#include "SocketInputStream.h"
+#include "SocketOutputStream.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace engine { class Ref; }
+class Packet;
+class PacketFactoryManager;
+
+enum SOCKETEVENT {
+    SOCKETEVENT_NONE = 0,
+    SOCKETEVENT_RESOLVING = 1,
+    SOCKETEVENT_CONNECTING = 2,
+    SOCKETEVENT_CONNECTED = 3,
+    SOCKETEVENT_DISCONNECTED = 4,
+    SOCKETEVENT_ERROR = 9,
+};
+
+// Connection callbacks: member functions of the target object.
+typedef void (engine::Ref::*NetEventHandler)(engine::Ref* object);
+typedef void (engine::Ref::*NetErrorHandler)(engine::Ref* object, SOCKETEVENT event);
+
+class NetManager {
+public:
+    // The one manager, made on first use; never destroyed.
+    static NetManager* Singleton();
+    // Frames the message and writes it at once; dropped when there is no connection. The caller keeps it.
+    static int SendPacket(Packet* packet);
+    // Ends the block only when id is the current blocking id (and the executing message, if any, blocks).
+    static void UnblockProcess(unsigned short id);
+    // Holds blocking messages for ms milliseconds (replacing any block); 0 ends the block.
+    static void BlockProcess(int ms);
+    // The id of the message that started the block while one is set, else 0.
+    static unsigned short getBlockPacketId();
+
+    virtual bool Initial(void* arg);
+    // The per-frame step.
+    virtual void Tick();
+    // Closes the socket.
+    virtual void Release();
+    virtual ~NetManager();
+
+    bool init() { return true; }
+
+    // Starts a connect thread unless one runs; the outcome arrives as events.
+    void ConnectToServer(const char* host, int port);
+    // Runs the connect procedure on the calling thread (no caller in the client); 1 or a negative code.
+    int doConnect(const char* host, int port);
+    // Registers the callback target and its three handlers.
+    void setNetEvent(engine::Ref* target, NetEventHandler onConnect, NetEventHandler onDisconnect,
+                     NetErrorHandler onError);
+    // Frames one message into the output ring and runs the output step.
+    int doSendPacket(Packet* packet);
+    // Reads from the socket and turns every complete frame into a queued message.
+    void ProcessInputStream();
+    // Executes the queued messages in order, holding blocking ones while a block is in force.
+    void ProcessCommands();
+    // Sends pending output when connected; 0 when the connection broke.
+    int ProcessOutput();
+    // Fills the input ring when connected and readable; 0 when the connection broke.
+    int ProcessInput();
+    // Zero-timeout poll of the socket.
+    bool Select();
+    // Posts disconnected (when connecting or connected), closes the socket, empties the rings and the queue.
+    void Close();
+    void WaitConnecting() {}
+    void WaitPacket() {}
+
+    uint64_t getRecvBytes() const { return m_SocketInputStream.GetRecvAllBytes(); }
+    uint64_t getSendBytes() const { return m_SocketOutputStream.GetSendAllBytes(); }
+    // The host text (after a connection to a host name, the resolved dotted address).
+    std::string getServerAddr() const { return m_Host; }
+    int getServerPort() const { return m_Port; }
+
+    // 0 idle or closed, 1 resolving, 2 connecting, 3 connected, 4 failed.
+    int getConnectState() const { return m_ConnectState; }
+    // The last applied socket event.
+    SOCKETEVENT getLastEvent() const { return static_cast<SOCKETEVENT>(m_LastEvent.load()); }
+    // True while a connect thread runs.
+    bool isConnecting() const { return m_ThreadRunning.load(); }
+    // Received messages waiting to be executed.
+    size_t getQueueLength() const { return m_Queue.size(); }
+    // True while the main thread's socket has a descriptor.
+    bool isSocketOpen() const { return m_Socket.isValid(); }
+    // Bytes of a rejected frame still to be discarded as they arrive.
+    unsigned int getSkipRemain() const { return m_SkipRemain; }
+    // The next sequence byte a sent frame will carry.
+    unsigned char getSendSequence() const { return m_SendSequence; }
+
+    // Largest frame (header included) accepted at all; larger ones close the connection.
+    static constexpr unsigned int kMaxFrameBytes = 1u << 20;
+    static constexpr unsigned int kHeartbeatInterval = 30000;
+    static constexpr int kDefaultBlockMs = 3000;
+
+    SocketInputStream m_SocketInputStream;
+
+private:
+    NetManager();
+    struct Event {
+        int type;
+        int fd;
+        unsigned int generation;
+        std::string host;
+    };
+    static void* connectThreadMain(void* arg);
+    void connectThread();
+    // The connect procedure on a socket of the connect thread's own; 1 or a negative code.
+    int connectProcedure(Socket& socket, std::string& host, int port, bool postEvents);
+    void postEvent(int type, int fd = -1, unsigned int generation = 0, const std::string& host = std::string());
+    void applyEvents();
+    // Close(); cancelConnecting also makes a connect thread under way give up its connection.
+    void closeConnection(bool cancelConnecting);
+    void dropQueue();
+    bool isConnected() const { return m_ConnectState == 3; }
+
+    Socket m_Socket;
+    SocketOutputStream m_SocketOutputStream;
+    PacketFactoryManager* m_pFactoryManager = nullptr;
+    std::deque<Packet*> m_Queue;
+    // What the last poll found ready.
+    bool m_CanRead = false;
+    bool m_CanWrite = false;
+    std::string m_Host;
+    int m_Port = 0;
+    std::string m_ThreadHost;
+    int m_ThreadPort = 0;
+
+    engine::Ref* m_Target = nullptr;
+    NetEventHandler m_OnConnect = nullptr;
+    NetEventHandler m_OnDisconnect = nullptr;
+    NetErrorHandler m_OnError = nullptr;
+
+    MyLock m_EventLock;
+    std::deque<Event> m_Events;
+    std::atomic<int> m_LastEvent{0};
+    std::atomic<bool> m_ThreadRunning{false};
+    std::atomic<bool> m_CloseRequested{false};
+    // Bumped by every Close(): a connect thread started before it gives up its socket.
+    std::atomic<unsigned int> m_Generation{0};
+    int m_ConnectState = 0;
+
+    unsigned char m_SendSequence = 0;
+    unsigned int m_LastHeartbeat = 0;
+    unsigned int m_BlockEnd = 0;
+    unsigned short m_ExecutingId = 0;
+    // Bytes of a rejected frame still to discard as they arrive.
+    unsigned int m_SkipRemain = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// Every message class of the protocol.
+#include "HeartBeat.h"
+#include "Packets/BullLuckPackets.h"
+#include "Packets/CampaignPackets.h"
+#include "Packets/ItemPackets.h"
+#include "Packets/LoginPackets.h"
+#include "Packets/MatchPackets.h"
+#include "Packets/MiscPackets.h"
+#include "Packets/NoticePackets.h"
+#include "Packets/PlayerPackets.h"
+#include "Packets/RoomPackets.h"
+#include "Packets/RoomTaskPackets.h"
+#include "Packets/SideGamePackets.h"
+#include "Packets/Table100Packets.h"
+#include "Packets/TablePackets.h"
+#include "Packets/UnbuiltClientPackets.h"

@@ -1,0 +1,240 @@
+// The three body walkers and the shared records' writers.
+#include "Packets/BodyWire.h"
+
+#include "Packets/PacketRecords.h"
+#include "StringUtil.h"
+#include "engine/Log.h"
+
+#include <cstring>
+
+namespace Packets {
+
+// ---- reading ----
+
+void WireIn::check(bool readOk) {
+    if (!readOk) m_Ok = false;
+}
+
+void WireIn::refuse() {
+    // A read one byte longer than the body flags the overrun and takes nothing.
+    m_Stream.Skip(remaining() + 1);
+    m_Ok = false;
+}
+
+WireIn& WireIn::u8(uint8_t& v) {
+    if (m_Ok) check(m_Stream.ReadByte(v) == 1);
+    return *this;
+}
+
+WireIn& WireIn::i8(int8_t& v) {
+    signed char c = 0;
+    if (m_Ok && m_Stream.ReadShort(c) == 1) v = c;
+    else m_Ok = false;
+    return *this;
+}
+
+WireIn& WireIn::u16(uint16_t& v) {
+    if (m_Ok) check(m_Stream.ReadWord(v) == 2);
+    return *this;
+}
+
+WireIn& WireIn::i16(int16_t& v) {
+    if (m_Ok) check(m_Stream.ReadSmallInt(v) == 2);
+    return *this;
+}
+
+WireIn& WireIn::u32(uint32_t& v) {
+    if (m_Ok) check(m_Stream.ReadDWord(v) == 4);
+    return *this;
+}
+
+WireIn& WireIn::i32(int32_t& v) {
+    if (m_Ok) check(m_Stream.ReadInt(v) == 4);
+    return *this;
+}
+
+WireIn& WireIn::i64(int64_t& v) {
+    long long x = 0;
+    if (m_Ok && m_Stream.ReadInt64(x) == 8) v = x;
+    else m_Ok = false;
+    return *this;
+}
+
+WireIn& WireIn::f64(double& v) {
+    if (m_Ok) check(m_Stream.ReadDouble(v) == 8);
+    return *this;
+}
+
+WireIn& WireIn::raw(void* buffer, unsigned int n) {
+    if (m_Ok && n > 0) check(m_Stream.Read(static_cast<char*>(buffer), n) == n);
+    return *this;
+}
+
+WireIn& WireIn::str(char* field, unsigned int capacity) {
+    if (m_Ok) check(m_Stream.ReadStr(field, capacity) > 0);
+    return *this;
+}
+
+WireIn& WireIn::longStr(char* field, unsigned int capacity) {
+    if (m_Ok) check(m_Stream.ReadLongStr(field, capacity) >= 2);
+    return *this;
+}
+
+WireIn& WireIn::longText(char*& text) {
+    if (!m_Ok) return *this;
+    char* fresh = nullptr;
+    check(m_Stream.ReadLongStr(&fresh) >= 2);
+    delete[] text;
+    text = fresh;
+    return *this;
+}
+
+WireIn& WireIn::pasStr(char* field, unsigned int width, unsigned int capacity) {
+    if (m_Ok) check(m_Stream.ReadPasStr(field, width, capacity) == width + 1);
+    return *this;
+}
+
+WireIn& WireIn::skip(unsigned long long n) {
+    if (!m_Ok || n == 0) return *this;
+    if (n > remaining()) {
+        engine::log("Packet %d: %llu more bytes announced than the body's %u", m_Id, n, remaining());
+        refuse();
+        return *this;
+    }
+    check(m_Stream.Skip(static_cast<unsigned int>(n)));
+    return *this;
+}
+
+bool WireIn::fits(long long count, unsigned int minBytes) {
+    if (!m_Ok) return false;
+    if (count <= 0) return true;
+    unsigned long long need = static_cast<unsigned long long>(count) * (minBytes ? minBytes : 1);
+    if (need <= remaining()) return true;
+    engine::log("Packet %d: count %lld cannot fit the %u body bytes left", m_Id, count, remaining());
+    refuse();
+    return false;
+}
+
+void WireIn::surplus(unsigned long long kept, unsigned long long count) {
+    if (kept < count) engine::log("Packet %d: %llu records, %llu kept, the rest dropped", m_Id, count, kept);
+}
+
+bool WireIn::peekI32(int32_t& v) const {
+    unsigned char b[4];
+    if (!m_Ok || remaining() < 4 || !m_Stream.Peek(reinterpret_cast<char*>(b), 4)) return false;
+    v = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    return true;
+}
+
+// ---- writing ----
+
+std::string wireText(const char* field, unsigned int capacity) {
+    if (!field || capacity == 0) return std::string();
+    return u2g(std::string(field, strnlen(field, capacity)));
+}
+
+WireOut& WireOut::u8(uint8_t v) {
+    m_Stream.WriteByte(v);
+    return *this;
+}
+
+WireOut& WireOut::i8(int8_t v) {
+    m_Stream.WriteByte(static_cast<uint8_t>(v));
+    return *this;
+}
+
+WireOut& WireOut::u16(uint16_t v) {
+    m_Stream.WriteWord(v);
+    return *this;
+}
+
+WireOut& WireOut::i16(int16_t v) {
+    m_Stream.WriteSmallInt(v);
+    return *this;
+}
+
+WireOut& WireOut::u32(uint32_t v) {
+    m_Stream.WriteDWord(v);
+    return *this;
+}
+
+WireOut& WireOut::i32(int32_t v) {
+    m_Stream.WriteInt(v);
+    return *this;
+}
+
+WireOut& WireOut::i64(int64_t v) {
+    m_Stream.WriteInt64(v);
+    return *this;
+}
+
+WireOut& WireOut::f64(double v) {
+    long long bits = 0;
+    memcpy(&bits, &v, sizeof bits);
+    m_Stream.WriteInt64(bits);
+    return *this;
+}
+
+WireOut& WireOut::raw(const void* buffer, unsigned int n) {
+    if (n > 0) m_Stream.Write(static_cast<const char*>(buffer), n);
+    return *this;
+}
+
+WireOut& WireOut::str(const char* field, unsigned int capacity) {
+    m_Stream.WriteStr(wireText(field, capacity).c_str());
+    return *this;
+}
+
+WireOut& WireOut::longStr(const char* field, unsigned int capacity) {
+    m_Stream.WriteLongStr(wireText(field, capacity).c_str());
+    return *this;
+}
+
+WireOut& WireOut::pasStr(const char* field, unsigned int width, unsigned int capacity) {
+    m_Stream.WritePasStr(wireText(field, capacity).c_str(), width);
+    return *this;
+}
+
+// ---- sizing ----
+
+WireSize& WireSize::str(const char* field, unsigned int capacity) {
+    return add(SocketOutputStream::StrSize(wireText(field, capacity).c_str()));
+}
+
+WireSize& WireSize::longStr(const char* field, unsigned int capacity) {
+    return add(SocketOutputStream::LongStrSize(wireText(field, capacity).c_str()));
+}
+
+// ---- shared records ----
+
+namespace {
+
+template <class W>
+void clientUser(W& w, const CLIENTUSER& u) {
+    w.i32(u.userId).str(u.account).str(u.nickname).u8(u.flags).i32(u.gold);
+    w.u32(u.level).u32(u.experience).u32(u.nextLevelExperience);
+    w.i32(u.wins).i32(u.losses).i32(u.thirdGameCount).i32(u.fourthGameCount).i32(u.thirdCurrency);
+    w.i32(u.unknown1).str(u.region).u8(u.seat).str(u.guildName).str(u.guildPosition);
+    w.i32(u.charm).i32(u.diamonds).u16(u.unknown2).i8(u.unknown3);
+}
+
+template <class W>
+void clientItem(W& w, const CLIENTITEM& item) {
+    // The record is packed: copy its fields before handing them on.
+    const int64_t itemId = item.itemId;
+    const uint16_t iconId = item.iconId;
+    const uint16_t countShown = item.countShown;
+    w.u8(item.place).i64(itemId).pasStr(item.name, 16, sizeof item.name);
+    w.u8(item.kind).u8(item.unknown1).u8(item.unknown2).u16(iconId).u16(countShown);
+    for (int i = 0; i < 6; ++i) w.i32(int32_t(item.unknown3[i]));
+    w.i32(int32_t(item.count)).i32(int32_t(item.uses));
+}
+
+}  // namespace
+
+void writeClientUser(WireOut& w, const CLIENTUSER& user) { clientUser(w, user); }
+void writeClientUser(WireSize& w, const CLIENTUSER& user) { clientUser(w, user); }
+void writeClientItem(WireOut& w, const CLIENTITEM& item) { clientItem(w, item); }
+void writeClientItem(WireSize& w, const CLIENTITEM& item) { clientItem(w, item); }
+
+}  // namespace Packets

@@ -1,0 +1,216 @@
+// Bounded field reading and the shared records' wire forms.
+#include "Packets/PacketDecl.h"
+#include "Packets/PacketRecords.h"
+
+#include "StringUtil.h"
+#include "engine/Log.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace Packets {
+
+bool BodyReader::check(unsigned int got, unsigned int expected) {
+    if (got != expected) m_Ok = false;
+    return m_Ok;
+}
+
+BodyReader& BodyReader::u8(uint8_t& value) {
+    if (m_Ok) check(m_Stream.ReadByte(value), 1);
+    return *this;
+}
+
+BodyReader& BodyReader::i8(int8_t& value) {
+    signed char v = 0;
+    if (m_Ok && check(m_Stream.ReadShort(v), 1)) value = v;
+    return *this;
+}
+
+BodyReader& BodyReader::u16(uint16_t& value) {
+    if (m_Ok) check(m_Stream.ReadWord(value), 2);
+    return *this;
+}
+
+BodyReader& BodyReader::i16(int16_t& value) {
+    if (m_Ok) check(m_Stream.ReadSmallInt(value), 2);
+    return *this;
+}
+
+BodyReader& BodyReader::u32(uint32_t& value) {
+    if (m_Ok) check(m_Stream.ReadDWord(value), 4);
+    return *this;
+}
+
+BodyReader& BodyReader::i32(int32_t& value) {
+    if (m_Ok) check(m_Stream.ReadInt(value), 4);
+    return *this;
+}
+
+BodyReader& BodyReader::i64(int64_t& value) {
+    long long v = 0;
+    if (m_Ok && check(m_Stream.ReadInt64(v), 8)) value = v;
+    return *this;
+}
+
+BodyReader& BodyReader::raw(void* buffer, unsigned int n) {
+    if (m_Ok && n > 0) check(m_Stream.Read(static_cast<char*>(buffer), n), n);
+    return *this;
+}
+
+BodyReader& BodyReader::str(char* field, unsigned int capacity) {
+    if (m_Ok) m_Ok = m_Stream.ReadStr(field, capacity) > 0;
+    return *this;
+}
+
+BodyReader& BodyReader::pstr(char* field, unsigned int width, unsigned int capacity) {
+    if (m_Ok) check(m_Stream.ReadPasStr(field, width, capacity), width + 1);
+    return *this;
+}
+
+BodyReader& BodyReader::lstr(char*& text) {
+    if (!m_Ok) return *this;
+    char* t = nullptr;
+    m_Ok = m_Stream.ReadLongStr(&t) >= 2;
+    delete[] text;
+    text = t;
+    return *this;
+}
+
+BodyReader& BodyReader::rawText(unsigned int n, char* field, unsigned int capacity) {
+    if (!m_Ok) return *this;
+    if (n > remaining()) {
+        // Asking for more than the body holds: the stream marks the overrun and takes nothing.
+        m_Stream.Skip(n);
+        m_Ok = false;
+        return *this;
+    }
+    std::vector<char> gbk(n + 1, '\0');
+    if (!check(m_Stream.Read(gbk.data(), n), n)) return *this;
+    if (capacity > 0) g2u(gbk.data(), n, field, capacity);
+    return *this;
+}
+
+BodyReader& BodyReader::newText(unsigned int n, char*& text) {
+    if (!m_Ok || n == 0) return *this;
+    if (n > remaining()) {
+        // Asking for more than the body holds: the stream marks the overrun and takes nothing.
+        m_Stream.Skip(n);
+        m_Ok = false;
+        return *this;
+    }
+    std::vector<char> gbk(n + 1, '\0');
+    if (!check(m_Stream.Read(gbk.data(), n), n)) return *this;
+    unsigned int capacity = 2 * n + 1;
+    char* out = new char[capacity];
+    g2u(gbk.data(), n, out, capacity);
+    delete[] text;
+    text = out;
+    return *this;
+}
+
+BodyReader& BodyReader::skipRest() {
+    unsigned int rest = remaining();
+    if (rest > 0) m_Stream.Skip(rest);
+    return *this;
+}
+
+unsigned int BodyReader::fitCount(unsigned short id, long long count, unsigned int minRecordBytes,
+                                  unsigned int capacity) {
+    if (count <= 0) return 0;
+    unsigned long long fit = static_cast<unsigned long long>(count);
+    if (fit > capacity) fit = capacity;
+    if (minRecordBytes > 0 && fit > remaining() / minRecordBytes) fit = remaining() / minRecordBytes;
+    if (fit != static_cast<unsigned long long>(count))
+        engine::log("Packet %d: count %lld does not fit its field or body, %u taken", id, count,
+                    static_cast<unsigned int>(fit));
+    return static_cast<unsigned int>(fit);
+}
+
+unsigned int fitLength(const char* text, unsigned int maxBytes, bool gbk) {
+    if (!text) return 0;
+    unsigned int len = 0;
+    while (text[len] != '\0') {
+        unsigned char c = static_cast<unsigned char>(text[len]);
+        unsigned int step = 1;
+        if (gbk) {
+            step = c >= 0x81 ? 2 : 1;
+        } else if (c >= 0xF0) {
+            step = 4;
+        } else if (c >= 0xE0) {
+            step = 3;
+        } else if (c >= 0xC0) {
+            step = 2;
+        }
+        for (unsigned int i = 1; i < step; ++i)
+            if (text[len + i] == '\0') return len;
+        if (len + step > maxBytes) return len;
+        len += step;
+    }
+    return len;
+}
+
+namespace {
+// The field's text with a terminator, whether or not the field holds one.
+std::string fieldText(const char* field, unsigned int capacity) {
+    if (!field) return std::string();
+    return std::string(field, strnlen(field, capacity));
+}
+}  // namespace
+
+unsigned int writeStrField(SocketOutputStream& stream, const char* field, unsigned int capacity) {
+    return stream.WriteStr(fieldText(field, capacity).c_str());
+}
+
+unsigned int strFieldSize(const char* field, unsigned int capacity) {
+    return SocketOutputStream::StrSize(fieldText(field, capacity).c_str());
+}
+
+bool readClientUser(SocketInputStream& stream, CLIENTUSER& user) {
+    BodyReader r(stream);
+    uint8_t block[32] = {};
+    r.i32(user.userId).str(user.account).str(user.nickname).u8(user.flags).i32(user.gold).raw(block, 32);
+    if (!r.ok()) return false;
+    // Eight little-endian 32-bit values, level to third currency, in record order.
+    uint32_t values[8];
+    for (int i = 0; i < 8; ++i)
+        values[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 | uint32_t(block[4 * i + 2]) << 16 |
+                    uint32_t(block[4 * i + 3]) << 24;
+    user.level = values[0];
+    user.experience = values[1];
+    user.nextLevelExperience = values[2];
+    user.wins = static_cast<int32_t>(values[3]);
+    user.losses = static_cast<int32_t>(values[4]);
+    user.thirdGameCount = static_cast<int32_t>(values[5]);
+    user.fourthGameCount = static_cast<int32_t>(values[6]);
+    user.thirdCurrency = static_cast<int32_t>(values[7]);
+    r.i32(user.unknown1).str(user.region).u8(user.seat).str(user.guildName).str(user.guildPosition);
+    r.i32(user.charm).i32(user.diamonds).u16(user.unknown2).i8(user.unknown3);
+    return r.ok();
+}
+
+bool readClientItem(SocketInputStream& stream, CLIENTITEM& item) {
+    // The record is packed: read into aligned locals, then copy.
+    uint8_t place = 0, kind = 0, b1 = 0, b2 = 0;
+    int64_t itemId = 0;
+    char name[sizeof item.name] = {};
+    uint16_t iconId = 0, countShown = 0;
+    int32_t values[8] = {};
+    BodyReader r(stream);
+    r.u8(place).i64(itemId).pstr(name, 16, sizeof name).u8(kind).u8(b1).u8(b2).u16(iconId).u16(countShown);
+    for (int32_t& v : values) r.i32(v);
+    item.place = place;
+    item.itemId = itemId;
+    memcpy(item.name, name, sizeof name);
+    item.kind = kind;
+    item.unknown1 = b1;
+    item.unknown2 = b2;
+    item.iconId = iconId;
+    item.countShown = countShown;
+    for (int i = 0; i < 6; ++i) item.unknown3[i] = values[i];
+    item.count = values[6];
+    item.uses = values[7];
+    return r.ok();
+}
+
+}  // namespace Packets

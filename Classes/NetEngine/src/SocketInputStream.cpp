@@ -1,0 +1,314 @@
+#include "SocketInputStream.h"
+
+#include "Packet.h"
+#include "Socket.h"
+#include "SocketAPI.h"
+#include "StringUtil.h"
+#include "engine/Log.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+SocketInputStream::SocketInputStream(Socket* socket, unsigned int capacity, unsigned int limit)
+    : m_pSocket(socket), m_BufferLen(capacity < 2 ? 2 : capacity), m_MaxBufferLen(limit) {
+    m_Buffer = new char[m_BufferLen]();
+}
+
+SocketInputStream::~SocketInputStream() { delete[] m_Buffer; }
+
+unsigned int SocketInputStream::Length() const {
+    return m_Head <= m_Tail ? m_Tail - m_Head : m_BufferLen - m_Head + m_Tail;
+}
+
+static void copyOut(const char* ring, unsigned int cap, unsigned int from, char* out, unsigned int n) {
+    unsigned int first = cap - from;
+    if (n <= first) {
+        memcpy(out, ring + from, n);
+    } else {
+        memcpy(out, ring + from, first);
+        memcpy(out + first, ring, n - first);
+    }
+}
+
+bool SocketInputStream::fitsBody(unsigned int n) {
+    if (m_BodyRemain < 0 || n <= m_BodyRemain) return true;
+    m_Overrun = true;
+    unsigned int over = n - static_cast<unsigned int>(m_BodyRemain);
+    if (over > m_OverrunBytes) m_OverrunBytes = over;
+    return false;
+}
+
+bool SocketInputStream::take(void* out, unsigned int n) {
+    if (n == 0) return false;
+    if (!fitsBody(n)) return false;
+    if (n > Length()) return false;
+    if (out) copyOut(m_Buffer, m_BufferLen, m_Head, static_cast<char*>(out), n);
+    m_Head = (m_Head + n) % m_BufferLen;
+    if (m_BodyRemain >= 0) m_BodyRemain -= n;
+    return true;
+}
+
+unsigned int SocketInputStream::Read(char* buffer, unsigned int n) {
+    if (!buffer) return 0;
+    return take(buffer, n) ? n : 0;
+}
+
+bool SocketInputStream::Peek(char* buffer, unsigned int n) const {
+    if (!buffer || n == 0 || n > Length()) return false;
+    copyOut(m_Buffer, m_BufferLen, m_Head, buffer, n);
+    return true;
+}
+
+bool SocketInputStream::Skip(unsigned int n) { return take(nullptr, n); }
+
+unsigned int SocketInputStream::BodyRemain() const {
+    return m_BodyRemain >= 0 ? static_cast<unsigned int>(m_BodyRemain) : Length();
+}
+
+int SocketInputStream::ReadPacket(Packet* packet) {
+    unsigned char header[6];
+    if (!packet || !Peek(reinterpret_cast<char*>(header), 6)) return 0;
+    unsigned int bodyLen = header[2] | (header[3] << 8) | (header[4] << 16);
+    if (!Skip(6)) return 0;
+    m_BodyRemain = bodyLen;
+    m_Overrun = false;
+    m_OverrunBytes = 0;
+    int result = packet->Read(*this);
+    m_BodyRemain = -1;
+    return result;
+}
+
+int SocketInputStream::Fill() {
+    if (!m_pSocket) return 0;
+    unsigned int received = 0;
+    bool lastRunFull = false;
+    auto run = [&](unsigned int from, unsigned int len, int errCode, int closedCode, int& result) -> bool {
+        // Returns true to go on; result holds the code to return otherwise.
+        if (len == 0) {
+            lastRunFull = true;
+            return true;
+        }
+        int r = m_pSocket->receive(m_Buffer + from, len);
+        if (r == SOCKET_ERROR_WOULDBLOCK) {
+            lastRunFull = false;
+            result = 0;
+            return false;
+        }
+        if (r < 0) {
+            result = errCode;
+            return false;
+        }
+        if (r == 0) {
+            result = closedCode;
+            return false;
+        }
+        m_Tail = (from + static_cast<unsigned int>(r)) % m_BufferLen;
+        received += static_cast<unsigned int>(r);
+        m_RecvAllBytes += static_cast<unsigned int>(r);
+        lastRunFull = static_cast<unsigned int>(r) == len;
+        return true;
+    };
+    int result = 0;
+    if (m_Head <= m_Tail) {
+        if (m_Head == 0) {
+            if (!run(m_Tail, m_BufferLen - 1 - m_Tail, -2, -3, result)) return result;
+        } else {
+            if (!run(m_Tail, m_BufferLen - m_Tail, -7, -8, result)) return result;
+            if (lastRunFull) {
+                // The first run reached the end of the buffer: go on from its start.
+                m_Tail = 0;
+                if (!run(0, m_Head - 1, -9, -10, result)) return result;
+            }
+        }
+    } else {
+        if (!run(m_Tail, m_Head - 1 - m_Tail, -14, -15, result)) return result;
+    }
+    if (lastRunFull) {
+        unsigned int waiting = m_pSocket->available();
+        if (waiting > 0) {
+            // Grow on our own only up to the limit; a frame that needs more is reserved for explicitly.
+            if (m_BufferLen < m_MaxBufferLen) {
+                unsigned int want = waiting + 1;
+                unsigned int room = m_MaxBufferLen - m_BufferLen;
+                unsigned int growth = want > m_BufferLen / 2 ? want : m_BufferLen / 2;
+                growTo(m_BufferLen + (growth > room ? room : growth));
+            }
+            return 0;
+        }
+    }
+    return static_cast<int>(received);
+}
+
+bool SocketInputStream::Resize(int n) {
+    if (n <= 0) return false;
+    unsigned int growth = static_cast<unsigned int>(n);
+    if (growth < m_BufferLen / 2) growth = m_BufferLen / 2;
+    return growTo(m_BufferLen + growth);
+}
+
+bool SocketInputStream::growTo(unsigned int newLen) {
+    if (newLen <= m_BufferLen) return false;
+    char* fresh = new (std::nothrow) char[newLen]();
+    if (!fresh) return false;
+    unsigned int held = Length();
+    copyOut(m_Buffer, m_BufferLen, m_Head, fresh, held);
+    delete[] m_Buffer;
+    m_Buffer = fresh;
+    m_BufferLen = newLen;
+    m_Head = 0;
+    m_Tail = held;
+    return true;
+}
+
+bool SocketInputStream::Reserve(unsigned int bytes) {
+    if (bytes < m_BufferLen) return true;
+    return Resize(static_cast<int>(bytes + 1 - m_BufferLen));
+}
+
+void SocketInputStream::CleanUp() {
+    m_Head = 0;
+    m_Tail = 0;
+    m_BodyRemain = -1;
+}
+
+void SocketInputStream::Initsize() {
+    char* fresh = new (std::nothrow) char[kDefaultCapacity]();
+    m_Head = 0;
+    m_Tail = 0;
+    if (!fresh) return;
+    delete[] m_Buffer;
+    m_Buffer = fresh;
+    m_BufferLen = kDefaultCapacity;
+}
+
+bool SocketInputStream::Find(const char* marker) {
+    if (!marker) {
+        m_Head = 0;
+        m_Tail = 0;
+        return false;
+    }
+    return Length() > 0;
+}
+
+void SocketInputStream::Xor(unsigned int offset, unsigned int n, unsigned char key) {
+    if (offset + n > Length()) return;
+    unsigned int pos = (m_Head + offset) % m_BufferLen;
+    for (unsigned int i = 0; i < n; ++i) {
+        m_Buffer[pos] = static_cast<char>(m_Buffer[pos] ^ key);
+        if (++pos == m_BufferLen) pos = 0;
+    }
+}
+
+// ---- typed reads ----
+
+#define BULL_READ_LE(Name, Type, Bytes)                                   \
+    unsigned int SocketInputStream::Name(Type& value) {                  \
+        unsigned char b[Bytes];                                          \
+        if (!take(b, Bytes)) return 0;                                   \
+        uint64_t v = 0;                                                  \
+        for (int i = Bytes - 1; i >= 0; --i) v = (v << 8) | b[i];         \
+        Type out;                                                        \
+        memcpy(&out, &v, Bytes);                                         \
+        value = out;                                                     \
+        return Bytes;                                                    \
+    }
+
+BULL_READ_LE(ReadByte, unsigned char, 1)
+BULL_READ_LE(ReadByte, signed char, 1)
+BULL_READ_LE(ReadByte, char, 1)
+BULL_READ_LE(ReadWord, unsigned short, 2)
+BULL_READ_LE(ReadSmallInt, short, 2)
+BULL_READ_LE(ReadShort, char, 1)
+BULL_READ_LE(ReadShort, unsigned char, 1)
+BULL_READ_LE(ReadShort, signed char, 1)
+BULL_READ_LE(ReadDWord, unsigned int, 4)
+BULL_READ_LE(ReadInt, int, 4)
+BULL_READ_LE(ReadInt64, long long, 8)
+BULL_READ_LE(ReadInt64, long, 8)
+BULL_READ_LE(ReadInt64, unsigned long long, 8)
+BULL_READ_LE(ReadInt64, unsigned long, 8)
+BULL_READ_LE(ReadDouble, double, 8)
+BULL_READ_LE(ReadFloat, float, 4)
+
+#undef BULL_READ_LE
+
+// Stores `raw` (GBK, rawLen bytes) as UTF-8 in buffer, cut at a character boundary to fit capacity.
+static void storeText(const char* raw, unsigned int rawLen, char* buffer, unsigned int capacity) {
+    if (!buffer || capacity == 0) return;
+    if (rawLen == 0) {
+        buffer[0] = '\0';
+        return;
+    }
+    g2u(raw, rawLen, buffer, capacity);
+}
+
+unsigned int SocketInputStream::ReadStr(char* buffer, unsigned int capacity) {
+    unsigned char lenByte = 0;
+    if (!fitsBody(1) || !Peek(reinterpret_cast<char*>(&lenByte), 1)) return 0;
+    unsigned int len = lenByte;
+    if (!fitsBody(1 + len) || 1 + len > Length()) return 0;
+    char raw[256];
+    take(nullptr, 1);
+    if (len > 0) take(raw, len);
+    if (!buffer) {
+        if (len > 0) engine::log("--------------------error:ReadStr buf==NULL");
+        return len + 1;
+    }
+    storeText(raw, len, buffer, capacity);
+    return len + 1;
+}
+
+unsigned int SocketInputStream::ReadLongStr(char** text, unsigned int capacity) {
+    unsigned char lenBytes[2];
+    if (!text) return 0;
+    if (!fitsBody(2) || !Peek(reinterpret_cast<char*>(lenBytes), 2)) return 0;
+    unsigned int len = lenBytes[0] | (lenBytes[1] << 8);
+    if (!fitsBody(2 + len) || 2 + len > Length()) return 0;
+    take(nullptr, 2);
+    if (len == 0) {
+        if (*text && capacity > 0) (*text)[0] = '\0';
+        return 2;
+    }
+    std::vector<char> raw(len);
+    take(raw.data(), len);
+    if (!*text) {
+        capacity = 2 * len + 1;
+        *text = new (std::nothrow) char[capacity]();
+        if (!*text) return len + 2;
+    } else if (capacity == 0) {
+        engine::log("--------------------error:ReadLongStr without capacity");
+        return len + 2;
+    }
+    storeText(raw.data(), len, *text, capacity);
+    return len + 2;
+}
+
+unsigned int SocketInputStream::ReadLongStr(char* buffer, unsigned int capacity) {
+    if (!buffer) {
+        // Drop the text: read it into a scratch allocation.
+        char* scratch = nullptr;
+        unsigned int r = ReadLongStr(&scratch, 0);
+        delete[] scratch;
+        return r;
+    }
+    char* p = buffer;
+    return ReadLongStr(&p, capacity);
+}
+
+unsigned int SocketInputStream::ReadPasStr(char* buffer, unsigned int n, unsigned int capacity) {
+    if (!fitsBody(1 + n) || 1 + n > Length()) return 0;
+    unsigned char lenByte = 0;
+    take(&lenByte, 1);
+    std::vector<char> raw(n + 1);
+    if (n > 0) take(raw.data(), n);
+    if (!buffer) {
+        engine::log("--------------------error:ReadPasStr buf==NULL");
+        return n + 1;
+    }
+    unsigned int len = lenByte < n ? lenByte : n;
+    // The text ends at L, or earlier at a NUL inside the field.
+    len = static_cast<unsigned int>(strnlen(raw.data(), len));
+    storeText(raw.data(), len, buffer, capacity);
+    return n + 1;
+}

@@ -1,0 +1,322 @@
+// The connection manager against a real loopback server: connecting, events and callbacks,
+// heartbeat, message blocking and the byte totals.
+#include "NetTestUtil.h"
+
+#include "UIConfig.h"
+#include "engine/FileUtils.h"
+#include "engine/Plist.h"
+#include "engine/UserDefault.h"
+#include "engine/Value.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+using namespace nettest;
+
+namespace {
+
+std::vector<uint8_t> frame(uint16_t id, const std::vector<uint8_t>& body, uint8_t seq = 0) {
+    return LoopbackServer::encodeFrame(id, body, seq);
+}
+
+std::vector<uint8_t> concat(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// A manager with no connection, for the connect tests.
+class ConnectTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        testDir();
+        installFakeClock();
+        registerProbes();
+    }
+    void SetUp() override {
+        net = NetManager::Singleton();
+        resetNet();
+        recorder.install();
+    }
+    void TearDown() override { resetNet(); }
+    // Ticks until the connect attempt has ended and its events are applied.
+    bool settle() {
+        return pumpUntil([this] { return !net->isConnecting() && (net->getConnectState() == 0 || net->getConnectState() == 3); },
+                         10000);
+    }
+    NetManager* net = nullptr;
+    EventRecorder recorder;
+};
+
+using Calls = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(ConnectTest, DottedAddressConnectsWithoutResolving) {
+    LoopbackServer server;
+    net->ConnectToServer("127.0.0.1", server.port());
+    ASSERT_TRUE(server.waitForClient());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(recorder.calls, (Calls{"connect"}));
+    EXPECT_EQ(net->getConnectState(), 3);
+    EXPECT_EQ(net->getServerAddr(), "127.0.0.1");
+    EXPECT_EQ(net->getServerPort(), server.port());
+}
+
+TEST_F(ConnectTest, HostNameIsResolvedAndReplacedByItsAddress) {
+    LoopbackServer server;
+    net->ConnectToServer("localhost", server.port());
+    ASSERT_TRUE(server.waitForClient());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(recorder.calls, (Calls{"connect"}));
+    EXPECT_EQ(net->getServerAddr(), "127.0.0.1");
+}
+
+TEST_F(ConnectTest, FailedAttemptsReportTheirStage) {
+    int refusedPort;
+    {
+        LoopbackServer gone;
+        refusedPort = gone.port();
+    }
+    struct Case {
+        const char* what;
+        const char* host;
+        const char* errorCall;
+        std::vector<const char*> logs;
+    };
+    std::vector<Case> cases = {
+        {"refused, dotted", "127.0.0.1", "error:2", {"ConnectThread return:"}},
+        {"refused, host name", "localhost", "error:1", {"ConnectThread return:"}},
+        {"name does not resolve", "no-such-host.invalid", "error:1",
+         {"getIPWithHostName:NULL!", "解析域名失败！", "ConnectThread return:-2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorder.calls.clear();
+        LogRecorder log;
+        net->ConnectToServer(c.host, refusedPort);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(recorder.calls, (Calls{c.errorCall, "disconnect"}));
+        EXPECT_EQ(net->getConnectState(), 0);
+        for (const char* line : c.logs) EXPECT_TRUE(log.contains(line)) << line;
+    }
+}
+
+TEST_F(ConnectTest, ServerClosingOrResettingDisconnects) {
+    for (bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "close");
+        LoopbackServer server;
+        recorder.calls.clear();
+        net->ConnectToServer("127.0.0.1", server.port());
+        ASSERT_TRUE(server.waitForClient());
+        ASSERT_TRUE(settle());
+        LogRecorder log;
+        if (reset) server.resetClient(); else server.closeClient();
+        ASSERT_TRUE(pumpUntil([this] { return net->getConnectState() == 0; }));
+        EXPECT_EQ(recorder.calls, (Calls{"connect", "disconnect"}));
+        EXPECT_TRUE(log.contains("m_SocketInputStream.Fill ret"));
+    }
+}
+
+TEST_F(ConnectTest, CloseThenConnectAtOnceWaitsForTheDisconnectedEvent) {
+    LoopbackServer server;
+    net->ConnectToServer("127.0.0.1", server.port());
+    ASSERT_TRUE(server.waitForClient());
+    ASSERT_TRUE(settle());
+    LogRecorder log;
+    net->Close();
+    net->ConnectToServer("127.0.0.1", server.port());
+    // The connect thread goes on once this thread has applied the disconnected event.
+    ASSERT_TRUE(pumpUntil([this] { return recorder.calls.size() == 3; }));
+    EXPECT_TRUE(server.waitForClient());
+    EXPECT_EQ(recorder.calls, (Calls{"connect", "disconnect", "connect"}));
+    EXPECT_FALSE(log.contains("关闭网络"));
+    EXPECT_EQ(net->getConnectState(), 3);
+}
+
+TEST_F(ConnectTest, OlderConnectionIsClosedAfterWaitingAndASecondCallIsIgnored) {
+    LoopbackServer first;
+    LoopbackServer second;
+    net->ConnectToServer("127.0.0.1", first.port());
+    ASSERT_TRUE(first.waitForClient());
+    ASSERT_TRUE(settle());
+    LogRecorder log;
+    net->ConnectToServer("127.0.0.1", second.port());
+    EXPECT_TRUE(net->isConnecting());
+    net->ConnectToServer("127.0.0.1", first.port());  // ignored: a connect thread runs
+    // The thread waits 31 x 100 ms for the connection to go, then has the main thread close it.
+    ASSERT_TRUE(pumpUntil([this] { return recorder.calls.size() == 3; }, 10000));
+    EXPECT_EQ(recorder.calls, (Calls{"connect", "disconnect", "connect"}));
+    EXPECT_TRUE(log.contains("关闭网络"));
+    EXPECT_TRUE(second.waitForClient(1000));
+    EXPECT_FALSE(first.waitForClient(100));
+    EXPECT_EQ(net->getServerPort(), second.port());
+}
+
+// ---- with a connection ----
+
+namespace {
+class PumpTest : public ConnectedTest {};
+}
+
+TEST_F(PumpTest, HeartbeatEveryThirtySecondsOfTheClock) {
+    advanceClock(30001);
+    unsigned char s = net->getSendSequence();
+    net->Tick();
+    ASSERT_TRUE(server.waitReceived(6));
+    EXPECT_EQ(server.received(), (std::vector<uint8_t>{0x2E, 0, 0, 0, 0, s}));
+    server.clearReceived();
+    advanceClock(30000);
+    net->Tick();
+    EXPECT_FALSE(server.waitReceived(1, 50));
+    advanceClock(1);
+    net->Tick();
+    ASSERT_TRUE(server.waitReceived(6));
+    EXPECT_EQ(server.received()[0], 0x2E);
+}
+
+TEST_F(PumpTest, ByteTotalsAreSavedByTheServersHeartbeat) {
+    UIConfig* config = UIConfig::singeton();
+    config->saveNetBytes();  // baseline
+    int sentBefore = config->sendBytes;
+    int recvBefore = config->recvBytes;
+    OutPacket out(258, {1, 2, 3});
+    NetManager::SendPacket(&out);
+    ASSERT_TRUE(server.waitReceived(9));
+    deliverAndTick(frame(Packets::HeartBeat().GetPacketID(), {}));  // its handler saves the totals
+    EXPECT_EQ(config->sendBytes - sentBefore, 9);
+    EXPECT_EQ(config->recvBytes - recvBefore, 6);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("SendBytes", -1), config->sendBytes);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("RecvBytes", -1), config->recvBytes);
+    config->saveNetBytes();  // nothing exchanged since
+    EXPECT_EQ(config->sendBytes - sentBefore, 9);
+    EXPECT_EQ(config->recvBytes - recvBefore, 6);
+}
+
+TEST_F(PumpTest, SendFailureClosesTheConnection) {
+    server.resetClient();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // No tick in between: the send itself meets the reset.
+    OutPacket out(258, {1, 2, 3});
+    EXPECT_EQ(NetManager::SendPacket(&out), 0);
+    EXPECT_FALSE(net->isSocketOpen());
+    ASSERT_TRUE(waitClosed());
+    EXPECT_EQ(recorder.calls, (Calls{"disconnect"}));
+}
+
+TEST_F(PumpTest, SecondBlockingMessageRunsThreeSecondsLater) {
+    deliverAndTick(concat({frame(kBlockA, {}), frame(kBlockB, {})}));
+    EXPECT_EQ(executedIds(), (std::vector<uint16_t>{kBlockA}));
+    EXPECT_EQ(NetManager::getBlockPacketId(), kBlockA);
+    advanceClock(2999);
+    net->Tick();
+    EXPECT_EQ(executedIds(), (std::vector<uint16_t>{kBlockA}));
+    advanceClock(1);
+    net->Tick();
+    EXPECT_EQ(executedIds(), (std::vector<uint16_t>{kBlockA, kBlockB}));
+    EXPECT_EQ(NetManager::getBlockPacketId(), kBlockB);  // it starts a block of its own
+}
+
+TEST_F(PumpTest, UnblockWithTheBlockingIdLetsTheNextRunInTheSamePass) {
+    probes().onExecute[kBlockA] = [](ProbePacket*) {
+        NetManager::UnblockProcess(kBlockA);
+        return 2;
+    };
+    deliverAndTick(concat({frame(kBlockA, {}), frame(kBlockB, {})}));
+    EXPECT_EQ(executedIds(), (std::vector<uint16_t>{kBlockA, kBlockB}));
+}
+
+TEST_F(PumpTest, NonBlockingMessageOvertakesAHeldOne) {
+    deliverAndTick(concat({frame(kBlockA, {}), frame(kBlockB, {}), frame(kPlain, {})}));
+    EXPECT_EQ(executedIds(), (std::vector<uint16_t>{kBlockA, kPlain}));
+    EXPECT_EQ(net->getQueueLength(), 1u);
+}
+
+TEST_F(PumpTest, UnblockWithAnotherIdWarnsAndKeepsTheBlock) {
+    LogRecorder log;
+    probes().onExecute[kBlockA] = [](ProbePacket*) {
+        NetManager::UnblockProcess(999);
+        return 2;
+    };
+    deliverAndTick(concat({frame(kBlockA, {}), frame(kBlockB, {})}));
+    EXPECT_TRUE(log.contains("警告：当前要解除阻塞的封包(999)和正在阻塞的封包(306)不一致!"));
+    EXPECT_EQ(executedIds(), (std::vector<uint16_t>{kBlockA}));
+    EXPECT_EQ(NetManager::getBlockPacketId(), kBlockA);
+}
+
+TEST_F(PumpTest, NonBlockingHandlerEndingTheBlock) {
+    // UnblockProcess from a non-blocking message warns and keeps the block; BlockProcess(0) warns
+    // and ends it.
+    LogRecorder log;
+    probes().onExecute[kPlain] = [](ProbePacket*) {
+        NetManager::UnblockProcess(kBlockA);
+        return 2;
+    };
+    deliverAndTick(concat({frame(kBlockA, {}), frame(kBlockB, {}), frame(kPlain, {})}));
+    EXPECT_EQ(log.countContaining("警告：当前正在处理的封包ID不在阻塞列表中，可能为非正常解除阻塞，ID=308"), 1u);
+    EXPECT_EQ(NetManager::getBlockPacketId(), kBlockA);
+
+    probes().onExecute[kPlain] = [](ProbePacket*) {
+        NetManager::BlockProcess(0);
+        return 2;
+    };
+    deliverAndTick(frame(kPlain, {}));
+    EXPECT_EQ(log.countContaining("可能为非正常解除阻塞，ID=308"), 2u);
+    EXPECT_EQ(NetManager::getBlockPacketId(), 0);
+    net->Tick();  // the held message runs in the next pass, without the clock moving
+    EXPECT_EQ(executedIds(), (std::vector<uint16_t>{kBlockA, kPlain, kPlain, kBlockB}));
+}
+
+TEST_F(PumpTest, BlockProcessSetsAnotherDurationAndCloseEndsAnyBlock) {
+    probes().onExecute[kBlockA] = [](ProbePacket*) {
+        NetManager::BlockProcess(5000000);
+        return 2;
+    };
+    deliverAndTick(concat({frame(kBlockA, {}), frame(kBlockB, {})}));
+    advanceClock(100000);
+    net->Tick();
+    EXPECT_EQ(executedIds(), (std::vector<uint16_t>{kBlockA}));
+    EXPECT_EQ(NetManager::getBlockPacketId(), kBlockA);
+    net->Close();
+    EXPECT_EQ(NetManager::getBlockPacketId(), 0);
+}
+
+TEST_F(PumpTest, ANewConnectionStartsWithoutABlock) {
+    deliverAndTick(frame(kBlockA, {}));
+    ASSERT_EQ(NetManager::getBlockPacketId(), kBlockA);
+    server.closeClient();
+    ASSERT_TRUE(waitClosed());
+    NetManager::BlockProcess(5000000);  // a block set between connections
+    net->ConnectToServer("127.0.0.1", server.port());
+    ASSERT_TRUE(server.waitForClient());
+    ASSERT_TRUE(pumpUntil([this] { return net->getConnectState() == 3; }));
+    EXPECT_EQ(NetManager::getBlockPacketId(), 0);
+}
+
+// The send sequence starts at the value config.plist gives ("Server" -> "SendSequenceStart"), 0 when
+// absent. A fresh process is needed: the manager reads it once, when it is made.
+TEST(SequenceStartDeathTest, ComesFromTheConfiguration) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int start : {200, -1}) {
+        EXPECT_EXIT(
+            {
+                support::TempDir dir;
+                if (start >= 0) {
+                    engine::ValueMap server;
+                    server["SendSequenceStart"] = engine::Value(start);
+                    engine::ValueMap root;
+                    root["Server"] = engine::Value(server);
+                    engine::writePlistXml(engine::Value(root), dir.file("config.plist"));
+                }
+                engine::FileUtils::getInstance()->setResourceRoot(dir.path());
+                UIConfig::reloadDictionariesForTest();
+                int expected = start >= 0 ? start : 0;
+                std::exit(NetManager::Singleton()->getSendSequence() == expected ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << start;
+    }
+}
