@@ -10,4 +10,17 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # The desktop program must start and stop cleanly with no display.
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$BUILD/bullclient" --headless --frames 60 --writable "$BUILD/run"
+
+# The receive path under libFuzzer for a bounded time (needs clang).
+if command -v clang++ >/dev/null 2>&1; then
+  FUZZ=${FUZZ_DIR:-build-fuzz}
+  CC=clang CXX=clang++ cmake -S . -B "$FUZZ" -DCMAKE_BUILD_TYPE=Debug -DBULL_FUZZ=ON \
+      -DBULL_TESTS=OFF -DBULL_BENCH=OFF >/dev/null
+  cmake --build "$FUZZ" -j"$(nproc)" --target net_receive_fuzz >/dev/null
+  mkdir -p "$FUZZ/corpus"
+  "$FUZZ/net_receive_fuzz" -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=0 \
+      "$FUZZ/corpus" 2>&1 | tail -n 2
+fi
+
+# Every test last, so its summary closes the output.
 ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)"
