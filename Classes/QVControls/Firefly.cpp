@@ -1,0 +1,86 @@
+#include "Firefly.h"
+
+#include <cstdlib>
+
+#include "LPlistReader.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Sprite.h"
+
+namespace {
+int rnd() { return std::rand(); }
+}  // namespace
+
+Firefly* Firefly::create() {
+    Firefly* f = new Firefly();
+    if (!f->init()) {
+        delete f;
+        return nullptr;
+    }
+    f->autorelease();
+    f->retain();
+    return f;
+}
+
+Firefly::Firefly() = default;
+
+Firefly::~Firefly() {
+    for (engine::Sprite* light : lights_) light->release();
+}
+
+void Firefly::readFromPlist(engine::ValueMap* dict, const char* key) {
+    if (!dict || !key) return;
+    auto it = dict->find(key);
+    if (it == dict->end() || it->second.getType() != engine::Value::Type::MAP) return;
+    const engine::ValueMap& section = it->second.asValueMap();
+    if (LPlistReader::has(section, "filename")) image_ = LPlistReader::getString(section, "filename");
+    if (LPlistReader::has(section, "count")) count_ = LPlistReader::getInt(section, "count");
+}
+
+void Firefly::play() {
+    delayTotal_ = 0;
+    for (int i = 0; i < count_; ++i) {
+        engine::Sprite* light = image_.empty() ? engine::Sprite::create() : engine::Sprite::create(image_);
+        if (!light) continue;
+        light->retain();
+        addChild(light);
+        lights_.push_back(light);
+        light->setBlendFunc(engine::BlendFunc::Additive);
+        light->setVisible(false);
+        delayTotal_ += static_cast<float>(rnd() % 20) / 10.0f;
+        light->runAction(engine::Sequence::create(engine::Delay::create(delayTotal_),
+                                                  engine::Callback::create(this, &Firefly::fireflyVisible),
+                                                  engine::Callback::create(this, &Firefly::setNewFirefly)));
+    }
+}
+
+void Firefly::fireflyVisible(engine::Node* light) {
+    if (light) light->setVisible(true);
+}
+
+void Firefly::setNewFirefly(engine::Node* light) {
+    if (!light) return;
+    float scale = static_cast<float>(rnd() % 6) / 10.0f + 0.4f;
+    engine::Vec2 start(static_cast<float>(rnd() % 960), 0);
+    int s1 = rnd() % 2 == 0 ? -1 : 1;
+    int dx = (rnd() % 150 + 1) * s1;
+    int dy = rnd() % 120 + 90;
+    int s2 = rnd() % 2 == 0 ? -1 : 1;
+    engine::Vec2 c1(static_cast<float>((s2 * rnd()) % dx), static_cast<float>(rnd() % dy));
+    int s3 = rnd() % 2 == 0 ? -1 : 1;
+    engine::Vec2 c2(static_cast<float>((s3 * rnd()) % dx), static_cast<float>(rnd() % dy));
+
+    light->setScale(scale);
+    light->setPosition(start);
+    light->setOpacity(0);
+    engine::BezierConfig path;
+    path.endPosition = engine::Vec2(static_cast<float>(dx), static_cast<float>(dy));
+    path.controlPoint1 = c1;
+    path.controlPoint2 = c2;
+    const float flight = 2 * kFadeTime;
+    light->runAction(engine::Sequence::create(engine::BezierBy::create(flight, path),
+                                              engine::Callback::create(this, &Firefly::setNewFirefly)));
+    light->runAction(engine::Sequence::create(engine::FadeIn::create(kFadeTime),
+                                              engine::Delay::create(flight - 2 * kFadeTime),
+                                              engine::FadeOut::create(kFadeTime)));
+}
