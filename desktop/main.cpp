@@ -1,10 +1,13 @@
-// The desktop program: drives the director in an SDL window, or offscreen with --headless.
+// The desktop program: starts the client the way the phone's host does (frame size, renderer
+// initialisation, launch, splash scene, version check, login scene) and drives its frames in
+// an SDL window, or offscreen with --headless, at the client's frame interval.
 //   --headless          no window; draw into a software surface (no display needed)
 //   --frames N          stop after N frames
 //   --writable DIR      the writable directory (settings, downloads)
 //   --screenshot PATH   write the last frame as a PNG
 //   --size WxH          frame size in pixels (960x540)
-// Options it does not know are left to the host layer and ignored here.
+// The host's own options (see DesktopHost.h: --channel, --device-id, --args ...) are taken
+// first; anything else is ignored.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,12 +15,12 @@
 #include <string>
 #include <thread>
 
-#include "TestScene.h"
+#include "DesktopHost.h"
+#include "NativeEntry.h"
 #include "engine/DesktopEvents.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
 
 using namespace engine;
 
@@ -80,14 +83,16 @@ Options parseOptions(int argc, char** argv) {
         } else if (a == "--size") {
             const char* v = next("--size");
             if (v && !parseSize(v, o.width, o.height)) log("bullclient: bad size %s (want WxH)", v);
+        } else {
+            log("bullclient: unknown option %s ignored", argv[i]);
         }
-        // Anything else belongs to the host layer.
     }
     return o;
 }
 } // namespace
 
 int main(int argc, char** argv) {
+    argc = DesktopHost::parseOptions(argc, argv);
     Options opt = parseOptions(argc, argv);
     if (!opt.writable.empty()) FileUtils::getInstance()->setWritablePath(opt.writable);
 
@@ -97,12 +102,11 @@ int main(int argc, char** argv) {
         log("bullclient: no renderer; running without pixels");
         director->initRenderer(RenderKind::None, opt.width, opt.height);
     }
-    // The game lays out at 960x540; exact fit stretches that over any frame size.
-    director->getView()->setDesignResolutionSize(960, 540, ResolutionPolicy::EXACT_FIT);
-    director->setAnimationInterval(1.0 / 30);
     connectDesktopKeyboard();
 
-    director->runWithScene(createTestScene());
+    // As the phone's renderer does once its surface exists: frame size, launch (design
+    // resolution, frame interval, message registry, splash scene).
+    NativeEntry::initRenderer(opt.width, opt.height);
 
     using clock = std::chrono::steady_clock;
     auto nextFrame = clock::now();
@@ -111,7 +115,8 @@ int main(int argc, char** argv) {
         if (!pumpDesktopEvents()) break;
         if (!opt.screenshot.empty() && opt.frames >= 0 && drawn + 1 == opt.frames)
             director->getRenderer()->setScreenshotOnPresent(opt.screenshot);
-        if (!director->mainLoop()) break;
+        if (director->isEnded()) break;
+        NativeEntry::renderFrame();
         ++drawn;
         nextFrame += std::chrono::duration_cast<clock::duration>(
             std::chrono::duration<double>(director->getAnimationInterval()));

@@ -1,11 +1,99 @@
 #include "GameApplication.h"
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "GameScene.h"
 #include "GameTool.h"
 #include "HostBridge.h"
+#include "LButton.h"
+#include "LWindow.h"
+#include "Login/SceneLogin.h"
+#include "Login/WLogin.h"
+#include "NativeEntry.h"
+#include "NetManager.h"
+#include "Packets/CommonPackets.h"
+#include "SceneManager.h"
+#include "SplashScene.h"
+#include "StringUtil.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/View.h"
 
 namespace {
 const char* orNone(const char* s) { return s ? s : "(null)"; }
+
+bool splashIsCurrent() { return dynamic_cast<SplashScene*>(SceneManager::scene()) != nullptr; }
+}
+
+engine::Size GameApplication::designResolutionFor(float frameWidth, float frameHeight) {
+    engine::Size design(kDesignWidth, 540);
+    if (frameHeight > 0 && frameWidth > 0) {
+        // Single precision on purpose: 1400 x 1000 is below 1.4, 1310 x 800 is not below 1.6375.
+        float ratio = frameWidth / frameHeight;
+        if (ratio < 1.4) design.height = 720;
+        else if (ratio < 1.6375) design.height = 640;
+        else design.height = 540;
+    }
+    return design;
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+    engine::Director* director = engine::Director::getInstance();
+    engine::View* view = director->getView();
+    engine::Size frame = view->getFrameSize();
+    engine::Size design = designResolutionFor(frame.width, frame.height);
+    LWindow::setFitScreenRate(design.width / kDesignWidth, design.height / 540.0f);
+    view->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::EXACT_FIT);
+    director->setAnimationInterval(1.0 / 30);
+    srand48(static_cast<long>(std::time(nullptr)));
+    // The registry refuses a second registration; the hook runs once per process on the phone.
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        CommonPackets::init();
+        GamePackets::init();
+    }
+    SceneManager::changeScene(SplashScene::singleton());
+    return true;
+}
+
+void GameApplication::applicationDidEnterBackground() {
+    NativeEntry::stopAnimation();
+    if (GameScene* scene = SceneManager::scene()) scene->pauseSound();
+}
+
+void GameApplication::applicationWillEnterForeground() {
+    engine::log("GameApplication::applicationWillEnterForeground");
+    const char* args = getArgs();
+    if (args && *args && !splashIsCurrent()) loginAgain();
+    NativeEntry::startAnimation();
+    if (GameScene* scene = SceneManager::scene()) scene->resumeSound();
+}
+
+void GameApplication::loginAgain() {
+    SceneLogin* login = SceneLogin::singleton();
+    WLogin* window = login ? login->getLogin() : nullptr;
+    if (window) window->setConnected(false);
+    NetManager::Singleton()->Close();
+    if (login) SceneManager::changeScene(login);
+    if (window) window->onBtnStartClicked(window->getStartButton(), engine::Vec2());
+}
+
+void GameApplication::launchedFromOtherApp(const char* text) {
+    if (!text) return;
+    std::vector<std::string> pieces;
+    split(text, "&", pieces);
+    if (pieces.size() <= 5) return;
+    std::string joined = URLDecode(pieces[0]);
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        joined += "|";
+        joined += i == 2 ? URLDecode(pieces[i]) : pieces[i];
+    }
+    setArgs(joined.c_str());
+    if (!splashIsCurrent()) loginAgain();
 }
 
 GameApplication* GameApplication::getInstance() {

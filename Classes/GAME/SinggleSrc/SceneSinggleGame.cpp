@@ -1,0 +1,5 @@
+#include "SceneSinggleGame.h"
+
+SceneSinggleGame* SceneSinggleGame::singleton() { return nullptr; }
+
+SingglePlayerFace* SceneSinggleGame::getPlayerFace(int) { return nullptr; }

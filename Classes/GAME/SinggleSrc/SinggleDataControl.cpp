@@ -1,0 +1,8 @@
+#include "SinggleDataControl.h"
+
+SinggleDataControl* SinggleDataControl::singeton() {
+    static SinggleDataControl* control = new SinggleDataControl();
+    return control;
+}
+
+void SinggleDataControl::DataControDealWitchSharkNum() {}

@@ -1,0 +1,3 @@
+#include "SingglePlayerFace.h"
+
+void SingglePlayerFace::showChat(const char*) {}

@@ -1,0 +1,29 @@
+#pragma once
+// The hall scene. Stand-in until the hall is built: the field and operation the host natives
+// reach, the sprite timers and the sound hooks.
+#include <string>
+
+#include "GameScene.h"
+
+class LControl;
+
+class SceneHall : public GameScene {
+public:
+    static SceneHall* create();
+    // The hall, made on first use; initialize() runs whenever it is not initialised.
+    static SceneHall* singleton();
+
+    void visit() override;
+    // Base, then music and effects paused.
+    void pauseSound() override;
+    // Base, then music and effects resumed when the music setting is on.
+    void resumeSound() override;
+    // Puts the stored phone-binding code into the binding window's code box.
+    void setBindAuthCode(LControl* sender);
+
+    // Phone-binding SMS code, filled by the host natives.
+    std::string m_sBindAuthCode;
+
+private:
+    SceneHall();
+};

@@ -1,0 +1,61 @@
+#include "SceneLogin.h"
+
+#include "WLogin.h"
+#include "engine/Audio.h"
+#include "engine/HttpClient.h"
+#include "engine/Log.h"
+
+namespace {
+SceneLogin* g_sceneLogin = nullptr;
+}
+
+SceneLogin* SceneLogin::create() {
+    SceneLogin* scene = new SceneLogin();
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    scene->retain();
+    return scene;
+}
+
+SceneLogin* SceneLogin::singleton() {
+    if (!g_sceneLogin) g_sceneLogin = create();
+    if (g_sceneLogin && !g_sceneLogin->isInitialized()) g_sceneLogin->initialize();
+    return g_sceneLogin;
+}
+
+SceneLogin::SceneLogin() { m_nStatPageId = 0; }
+
+SceneLogin::~SceneLogin() {
+    if (m_pLogin) m_pLogin->release();
+    if (g_sceneLogin == this) g_sceneLogin = nullptr;
+}
+
+void SceneLogin::initialize() {
+    GameScene::initialize();
+    if (!m_pLogin) m_pLogin = WLogin::create();
+}
+
+void SceneLogin::visit() { visitWithSprites(); }
+
+void SceneLogin::pauseSound() {
+    GameScene::pauseSound();
+    engine::Audio::getInstance()->pauseMusic();
+    engine::Audio::getInstance()->pauseAllEffects();
+}
+
+void SceneLogin::resumeSound() {}
+
+void SceneLogin::onHttpRequestCompleted(engine::HttpClient*, engine::HttpResponse* response) {
+    if (!response || !response->getRequest()) return;
+    const std::string& tag = response->getRequest()->getTag();
+    if (tag == "version") {
+        engine::log("SceneLogin: version reply %s, status %ld, %zu bytes",
+                    response->isSucceeded() ? "received" : "failed", response->getResponseCode(),
+                    response->getResponseData().size());
+        return;
+    }
+    engine::log("SceneLogin::onHttpRequestCompleted,unknow reqTag:%s", tag.c_str());
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The login scene. Placeholder until the login feature is built: it holds the login window,
+// runs the sprite timers, and receives the version reply that the splash scene requests.
+#include "GameScene.h"
+
+namespace engine {
+class HttpClient;
+class HttpResponse;
+}
+class WLogin;
+
+class SceneLogin : public GameScene {
+public:
+    static SceneLogin* create();
+    // The login scene, made on first use; initialize() runs whenever it is not initialised.
+    static SceneLogin* singleton();
+    ~SceneLogin() override;
+
+    void initialize() override;
+    void visit() override;
+    // Base, then background music and effects paused.
+    void pauseSound() override;
+    // Nothing at all.
+    void resumeSound() override;
+
+    // Replies of the login scene's web requests, told apart by tag.
+    void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+
+    WLogin* getLogin() const { return m_pLogin; }
+
+private:
+    SceneLogin();
+    WLogin* m_pLogin = nullptr;
+};

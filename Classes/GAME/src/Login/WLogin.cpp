@@ -1,0 +1,35 @@
+#include "WLogin.h"
+
+#include "WRegister.h"
+
+WLogin* WLogin::create() {
+    WLogin* w = new WLogin();
+    if (!w->init()) {
+        delete w;
+        return nullptr;
+    }
+    w->autorelease();
+    w->retain();
+    return w;
+}
+
+WLogin::~WLogin() {
+    if (m_pRegister) m_pRegister->release();
+}
+
+bool WLogin::init() {
+    if (!LWindow::init()) return false;
+    m_pRegister = WRegister::create();
+    return true;
+}
+
+void WLogin::setConnected(bool connected) { m_bConnected = connected; }
+void WLogin::onBtnStartClicked(LControl*, const engine::Vec2&) {}
+void WLogin::onOwnLogin() {}
+void WLogin::on360Login(LControl*) {}
+void WLogin::onBaiduLogin(LControl*) {}
+void WLogin::onQifanLogin(LControl*) {}
+void WLogin::onAndGameLogin(LControl*) {}
+void WLogin::onSmsPayEnd(LControl*) {}
+void WLogin::onGetShareAward(LControl*) {}
+void WLogin::sendPushBind() {}

@@ -1,0 +1,16 @@
+#pragma once
+// The registration window. Stand-in until the login feature is built.
+#include <string>
+
+#include "LWindow.h"
+
+class WRegister : public LWindow {
+public:
+    static WRegister* create();
+
+    // Puts the stored SMS code into the code input box.
+    void setRegAuthCode(LControl* sender);
+
+    // SMS registration code, filled by the host natives.
+    std::string m_sRegAuthCode;
+};

@@ -1,0 +1,3 @@
+#include "ScenePlay.h"
+
+ScenePlay* ScenePlay::singleton() { return nullptr; }

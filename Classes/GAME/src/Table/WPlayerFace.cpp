@@ -1,0 +1,3 @@
+#include "WPlayerFace.h"
+
+void WPlayerFace::showChat(const char*) {}

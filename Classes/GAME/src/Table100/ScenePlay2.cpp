@@ -1,0 +1,3 @@
+#include "ScenePlay2.h"
+
+ScenePlay2* ScenePlay2::singleton() { return nullptr; }

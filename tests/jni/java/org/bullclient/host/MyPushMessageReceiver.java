@@ -1,0 +1,5 @@
+package org.bullclient.host;
+
+public class MyPushMessageReceiver {
+    public static native void setPushUserId(String userId, String channelId);
+}

@@ -1,0 +1,5 @@
+package org.bullclient.host;
+
+public class TencentActivity {
+    public static native void onShareToQQComplete(String result);
+}

@@ -1,0 +1,70 @@
+// The desktop program, run as a child process: it starts as the phone's host starts the core
+// (splash, version request to the configured address, login scene) and writes its last frame.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+
+#include "TempDir.h"
+#include "UIConfig.h"
+
+namespace {
+
+// Host and port of the configured version address ("http://host:port/path").
+bool versionServer(std::string& host, int& port, std::string& path) {
+    std::smatch m;
+    std::string url = UIConfig::singeton()->versionUrl;
+    if (!std::regex_match(url, m, std::regex(R"(http://([0-9.]+):([0-9]+)(/.*))"))) return false;
+    host = m[1];
+    port = std::stoi(m[2]);
+    path = m[3];
+    return true;
+}
+
+TEST(DesktopRunner, StartsLikeThePhoneAndAsksTheConfiguredVersionAddress) {
+    std::string host, path;
+    int port = 0;
+    if (!versionServer(host, port, path)) GTEST_SKIP() << "the configured version address is not a local one";
+
+    httplib::Server server;
+    int asked = 0;
+    std::string minutes;
+    server.Get(path, [&](const httplib::Request& req, httplib::Response& res) {
+        ++asked;
+        minutes = req.get_param_value("v");
+        res.set_content("<version/>", "text/xml");
+    });
+    if (!server.bind_to_port(host.c_str(), port)) GTEST_SKIP() << "port " << port << " is taken";
+    std::thread serving([&] { server.listen_after_bind(); });
+
+    support::TempDir dir;
+    std::string command = std::string(BULL_CLIENT_BINARY) + " --headless --frames 90 --writable " + dir.path() +
+                          " --screenshot " + dir.file("out.png") + " --channel 68tqv --size 1024x768 2>&1";
+    std::string output;
+    if (FILE* child = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, child)) > 0) output.append(buffer, n);
+        EXPECT_EQ(pclose(child), 0) << output;
+    } else {
+        ADD_FAILURE() << "could not start " << command;
+    }
+    server.stop();
+    serving.join();
+
+    EXPECT_EQ(asked, 1) << output;
+    EXPECT_FALSE(minutes.empty());
+    // The host options were taken by the host layer, the frame shape chose the layout.
+    EXPECT_EQ(output.find("unknown option"), std::string::npos) << output;
+    EXPECT_NE(output.find("ipad.plist"), std::string::npos) << output;
+    EXPECT_NE(output.find("SceneLogin: version reply received, status 200"), std::string::npos) << output;
+    std::string png = dir.read("out.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+} // namespace
