@@ -1,14 +1,9 @@
 #include "CardSprite.h"
 
+#include "CreateHeld.h"
+
 CardSprite* CardSprite::create() {
-    CardSprite* c = new CardSprite();
-    if (!c->init()) {
-        delete c;
-        return nullptr;
-    }
-    c->autorelease();
-    c->retain();
-    return c;
+    return createHeld<CardSprite>();
 }
 
 CardSprite::CardSprite() = default;

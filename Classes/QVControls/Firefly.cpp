@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "CreateHeld.h"
 #include "LPlistReader.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -12,14 +13,7 @@ int rnd() { return std::rand(); }
 }  // namespace
 
 Firefly* Firefly::create() {
-    Firefly* f = new Firefly();
-    if (!f->init()) {
-        delete f;
-        return nullptr;
-    }
-    f->autorelease();
-    f->retain();
-    return f;
+    return createHeld<Firefly>();
 }
 
 Firefly::Firefly() = default;

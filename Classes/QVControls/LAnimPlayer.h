@@ -2,10 +2,11 @@
 // A control that plays numbered frame files ("<path><index>.png", from 0), one time per frame,
 // forward, looping or ping-pong, against TimeManager::RunTick in its visit. It starts playing
 // once its frames are loaded and draws its frame 1.2 times larger while pressed.
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "FrameSequence.h"
 #include "LControl.h"
 
 namespace engine {
@@ -19,29 +20,31 @@ public:
     LAnimPlayer();
     ~LAnimPlayer() override;
 
-    void setFilePath(const std::string& path) { path_ = path; }
-    const std::string& getFilePath() const { return path_; }
+    void setFilePath(const std::string& path) { sequence_.setFilePath(path); }
+    const std::string& getFilePath() const { return sequence_.getFilePath(); }
     // Resizes the interval table (new entries repeat the last one).
-    void setFrames(int frames);
-    int getFrames() const { return frames_; }
+    void setFrames(int frames) { sequence_.setFrames(frames); }
+    int getFrames() const { return sequence_.getFrames(); }
     // Per frame in milliseconds; frames beyond the list repeat its last value.
-    void setFrameIntervals(const std::vector<int>& intervals, int count);
-    const std::vector<int>& getFrameIntervals() const { return intervals_; }
-    void setCurrentFrame(int frame);
-    int getCurrentFrame() const { return current_; }
+    void setFrameIntervals(const std::vector<int>& intervals, int count) {
+        sequence_.setFrameIntervals(intervals, count);
+    }
+    const std::vector<int>& getFrameIntervals() const { return sequence_.getFrameIntervals(); }
+    void setCurrentFrame(int frame) { sequence_.setCurrentFrame(frame); }
+    int getCurrentFrame() const { return sequence_.getCurrentFrame(); }
     // Without loop, also moves to the last frame.
-    void setReversal(bool on);
-    bool isReversal() const { return reversal_; }
+    void setReversal(bool on) { sequence_.setReversal(on); }
+    bool isReversal() const { return sequence_.isReversal(); }
     // Switching loop on moves to frame 0.
-    void setLoop(bool on);
-    bool isLoop() const { return loop_; }
+    void setLoop(bool on) { sequence_.setLoop(on); }
+    bool isLoop() const { return sequence_.isLoop(); }
     // Loads one sprite per frame file (a missing file is left out), then plays from frame 0.
     void loadSprites();
-    size_t getLoadedSpriteCount() const { return sprites_.size(); }
+    size_t getLoadedSpriteCount() const { return sequence_.getSpriteCount(); }
     // The sprite drawn for the current frame, or null.
-    engine::Sprite* getCurrentSprite() const;
-    void play(int firstFrame);
-    bool isPlaying() const { return playing_; }
+    engine::Sprite* getCurrentSprite() const { return sequence_.getCurrentSprite(); }
+    void play(int firstFrame) { sequence_.play(firstFrame); }
+    bool isPlaying() const { return sequence_.isPlaying(); }
     float getPressFactor() const { return press_; }
 
     // The first frame's size when one is loaded.
@@ -54,21 +57,14 @@ public:
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
 
     // Frame time when none was given.
-    static constexpr int kDefaultInterval = 100;
+    static constexpr int kDefaultInterval = FrameSequence::kDefaultInterval;
 
 private:
-    void dropSprites();
+    // The frame after the current one: forward, then (looping with reversal) back and forth.
+    int nextFrame();
 
-    std::string path_;
-    int frames_ = 0;
-    bool reversal_ = false;
+    FrameSequence sequence_{FrameSequence::MissingFrame::Skip};
     bool backward_ = false;
-    std::vector<int> intervals_;
-    std::vector<engine::Sprite*> sprites_;
-    int current_ = 0;
-    uint32_t frameTick_ = 0;
-    bool playing_ = false;
-    bool loop_ = false;
     float press_ = 1.0f;
     bool clickSound_ = true;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "CreateHeld.h"
 #include "LPlistReader.h"
 #include "TimeManager.h"
 #include "engine/ActionInstant.h"
@@ -41,13 +42,8 @@ float duration(float t) { return t > 0 ? t : 0; }
 }  // namespace
 
 LAnimation* LAnimation::create(LControl* parent) {
-    LAnimation* a = new LAnimation();
-    if (!a->init()) {
-        delete a;
-        return nullptr;
-    }
-    a->autorelease();
-    a->retain();
+    LAnimation* a = createHeld<LAnimation>();
+    if (!a) return nullptr;
     if (parent) parent->addChild(a);
     return a;
 }

@@ -1,5 +1,6 @@
 #include "LButton.h"
 
+#include "CreateHeld.h"
 #include "LPlistReader.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
@@ -20,14 +21,7 @@ engine::Sprite* spriteOfTexture(engine::Texture* texture, const engine::Rect* re
 }  // namespace
 
 LButton* LButton::create() {
-    LButton* b = new LButton();
-    if (!b->init()) {
-        delete b;
-        return nullptr;
-    }
-    b->autorelease();
-    b->retain();
-    return b;
+    return createHeld<LButton>();
 }
 
 LButton::LButton() = default;
@@ -55,40 +49,32 @@ bool LButton::takeImage(engine::Sprite* sprite, bool loaded, bool down) {
     return sprite && loaded;
 }
 
-bool LButton::setFileName(const char* file) {
+bool LButton::takeFile(const char* file, bool down) {
     bool loaded = false;
     engine::Sprite* s = createImage(file, &loaded, getContentSize());
-    return takeImage(s, loaded, false);
+    return takeImage(s, loaded, down);
 }
 
-bool LButton::setFileWithTexture(engine::Texture* texture) {
+bool LButton::takeTexture(engine::Texture* texture, const engine::Rect* rect, bool down) {
     bool loaded = false;
-    engine::Sprite* s = spriteOfTexture(texture, nullptr, &loaded);
-    return takeImage(s, loaded, false);
+    engine::Sprite* s = spriteOfTexture(texture, rect, &loaded);
+    return takeImage(s, loaded, down);
 }
+
+bool LButton::setFileName(const char* file) { return takeFile(file, false); }
+
+bool LButton::setFileWithTexture(engine::Texture* texture) { return takeTexture(texture, nullptr, false); }
 
 bool LButton::setFileWithTexture(engine::Texture* texture, const engine::Rect& rect) {
-    bool loaded = false;
-    engine::Sprite* s = spriteOfTexture(texture, &rect, &loaded);
-    return takeImage(s, loaded, false);
+    return takeTexture(texture, &rect, false);
 }
 
-bool LButton::setDownFileName(const char* file) {
-    bool loaded = false;
-    engine::Sprite* s = createImage(file, &loaded, getContentSize());
-    return takeImage(s, loaded, true);
-}
+bool LButton::setDownFileName(const char* file) { return takeFile(file, true); }
 
-bool LButton::setDownFileWithTexture(engine::Texture* texture) {
-    bool loaded = false;
-    engine::Sprite* s = spriteOfTexture(texture, nullptr, &loaded);
-    return takeImage(s, loaded, true);
-}
+bool LButton::setDownFileWithTexture(engine::Texture* texture) { return takeTexture(texture, nullptr, true); }
 
 bool LButton::setDownFileWithTexture(engine::Texture* texture, const engine::Rect& rect) {
-    bool loaded = false;
-    engine::Sprite* s = spriteOfTexture(texture, &rect, &loaded);
-    return takeImage(s, loaded, true);
+    return takeTexture(texture, &rect, true);
 }
 
 // ---- pressing and looks ---------------------------------------------------------------------

@@ -64,6 +64,10 @@ public:
     engine::Sprite* getDownImage() const { return imageDown_; }
 
 private:
+    // Sets the normal (down false) or pressed image from a file, or from a texture (the part
+    // in rect when one is given); true when it loaded.
+    bool takeFile(const char* file, bool down);
+    bool takeTexture(engine::Texture* texture, const engine::Rect* rect, bool down);
     bool takeImage(engine::Sprite* sprite, bool loaded, bool down);
 
     engine::Sprite* image_ = nullptr;

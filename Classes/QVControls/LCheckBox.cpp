@@ -3,6 +3,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "CreateHeld.h"
 #include "LPlistReader.h"
 #include "engine/Sprite.h"
 
@@ -18,14 +19,7 @@ engine::Sprite* emptyImage() {
 }  // namespace
 
 LCheckBox* LCheckBox::create() {
-    LCheckBox* c = new LCheckBox();
-    if (!c->init()) {
-        delete c;
-        return nullptr;
-    }
-    c->autorelease();
-    c->retain();
-    return c;
+    return createHeld<LCheckBox>();
 }
 
 LCheckBox::LCheckBox() : imageUp_(emptyImage()), imageDown_(emptyImage()) {}

@@ -1,5 +1,6 @@
 #include "LComboBox.h"
 
+#include "CreateHeld.h"
 #include "LButton.h"
 #include "LLabelTTF.h"
 #include "LListBox.h"
@@ -8,14 +9,7 @@
 using engine::Vec2;
 
 LComboBox* LComboBox::create() {
-    LComboBox* c = new LComboBox();
-    if (!c->init()) {
-        delete c;
-        return nullptr;
-    }
-    c->autorelease();
-    c->retain();
-    return c;
+    return createHeld<LComboBox>();
 }
 
 LComboBox::LComboBox() = default;

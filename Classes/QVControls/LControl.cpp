@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "CreateHeld.h"
 #include "LPlistReader.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -58,14 +59,7 @@ void drawPiece(engine::Sprite* piece, float x, float y, float scaleY = 1) {
 // ---- creation -------------------------------------------------------------------------------
 
 LControl* LControl::create() {
-    LControl* c = new LControl();
-    if (!c->init()) {
-        delete c;
-        return nullptr;
-    }
-    c->autorelease();
-    c->retain();
-    return c;
+    return createHeld<LControl>();
 }
 
 LControl::LControl() { setAnchorPoint(Vec2(0, 0)); }

@@ -1,15 +1,11 @@
 #include "LEdit.h"
 
+#include "CreateHeld.h"
 #include "engine/Log.h"
 
 LEdit* LEdit::create(engine::Node* layer) {
-    LEdit* e = new LEdit();
-    if (!e->init()) {
-        delete e;
-        return nullptr;
-    }
-    e->autorelease();
-    e->retain();
+    LEdit* e = createHeld<LEdit>();
+    if (!e) return nullptr;
     if (layer && e->editBox_) layer->addChild(e->editBox_, kEditBoxTag, kEditBoxTag);
     return e;
 }

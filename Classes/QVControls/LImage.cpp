@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "CreateHeld.h"
 #include "LPlistReader.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
@@ -15,14 +16,7 @@ const engine::Color3B kDarkColor(192, 192, 192);
 }
 
 LImage* LImage::create() {
-    LImage* c = new LImage();
-    if (!c->init()) {
-        delete c;
-        return nullptr;
-    }
-    c->autorelease();
-    c->retain();
-    return c;
+    return createHeld<LImage>();
 }
 
 LImage::LImage() = default;

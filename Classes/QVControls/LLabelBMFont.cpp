@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "CreateHeld.h"
 #include "LPlistReader.h"
 #include "engine/LabelBMFont.h"
 
@@ -12,14 +13,7 @@ const engine::Color3B kDarkColor(192, 192, 192);
 }
 
 LLabelBMFont* LLabelBMFont::create() {
-    LLabelBMFont* c = new LLabelBMFont();
-    if (!c->init()) {
-        delete c;
-        return nullptr;
-    }
-    c->autorelease();
-    c->retain();
-    return c;
+    return createHeld<LLabelBMFont>();
 }
 
 LLabelBMFont* LLabelBMFont::create(const char* text, const char* fontFile, float size) {

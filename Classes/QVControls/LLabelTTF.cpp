@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "CreateHeld.h"
 #include "LPlistReader.h"
 #include "StringUtil.h"
 #include "engine/Label.h"
@@ -24,14 +25,7 @@ engine::AffineTransform translation(float x, float y) {
 }  // namespace
 
 LLabelTTF* LLabelTTF::create() {
-    LLabelTTF* c = new LLabelTTF();
-    if (!c->init()) {
-        delete c;
-        return nullptr;
-    }
-    c->autorelease();
-    c->retain();
-    return c;
+    return createHeld<LLabelTTF>();
 }
 
 LLabelTTF* LLabelTTF::create(const char* text, const char* fontName, float fontSize) {

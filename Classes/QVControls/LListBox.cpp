@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "CreateHeld.h"
 #include "LPlistReader.h"
 #include "engine/DrawNode.h"
 #include "engine/Label.h"
@@ -19,14 +20,7 @@ const engine::Color4F kBandColor(0.1f, 0.2f, 0.3f, 0.2f);
 }  // namespace
 
 LListBox* LListBox::create() {
-    LListBox* l = new LListBox();
-    if (!l->init()) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    l->retain();
-    return l;
+    return createHeld<LListBox>();
 }
 
 LListBox::LListBox() {

@@ -1,5 +1,6 @@
 #include "LListItem.h"
 
+#include "CreateHeld.h"
 #include "LListView.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
@@ -10,13 +11,8 @@
 using engine::Vec2;
 
 LListItem* LListItem::create(const char* file) {
-    LListItem* r = new LListItem();
-    if (!r->init()) {
-        delete r;
-        return nullptr;
-    }
-    r->autorelease();
-    r->retain();
+    LListItem* r = createHeld<LListItem>();
+    if (!r) return nullptr;
     if (file) r->loadImage(file);
     return r;
 }

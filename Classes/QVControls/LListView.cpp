@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CreateHeld.h"
 #include "LImage.h"
 #include "LPlistReader.h"
 #include "engine/Ref.h"
@@ -10,14 +11,7 @@
 using engine::Vec2;
 
 LListView* LListView::create() {
-    LListView* l = new LListView();
-    if (!l->init()) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    l->retain();
-    return l;
+    return createHeld<LListView>();
 }
 
 LListView::LListView() : columns_(1) {}

@@ -15,6 +15,18 @@ const engine::Value* find(const engine::ValueMap& section, const char* key) {
     return it == section.end() ? nullptr : &it->second;
 }
 
+// Numbers (and booleans) of the file are taken as they are; anything else by its leading digits.
+bool isNumber(const engine::Value& v) {
+    switch (v.getType()) {
+    case engine::Value::Type::INTEGER:
+    case engine::Value::Type::DOUBLE:
+    case engine::Value::Type::BOOLEAN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 std::string LPlistReader::getString(const engine::ValueMap& section, const char* key) {
@@ -56,14 +68,7 @@ float LPlistReader::leadingFloat(const std::string& text) {
 int LPlistReader::getInt(const engine::ValueMap& section, const char* key) {
     const engine::Value* v = find(section, key);
     if (!v) return 0;
-    switch (v->getType()) {
-    case engine::Value::Type::INTEGER:
-    case engine::Value::Type::DOUBLE:
-    case engine::Value::Type::BOOLEAN:
-        return v->asInt();
-    default:
-        return leadingInt(v->asString());
-    }
+    return isNumber(*v) ? v->asInt() : leadingInt(v->asString());
 }
 
 bool LPlistReader::getFlag(const engine::ValueMap& section, const char* key) {
@@ -73,14 +78,7 @@ bool LPlistReader::getFlag(const engine::ValueMap& section, const char* key) {
 float LPlistReader::getFloat(const engine::ValueMap& section, const char* key) {
     const engine::Value* v = find(section, key);
     if (!v) return 0;
-    switch (v->getType()) {
-    case engine::Value::Type::INTEGER:
-    case engine::Value::Type::DOUBLE:
-    case engine::Value::Type::BOOLEAN:
-        return v->asFloat();
-    default:
-        return leadingFloat(v->asString());
-    }
+    return isNumber(*v) ? v->asFloat() : leadingFloat(v->asString());
 }
 
 bool LPlistReader::readPoint(const engine::ValueMap& section, const char* key, engine::Vec2& out) {

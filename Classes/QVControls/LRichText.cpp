@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "CreateHeld.h"
 #include "LPlistReader.h"
 #include "StringUtil.h"
 #include "TimeManager.h"
@@ -42,14 +43,7 @@ void g2uStr(std::string& out, const std::string& in) {
 }
 
 LRichText* LRichText::create() {
-    LRichText* r = new LRichText();
-    if (!r->init()) {
-        delete r;
-        return nullptr;
-    }
-    r->autorelease();
-    r->retain();
-    return r;
+    return createHeld<LRichText>();
 }
 
 LRichText::LRichText() = default;

@@ -90,6 +90,17 @@ void LRichTextParser::newItem(State& st, bool forBreak) {
     layout_->AddItem(item);
 }
 
+void LRichTextParser::addOwnItem(State& st, uint8_t type, const std::string& run, const std::string& command,
+                                 bool forBreak) {
+    st.type = type;
+    st.run = run;
+    st.command = command;
+    newItem(st, forBreak);
+    st.type = RICH_TEXT;
+    st.run.clear();
+    st.command.clear();
+}
+
 void LRichTextParser::processTag(State& st) {
     std::string tag = st.command;
     if (tag.empty()) return;
@@ -156,34 +167,17 @@ void LRichTextParser::processTag(State& st) {
             command = value.substr(labelAt + 7);
             value.resize(labelAt);
         }
-        st.type = RICH_PIC;
-        st.run = value;
-        st.command = command;
-        newItem(st, false);
-        st.type = RICH_TEXT;
-        st.command.clear();
-        st.run.clear();
+        addOwnItem(st, RICH_PIC, value, command, false);
     } else if (startsWithWord(tag, "QVA=") || startsWithWord(tag, "CMD=")) {
         bool blank = startsWithWord(tag, "QVA=");
         std::string value = valueAfter("QVA=");
-        st.type = blank ? RICH_QVA : RICH_CMD;
-        st.run = value;
-        st.command = value;
-        newItem(st, false);
-        st.type = RICH_TEXT;
-        st.command.clear();
-        st.run.clear();
+        addOwnItem(st, blank ? RICH_QVA : RICH_CMD, value, value, false);
         if (!blank) st.color = st.defaultColor;
     } else if (startsWithWord(tag, "LINE=")) {
         std::string value = valueAfter("LINE=");
-        st.type = RICH_LINE;
         st.color = value.empty() ? engine::Color3B(255, 255, 255) : colorValue(value);
-        st.command = value;
-        st.run.clear();
-        newItem(st, true);
-        st.command.clear();
+        addOwnItem(st, RICH_LINE, std::string(), value, true);
         st.color = st.defaultColor;
-        st.type = RICH_TEXT;
     } else if (startsWithWord(tag, "TIME=")) {
         std::string value = valueAfter("TIME=");
         size_t colorAt = value.find(" C=");
@@ -193,13 +187,8 @@ void LRichTextParser::processTag(State& st) {
             st.hint.clear();
             if (!c.empty()) st.color = colorValue(c);
         }
-        st.type = RICH_TIME;
-        st.run = value;
-        st.command.clear();
-        newItem(st, false);
-        st.run.clear();
+        addOwnItem(st, RICH_TIME, value, std::string(), false);
         st.color = st.defaultColor;
-        st.type = RICH_TEXT;
     } else {
         // Unknown: shown as text; the tag text stays the command of the runs up to the next tag.
         st.run += tag;

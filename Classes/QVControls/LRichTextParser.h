@@ -52,6 +52,8 @@ private:
     void read(State& st);
     bool atLast(const State& st) const { return st.pos + 1 >= st.chars.size(); }
     void newItem(State& st, bool forBreak);
+    // An item of its own (picture, command, line, time), then plain text again.
+    void addOwnItem(State& st, uint8_t type, const std::string& run, const std::string& command, bool forBreak);
     void processTag(State& st);
 
     Layout* layout_;

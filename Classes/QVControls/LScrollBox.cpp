@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "CreateHeld.h"
 #include "engine/Renderer.h"
 
 using engine::Vec2;
 
 LScrollBox* LScrollBox::create() {
-    LScrollBox* b = new LScrollBox();
-    if (!b->init()) {
-        delete b;
-        return nullptr;
-    }
-    b->autorelease();
-    b->retain();
-    return b;
+    return createHeld<LScrollBox>();
 }
 
 LScrollBox::LScrollBox() = default;
@@ -33,8 +27,8 @@ void LScrollBox::visit() {
     engine::Renderer* r = engine::Renderer::current();
     r->pushTransform(shift);
     sortAllChildren();
-    std::vector<engine::Node*> kids = getChildren();
-    for (engine::Node* child : kids) child->visit();
+    // By index, as the node's own visit does: a child's visit may add or remove children.
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->visit();
     r->popTransform();
     setViewPort(Vec2(), engine::Size());
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "CreateHeld.h"
 #include "LButton.h"
 #include "LPlistReader.h"
 #include "engine/Ref.h"
@@ -12,14 +13,7 @@
 using engine::Vec2;
 
 LTrackBar* LTrackBar::create() {
-    LTrackBar* t = new LTrackBar();
-    if (!t->init()) {
-        delete t;
-        return nullptr;
-    }
-    t->autorelease();
-    t->retain();
-    return t;
+    return createHeld<LTrackBar>();
 }
 
 LTrackBar::LTrackBar() = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CreateHeld.h"
 #include "LControl.h"
 #include "QVTextFieldTTF.h"
 #include "engine/Director.h"
@@ -11,14 +12,7 @@
 using engine::Vec2;
 
 LUIManager* LUIManager::create() {
-    LUIManager* m = new LUIManager();
-    if (!m->init()) {
-        delete m;
-        return nullptr;
-    }
-    m->autorelease();
-    m->retain();
-    return m;
+    return createHeld<LUIManager>();
 }
 
 LUIManager::LUIManager() { windows_.reserve(4); }
@@ -61,10 +55,13 @@ void LUIManager::onExit() {
 }
 
 void LUIManager::visit() {
-    std::vector<LControl*> list = retainedWindows();
+    std::vector<LControl*> list;
+    list.swap(visitList_);
+    retainWindowsInto(list);
     for (LControl* w : list)
         if (w && w->isVisible()) w->visit();
     releaseAll(list);
+    list.swap(visitList_);
     engine::Layer::visit();
 }
 
@@ -75,10 +72,15 @@ Vec2 LUIManager::toParentSpace(LControl* control, const Vec2& screenPoint) {
 }
 
 std::vector<LControl*> LUIManager::retainedWindows() const {
-    std::vector<LControl*> list = windows_;
+    std::vector<LControl*> list;
+    retainWindowsInto(list);
+    return list;
+}
+
+void LUIManager::retainWindowsInto(std::vector<LControl*>& list) const {
+    list.assign(windows_.begin(), windows_.end());
     for (LControl* w : list)
         if (w) w->retain();
-    return list;
 }
 
 void LUIManager::releaseAll(std::vector<LControl*>& list) {
@@ -127,13 +129,7 @@ void LUIManager::ccTouchMoved(engine::Touch* touch) {
         held->onTouchMove(toParentSpace(held, point));
         return;
     }
-    std::vector<LControl*> list = retainedWindows();
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        LControl* w = *it;
-        if (!w || !w->isVisible() || !w->isEnabled()) continue;
-        if (w->onTouchMove(point)) break;
-    }
-    releaseAll(list);
+    offerTopDown(&LControl::onTouchMove, point);
 }
 
 void LUIManager::ccTouchEnded(engine::Touch* touch) {
@@ -148,11 +144,15 @@ void LUIManager::ccTouchEnded(engine::Touch* touch) {
         modal->onTouchEnd(toParentSpace(modal, point));
         return;
     }
+    offerTopDown(&LControl::onTouchEnd, point);
+}
+
+void LUIManager::offerTopDown(bool (LControl::*handler)(const Vec2&), const Vec2& point) {
     std::vector<LControl*> list = retainedWindows();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         LControl* w = *it;
         if (!w || !w->isVisible() || !w->isEnabled()) continue;
-        if (w->onTouchEnd(point)) break;
+        if ((w->*handler)(point)) break;
     }
     releaseAll(list);
 }

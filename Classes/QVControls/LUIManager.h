@@ -96,4 +96,13 @@ protected:
     LCallback<LUIManager*> sceneMenu_;
     LCallback<LUIManager*> windowBack_;
     LCallback<LUIManager*> windowMenu_;
+
+private:
+    // The point to the visible, enabled windows from the top down until one takes it.
+    void offerTopDown(bool (LControl::*handler)(const engine::Vec2&), const engine::Vec2& point);
+    // Fills list with the windows, each retained.
+    void retainWindowsInto(std::vector<LControl*>& list) const;
+
+    // The per-frame copy's buffer, kept between frames (taken out while a visit uses it).
+    std::vector<LControl*> visitList_;
 };

@@ -1,5 +1,6 @@
 #include "LWindow.h"
 
+#include "CreateHeld.h"
 #include "LPlistReader.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
@@ -13,14 +14,7 @@ const engine::Color3B kDarkColor(192, 192, 192);
 }  // namespace
 
 LWindow* LWindow::create() {
-    LWindow* w = new LWindow();
-    if (!w->init()) {
-        delete w;
-        return nullptr;
-    }
-    w->autorelease();
-    w->retain();
-    return w;
+    return createHeld<LWindow>();
 }
 
 LWindow::LWindow() {

@@ -1,5 +1,6 @@
 #include "MoveLight.h"
 
+#include "CreateHeld.h"
 #include "LPlistReader.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -9,14 +10,7 @@
 using engine::Vec2;
 
 MoveLight* MoveLight::create() {
-    MoveLight* m = new MoveLight();
-    if (!m->init()) {
-        delete m;
-        return nullptr;
-    }
-    m->autorelease();
-    m->retain();
-    return m;
+    return createHeld<MoveLight>();
 }
 
 MoveLight::MoveLight() = default;

@@ -17,6 +17,19 @@ AffineTransform translateScale(float tx, float ty, float sx, float sy) {
     return t;
 }
 
+// A buffer kept by the node, lent to one visit and handed back after it with its capacity:
+// the frame-sized pixel reads then allocate nothing from frame to frame. A visit nested in
+// the same node's visit finds the buffer out on loan and gets a fresh one.
+struct Borrowed {
+    explicit Borrowed(std::vector<uint8_t>& kept) : home(kept) { pixels.swap(home); }
+    ~Borrowed() { pixels.swap(home); }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+
+    std::vector<uint8_t>& home;
+    std::vector<uint8_t> pixels;
+};
+
 } // namespace
 
 ClippingNode* ClippingNode::create() { return create(nullptr); }
@@ -133,7 +146,9 @@ void ClippingNode::visit() {
     if (w <= 0 || h <= 0) return;
 
     AffineTransform shift = translateScale(-float(x0), -float(y0), 1, 1);
-    std::vector<uint8_t> mask, content;
+    Borrowed maskBuffer(mask_), contentBuffer(content_);
+    std::vector<uint8_t>& mask = maskBuffer.pixels;
+    std::vector<uint8_t>& content = contentBuffer.pixels;
     if (!drawLayer(stencil_, true, shift.concat(toFrame), w, h, mask) ||
         !drawLayer(this, false, shift.concat(translateScale(0, 0, sx, sy).concat(parent)), w, h, content)) {
         static bool reported = false;

@@ -101,6 +101,9 @@ struct HttpClient::Impl {
     std::condition_variable finished;  // waiters: a reply is ready
     std::deque<Job> jobs;
     std::deque<Done> done;
+    // Main thread: the replies being handed out. Kept, as the pump runs every frame and a
+    // deque allocates when it is made.
+    std::deque<Done> ready;
     std::thread worker;
     std::atomic<bool> stop{false};
     bool shutDown = false;
@@ -257,7 +260,7 @@ int HttpClient::getTimeoutForRead() const { return impl_->readTimeout; }
 
 void HttpClient::dispatchResponses() {
     if (impl_->dispatching) return;  // a callback pumping again gets nothing new
-    std::deque<Done> ready;
+    std::deque<Done>& ready = impl_->ready;
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         ready.swap(impl_->done);
@@ -277,6 +280,7 @@ void HttpClient::dispatchResponses() {
         }
         d.request->release();
     }
+    ready.clear();
     impl_->dispatching = false;
 }
 

@@ -139,9 +139,8 @@ bool Scheduler::isTargetPaused(void* target) const {
 }
 
 bool Scheduler::fire(const EntryPtr& e, float dt) {
-    // A copy: the callback may unschedule (and so destroy) its own entry's function.
-    SchedulerCallback cb = e->callback;
-    cb(dt);
+    // e is held by the step's snapshot: unscheduling from inside the callback leaves it whole.
+    e->callback(dt);
     if (e->removed) return false;
     if (!e->forever && --e->remaining == 0) {
         unschedule(e->key, e->target);
@@ -176,17 +175,26 @@ void Scheduler::fireTimer(const EntryPtr& e, float dt) {
 void Scheduler::update(float dt) {
     if (!(dt > 0)) dt = 0;
     // Snapshots: entries added during this step wait for the next; removed ones are skipped.
-    std::vector<EntryPtr> updates = updates_;
+    // A snapshot holds its entries, so a callback that unschedules its own entry still runs
+    // to its end. The buffers are kept from step to step; they are taken out while in use,
+    // so a step run from inside a callback gets buffers of its own.
+    std::vector<EntryPtr> updates, timers;
+    updates.swap(updateSnapshot_);
+    timers.swap(timerSnapshot_);
+    updates.assign(updates_.begin(), updates_.end());
     for (const auto& e : updates) {
         if (e->removed || e->paused) continue;
-        SchedulerCallback cb = e->callback;
-        cb(dt);
+        e->callback(dt);
     }
-    std::vector<EntryPtr> timers = timers_;
+    timers.assign(timers_.begin(), timers_.end());
     for (const auto& e : timers) {
         if (e->removed || e->paused) continue;
         fireTimer(e, dt);
     }
+    updates.clear();
+    timers.clear();
+    updates.swap(updateSnapshot_);
+    timers.swap(timerSnapshot_);
 }
 
 } // namespace engine

@@ -105,6 +105,26 @@ TEST(ClippingNode, FollowsNodeAndStencilTransforms) {
     EXPECT_TRUE(near(stage.pixel(65, 50), kBlack));
 }
 
+TEST(ClippingNode, ShapeFollowsStencilSizeFromFrameToFrame) {
+    // The clipped area changes size between frames (the pixel buffers are kept in between).
+    EffectsStage stage;
+    Sprite* stencil = halfStencil();
+    ClippingNode* clip = blueThroughStencil(stage, stencil);
+    clip->setAlphaThreshold(0.5f);  // the opaque half only: x 40..50 at scale 1
+    struct Case {
+        float scale;
+        int insideX, outsideX;
+    };
+    const Case cases[] = {{2.0f, 55, 65}, {1.0f, 45, 55}, {1.5f, 50, 60}, {0.5f, 42, 46}};
+    for (const Case& c : cases) {
+        stencil->setScale(c.scale);
+        stage.step(1);
+        EXPECT_TRUE(near(stage.pixel(c.insideX, 42), kBlue)) << "scale " << c.scale;
+        EXPECT_TRUE(near(stage.pixel(c.outsideX, 42), kBlack)) << "scale " << c.scale;
+        EXPECT_TRUE(near(stage.pixel(30, 42), kBlack)) << "scale " << c.scale;
+    }
+}
+
 TEST(ClippingNode, ContentKeepsItsOwnColoursAndTranslucency) {
     EffectsStage stage;
     ClippingNode* clip = ClippingNode::create(halfStencil());

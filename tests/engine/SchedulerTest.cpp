@@ -131,6 +131,28 @@ TEST(Scheduler, ChangesFromInsideCallbacksAreSafe) {
     EXPECT_EQ(trace, (std::vector<std::string>{"newcomer"}));
 }
 
+TEST(Scheduler, StepRunFromInsideACallback) {
+    // A step inside a step runs every entry once more and leaves the outer step whole,
+    // frame after frame.
+    Scheduler s;
+    std::vector<std::string> trace;
+    int depth = 0;
+    auto name = [&](const char* n) { return std::string(depth > 0 ? "inner " : "") + n; };
+    s.scheduleUpdate(A, 0, false, [&](float) {
+        trace.push_back(name("A"));
+        if (depth++ == 0) s.update(0.1f);
+        --depth;
+    });
+    s.scheduleUpdate(B, 1, false, [&](float) { trace.push_back(name("B")); });
+    s.schedule([&](float) { trace.push_back(name("T")); }, C, 0, false, "t");
+    const std::vector<std::string> once{"A", "inner A", "inner B", "inner T", "B", "T"};
+    s.update(0.1f);
+    EXPECT_EQ(trace, once);
+    trace.clear();
+    s.update(0.1f);
+    EXPECT_EQ(trace, once);
+}
+
 TEST(Scheduler, TimerMayReplaceItselfAndClearEverything) {
     Scheduler s;
     int first = 0, second = 0, after = 0;

@@ -48,6 +48,8 @@ private:
     bool inverted_ = false;
     Texture* target_ = nullptr;  // reused between frames while the size and renderer hold
     unsigned targetGeneration_ = 0;
+    // Pixel buffers of the last clipped visit, kept for the next.
+    std::vector<uint8_t> mask_, content_;
 };
 
 } // namespace engine

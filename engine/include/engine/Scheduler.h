@@ -67,6 +67,9 @@ private:
 
     std::vector<EntryPtr> updates_;  // sorted by priority, then arrival
     std::vector<EntryPtr> timers_;   // in arrival order
+    // Buffers of the step's snapshots, kept between steps.
+    std::vector<EntryPtr> updateSnapshot_;
+    std::vector<EntryPtr> timerSnapshot_;
 };
 
 } // namespace engine
