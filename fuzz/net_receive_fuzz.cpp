@@ -59,10 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint64_t target = net->getRecvBytes() + size;
     size_t sent = 0;
     int idle = 0;
-    while (net->isSocketOpen() && (net->getRecvBytes() < target || idle < 3)) {
+    int stalled = 0;  // rounds in a row in which nothing was sent or taken in
+    while (net->isSocketOpen() && (net->getRecvBytes() < target || idle < 3) && stalled < 2000) {
+        bool wrote = false;
         if (sent < size) {
             ssize_t n = ::send(g_peer, data + sent, size - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
-            if (n > 0) sent += static_cast<size_t>(n);
+            if (n > 0) {
+                sent += static_cast<size_t>(n);
+                wrote = true;
+            }
         }
         uint64_t before = net->getRecvBytes();
         unsigned int held = net->m_SocketInputStream.Length();
@@ -74,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool moved = net->getRecvBytes() != before || net->m_SocketInputStream.Length() != held ||
                      net->getQueueLength() != queued;
         idle = (net->getRecvBytes() >= target && !moved) ? idle + 1 : 0;
+        stalled = (moved || wrote) ? 0 : stalled + 1;
     }
     net->Close();  // returns every queued message (their destructors free what the readers allocated)
     net->Tick();

@@ -6,10 +6,12 @@ bash scripts/setup.sh
 BUILD=${BUILD_DIR:-build-test}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DBULL_SANITIZE=ON >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# No display and no sound device are needed; the JVM test sets its own sanitizer options.
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+unset ASAN_OPTIONS
 # The desktop program must start and stop cleanly with no display.
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$BUILD/bullclient" --headless --frames 60 --writable "$BUILD/run"
+"$BUILD/bullclient" --headless --frames 60 --writable "$BUILD/run"
 
 # The receive path under libFuzzer for a bounded time (needs clang).
 if command -v clang++ >/dev/null 2>&1; then
@@ -18,7 +20,7 @@ if command -v clang++ >/dev/null 2>&1; then
       -DBULL_TESTS=OFF -DBULL_BENCH=OFF >/dev/null
   cmake --build "$FUZZ" -j"$(nproc)" --target net_receive_fuzz >/dev/null
   mkdir -p "$FUZZ/corpus"
-  "$FUZZ/net_receive_fuzz" -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=0 \
+  "$FUZZ/net_receive_fuzz" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=30 -print_final_stats=0 \
       "$FUZZ/corpus" 2>&1 | tail -n 2
 fi
 

@@ -1,6 +1,5 @@
 #include "engine/DataCodec.h"
 
-#include <SDL.h>
 #include <zlib.h>
 
 #include "engine/Log.h"
@@ -40,46 +39,8 @@ bool looksCompressed(const uint8_t* data, size_t size) {
     return (data[0] & 0x0F) == 8 && ((unsigned(data[0]) << 8) | data[1]) % 31 == 0;  // zlib
 }
 
-namespace {
-
-// zlib is loaded at run time: it is always on the machine (the image loaders use it), and
-// this keeps the engine's link line to the SDL libraries.
-struct ZlibApi {
-    decltype(&inflateInit2_) init = nullptr;
-    decltype(&inflate) run = nullptr;
-    decltype(&inflateEnd) end = nullptr;
-    bool tried = false;
-};
-
-ZlibApi& zlib() {
-    static ZlibApi api;
-    if (!api.tried) {
-        api.tried = true;
-        const char* names[] = {"libz.so.1", "libz.so", "libz.dylib", "zlib1.dll"};
-        void* lib = nullptr;
-        for (const char* n : names) {
-            lib = SDL_LoadObject(n);
-            if (lib) break;
-        }
-        if (lib) {
-            api.init = reinterpret_cast<decltype(&inflateInit2_)>(SDL_LoadFunction(lib, "inflateInit2_"));
-            api.run = reinterpret_cast<decltype(&inflate)>(SDL_LoadFunction(lib, "inflate"));
-            api.end = reinterpret_cast<decltype(&inflateEnd)>(SDL_LoadFunction(lib, "inflateEnd"));
-        }
-        if (!api.init || !api.run || !api.end) {
-            api.init = nullptr;
-            log("inflate: zlib is not available, compressed data cannot be read");
-        }
-    }
-    return api;
-}
-
-} // namespace
-
 bool inflateData(const uint8_t* data, size_t size, std::vector<uint8_t>& out, size_t maxOutput) {
     out.clear();
-    ZlibApi& z = zlib();
-    if (!z.init) return false;
     if (!data || size == 0 || size > 0xFFFFFFFFu) {
         log("inflate: no data");
         return false;
@@ -88,7 +49,7 @@ bool inflateData(const uint8_t* data, size_t size, std::vector<uint8_t>& out, si
     strm.next_in = const_cast<Bytef*>(data);
     strm.avail_in = uInt(size);
     // 15 + 32: largest window, gzip or zlib header detected.
-    if (z.init(&strm, 15 + 32, ZLIB_VERSION, int(sizeof(z_stream))) != Z_OK) {
+    if (inflateInit2(&strm, 15 + 32) != Z_OK) {
         log("inflate: cannot start the inflater");
         return false;
     }
@@ -97,7 +58,7 @@ bool inflateData(const uint8_t* data, size_t size, std::vector<uint8_t>& out, si
     while (rc != Z_STREAM_END) {
         strm.next_out = chunk;
         strm.avail_out = sizeof(chunk);
-        rc = z.run(&strm, Z_NO_FLUSH);
+        rc = inflate(&strm, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END) break;
         size_t produced = sizeof(chunk) - strm.avail_out;
         if (out.size() + produced > maxOutput) {
@@ -110,7 +71,7 @@ bool inflateData(const uint8_t* data, size_t size, std::vector<uint8_t>& out, si
             break;
         }
     }
-    z.end(&strm);
+    inflateEnd(&strm);
     if (rc != Z_STREAM_END) {
         log("inflate: broken or oversized compressed data (%d)", rc);
         out.clear();

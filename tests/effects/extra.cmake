@@ -1,2 +1,2 @@
-# The tests compress their fixtures with the real zlib; the engine inflates them on its own.
-target_link_libraries(test_${area} PRIVATE z)
+# The tests compress their fixtures with zlib directly, independent of the engine's reader.
+target_link_libraries(test_${area} PRIVATE PkgConfig::ZLIB)

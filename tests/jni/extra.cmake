@@ -2,7 +2,8 @@
 # compiled here; client_jni is loaded by System.loadLibrary from the build directory.
 # The test binary exports its symbols so that the library binds to the binary's copy of the
 # client (one copy of every singleton); its ASan options for the JVM are set in the binary
-# (__asan_default_options), so ctest needs nothing extra.
+# (__asan_default_options); an ASAN_OPTIONS in the environment replaces them, so the test
+# command leaves it unset.
 if(JNI_FOUND AND Java_JAVAC_EXECUTABLE AND TARGET client_jni)
   set(JNI_TEST_CLASSES ${CMAKE_CURRENT_BINARY_DIR}/jni_classes)
   file(GLOB_RECURSE JNI_TEST_JAVA CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/java/*.java)

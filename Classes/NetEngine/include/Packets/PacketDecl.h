@@ -27,18 +27,6 @@ public:                                                                         
     unsigned short GetPacketID() const override { return Id::Name; }            \
     unsigned int GetPacketSize() const override;
 
-// A message whose body is not built yet: Read reads nothing (the framing drops the unread rest
-// with its log line) and Write writes nothing.
-#define PACKETS_BODYLESS_MESSAGE(Name)                                          \
-    class Name : public Packet {                                                \
-    public:                                                                     \
-        int Read(SocketInputStream&) override { return 1; }                     \
-        int Write(SocketOutputStream&) const override { return 1; }             \
-        int Execute(Player* player) override;                                   \
-        unsigned short GetPacketID() const override { return Id::Name; }        \
-        unsigned int GetPacketSize() const override { return 0; }               \
-    };
-
 // Execute of a message: hands it to its handler class with the local player.
 #define PACKETS_EXECUTE(Name, Handler) \
     int Name::Execute(Player* player) { return Handler::Execute(this, player); }

@@ -1,0 +1,113 @@
+// Over a real loopback connection: the two handlers that only release their own hold let a
+// blocking message queued behind them run in the same pass of the pump, and a large player list
+// is read whole and dropped without touching anything.
+#include "Wire2Util.h"
+
+#include "LogCapture.h"
+#include "LoopbackServer.h"
+#include "NetManager.h"
+#include "Packets/AllPackets.h"
+#include "Packets/PacketHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using namespace packettest;
+using namespace Packets;
+
+namespace {
+
+bool until(const std::function<bool()>& pred, const std::function<void()>& step, int timeoutMs = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        step();
+        if (pred()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+class HoldRelease : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerCatalogue();
+        ASSERT_GT(server.port(), 0);
+        net->ConnectToServer("127.0.0.1", server.port());
+        ASSERT_TRUE(server.waitForClient());
+        ASSERT_TRUE(until([this] { return net->getConnectState() == 3; }, [this] { net->Tick(); }));
+    }
+    void TearDown() override {
+        setPendingHandlerObserver(nullptr);
+        net->Close();
+        until([this] { return !net->isConnecting() && net->getConnectState() == 0; }, [this] { net->Tick(); });
+    }
+    // Reads what has arrived until `n` messages are queued, without executing any.
+    bool queue(size_t n) {
+        return until([this, n] { return net->getQueueLength() >= n; },
+                     [this] {
+                         net->Select();
+                         net->ProcessInputStream();
+                     });
+    }
+
+    support::LogCapture quiet;
+    LoopbackServer server;
+    NetManager* net = NetManager::Singleton();
+};
+
+// A result line of the five-seat table for the message that waits behind the hold.
+Bytes gameOverBody(int32_t banker) { return cat({le32(uint32_t(banker)), repeat(0, 12), {1}, le32(77), repeat(0, 36)}); }
+
+TEST_F(HoldRelease, WinBetAndJackPotLetTheNextBlockingMessageRunAtOnce) {
+    std::vector<int32_t> results;
+    setPendingHandlerObserver([&results](Packet* p) {
+        if (p->GetPacketID() == Id::SCGameOver) results.push_back(static_cast<SCGameOver*>(p)->result.players[0].userId);
+    });
+    for (unsigned short releaser : {Id::SCWinBet, Id::SCJackPot}) {
+        SCOPED_TRACE(releaser);
+        results.clear();
+        Bytes body = releaser == Id::SCWinBet ? cat({str(std::string("w")), le32(1), {2}, {3}, le32(4)}) : repeat(0, 6);
+        server.sendFrame(releaser, body, 0x21);
+        server.sendFrame(Id::SCGameOver, gameOverBody(1001), 0x22);
+        ASSERT_TRUE(queue(2));
+        // One pass: the releaser sets a 3000 ms hold, releases it, and the result runs next.
+        net->ProcessCommands();
+        EXPECT_EQ(net->getQueueLength(), 0u);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0], 77);
+        NetManager::BlockProcess(0);
+    }
+}
+
+// Without the release the result waits: a blocking message whose handler keeps the hold.
+TEST_F(HoldRelease, AHeldQueueKeepsTheResultWaiting) {
+    int ran = 0;
+    setPendingHandlerObserver([&ran](Packet* p) { ran += p->GetPacketID() == Id::SCGameOver; });
+    // SCCallPoint's handler is not built yet: it leaves the hold its execution set.
+    server.sendFrame(Id::SCCallPoint, cat({le32(1), {1}}), 0x31);
+    server.sendFrame(Id::SCGameOver, gameOverBody(1), 0x32);
+    ASSERT_TRUE(queue(2));
+    net->ProcessCommands();
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(net->getQueueLength(), 1u);
+    NetManager::BlockProcess(0);
+    net->ProcessCommands();
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(HoldRelease, PlayerListOfAThousandNamesIsReadWholeAndDropped) {
+    Bytes body = le16(1000);
+    for (int i = 0; i < 1000; ++i) body = cat({body, str("player" + std::to_string(i)), {uint8_t(i & 1)}});
+    server.sendFrame(Id::SCPlayerList, body, 0x41);
+    server.sendFrame(Id::SCReturnTable, le32(5), 0x42);
+    int returned = 0;
+    setPendingHandlerObserver([&returned](Packet* p) { returned += p->GetPacketID() == Id::SCReturnTable; });
+    ASSERT_TRUE(until([&returned] { return returned == 1; }, [this] { net->Tick(); }));
+    EXPECT_EQ(net->getConnectState(), 3);
+    EXPECT_EQ(quiet.countContaining("读消息包错误"), 0u);
+}
+
+}  // namespace
