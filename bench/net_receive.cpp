@@ -146,44 +146,34 @@ std::vector<uint8_t> largeFrames(int count) {
 constexpr int kSmallCount = 100000;
 constexpr int kLargeCount = 64;
 
-void BM_ReceiveSmallFrames(benchmark::State& state) {
+// Frames written by the peer and pumped until all `count` have run.
+void receiveFrames(benchmark::State& state, const std::vector<uint8_t>& bytes, int count) {
     Link& link = Link::get();
-    std::vector<uint8_t> bytes = smallFrames(kSmallCount);
-    for (auto _ : state) link.receive(bytes, kSmallCount);
+    for (auto _ : state) link.receive(bytes, count);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
-    state.SetItemsProcessed(state.iterations() * kSmallCount);
+    state.SetItemsProcessed(state.iterations() * count);
 }
+
+// The baseline beside each: a memcpy of the same bytes.
+void memcpyFrames(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> target(bytes.size());
+    for (auto _ : state) {
+        memcpy(target.data(), bytes.data(), bytes.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_ReceiveSmallFrames(benchmark::State& state) { receiveFrames(state, smallFrames(kSmallCount), kSmallCount); }
 BENCHMARK(BM_ReceiveSmallFrames)->Unit(benchmark::kMillisecond);
 
-void BM_MemcpySmallFramesBaseline(benchmark::State& state) {
-    std::vector<uint8_t> bytes = smallFrames(kSmallCount);
-    std::vector<uint8_t> target(bytes.size());
-    for (auto _ : state) {
-        memcpy(target.data(), bytes.data(), bytes.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
-}
+void BM_MemcpySmallFramesBaseline(benchmark::State& state) { memcpyFrames(state, smallFrames(kSmallCount)); }
 BENCHMARK(BM_MemcpySmallFramesBaseline)->Unit(benchmark::kMillisecond);
 
-void BM_ReceiveLargeFrames(benchmark::State& state) {
-    Link& link = Link::get();
-    std::vector<uint8_t> bytes = largeFrames(kLargeCount);
-    for (auto _ : state) link.receive(bytes, kLargeCount);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
-    state.SetItemsProcessed(state.iterations() * kLargeCount);
-}
+void BM_ReceiveLargeFrames(benchmark::State& state) { receiveFrames(state, largeFrames(kLargeCount), kLargeCount); }
 BENCHMARK(BM_ReceiveLargeFrames)->Unit(benchmark::kMillisecond);
 
-void BM_MemcpyLargeFramesBaseline(benchmark::State& state) {
-    std::vector<uint8_t> bytes = largeFrames(kLargeCount);
-    std::vector<uint8_t> target(bytes.size());
-    for (auto _ : state) {
-        memcpy(target.data(), bytes.data(), bytes.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
-}
+void BM_MemcpyLargeFramesBaseline(benchmark::State& state) { memcpyFrames(state, largeFrames(kLargeCount)); }
 BENCHMARK(BM_MemcpyLargeFramesBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_SendSmallFrames(benchmark::State& state) {
@@ -213,15 +203,7 @@ void BM_SendSmallFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_SendSmallFrames)->Unit(benchmark::kMillisecond);
 
-void BM_MemcpySendBaseline(benchmark::State& state) {
-    std::vector<uint8_t> bytes = smallFrames(kSmallCount);
-    std::vector<uint8_t> target(bytes.size());
-    for (auto _ : state) {
-        memcpy(target.data(), bytes.data(), bytes.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
-}
+void BM_MemcpySendBaseline(benchmark::State& state) { memcpyFrames(state, smallFrames(kSmallCount)); }
 BENCHMARK(BM_MemcpySendBaseline)->Unit(benchmark::kMillisecond);
 
 } // namespace

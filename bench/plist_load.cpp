@@ -51,8 +51,9 @@ void BM_MemcpyBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyBaseline);
 
-void BM_ParseXmlPlist(benchmark::State& state) {
-    const std::string& src = xmlBytes();
+// Parses the same bytes over and over (XML or binary: the parser tells them apart).
+template <class Bytes>
+void parsePlist(benchmark::State& state, const Bytes& src) {
     for (auto _ : state) {
         engine::Value v = engine::parsePlistData(src.data(), src.size());
         benchmark::DoNotOptimize(v);
@@ -60,17 +61,11 @@ void BM_ParseXmlPlist(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(src.size()));
     state.counters["bytes"] = static_cast<double>(src.size());
 }
+
+void BM_ParseXmlPlist(benchmark::State& state) { parsePlist(state, xmlBytes()); }
 BENCHMARK(BM_ParseXmlPlist)->Unit(benchmark::kMillisecond);
 
-void BM_ParseBinaryPlist(benchmark::State& state) {
-    const std::vector<char>& src = binaryBytes();
-    for (auto _ : state) {
-        engine::Value v = engine::parsePlistData(src.data(), src.size());
-        benchmark::DoNotOptimize(v);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(src.size()));
-    state.counters["bytes"] = static_cast<double>(src.size());
-}
+void BM_ParseBinaryPlist(benchmark::State& state) { parsePlist(state, binaryBytes()); }
 BENCHMARK(BM_ParseBinaryPlist)->Unit(benchmark::kMillisecond);
 
 void BM_LoadXmlPlistFile(benchmark::State& state) {

@@ -8,16 +8,6 @@
 
 namespace {
 
-std::string configured(const char* key) {
-    const engine::ValueMap* config = UIConfig::sharedConfig();
-    auto section = config->find("Statistics");
-    if (section == config->end() || section->second.getType() != engine::Value::Type::MAP) return std::string();
-    const engine::ValueMap& stats = section->second.asValueMap();
-    auto value = stats.find(key);
-    if (value == stats.end() || value->second.getType() != engine::Value::Type::STRING) return std::string();
-    return value->second.asString();
-}
-
 // The record goes in the query as it is, except bytes that would end or change the query
 // (a device id from the host may hold any text).
 std::string queryValue(const std::string& record) {
@@ -46,7 +36,8 @@ StatisticalData* StatisticalData::singeton() {
 }
 
 StatisticalData* StatisticalData::createFromConfig() {
-    return new StatisticalData(configured("url"), configured("security"));
+    return new StatisticalData(UIConfig::configText("Statistics", "url"),
+                               UIConfig::configText("Statistics", "security"));
 }
 
 StatisticalData::StatisticalData(const std::string& address, const std::string& key)

@@ -126,6 +126,14 @@ engine::ValueMap* UIConfig::sharedConfig() {
     return &d.map;
 }
 
+std::string UIConfig::configText(const char* sectionName, const char* key) {
+    const engine::ValueMap* found = section(*sharedConfig(), sectionName);
+    if (!found) return std::string();
+    auto value = found->find(key);
+    if (value == found->end() || value->second.getType() != engine::Value::Type::STRING) return std::string();
+    return value->second.asString();
+}
+
 engine::ValueMap* UIConfig::singleConfig() {
     Dictionary& d = singleDictionary();
     if (!d.loaded) load(d, "single.plist");

@@ -17,6 +17,9 @@ public:
     static engine::ValueMap* sharedDict();
     static engine::ValueMap* sharedConfig();
     static engine::ValueMap* singleConfig();
+    // The text under key in the named section of "config.plist"; empty when the section, the
+    // key or a text there is missing.
+    static std::string configText(const char* section, const char* key);
 
     // Layout file for a frame size: "ipad.plist" below 1.4, "iphone4.plist" below 1.6375,
     // else (also for a frame that is not positive) "iphone.plist".

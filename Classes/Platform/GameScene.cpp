@@ -1,5 +1,6 @@
 #include "GameScene.h"
 
+#include <climits>
 #include <cstdio>
 
 #include "GameApplication.h"
@@ -57,7 +58,7 @@ void GameScene::visit() {
         NetManager::Singleton()->Tick();
         if (m_pUIManager) m_pUIManager->visit();
     }
-    --m_nWaitCount;
+    if (m_nWaitCount > INT_MIN) --m_nWaitCount;  // falls below 0 and stays there; never wraps
     bool trace = m_nWaitCount > 0;
     if (trace) engine::log("GVisit 3");
     PlayerManager::Singleton()->run();

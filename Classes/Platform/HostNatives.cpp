@@ -4,9 +4,11 @@
 #include <climits>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "CommonLayout.h"
 #include "GameApplication.h"
@@ -350,10 +352,14 @@ int HostNatives::gameChrId() {
 
 void HostNatives::drain() {
     Shared& s = shared();
-    std::deque<Request> requests;
+    // Most frames have nothing queued: a vector, unlike a deque, costs nothing until it is filled.
+    std::vector<Request> requests;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        requests.swap(s.queue);
+        if (!s.queue.empty()) {
+            requests.assign(std::make_move_iterator(s.queue.begin()), std::make_move_iterator(s.queue.end()));
+            s.queue.clear();
+        }
     }
     for (Request& r : requests) {
         bool go = r.now ? r.now() : true;

@@ -80,11 +80,17 @@ private:
 
     JniHost() = default;
     jclass classFor(JNIEnv* env, bool activity);
+    // Looks the class up under path and keeps a global reference to it; null when not found.
+    jclass bindClass(JNIEnv* env, const std::string& path, bool activity);
     Answer invoke(bool activity, const char* name, const char* signature, Result result,
                   const std::vector<Arg>& args);
     Answer callTool(const char* name, const char* signature, Result result, const std::vector<Arg>& args = {}) {
         return invoke(false, name, signature, result, args);
     }
+    // A GameTool method's answer, or the fallback (the bridge's default) when it could not be called.
+    Text toolText(const char* name, Text fallback);
+    int toolInt(const char* name, const char* signature, const std::vector<Arg>& args, int fallback);
+    bool toolFlag(const char* name, const char* signature, const std::vector<Arg>& args, bool fallback);
 
     JavaVM* vm_ = nullptr;
     std::string toolClass_;

@@ -1,6 +1,7 @@
 #include "SocketInputStream.h"
 
 #include "Packet.h"
+#include "RingBytes.h"
 #include "Socket.h"
 #include "SocketAPI.h"
 #include "StringUtil.h"
@@ -17,19 +18,7 @@ SocketInputStream::SocketInputStream(Socket* socket, unsigned int capacity, unsi
 
 SocketInputStream::~SocketInputStream() { delete[] m_Buffer; }
 
-unsigned int SocketInputStream::Length() const {
-    return m_Head <= m_Tail ? m_Tail - m_Head : m_BufferLen - m_Head + m_Tail;
-}
-
-static void copyOut(const char* ring, unsigned int cap, unsigned int from, char* out, unsigned int n) {
-    unsigned int first = cap - from;
-    if (n <= first) {
-        memcpy(out, ring + from, n);
-    } else {
-        memcpy(out, ring + from, first);
-        memcpy(out + first, ring, n - first);
-    }
-}
+unsigned int SocketInputStream::Length() const { return ring::length(m_Head, m_Tail, m_BufferLen); }
 
 bool SocketInputStream::fitsBody(unsigned int n) {
     if (m_BodyRemain < 0 || n <= m_BodyRemain) return true;
@@ -43,7 +32,7 @@ bool SocketInputStream::take(void* out, unsigned int n) {
     if (n == 0) return false;
     if (!fitsBody(n)) return false;
     if (n > Length()) return false;
-    if (out) copyOut(m_Buffer, m_BufferLen, m_Head, static_cast<char*>(out), n);
+    if (out) ring::copyOut(m_Buffer, m_BufferLen, m_Head, static_cast<char*>(out), n);
     m_Head = (m_Head + n) % m_BufferLen;
     if (m_BodyRemain >= 0) m_BodyRemain -= n;
     return true;
@@ -56,7 +45,7 @@ unsigned int SocketInputStream::Read(char* buffer, unsigned int n) {
 
 bool SocketInputStream::Peek(char* buffer, unsigned int n) const {
     if (!buffer || n == 0 || n > Length()) return false;
-    copyOut(m_Buffer, m_BufferLen, m_Head, buffer, n);
+    ring::copyOut(m_Buffer, m_BufferLen, m_Head, buffer, n);
     return true;
 }
 
@@ -149,16 +138,7 @@ bool SocketInputStream::Resize(int n) {
 
 bool SocketInputStream::growTo(unsigned int newLen) {
     if (newLen <= m_BufferLen) return false;
-    char* fresh = new (std::nothrow) char[newLen]();
-    if (!fresh) return false;
-    unsigned int held = Length();
-    copyOut(m_Buffer, m_BufferLen, m_Head, fresh, held);
-    delete[] m_Buffer;
-    m_Buffer = fresh;
-    m_BufferLen = newLen;
-    m_Head = 0;
-    m_Tail = held;
-    return true;
+    return ring::regrow(m_Buffer, m_BufferLen, m_Head, m_Tail, newLen);
 }
 
 bool SocketInputStream::Reserve(unsigned int bytes) {

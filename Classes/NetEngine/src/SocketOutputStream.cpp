@@ -1,5 +1,6 @@
 #include "SocketOutputStream.h"
 
+#include "RingBytes.h"
 #include "Socket.h"
 #include "SocketAPI.h"
 
@@ -35,9 +36,7 @@ SocketOutputStream::SocketOutputStream(Socket* socket, unsigned int capacity, un
 
 SocketOutputStream::~SocketOutputStream() { delete[] m_Buffer; }
 
-unsigned int SocketOutputStream::Length() const {
-    return m_Head <= m_Tail ? m_Tail - m_Head : m_BufferLen - m_Head + m_Tail;
-}
+unsigned int SocketOutputStream::Length() const { return ring::length(m_Head, m_Tail, m_BufferLen); }
 
 static unsigned int freeSpace(unsigned int head, unsigned int tail, unsigned int cap) {
     return tail < head ? head - tail - 1 : cap - tail + head - 1;
@@ -110,23 +109,7 @@ bool SocketOutputStream::Resize(int n) {
     if (n <= 0) return false;
     unsigned int growth = static_cast<unsigned int>(n);
     if (growth < m_BufferLen / 2) growth = m_BufferLen / 2;
-    unsigned int newLen = m_BufferLen + growth;
-    char* fresh = new (std::nothrow) char[newLen]();
-    if (!fresh) return false;
-    unsigned int held = Length();
-    if (m_Head <= m_Tail) {
-        memcpy(fresh, m_Buffer + m_Head, held);
-    } else {
-        unsigned int first = m_BufferLen - m_Head;
-        memcpy(fresh, m_Buffer + m_Head, first);
-        memcpy(fresh + first, m_Buffer, m_Tail);
-    }
-    delete[] m_Buffer;
-    m_Buffer = fresh;
-    m_BufferLen = newLen;
-    m_Head = 0;
-    m_Tail = held;
-    return true;
+    return ring::regrow(m_Buffer, m_BufferLen, m_Head, m_Tail, m_BufferLen + growth);
 }
 
 bool SocketOutputStream::Reserve(unsigned int bytes) {

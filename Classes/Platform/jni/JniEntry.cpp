@@ -115,19 +115,9 @@ const JNINativeMethod kRendererNatives[] = {
 #undef NATIVE
 #undef S
 
-std::string configuredClass(const char* key) {
-    const engine::ValueMap* config = UIConfig::sharedConfig();
-    auto section = config->find("Host");
-    if (section == config->end() || section->second.getType() != engine::Value::Type::MAP) return std::string();
-    const engine::ValueMap& host = section->second.asValueMap();
-    auto value = host.find(key);
-    if (value == host.end() || value->second.getType() != engine::Value::Type::STRING) return std::string();
-    return value->second.asString();
-}
-
 // The configured class, else the named class in the tool class's package.
 std::string classPath(const std::string& toolClass, const char* key, const char* name) {
-    std::string configured = configuredClass(key);
+    std::string configured = UIConfig::configText("Host", key);
     if (!configured.empty()) return configured;
     size_t slash = toolClass.rfind('/');
     return (slash == std::string::npos ? std::string() : toolClass.substr(0, slash + 1)) + name;

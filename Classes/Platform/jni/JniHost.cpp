@@ -12,16 +12,6 @@ JniHost* g_jniHost = nullptr;
 
 const char* const S = "Ljava/lang/String;";
 
-std::string configuredClass(const char* key) {
-    const engine::ValueMap* config = UIConfig::sharedConfig();
-    auto section = config->find("Host");
-    if (section == config->end() || section->second.getType() != engine::Value::Type::MAP) return std::string();
-    const engine::ValueMap& host = section->second.asValueMap();
-    auto value = host.find(key);
-    if (value == host.end() || value->second.getType() != engine::Value::Type::STRING) return std::string();
-    return value->second.asString();
-}
-
 void appendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -72,16 +62,7 @@ JniHost* JniHost::install(JavaVM* vm) {
             std::string path = activity ? (g_jniHost->activityClass_.empty() ? kDefaultActivityClass
                                                                              : g_jniHost->activityClass_)
                                         : (g_jniHost->toolClass_.empty() ? kDefaultToolClass : g_jniHost->toolClass_);
-            jclass local = env->FindClass(path.c_str());
-            if (!local) {
-                env->ExceptionClear();
-                continue;
-            }
-            jclass& slot = activity ? g_jniHost->activity_ : g_jniHost->tool_;
-            if (slot) env->DeleteGlobalRef(slot);
-            slot = static_cast<jclass>(env->NewGlobalRef(local));
-            (activity ? g_jniHost->activityFoundAs_ : g_jniHost->toolFoundAs_) = path;
-            env->DeleteLocalRef(local);
+            g_jniHost->bindClass(env, path, activity);
         }
     }
     HostBridge::install(g_jniHost);
@@ -97,13 +78,13 @@ void JniHost::setClassPaths(const char* toolClass, const char* activityClass) {
 
 std::string JniHost::toolClassPath() const {
     if (!toolClass_.empty()) return toolClass_;
-    std::string configured = configuredClass("toolClass");
+    std::string configured = UIConfig::configText("Host", "toolClass");
     return configured.empty() ? kDefaultToolClass : configured;
 }
 
 std::string JniHost::activityClassPath() const {
     if (!activityClass_.empty()) return activityClass_;
-    std::string configured = configuredClass("activityClass");
+    std::string configured = UIConfig::configText("Host", "activityClass");
     return configured.empty() ? kDefaultActivityClass : configured;
 }
 
@@ -164,21 +145,26 @@ HostBridge::Text JniHost::fromJava(JNIEnv* env, jstring text) {
     return out;
 }
 
-jclass JniHost::classFor(JNIEnv* env, bool activity) {
-    std::string path = activity ? activityClassPath() : toolClassPath();
-    jclass& slot = activity ? activity_ : tool_;
-    std::string& foundAs = activity ? activityFoundAs_ : toolFoundAs_;
-    if (slot && foundAs == path) return slot;
+jclass JniHost::bindClass(JNIEnv* env, const std::string& path, bool activity) {
     jclass local = env->FindClass(path.c_str());
     if (!local) {
         env->ExceptionClear();
-        if (reportedMissing_.insert(path).second) engine::log("host: class %s not found", path.c_str());
         return nullptr;
     }
+    jclass& slot = activity ? activity_ : tool_;
     if (slot) env->DeleteGlobalRef(slot);
     slot = static_cast<jclass>(env->NewGlobalRef(local));
-    foundAs = path;
+    (activity ? activityFoundAs_ : toolFoundAs_) = path;
     env->DeleteLocalRef(local);
+    return slot;
+}
+
+jclass JniHost::classFor(JNIEnv* env, bool activity) {
+    std::string path = activity ? activityClassPath() : toolClassPath();
+    jclass slot = activity ? activity_ : tool_;
+    if (slot && (activity ? activityFoundAs_ : toolFoundAs_) == path) return slot;
+    slot = bindClass(env, path, activity);
+    if (!slot && reportedMissing_.insert(path).second) engine::log("host: class %s not found", path.c_str());
     return slot;
 }
 
@@ -234,84 +220,68 @@ std::string sig(int strings, const char* result) {
 }
 } // namespace
 
-HostBridge::Text JniHost::getChannelName() {
-    Answer a = callTool("getChannelName", "()Ljava/lang/String;", Result::String);
-    return a.called ? a.text : HostBridge::getChannelName();
+HostBridge::Text JniHost::toolText(const char* name, Text fallback) {
+    Answer a = callTool(name, "()Ljava/lang/String;", Result::String);
+    return a.called ? a.text : fallback;
 }
 
-HostBridge::Text JniHost::getStartParams() {
-    Answer a = callTool("getStartParams", "()Ljava/lang/String;", Result::String);
-    return a.called ? a.text : HostBridge::getStartParams();
+int JniHost::toolInt(const char* name, const char* signature, const std::vector<Arg>& args, int fallback) {
+    Answer a = callTool(name, signature, Result::Int, args);
+    return a.called ? a.i : fallback;
 }
+
+bool JniHost::toolFlag(const char* name, const char* signature, const std::vector<Arg>& args, bool fallback) {
+    Answer a = callTool(name, signature, Result::Boolean, args);
+    return a.called ? a.z == JNI_TRUE : fallback;
+}
+
+HostBridge::Text JniHost::getChannelName() { return toolText("getChannelName", HostBridge::getChannelName()); }
+
+HostBridge::Text JniHost::getStartParams() { return toolText("getStartParams", HostBridge::getStartParams()); }
 
 bool JniHost::startGameCenter(const char* params) {
-    Answer a = callTool("startGameCenter", sig(1, "Z").c_str(), Result::Boolean, {params});
-    return a.called ? a.z == JNI_TRUE : HostBridge::startGameCenter(params);
+    return toolFlag("startGameCenter", sig(1, "Z").c_str(), {params}, HostBridge::startGameCenter(params));
 }
 
 bool JniHost::sendSMS(const char* number, const char* text) {
-    Answer a = callTool("sendSMS", sig(2, "Z").c_str(), Result::Boolean, {number, text});
-    return a.called ? a.z == JNI_TRUE : HostBridge::sendSMS(number, text);
+    return toolFlag("sendSMS", sig(2, "Z").c_str(), {number, text}, HostBridge::sendSMS(number, text));
 }
 
 bool JniHost::callTel(const char* number) {
-    Answer a = callTool("callTel", sig(1, "Z").c_str(), Result::Boolean, {number});
-    return a.called ? a.z == JNI_TRUE : HostBridge::callTel(number);
+    return toolFlag("callTel", sig(1, "Z").c_str(), {number}, HostBridge::callTel(number));
 }
 
-HostBridge::Text JniHost::getIMSI() {
-    Answer a = callTool("getIMSI", "()Ljava/lang/String;", Result::String);
-    return a.called ? a.text : HostBridge::getIMSI();
-}
+HostBridge::Text JniHost::getIMSI() { return toolText("getIMSI", HostBridge::getIMSI()); }
 
-HostBridge::Text JniHost::getDeviceId() {
-    Answer a = callTool("getDeviceId", "()Ljava/lang/String;", Result::String);
-    return a.called ? a.text : HostBridge::getDeviceId();
-}
+HostBridge::Text JniHost::getDeviceId() { return toolText("getDeviceId", HostBridge::getDeviceId()); }
 
-HostBridge::Text JniHost::getProviderName() {
-    Answer a = callTool("getProviderName", "()Ljava/lang/String;", Result::String);
-    return a.called ? a.text : HostBridge::getProviderName();
-}
+HostBridge::Text JniHost::getProviderName() { return toolText("getProviderName", HostBridge::getProviderName()); }
 
-HostBridge::Text JniHost::getVersionName() {
-    Answer a = callTool("getVersionName", "()Ljava/lang/String;", Result::String);
-    return a.called ? a.text : HostBridge::getVersionName();
-}
+HostBridge::Text JniHost::getVersionName() { return toolText("getVersionName", HostBridge::getVersionName()); }
 
-int JniHost::getVersionBuild() {
-    Answer a = callTool("getVersionBuild", "()I", Result::Int);
-    return a.called ? a.i : HostBridge::getVersionBuild();
-}
+int JniHost::getVersionBuild() { return toolInt("getVersionBuild", "()I", {}, HostBridge::getVersionBuild()); }
 
-int JniHost::getBatteryLevel() {
-    Answer a = callTool("getBatteryLevel", "()I", Result::Int);
-    return a.called ? a.i : HostBridge::getBatteryLevel();
-}
+int JniHost::getBatteryLevel() { return toolInt("getBatteryLevel", "()I", {}, HostBridge::getBatteryLevel()); }
 
-int JniHost::getNetType() {
-    Answer a = callTool("getNetType", "()I", Result::Int);
-    return a.called ? a.i : HostBridge::getNetType();
-}
+int JniHost::getNetType() { return toolInt("getNetType", "()I", {}, HostBridge::getNetType()); }
 
 int JniHost::checkApp(const char* package) {
-    Answer a = callTool("checkApp", sig(1, "I").c_str(), Result::Int, {package});
-    return a.called ? a.i : HostBridge::checkApp(package);
+    return toolInt("checkApp", sig(1, "I").c_str(), {package}, HostBridge::checkApp(package));
 }
 
 bool JniHost::startOtherApp(const char* package, const char* activity, const char* params) {
-    Answer a = callTool("startOtherApp", sig(3, "Z").c_str(), Result::Boolean, {package, activity, params});
-    return a.called ? a.z == JNI_TRUE : HostBridge::startOtherApp(package, activity, params);
+    return toolFlag("startOtherApp", sig(3, "Z").c_str(), {package, activity, params},
+                    HostBridge::startOtherApp(package, activity, params));
 }
 
 bool JniHost::startDownLoad(const char* title, const char* text, const char* address) {
-    Answer a = callTool("startDownLoad", sig(3, "Z").c_str(), Result::Boolean, {title, text, address});
-    return a.called ? a.z == JNI_TRUE : HostBridge::startDownLoad(title, text, address);
+    return toolFlag("startDownLoad", sig(3, "Z").c_str(), {title, text, address},
+                    HostBridge::startDownLoad(title, text, address));
 }
 
 int JniHost::openOtherApp(const char* a1, const char* a2, const char* a3, const char* a4) {
-    Answer a = callTool("openOtherApp", sig(4, "I").c_str(), Result::Int, {a1, a2, a3, a4});
-    return a.called ? a.i : HostBridge::openOtherApp(a1, a2, a3, a4);
+    return toolInt("openOtherApp", sig(4, "I").c_str(), {a1, a2, a3, a4},
+                   HostBridge::openOtherApp(a1, a2, a3, a4));
 }
 
 void JniHost::onPageStart(const char* page) { callTool("onPageStart", sig(1, "V").c_str(), Result::Void, {page}); }
@@ -328,10 +298,7 @@ void JniHost::WebBrowser(const char* title, const char* address, bool flag) {
     callTool("WebBrowser", "(Ljava/lang/String;Ljava/lang/String;Z)V", Result::Void, {title, address, flag});
 }
 
-HostBridge::Text JniHost::getPhoneNum() {
-    Answer a = callTool("getPhoneNum", "()Ljava/lang/String;", Result::String);
-    return a.called ? a.text : HostBridge::getPhoneNum();
-}
+HostBridge::Text JniHost::getPhoneNum() { return toolText("getPhoneNum", HostBridge::getPhoneNum()); }
 
 void JniHost::callVoid(const char* method, const std::vector<const char*>& args) {
     std::vector<Arg> jargs(args.begin(), args.end());

@@ -1,19 +1,11 @@
 #include "SceneHall.h"
 
+#include "CreateHeld.h"
 #include "UIConfig.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 
-SceneHall* SceneHall::create() {
-    SceneHall* scene = new SceneHall();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    scene->retain();
-    return scene;
-}
+SceneHall* SceneHall::create() { return createHeld<SceneHall>(); }
 
 SceneHall* SceneHall::singleton() {
     static SceneHall* hall = nullptr;

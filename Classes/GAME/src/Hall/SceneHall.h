@@ -25,5 +25,7 @@ public:
     std::string m_sBindAuthCode;
 
 private:
+    template <class T>
+    friend T* createHeld();
     SceneHall();
 };

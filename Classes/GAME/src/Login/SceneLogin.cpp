@@ -1,5 +1,6 @@
 #include "SceneLogin.h"
 
+#include "CreateHeld.h"
 #include "WLogin.h"
 #include "engine/Audio.h"
 #include "engine/HttpClient.h"
@@ -9,16 +10,7 @@ namespace {
 SceneLogin* g_sceneLogin = nullptr;
 }
 
-SceneLogin* SceneLogin::create() {
-    SceneLogin* scene = new SceneLogin();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    scene->retain();
-    return scene;
-}
+SceneLogin* SceneLogin::create() { return createHeld<SceneLogin>(); }
 
 SceneLogin* SceneLogin::singleton() {
     if (!g_sceneLogin) g_sceneLogin = create();

@@ -29,6 +29,8 @@ public:
     WLogin* getLogin() const { return m_pLogin; }
 
 private:
+    template <class T>
+    friend T* createHeld();
     SceneLogin();
     WLogin* m_pLogin = nullptr;
 };

@@ -1,17 +1,9 @@
 #include "WLogin.h"
 
+#include "CreateHeld.h"
 #include "WRegister.h"
 
-WLogin* WLogin::create() {
-    WLogin* w = new WLogin();
-    if (!w->init()) {
-        delete w;
-        return nullptr;
-    }
-    w->autorelease();
-    w->retain();
-    return w;
-}
+WLogin* WLogin::create() { return createHeld<WLogin>(); }
 
 WLogin::~WLogin() {
     if (m_pRegister) m_pRegister->release();

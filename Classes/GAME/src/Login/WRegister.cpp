@@ -1,14 +1,7 @@
 #include "WRegister.h"
 
-WRegister* WRegister::create() {
-    WRegister* w = new WRegister();
-    if (!w->init()) {
-        delete w;
-        return nullptr;
-    }
-    w->autorelease();
-    w->retain();
-    return w;
-}
+#include "CreateHeld.h"
+
+WRegister* WRegister::create() { return createHeld<WRegister>(); }
 
 void WRegister::setRegAuthCode(LControl*) {}

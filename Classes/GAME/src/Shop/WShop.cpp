@@ -1,17 +1,9 @@
 #include "WShop.h"
 
+#include "CreateHeld.h"
 #include "engine/Log.h"
 
-WShop* WShop::create() {
-    WShop* w = new WShop();
-    if (!w->init()) {
-        delete w;
-        return nullptr;
-    }
-    w->autorelease();
-    w->retain();
-    return w;
-}
+WShop* WShop::create() { return createHeld<WShop>(); }
 
 void WShop::doQuickPayFinish() {}
 

@@ -59,21 +59,22 @@ namespace Packets {
 // becomes three bytes.
 constexpr unsigned int utf8Capacity(unsigned int gbkBytes) { return (3 * gbkBytes + 1) / 2 + 1; }
 
-// Reads a body from the input stream.
+// Reads a body from the input stream: the fields through BodyReader (so a field the body cannot
+// supply stops every further read), and the list checks on top.
 class WireIn {
 public:
     static constexpr bool kReading = true;
-    WireIn(SocketInputStream& stream, unsigned short id) : m_Stream(stream), m_Id(id) {}
+    WireIn(SocketInputStream& stream, unsigned short id) : m_Stream(stream), m_Body(stream), m_Id(id) {}
 
-    WireIn& u8(uint8_t& v);
-    WireIn& i8(int8_t& v);
-    WireIn& u16(uint16_t& v);
-    WireIn& i16(int16_t& v);
-    WireIn& u32(uint32_t& v);
-    WireIn& i32(int32_t& v);
-    WireIn& i64(int64_t& v);
-    WireIn& f64(double& v);
-    WireIn& raw(void* buffer, unsigned int n);
+    WireIn& u8(uint8_t& v) { return take(m_Body.u8(v)); }
+    WireIn& i8(int8_t& v) { return take(m_Body.i8(v)); }
+    WireIn& u16(uint16_t& v) { return take(m_Body.u16(v)); }
+    WireIn& i16(int16_t& v) { return take(m_Body.i16(v)); }
+    WireIn& u32(uint32_t& v) { return take(m_Body.u32(v)); }
+    WireIn& i32(int32_t& v) { return take(m_Body.i32(v)); }
+    WireIn& i64(int64_t& v) { return take(m_Body.i64(v)); }
+    WireIn& f64(double& v) { return take(m_Body.f64(v)); }
+    WireIn& raw(void* buffer, unsigned int n) { return take(m_Body.raw(buffer, n)); }
     template <size_t N>
     WireIn& bytes(uint8_t (&a)[N]) { return raw(a, N); }
     template <class T, size_t N>
@@ -83,18 +84,20 @@ public:
     }
 
     // One length byte, then the text.
-    WireIn& str(char* field, unsigned int capacity);
+    WireIn& str(char* field, unsigned int capacity) { return take(m_Body.str(field, capacity)); }
     template <size_t N>
     WireIn& str(char (&field)[N]) { return str(field, N); }
     // A two-byte length, then the text, into a fixed field.
-    WireIn& longStr(char* field, unsigned int capacity);
+    WireIn& longStr(char* field, unsigned int capacity) { return take(m_Body.lstr(field, capacity)); }
     template <size_t N>
     WireIn& longStr(char (&field)[N]) { return longStr(field, N); }
     // A two-byte length, then the text, into a buffer of twice the length plus one that the
     // message owns (delete[]); an empty text leaves the pointer null.
-    WireIn& longText(char*& text);
+    WireIn& longText(char*& text) { return take(m_Body.lstr(text)); }
     // One length byte, then always `width` bytes whose first ones are the text.
-    WireIn& pasStr(char* field, unsigned int width, unsigned int capacity);
+    WireIn& pasStr(char* field, unsigned int width, unsigned int capacity) {
+        return take(m_Body.pstr(field, width, capacity));
+    }
 
     // Consumes n bytes the message does not keep (records beyond its arrays).
     WireIn& skip(unsigned long long n);
@@ -107,13 +110,17 @@ public:
     bool peekI32(int32_t& v) const;
     // For record readers that take the stream itself: false from them refuses the body.
     SocketInputStream& stream() { return m_Stream; }
-    void check(bool readOk);
+    void check(bool readOk) {
+        if (!readOk) m_Body.fail();
+    }
 
-    bool ok() const { return m_Ok; }
+    bool ok() const { return m_Body.ok(); }
     unsigned int remaining() const { return m_Stream.BodyRemain(); }
     unsigned short id() const { return m_Id; }
 
 private:
+    // m_Body has read the field (or skipped it after an earlier failure): go on chaining here.
+    WireIn& take(BodyReader&) { return *this; }
     WireIn& num(uint8_t& v) { return u8(v); }
     WireIn& num(uint16_t& v) { return u16(v); }
     WireIn& num(int16_t& v) { return i16(v); }
@@ -125,8 +132,8 @@ private:
     void refuse();
 
     SocketInputStream& m_Stream;
+    BodyReader m_Body;
     unsigned short m_Id;
-    bool m_Ok = true;
 };
 
 // Writes a body to the output stream.

@@ -7,6 +7,8 @@
 #include "SocketOutputStream.h"
 
 #include <cstdint>
+#include <new>
+#include <vector>
 
 // A message the client reads from the server. Its Write writes nothing: server messages are
 // never sent.
@@ -48,6 +50,7 @@ public:
     BodyReader& u32(uint32_t& value);
     BodyReader& i32(int32_t& value);
     BodyReader& i64(int64_t& value);
+    BodyReader& f64(double& value);
     BodyReader& raw(void* buffer, unsigned int n);
     // str: one length byte and the GBK text, stored as UTF-8 cut to the field.
     BodyReader& str(char* field, unsigned int capacity);
@@ -57,6 +60,8 @@ public:
     BodyReader& pstr(char* field, unsigned int width, unsigned int capacity);
     // lstr: a two-byte length and the GBK text, into a new buffer (null for an empty text).
     BodyReader& lstr(char*& text);
+    // The same into a fixed field, cut to it.
+    BodyReader& lstr(char* field, unsigned int capacity);
     // n raw GBK bytes stored as a UTF-8 text in the field.
     BodyReader& rawText(unsigned int n, char* field, unsigned int capacity);
     // n raw GBK bytes into a new UTF-8 text (new[]; null for n = 0).
@@ -72,13 +77,27 @@ public:
     unsigned int remaining() const { return m_Stream.BodyRemain(); }
     // False once a field could not be read.
     bool ok() const { return m_Ok; }
+    // Skips every further read, as after a field the body could not supply.
+    void fail() { m_Ok = false; }
 
 private:
     bool check(unsigned int got, unsigned int expected);
+    // n raw GBK bytes, NUL-terminated, into gbk; false (the stream marks the overrun and takes
+    // nothing) when the body has not n bytes left.
+    bool gbkBytes(unsigned int n, std::vector<char>& gbk);
 
     SocketInputStream& m_Stream;
     bool m_Ok = true;
 };
+
+// fit zeroed records into list (new[]; the message frees them); fit drops to 0 when there is no
+// memory for them. Nothing is allocated for a fit of 0.
+template <class T>
+void newRecords(T*& list, unsigned int& fit) {
+    if (fit == 0) return;
+    list = new (std::nothrow) T[fit]();
+    if (!list) fit = 0;
+}
 
 // Writes a fixed text field (capacity bytes) as str, never reading past the field even when it
 // holds no NUL; returns the bytes written.

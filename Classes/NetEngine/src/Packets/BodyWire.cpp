@@ -11,91 +11,14 @@ namespace Packets {
 
 // ---- reading ----
 
-void WireIn::check(bool readOk) {
-    if (!readOk) m_Ok = false;
-}
-
 void WireIn::refuse() {
     // A read one byte longer than the body flags the overrun and takes nothing.
     m_Stream.Skip(remaining() + 1);
-    m_Ok = false;
-}
-
-WireIn& WireIn::u8(uint8_t& v) {
-    if (m_Ok) check(m_Stream.ReadByte(v) == 1);
-    return *this;
-}
-
-WireIn& WireIn::i8(int8_t& v) {
-    signed char c = 0;
-    if (m_Ok && m_Stream.ReadShort(c) == 1) v = c;
-    else m_Ok = false;
-    return *this;
-}
-
-WireIn& WireIn::u16(uint16_t& v) {
-    if (m_Ok) check(m_Stream.ReadWord(v) == 2);
-    return *this;
-}
-
-WireIn& WireIn::i16(int16_t& v) {
-    if (m_Ok) check(m_Stream.ReadSmallInt(v) == 2);
-    return *this;
-}
-
-WireIn& WireIn::u32(uint32_t& v) {
-    if (m_Ok) check(m_Stream.ReadDWord(v) == 4);
-    return *this;
-}
-
-WireIn& WireIn::i32(int32_t& v) {
-    if (m_Ok) check(m_Stream.ReadInt(v) == 4);
-    return *this;
-}
-
-WireIn& WireIn::i64(int64_t& v) {
-    long long x = 0;
-    if (m_Ok && m_Stream.ReadInt64(x) == 8) v = x;
-    else m_Ok = false;
-    return *this;
-}
-
-WireIn& WireIn::f64(double& v) {
-    if (m_Ok) check(m_Stream.ReadDouble(v) == 8);
-    return *this;
-}
-
-WireIn& WireIn::raw(void* buffer, unsigned int n) {
-    if (m_Ok && n > 0) check(m_Stream.Read(static_cast<char*>(buffer), n) == n);
-    return *this;
-}
-
-WireIn& WireIn::str(char* field, unsigned int capacity) {
-    if (m_Ok) check(m_Stream.ReadStr(field, capacity) > 0);
-    return *this;
-}
-
-WireIn& WireIn::longStr(char* field, unsigned int capacity) {
-    if (m_Ok) check(m_Stream.ReadLongStr(field, capacity) >= 2);
-    return *this;
-}
-
-WireIn& WireIn::longText(char*& text) {
-    if (!m_Ok) return *this;
-    char* fresh = nullptr;
-    check(m_Stream.ReadLongStr(&fresh) >= 2);
-    delete[] text;
-    text = fresh;
-    return *this;
-}
-
-WireIn& WireIn::pasStr(char* field, unsigned int width, unsigned int capacity) {
-    if (m_Ok) check(m_Stream.ReadPasStr(field, width, capacity) == width + 1);
-    return *this;
+    m_Body.fail();
 }
 
 WireIn& WireIn::skip(unsigned long long n) {
-    if (!m_Ok || n == 0) return *this;
+    if (!ok() || n == 0) return *this;
     if (n > remaining()) {
         engine::log("Packet %d: %llu more bytes announced than the body's %u", m_Id, n, remaining());
         refuse();
@@ -106,7 +29,7 @@ WireIn& WireIn::skip(unsigned long long n) {
 }
 
 bool WireIn::fits(long long count, unsigned int minBytes) {
-    if (!m_Ok) return false;
+    if (!ok()) return false;
     if (count <= 0) return true;
     unsigned long long need = static_cast<unsigned long long>(count) * (minBytes ? minBytes : 1);
     if (need <= remaining()) return true;
@@ -121,7 +44,7 @@ void WireIn::surplus(unsigned long long kept, unsigned long long count) {
 
 bool WireIn::peekI32(int32_t& v) const {
     unsigned char b[4];
-    if (!m_Ok || remaining() < 4 || !m_Stream.Peek(reinterpret_cast<char*>(b), 4)) return false;
+    if (!ok() || remaining() < 4 || !m_Stream.Peek(reinterpret_cast<char*>(b), 4)) return false;
     v = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
     return true;
 }

@@ -5,7 +5,6 @@
 
 #include <climits>
 #include <cstring>
-#include <new>
 
 namespace Packets {
 
@@ -27,10 +26,7 @@ int SCMatchPlayerList::Read(SocketInputStream& stream) {
     // Smallest entry: uint16, two empty texts, int32.
     unsigned int fit = r.fitCount(Id::SCMatchPlayerList, wireCount, 8, UINT_MAX);
     unsigned int stored = 0;
-    if (fit > 0) {
-        entries = new (std::nothrow) MATCHPLAYERORD[fit]();
-        if (!entries) fit = 0;
-    }
+    newRecords(entries, fit);
     for (; stored < fit; ++stored) {
         uint16_t rankAndFlag = 0;
         char nickname[sizeof entries->nickname] = {};
@@ -71,10 +67,7 @@ int SCMatchResultPointList::Read(SocketInputStream& stream) {
     // A negative count reads no entries.
     unsigned int fit = r.fitCount(Id::SCMatchResultPointList, wireCount, 53, INT16_MAX);
     unsigned int stored = 0;
-    if (fit > 0) {
-        entries = new (std::nothrow) MatchResultPoint[fit]();
-        if (!entries) fit = 0;
-    }
+    newRecords(entries, fit);
     for (; stored < fit; ++stored) {
         uint16_t value = 0;
         char name[sizeof entries->name] = {};
@@ -126,10 +119,7 @@ int SCMatchRoomList::Read(SocketInputStream& stream) {
     r.u16(matchId).i16(wireCount);
     if (!r.ok()) return 1;
     unsigned int fit = r.fitCount(Id::SCMatchRoomList, wireCount, sizeof(MATCHROOMINFO), INT16_MAX);
-    if (fit > 0) {
-        rooms = new (std::nothrow) MATCHROOMINFO[fit]();
-        if (!rooms) fit = 0;
-    }
+    newRecords(rooms, fit);
     // Copied as they arrive, 9 bytes each.
     if (fit > 0) r.raw(rooms, fit * sizeof(MATCHROOMINFO));
     count = r.ok() ? static_cast<int16_t>(fit) : 0;
@@ -157,10 +147,7 @@ int SCMatchGuildList::Read(SocketInputStream& stream) {
     // Smallest entry: uint8, empty text, int32, int16, uint8.
     unsigned int fit = r.fitCount(Id::SCMatchGuildList, wireCount, 9, INT16_MAX);
     unsigned int stored = 0;
-    if (fit > 0) {
-        entries = new (std::nothrow) MatchGuild[fit]();
-        if (!entries) fit = 0;
-    }
+    newRecords(entries, fit);
     for (; stored < fit; ++stored) {
         uint8_t value1 = 0, value3 = 0;
         char name[sizeof entries->name] = {};

@@ -6,7 +6,6 @@
 #include "engine/Log.h"
 
 #include <cstring>
-#include <new>
 
 namespace Packets {
 
@@ -87,10 +86,7 @@ int SCGiftList::Read(SocketInputStream& stream) {
     // Smallest entry: two empty texts, uint8, two int32.
     unsigned int fit = r.fitCount(Id::SCGiftList, wireCount, 11, 255);
     unsigned int stored = 0;
-    if (fit > 0) {
-        entries = new (std::nothrow) GiftEntry[fit]();
-        if (!entries) fit = 0;
-    }
+    newRecords(entries, fit);
     for (; stored < fit; ++stored) {
         char text1[sizeof entries->text1] = {};
         char text2[sizeof entries->text2] = {};

@@ -2,6 +2,7 @@
 #include "Packets/NoticePackets.h"
 
 #include "Packets/PacketHandlers.h"
+#include "Packets/RecordList.h"
 
 namespace Packets {
 
@@ -88,18 +89,8 @@ template <class W, class M>
 void SCRaceResult::wire(W& w, M& m) {
     constexpr unsigned int kEntryBytes = 8;
     w.u8(m.value).bytes(m.bytes);
-    for (auto& g : m.groups) {
-        uint8_t n = W::kReading ? 0 : uint8_t(g.count < kRaceGroupEntries ? g.count : kRaceGroupEntries);
-        w.u8(n);
-        unsigned int keep = n < kRaceGroupEntries ? n : kRaceGroupEntries;
-        if constexpr (W::kReading) {
-            g.count = uint8_t(keep);
-            w.surplus(keep, n);
-        }
-        for (unsigned int i = 0; i < keep; ++i) w.bytes(g.entries[i]);
-        // Entries beyond the eleventh are read and dropped.
-        w.skip(uint64_t(n - keep) * kEntryBytes);
-    }
+    // Entries beyond the eleventh are read and dropped.
+    for (auto& g : m.groups) keptRecords(w, g.count, g.entries, kEntryBytes, [&](auto& e) { w.bytes(e); });
 }
 PACKETS_WIRE_DEFINE(SCRaceResult, SCRaceResultHandle)
 

@@ -53,6 +53,11 @@ BodyReader& BodyReader::i64(int64_t& value) {
     return *this;
 }
 
+BodyReader& BodyReader::f64(double& value) {
+    if (m_Ok) check(m_Stream.ReadDouble(value), 8);
+    return *this;
+}
+
 BodyReader& BodyReader::raw(void* buffer, unsigned int n) {
     if (m_Ok && n > 0) check(m_Stream.Read(static_cast<char*>(buffer), n), n);
     return *this;
@@ -77,30 +82,32 @@ BodyReader& BodyReader::lstr(char*& text) {
     return *this;
 }
 
-BodyReader& BodyReader::rawText(unsigned int n, char* field, unsigned int capacity) {
-    if (!m_Ok) return *this;
+BodyReader& BodyReader::lstr(char* field, unsigned int capacity) {
+    if (m_Ok) m_Ok = m_Stream.ReadLongStr(field, capacity) >= 2;
+    return *this;
+}
+
+bool BodyReader::gbkBytes(unsigned int n, std::vector<char>& gbk) {
     if (n > remaining()) {
         // Asking for more than the body holds: the stream marks the overrun and takes nothing.
         m_Stream.Skip(n);
         m_Ok = false;
-        return *this;
+        return false;
     }
-    std::vector<char> gbk(n + 1, '\0');
-    if (!check(m_Stream.Read(gbk.data(), n), n)) return *this;
+    gbk.assign(n + 1, '\0');
+    return check(m_Stream.Read(gbk.data(), n), n);
+}
+
+BodyReader& BodyReader::rawText(unsigned int n, char* field, unsigned int capacity) {
+    std::vector<char> gbk;
+    if (!m_Ok || !gbkBytes(n, gbk)) return *this;
     if (capacity > 0) g2u(gbk.data(), n, field, capacity);
     return *this;
 }
 
 BodyReader& BodyReader::newText(unsigned int n, char*& text) {
-    if (!m_Ok || n == 0) return *this;
-    if (n > remaining()) {
-        // Asking for more than the body holds: the stream marks the overrun and takes nothing.
-        m_Stream.Skip(n);
-        m_Ok = false;
-        return *this;
-    }
-    std::vector<char> gbk(n + 1, '\0');
-    if (!check(m_Stream.Read(gbk.data(), n), n)) return *this;
+    std::vector<char> gbk;
+    if (!m_Ok || n == 0 || !gbkBytes(n, gbk)) return *this;
     unsigned int capacity = 2 * n + 1;
     char* out = new char[capacity];
     g2u(gbk.data(), n, out, capacity);

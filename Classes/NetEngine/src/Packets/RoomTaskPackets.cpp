@@ -2,9 +2,8 @@
 #include "Packets/RoomTaskPackets.h"
 
 #include "Packets/PacketHandlers.h"
+#include "Packets/RecordList.h"
 #include "engine/Log.h"
-
-#include <new>
 
 namespace Packets {
 
@@ -57,21 +56,6 @@ void matchInfo(W& w, R& t) {
 template <class W, class R>
 void shopItem(W& w, R& g) {
     w.u16(g.goodsId).str(g.name).u16(g.icon).u8(g.currency).i32(g.price).str(g.description);
-}
-
-// A list of `count` records, allocated zeroed for a positive count that the body can hold.
-template <class T>
-bool allocate(WireIn& w, T*& list, long long count, unsigned int minBytes) {
-    delete[] list;
-    list = nullptr;
-    if (count <= 0 || !w.fits(count, minBytes)) return false;
-    list = new (std::nothrow) T[static_cast<size_t>(count)]();
-    if (!list) {
-        engine::log("Packet %d: no memory for %lld records", w.id(), count);
-        w.skip(w.remaining() + 1ull);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -131,16 +115,7 @@ SCTaskList::~SCTaskList() { delete[] tasks; }
 
 template <class W, class M>
 void SCTaskList::wire(W& w, M& m) {
-    int16_t c = W::kReading ? 0 : (m.count <= 0 || m.tasks ? m.count : 0);
-    w.i16(c);
-    if constexpr (W::kReading) {
-        m.count = c;
-        if (!allocate(w, m.tasks, c, kTaskInfoMinBytes)) {
-            if (c > 0) m.count = 0;
-            return;
-        }
-    }
-    for (int i = 0; i < c && w.ok(); ++i) taskInfo(w, m.tasks[i]);
+    recordList(w, m.count, m.tasks, kTaskInfoMinBytes, [&](auto& t) { taskInfo(w, t); });
 }
 PACKETS_WIRE_DEFINE(SCTaskList, SCTaskListHandle)
 
@@ -158,16 +133,8 @@ SCShopItem::~SCShopItem() { delete[] items; }
 
 template <class W, class M>
 void SCShopItem::wire(W& w, M& m) {
-    uint8_t n = W::kReading ? 0 : (m.items ? m.count : 0);
-    w.u8(m.channel).u8(n);
-    if constexpr (W::kReading) {
-        m.count = n;
-        if (!allocate(w, m.items, n, kShopItemMinBytes)) {
-            m.count = 0;
-            return;
-        }
-    }
-    for (unsigned int i = 0; i < n && w.ok(); ++i) shopItem(w, m.items[i]);
+    w.u8(m.channel);
+    recordList(w, m.count, m.items, kShopItemMinBytes, [&](auto& g) { shopItem(w, g); });
 }
 PACKETS_WIRE_DEFINE(SCShopItem, SCShopItemHandle)
 
@@ -175,16 +142,7 @@ SCTitleMatchList::~SCTitleMatchList() { delete[] matches; }
 
 template <class W, class M>
 void SCTitleMatchList::wire(W& w, M& m) {
-    int16_t c = W::kReading ? 0 : (m.count <= 0 || m.matches ? m.count : 0);
-    w.i16(c);
-    if constexpr (W::kReading) {
-        m.count = c;
-        if (!allocate(w, m.matches, c, kMatchInfoMinBytes)) {
-            if (c > 0) m.count = 0;
-            return;
-        }
-    }
-    for (int i = 0; i < c && w.ok(); ++i) matchInfo(w, m.matches[i]);
+    recordList(w, m.count, m.matches, kMatchInfoMinBytes, [&](auto& t) { matchInfo(w, t); });
 }
 PACKETS_WIRE_DEFINE(SCTitleMatchList, SCTitleMatchListHandle)
 

@@ -3,10 +3,8 @@
 
 #include "Packets/PacketHandlers.h"
 #include "Packets/PrizeList.h"
+#include "Packets/RecordList.h"
 #include "StringUtil.h"
-#include "engine/Log.h"
-
-#include <new>
 
 namespace Packets {
 
@@ -18,24 +16,10 @@ std::string fieldText(const char* field, unsigned int width, uint8_t length) {
     return g2u(std::string(field, n));
 }
 
-// A list of `count` raw records read in one piece; the count is checked against the body
-// before anything is allocated.
-template <class T>
-void readRecords(WireIn& w, int32_t& count, T*& records) {
-    delete[] records;
-    records = nullptr;
-    int32_t n = count;
-    count = 0;
-    if (n <= 0 || !w.fits(n, sizeof(T))) return;
-    records = new (std::nothrow) T[static_cast<size_t>(n)]();
-    if (!records) {
-        engine::log("Packet %d: no memory for %d records", w.id(), n);
-        w.skip(w.remaining() + 1ull);
-        return;
-    }
-    // The records are the wire's bytes as they are (little-endian, like this host).
-    w.raw(records, static_cast<unsigned int>(n * sizeof(T)));
-    count = n;
+// The records are the wire's bytes as they are (little-endian, like this host).
+template <class W, class M>
+void rawRecords(W& w, M& m) {
+    recordList(w, m.count, m.records, sizeof *m.records, [&](auto& r) { w.raw(&r, sizeof r); });
 }
 
 }  // namespace
@@ -144,15 +128,7 @@ SCFSTList::~SCFSTList() { delete[] records; }
 
 template <class W, class M>
 void SCFSTList::wire(W& w, M& m) {
-    int32_t c = W::kReading ? 0 : (m.count <= 0 || m.records ? m.count : 0);
-    w.i32(c);
-    if constexpr (W::kReading) {
-        m.count = c;
-        readRecords(w, m.count, m.records);
-        if (c <= 0) m.count = c;
-    } else if (c > 0) {
-        w.raw(m.records, static_cast<unsigned int>(c * sizeof(FSTRECORD)));
-    }
+    rawRecords(w, m);
 }
 PACKETS_WIRE_DEFINE(SCFSTList, SCFSTListHandle)
 
@@ -166,15 +142,7 @@ SCFlowerList::~SCFlowerList() { delete[] records; }
 
 template <class W, class M>
 void SCFlowerList::wire(W& w, M& m) {
-    int32_t c = W::kReading ? 0 : (m.count <= 0 || m.records ? m.count : 0);
-    w.i32(c);
-    if constexpr (W::kReading) {
-        m.count = c;
-        readRecords(w, m.count, m.records);
-        if (c <= 0) m.count = c;
-    } else if (c > 0) {
-        w.raw(m.records, static_cast<unsigned int>(c * sizeof(FLOWERRECORD)));
-    }
+    rawRecords(w, m);
 }
 PACKETS_WIRE_DEFINE(SCFlowerList, SCFlowerListHandle)
 

@@ -2,6 +2,7 @@
 #include "Packets/TablePackets.h"
 
 #include "Packets/PacketHandlers.h"
+#include "Packets/RecordList.h"
 
 #include <cstring>
 
@@ -22,9 +23,6 @@ void resultPlayer(W& w, P& p) {
     w.i32(p.userId).u32(p.experience).u32(p.nextLevelExperience).i32(p.gainedExperience).bytes(p.unused1);
     w.i32(p.gold).bytes(p.unused2).u8(p.niuqi).bytes(p.cards).bytes(p.unused3).u8(p.cardType).u8(p.win);
 }
-
-// The records to store of `count`: no more than the arrays hold.
-unsigned int keepOf(unsigned int count) { return count < kTableSeats ? count : kTableSeats; }
 
 }  // namespace
 
@@ -72,16 +70,9 @@ PACKETS_WIRE_DEFINE(SCShowCards, SCShowCardsHandle)
 
 template <class W, class M>
 void SCReconnect::wire(W& w, M& m) {
-    uint8_t n = W::kReading ? 0 : uint8_t(keepOf(m.count));
-    w.u8(m.state).u8(n);
-    unsigned int keep = keepOf(n);
-    if constexpr (W::kReading) {
-        // More than five records cannot be a real table; keep five and pass over the rest.
-        w.surplus(keep, n);
-        m.count = uint8_t(keep);
-    }
-    for (unsigned int i = 0; i < keep; ++i) reconnectPlayer(w, m.players[i]);
-    w.skip(uint64_t(n - keep) * kReconnectRecordBytes);
+    w.u8(m.state);
+    // More than five records cannot be a real table; keep five and pass over the rest.
+    keptRecords(w, m.count, m.players, kReconnectRecordBytes, [&](auto& p) { reconnectPlayer(w, p); });
     w.i32(m.bankerId).u8(m.seconds);
     if (m.state == 4) w.bytes(m.options);
 }
@@ -90,16 +81,9 @@ PACKETS_WIRE_DEFINE(SCReconnect, SCReconnectHandle)
 template <class W, class M>
 void SCGameOver::wire(W& w, M& m) {
     auto& r = m.result;
-    uint8_t n = W::kReading ? 0 : uint8_t(keepOf(r.count));
     if constexpr (W::kReading) memset(&r, 0, sizeof r);
-    w.i32(r.bankerId).arr(r.values).u8(n);
-    unsigned int keep = keepOf(n);
-    if constexpr (W::kReading) {
-        w.surplus(keep, n);
-        r.count = uint8_t(keep);
-    }
-    for (unsigned int i = 0; i < keep; ++i) resultPlayer(w, r.players[i]);
-    w.skip(uint64_t(n - keep) * kResultRecordBytes);
+    w.i32(r.bankerId).arr(r.values);
+    keptRecords(w, r.count, r.players, kResultRecordBytes, [&](auto& p) { resultPlayer(w, p); });
 }
 PACKETS_WIRE_DEFINE(SCGameOver, SCGameOverHandle)
 

@@ -1,0 +1,40 @@
+#pragma once
+// Byte-ring helpers the input and output streams share: a ring of `cap` bytes holds the bytes
+// from head up to (not including) tail, wrapping at its end; one byte always stays free.
+#include <cstring>
+#include <new>
+
+namespace ring {
+
+// Bytes held.
+inline unsigned int length(unsigned int head, unsigned int tail, unsigned int cap) {
+    return head <= tail ? tail - head : cap - head + tail;
+}
+
+// Copies n held bytes starting at `from` out of the ring.
+inline void copyOut(const char* buffer, unsigned int cap, unsigned int from, char* out, unsigned int n) {
+    unsigned int first = cap - from;
+    if (n <= first) {
+        memcpy(out, buffer + from, n);
+    } else {
+        memcpy(out, buffer + from, first);
+        memcpy(out + first, buffer, n - first);
+    }
+}
+
+// Replaces the ring by a zeroed one of newLen bytes (larger than cap) holding the same bytes
+// from its start; false, with the ring unchanged, when there is no memory for it.
+inline bool regrow(char*& buffer, unsigned int& cap, unsigned int& head, unsigned int& tail, unsigned int newLen) {
+    char* fresh = new (std::nothrow) char[newLen]();
+    if (!fresh) return false;
+    unsigned int held = length(head, tail, cap);
+    copyOut(buffer, cap, head, fresh, held);
+    delete[] buffer;
+    buffer = fresh;
+    cap = newLen;
+    head = 0;
+    tail = held;
+    return true;
+}
+
+}  // namespace ring
