@@ -12,6 +12,7 @@
 #include "LControl.h"
 #include "LUIManager.h"
 #include "LWindow.h"
+#include "ManagerScene.h"
 #include "TempDir.h"
 #include "engine/Scene.h"
 #include "engine/Types.h"
@@ -58,18 +59,7 @@ private:
 
 // The scene of the tests: visits its window manager first, then its own children (the top node
 // of the text fields), as the game's base scene does.
-class ManagerScene : public engine::Scene {
-public:
-    static ManagerScene* create();
-    ~ManagerScene() override;
-    void visit() override;
-    void onEnter() override;
-    void onExit() override;
-    LUIManager* manager() const { return manager_; }
-
-private:
-    LUIManager* manager_ = nullptr;
-};
+using support::ManagerScene;
 
 class ControlsTest : public ::testing::Test {
 protected:

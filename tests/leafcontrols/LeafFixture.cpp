@@ -8,35 +8,6 @@
 
 namespace leaf_test {
 
-ManagerScene* ManagerScene::create() {
-    auto* s = new ManagerScene();
-    s->init();
-    s->autorelease();
-    s->manager_ = LUIManager::create();
-    return s;
-}
-
-ManagerScene::~ManagerScene() { engine::safeRelease(manager_); }
-
-void ManagerScene::visit() {
-    manager_->visit();
-    engine::Scene::visit();
-}
-
-void ManagerScene::onEnter() {
-    engine::Scene::onEnter();
-    manager_->onEnter();
-    manager_->setTouchEnabled(true);
-    manager_->setVisible(true);
-    LControl::setLastSelectControl(nullptr);
-}
-
-void ManagerScene::onExit() {
-    manager_->setTouchEnabled(false);
-    manager_->setVisible(false);
-    manager_->onExit();
-    engine::Scene::onExit();
-}
 
 std::string Recorder::nameOf(const LControl* c) const {
     for (const auto& n : names)

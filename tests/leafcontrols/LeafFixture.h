@@ -12,6 +12,7 @@
 #include "LControl.h"
 #include "LUIManager.h"
 #include "LWindow.h"
+#include "ManagerScene.h"
 #include "TempDir.h"
 #include "engine/Scene.h"
 #include "engine/Types.h"
@@ -19,18 +20,7 @@
 namespace leaf_test {
 
 // The scene of the tests: its window manager first, then its own children.
-class ManagerScene : public engine::Scene {
-public:
-    static ManagerScene* create();
-    ~ManagerScene() override;
-    void visit() override;
-    void onEnter() override;
-    void onExit() override;
-    LUIManager* manager() const { return manager_; }
-
-private:
-    LUIManager* manager_ = nullptr;
-};
+using support::ManagerScene;
 
 // Writes what the callbacks of the controls under test report.
 struct Recorder : engine::Ref {
