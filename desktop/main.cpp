@@ -17,6 +17,7 @@
 
 #include "DesktopHost.h"
 #include "NativeEntry.h"
+#include "engine/Audio.h"
 #include "engine/DesktopEvents.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
     if (!opt.screenshot.empty() && (opt.frames < 0 || drawn < opt.frames)) director->screenshot(opt.screenshot);
 
     director->end();
+    Audio::destroyInstance();  // closes the mixer before the renderer takes SDL down
     director->getRenderer()->shutdown();
     return 0;
 }
