@@ -1,0 +1,50 @@
+// libFuzzer target: a layout dictionary (plist bytes) goes through the card sprites' loader:
+// section lookup, the sheet cut and the seat placements. The sheet is an in-memory texture
+// whose size comes from the first two bytes (sheets narrower than 14 or lower than 4 pixels
+// included), so the target never reads files named by the input. Layouts ship as XML; binary
+// plists are left out because libplist aborts on a binary dictionary key holding a NUL byte
+// (a fault of the engine's plist loader, not of this reader).
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Table/PKCardSprite.h"
+#include "engine/Log.h"
+#include "engine/Plist.h"
+#include "engine/Ref.h"
+#include "engine/Texture.h"
+#include "engine/TextureCache.h"
+
+namespace {
+const char* const kSheetKey = "fuzz/pkcard.png";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
+    (void)quiet;
+    if (size < 2) return 0;
+    if (size >= 8 && std::memcmp(data + 2, "bplist", 6) == 0) return 0;
+    const int w = 1 + data[0] % 200, h = 1 + data[1] % 60;
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 0xFF);
+    engine::TextureCache::getInstance()->addTexture(kSheetKey, engine::Texture::createWithRGBA(rgba.data(), w, h));
+
+    engine::Value root = engine::parsePlistData(data + 2, size - 2);
+    if (root.getType() == engine::Value::Type::MAP) {
+        engine::ValueMap& dict = root.asValueMap();
+        auto it = dict.find("PKCard");
+        if (it != dict.end() && it->second.getType() == engine::Value::Type::MAP)
+            it->second.asValueMap()["filename"] = engine::Value(kSheetKey);
+        PKCardSprite::m_boLoad = false;
+        PKCardSprite::loadResource(&dict, "PKCard");
+        // Every byte against whatever was cut.
+        for (int b = 0; b < 256; ++b) {
+            PKCardSprite* card = PKCardSprite::create(static_cast<uint8_t>(b));
+            card->release();
+        }
+        for (int seat = 0; seat < 8; ++seat) PKCardSprite::getHandPos(static_cast<uint8_t>(seat));
+        PKCardSprite::getOrignSize();
+    }
+    engine::AutoreleasePool::getInstance()->clear();
+    return 0;
+}
