@@ -1,9 +1,12 @@
-// Draws the card sheet of the tables with the engine (shapes, labels, render-to-texture) and
-// saves it as a PNG: 14 columns x 4 rows of equal cells. Columns 0..12 are A, 2, 3..K; the top
-// row is suit 3 down to suit 0 at the bottom; column 13 from the top holds the big joker, the
-// small joker, the face-down card and the plain back.
+// Draws the pictures of the tables with the engine (shapes, labels, render-to-texture) and saves
+// them as PNGs under a resources folder:
+// - pic/pkcard.png, the card sheet: 14 columns x 4 rows of equal cells. Columns 0..12 are A, 2,
+//   3..K; the top row is suit 3 down to suit 0 at the bottom; column 13 from the top holds the
+//   big joker, the small joker, the face-down card and the plain back.
+// - pic/iphone/game/betseat.png, the hundred-player bet area, and its state pictures
+//   sprstate0..3.png and the win mark sprWin.png, each in its own flat colour.
 //
-//   make_card_sheet [output.png]      (default Resources/pic/pkcard.png)
+//   make_card_sheet [resources folder]      (default Resources)
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -113,8 +116,25 @@ void back(Node* cell, bool lattice) {
 
 }  // namespace
 
+// A flat picture with a rim and a caption, the size of the bet area.
+bool savePanel(const std::string& path, const Color4B& fill, const char* caption) {
+    const int w = 200, h = 160;
+    RenderTexture* rt = RenderTexture::create(w, h);
+    if (!rt || !rt->begin()) return false;
+    DrawNode* d = DrawNode::create();
+    d->drawSolidRect(Vec2(0, 0), Vec2(w, h), Color4F(fill));
+    d->drawRect(Vec2(1, 1), Vec2(w - 1, h - 1), Color4F(1, 1, 1, 1));
+    d->visit();
+    Label* l = Label::create(caption, "sans", 14);
+    l->setPosition(w / 2.f, 12);
+    l->visit();
+    rt->end();
+    return rt->saveToPath(path);
+}
+
 int main(int argc, char** argv) {
-    std::string out = argc > 1 ? argv[1] : "Resources/pic/pkcard.png";
+    std::string root = argc > 1 ? argv[1] : "Resources";
+    std::string out = root + "/pic/pkcard.png";
     const int width = kCellW * kColumns, height = kCellH * kRows;
     Director* director = Director::getInstance();
     if (!director->initRenderer(RenderKind::Software, width, height)) {
@@ -143,8 +163,19 @@ int main(int argc, char** argv) {
     }
     sheet->end();
     bool ok = sheet->saveToPath(out);
-    AutoreleasePool::getInstance()->clear();
-    if (!ok) return 1;
     std::printf("make_card_sheet: wrote %s (%dx%d)\n", out.c_str(), width, height);
-    return 0;
+
+    // Bet area pictures of the hundred-player table: one flat colour each.
+    const std::string game = root + "/pic/iphone/game/";
+    ok = savePanel(game + "betseat.png", Color4B(20, 90, 50, 255), "") && ok;
+    const Color4B states[4] = {Color4B(90, 90, 90, 255), Color4B(200, 170, 40, 255), Color4B(230, 90, 20, 255),
+                               Color4B(40, 110, 210, 255)};
+    for (int i = 0; i < 4; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "sprstate%d.png", i);
+        ok = savePanel(game + name, states[i], name) && ok;
+    }
+    ok = savePanel(game + "sprWin.png", Color4B(200, 30, 40, 255), "WIN") && ok;
+    AutoreleasePool::getInstance()->clear();
+    return ok ? 0 : 1;
 }

@@ -1,13 +1,13 @@
 #pragma once
-// Test card sheets and the stage the card sprites are drawn on: a headless director of one of
-// the three design heights with a plain scene, sheets whose 56 cells each have their own colour,
-// and the layout section that names a sheet.
+// The stage the card sprites are drawn on (a headless director of one of the three design
+// heights with a plain scene) and the layout section that names a test sheet.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ColourSheet.h"
 #include "HeadlessDirector.h"
 #include "Table/PKCardSprite.h"
 #include "Screenshot.h"
@@ -17,16 +17,9 @@
 
 namespace table_test {
 
-// The cell (column, picture row from the top) of the sheet that a card byte shows, read
-// straight from the sheet's description; false for bytes that show nothing.
-bool expectedCell(uint8_t card, int& column, int& row);
-
-// The colour of a cell of a test sheet; variant tells two sheets apart.
-engine::Color4B cellColour(int column, int row, int variant);
-
-// Writes a 14 x 4 sheet of cellW x cellH cells in cellColour; returns its absolute path.
-std::string writeColourSheet(const support::TempDir& dir, const std::string& name, int cellW, int cellH,
-                             int variant);
+using support::cellColour;
+using support::expectedCell;
+using support::writeColourSheet;
 
 // A "PKCard"-like section: the sheet and, for each given seat, hand and out placements made
 // from the seat number (hand at (100 + seat, 200 + seat), interval 10 + seat, scale 0.25 x (seat

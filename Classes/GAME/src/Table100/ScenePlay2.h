@@ -12,4 +12,6 @@ public:
     TimerSprite* getTimer() const { return nullptr; }
     // 1 or 2.
     int getGameType() const { return 1; }
+    // 1 while the banker's hand is shown opened (the bet areas show their win marks).
+    int getBankerHandOpened() const { return 0; }
 };
