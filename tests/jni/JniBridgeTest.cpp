@@ -341,8 +341,11 @@ TEST_F(JniBridgeTest, QueriesAnswerAtOnce) {
     std::snprintf(user.account, sizeof user.account, "%s", "玩家01");
     Player* me = PlayerManager::Singleton()->newPlayer(user);
     me->setChrId(4711);
+    WLogin* login = SceneLogin::singleton()->getLogin();
+    ASSERT_NE(login, nullptr);
+    login->m_s360UserId = "qihoo-9";
+    login->m_s360AccessToken = "token-9";
     frame(10);
-    HostNatives::publish360("qihoo-9", "token-9");
     EXPECT_EQ(onJavaThread("gameAccount"), "玩家01");
     EXPECT_EQ(onJavaThread("gameChrId"), "4711");
     EXPECT_EQ(onJavaThread("getAccessToken360"), "token-9");
@@ -350,7 +353,8 @@ TEST_F(JniBridgeTest, QueriesAnswerAtOnce) {
     // Answered without the main thread: nothing was queued.
     EXPECT_EQ(HostNatives::queuedCount(), 0u);
     PlayerManager::Singleton()->delPlayer(me);
-    HostNatives::publish360("", "");
+    login->m_s360UserId.clear();
+    login->m_s360AccessToken.clear();
     frame(10);
 }
 

@@ -13,6 +13,7 @@
 #include "PlayerManager.h"
 #include "SceneManager.h"
 #include "StartupFixture.h"
+#include "Screenshot.h"
 #include "StatisticalData.h"
 #include "TimeManager.h"
 #include "engine/HttpClient.h"
@@ -207,19 +208,31 @@ TEST_F(StatisticsTest, PageFourSendsNothing) {
 TEST_F(SceneTest, ScreenshotSavesTheRunningSceneInTheWritableDirectory) {
     PageScene* s = make();
     engine::LayerColor* red = engine::LayerColor::create(engine::Color4B{255, 0, 0, 255});
+    red->setContentSize(engine::Size(480, 540));
     s->addChild(red);
     show(s);
 
-    EXPECT_EQ(s->screenShoot("shot", static_cast<int>(engine::ImageFormat::PNG)), "shot.png");
-    std::string png = dir_.read("shot.png");
-    ASSERT_GT(png.size(), 8u);
-    EXPECT_EQ(png.substr(1, 3), "PNG");
+    // The left half red, the right half as the capture's clear left it (transparent).
+    EXPECT_EQ(s->screenShoot("shot", static_cast<int>(engine::ImageFormat::PNG)), std::string("shot.png"));
+    support::PngImage png;
+    ASSERT_TRUE(png.load(dir_.file("shot.png")));
+    EXPECT_EQ(png.width, 960);
+    EXPECT_EQ(png.height, 540);
+    EXPECT_TRUE(support::pixelNear(png, 100, 270, engine::Color4B(255, 0, 0, 255)));
+    EXPECT_TRUE(support::pixelNear(png, 860, 270, engine::Color4B(0, 0, 0, 0)));
 
-    EXPECT_EQ(s->screenShoot("shot", static_cast<int>(engine::ImageFormat::JPEG)), "shot.jpg");
+    EXPECT_EQ(s->screenShoot("shot", static_cast<int>(engine::ImageFormat::JPEG)), std::string("shot.jpg"));
     std::string jpg = dir_.read("shot.jpg");
     ASSERT_GT(jpg.size(), 3u);
     EXPECT_EQ(static_cast<unsigned char>(jpg[0]), 0xFF);
     EXPECT_EQ(static_cast<unsigned char>(jpg[1]), 0xD8);
+    support::PngImage decoded;
+    ASSERT_TRUE(decoded.load(dir_.file("shot.jpg")));
+    EXPECT_TRUE(support::pixelNear(decoded, 100, 270, engine::Color4B(255, 0, 0, 255), 24));
+    EXPECT_TRUE(support::pixelNear(decoded, 860, 270, engine::Color4B(0, 0, 0, 255), 24));
+
+    // Nothing saved (no such folder): no file name.
+    EXPECT_EQ(s->screenShoot("no-such-folder/shot", static_cast<int>(engine::ImageFormat::PNG)), std::nullopt);
 }
 
 } // namespace
