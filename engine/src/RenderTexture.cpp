@@ -81,7 +81,11 @@ bool RenderTexture::beginWithClear(const Color4B& color) {
         targetGeneration_ = r->getGeneration();
         if (!target_) return false;
     }
-    if (!r->beginRenderTarget(target_, color)) {
+    // The target holds premultiplied colours (what drawing over transparent leaves), so the
+    // clear colour goes in premultiplied too: end() takes the alpha back out of every pixel.
+    auto premultiplied = [&color](uint8_t v) { return uint8_t((unsigned(v) * color.a + 127u) / 255u); };
+    Color4B clear(premultiplied(color.r), premultiplied(color.g), premultiplied(color.b), color.a);
+    if (!r->beginRenderTarget(target_, clear)) {
         log("RenderTexture: cannot draw into the picture now");
         return false;
     }
