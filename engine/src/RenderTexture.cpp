@@ -73,6 +73,10 @@ bool RenderTexture::beginWithClear(const Color4B& color) {
     if (drawing_) return false;
     Renderer* r = Renderer::current();
     if (!r->hasPixels()) return false;
+    if (r->isInRenderTarget()) {
+        log("RenderTexture: cannot draw into the picture inside another one");
+        return false;
+    }
     // A target's pixels live in the renderer that made it: make a new one after a new renderer.
     if (!target_ || targetGeneration_ != r->getGeneration()) {
         safeRelease(target_);
