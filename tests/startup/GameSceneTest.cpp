@@ -8,7 +8,9 @@
 #include "GameScene.h"
 #include "LUIManager.h"
 #include "LWindow.h"
+#include "LoopbackServer.h"
 #include "Md5.h"
+#include "NetManager.h"
 #include "Player.h"
 #include "PlayerManager.h"
 #include "SceneManager.h"
@@ -90,27 +92,45 @@ TEST_F(SceneTest, AfterAPauseNineVisitsSkipThePumpAndTheWindows) {
     s->getUIManager()->addControl(window);
     window->release();
     show(s);
+    // A connection whose input only the network pump (NetManager::Tick) reads.
+    LoopbackServer server;
+    NetManager* net = NetManager::Singleton();
+    net->ConnectToServer("127.0.0.1", server.port());
+    ASSERT_TRUE(server.waitForClient());
+    for (int i = 0; i < 200 && net->getConnectState() != 3; ++i) frame();
+    ASSERT_EQ(net->getConnectState(), 3);
     frames(3);
     int visits = s->windowVisits;
     EXPECT_GE(visits, 3);
 
     s->pauseSound();
     EXPECT_EQ(s->getWaitCount(), 10);
+    // Three bytes of a header wait on the socket: nothing to frame, only to read.
+    server.sendBytes(std::vector<uint8_t>{1, 2, 3});
+    ASSERT_TRUE(server.waitSent());
+    const uint64_t before = net->getRecvBytes();
     log_.clear();
     std::vector<int> drawnPerFrame;
+    std::vector<uint64_t> readPerFrame;
     for (int i = 0; i < 10; ++i) {
         frame();
         drawnPerFrame.push_back(s->windowVisits - visits);
+        readPerFrame.push_back(net->getRecvBytes() - before);
     }
     EXPECT_EQ(drawnPerFrame, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    // The pump is skipped with the windows, and runs again in the tenth frame.
+    EXPECT_EQ(readPerFrame, (std::vector<uint64_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 3}));
     EXPECT_EQ(startup_test::countLines(log_, "Gvisit W = "), 9u);
-    // The trace lines come while the counter is above 0 after its step.
-    EXPECT_EQ(startup_test::countLines(log_, "GVisit 3"), 9u);
-    EXPECT_EQ(startup_test::countLines(log_, "GVisit 6"), 9u);
+    // The trace lines come while the counter is above 0 after its step: the players' run, the
+    // node tree and the output step are passed in every skipped frame.
+    for (const char* step : {"GVisit 3", "GVisit 4", "GVisit 5", "GVisit 6"})
+        EXPECT_EQ(startup_test::countLines(log_, step), 9u) << step;
     // The counter keeps falling past the skip.
     frames(5);
     EXPECT_LT(s->getWaitCount(), 0);
     EXPECT_EQ(startup_test::countLines(log_, "GVisit 3"), 9u);
+    net->Close();
+    frame();
 }
 
 TEST_F(SceneTest, SectionNames) {
