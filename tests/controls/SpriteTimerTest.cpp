@@ -239,6 +239,8 @@ TEST_P(NestedSpriteTest, ParentsAndChildrenDieInOneSweep) {
         s->setLifeLen(10);
     }
     EXPECT_EQ(live(), 4u);
+    // Only the sprite engine and the parents hold them now, as after the frame they were made in.
+    engine::AutoreleasePool::getInstance()->clear();
 
     if (GetParam() == Sweep::ByAge) {
         frame(20);

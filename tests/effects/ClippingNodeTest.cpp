@@ -253,9 +253,12 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const ::testing::TestParamInfo<StencilCase>& info) { return std::string(info.param.name); });
 
-TEST(ClippingNode, ClipsInsideARenderTextureToo) {
-    // A capture of a scene holding a clipping node shows the clipped shape, not the whole content.
-    EffectsStage stage;
+// A capture of a scene holding a clipping node shows the clipped shape, not the whole content,
+// whatever the frame's scale (the capture is one pixel per design point).
+class ClipInCapture : public ::testing::TestWithParam<int> {};
+
+TEST_P(ClipInCapture, ClipsInsideARenderTextureToo) {
+    EffectsStage stage(GetParam(), 100, RenderKind::Software, 100, 100);
     blueThroughStencil(stage, halfStencil())->setAlphaThreshold(0.5f);
     stage.step(1);
     RenderTexture* rt = RenderTexture::create(100, 100);
@@ -269,6 +272,11 @@ TEST(ClippingNode, ClipsInsideARenderTextureToo) {
     EXPECT_EQ(tex->getPixel(30, 49).a, 0) << "left of the stencil";
     EXPECT_EQ(tex->getPixel(90, 89).a, 0) << "far corner";
 }
+
+INSTANTIATE_TEST_SUITE_P(Effects, ClipInCapture, ::testing::Values(100, 200),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "frame" + std::to_string(info.param) + "x100";
+                         });
 
 TEST(ClippingNode, ClipsInsideAnotherClippingNode) {
     EffectsStage stage;
