@@ -8,16 +8,16 @@
 
 namespace {
 
-// The record goes in the query as it is, except bytes that would end or change the query
-// (a device id from the host may hold any text).
+// The record goes in the query as it is (the service checks the signature over the raw text),
+// except bytes that would end or change the query or its key=value split, and bytes that are
+// not plain ASCII: a device id from the host may hold any text.
 std::string queryValue(const std::string& record) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     out.reserve(record.size());
     for (unsigned char c : record) {
-        bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '|' ||
-                     c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
+        bool escaped = c <= 0x20 || c >= 0x7F || c == '&' || c == '#' || c == '%' || c == '+' || c == '=';
+        if (!escaped) {
             out += static_cast<char>(c);
         } else {
             out += '%';

@@ -22,6 +22,13 @@ const char* const kFallbackChannel = "68tqv";
 struct Dictionary {
     engine::ValueMap map;
     bool loaded = false;
+    // A file not found or unreadable is read again once the search paths change (a host may
+    // set the resource root after loading the library): the failure is not kept for the run.
+    bool failed = false;
+    unsigned searchGeneration = 0;
+    bool needsLoad() const {
+        return !loaded || (failed && searchGeneration != engine::FileUtils::getInstance()->getSearchGeneration());
+    }
 };
 
 Dictionary& layoutDictionary() {
@@ -41,6 +48,8 @@ Dictionary& singleDictionary() {
 
 void load(Dictionary& d, const char* file) {
     d.loaded = true;
+    d.failed = true;
+    d.searchGeneration = engine::FileUtils::getInstance()->getSearchGeneration();
     d.map.clear();
     std::string path = engine::FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty()) {
@@ -48,7 +57,11 @@ void load(Dictionary& d, const char* file) {
         return;
     }
     d.map = engine::loadPlistDictionary(path);
-    if (d.map.empty()) engine::log("UIConfig: %s is empty or unreadable; using an empty dictionary", file);
+    if (d.map.empty()) {
+        engine::log("UIConfig: %s is empty or unreadable; using an empty dictionary", file);
+        return;
+    }
+    d.failed = false;
 }
 
 // A sub-dictionary, or null when missing or not a dictionary.
@@ -107,7 +120,7 @@ const char* UIConfig::layoutFileForFrame(float width, float height) {
 
 engine::ValueMap* UIConfig::sharedDict() {
     Dictionary& d = layoutDictionary();
-    if (!d.loaded) {
+    if (d.needsLoad()) {
         engine::Size frame = engine::Director::getInstance()->getView()->getFrameSize();
         const char* file = layoutFileForFrame(frame.width, frame.height);
         if (frame.width > 0 && frame.height > 0) {
@@ -122,7 +135,7 @@ engine::ValueMap* UIConfig::sharedDict() {
 
 engine::ValueMap* UIConfig::sharedConfig() {
     Dictionary& d = configDictionary();
-    if (!d.loaded) load(d, "config.plist");
+    if (d.needsLoad()) load(d, "config.plist");
     return &d.map;
 }
 
@@ -136,7 +149,7 @@ std::string UIConfig::configText(const char* sectionName, const char* key) {
 
 engine::ValueMap* UIConfig::singleConfig() {
     Dictionary& d = singleDictionary();
-    if (!d.loaded) load(d, "single.plist");
+    if (d.needsLoad()) load(d, "single.plist");
     return &d.map;
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* orNone(const char* s) { return s ? s : "(none)"; }
+const char* orNone(const char* s) { return s && *s ? s : "(none)"; }
 
 // An address without its query, which may carry tokens.
 std::string withoutQuery(const char* address) {

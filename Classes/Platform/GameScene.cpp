@@ -145,21 +145,26 @@ void GameScene::endStatisticalTime() {
     StatisticalData::singeton()->sendData(statisticalRecord());
 }
 
-std::string GameScene::screenShoot(const char* name, int format) {
+std::optional<std::string> GameScene::screenShoot(const char* name, int format) {
     bool png = format == static_cast<int>(engine::ImageFormat::PNG);
     std::string file = std::string(name ? name : "") + (png ? ".png" : ".jpg");
     engine::Director* director = engine::Director::getInstance();
     engine::Size size = director->getWinSize();
     engine::RenderTexture* texture =
         engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-    if (!texture) return file;
+    if (!texture) return std::nullopt;
     texture->retain();
-    if (texture->begin()) {
+    bool drawn = texture->begin();
+    if (drawn) {
         if (engine::Scene* running = director->getRunningScene()) running->visit();
         texture->end();
     }
-    texture->save(file, png ? engine::ImageFormat::PNG : engine::ImageFormat::JPEG);
+    bool saved = drawn && texture->save(file, png ? engine::ImageFormat::PNG : engine::ImageFormat::JPEG);
     texture->release();
+    if (!saved) {
+        engine::log("GameScene: no screenshot saved as %s", file.c_str());
+        return std::nullopt;
+    }
     return file;
 }
 

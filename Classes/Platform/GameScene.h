@@ -10,6 +10,7 @@
 //
 // Scenes are singletons made by a static create() (construct, init, retain) and reached
 // through a static singleton() that runs initialize() whenever the initialised flag is clear.
+#include <optional>
 #include <string>
 
 #include "engine/Scene.h"
@@ -53,8 +54,8 @@ public:
     // Sends the usage record (kind 10008) unless the page id is 4.
     virtual void endStatisticalTime();
     // Renders the running scene off screen and saves it as name + ".png" (format 1) or ".jpg"
-    // in the writable directory; returns the file name.
-    virtual std::string screenShoot(const char* name, int format);
+    // in the writable directory; returns the file name, or none when nothing was saved.
+    virtual std::optional<std::string> screenShoot(const char* name, int format);
 
     // The frame-skip counter.
     int getWaitCount() const { return m_nWaitCount; }

@@ -375,16 +375,16 @@ void HostNatives::drain() {
     Player* me = PlayerManager::Myself();
     const char* account = me ? me->getAccount() : "";
     int chrId = me ? me->getChrId() : 0;
+    // The login window's 360 values, without making the login scene before its time.
+    SceneLogin* login = SceneLogin::existing();
+    WLogin* window = login ? login->getLogin() : nullptr;
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.account != account) s.account = account;
     s.chrId = chrId;
-}
-
-void HostNatives::publish360(const std::string& userId, const std::string& accessToken) {
-    Shared& s = shared();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.userId360 = userId;
-    s.accessToken360 = accessToken;
+    if (window) {
+        if (s.userId360 != window->m_s360UserId) s.userId360 = window->m_s360UserId;
+        if (s.accessToken360 != window->m_s360AccessToken) s.accessToken360 = window->m_s360AccessToken;
+    }
 }
 
 size_t HostNatives::queuedCount() {

@@ -47,10 +47,9 @@ public:
     static int gameChrId();
 
     // ---- main thread -------------------------------------------------------------------------
-    // Takes the queued calls over (in order) and refreshes the published player values.
+    // Takes the queued calls over (in order) and refreshes the published values: the local
+    // player's account and character id, the login window's 360 user id and access token.
     static void drain();
-    // The 360 login's user id and access token, for the query calls.
-    static void publish360(const std::string& userId, const std::string& accessToken);
     // Calls waiting for the main thread, and follow-ups waiting for their timers.
     static size_t queuedCount();
     static size_t timerCount();

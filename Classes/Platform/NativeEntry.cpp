@@ -1,6 +1,7 @@
 #include "NativeEntry.h"
 
 #include "GameApplication.h"
+#include "HostNatives.h"
 #include "engine/Director.h"
 #include "engine/Keypad.h"
 #include "engine/Log.h"
@@ -66,6 +67,9 @@ void NativeEntry::onPause() {
 void NativeEntry::onResume() {
     if (!g_viewSet || !g_paused) return;
     g_paused = false;
+    // Launch arguments the host delivered just before resuming wait in the host queue: take
+    // them over now, so the foreground hook sees them.
+    HostNatives::drain();
     GameApplication::getInstance()->applicationWillEnterForeground();
 }
 

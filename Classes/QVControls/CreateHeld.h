@@ -1,7 +1,11 @@
 #pragma once
 // What the library's create() functions do: new, init, autorelease, then one reference more
 // for the caller (the ownership rule in LControl.h). Null, with nothing left behind, when init
-// fails.
+// fails. On a control that reference is recorded as its creation reference (LControl.h).
+#include <type_traits>
+
+class LControl;
+
 template <class T>
 T* createHeld() {
     T* object = new T();
@@ -11,5 +15,6 @@ T* createHeld() {
     }
     object->autorelease();
     object->retain();
+    if constexpr (std::is_base_of<LControl, T>::value) object->recordCreationReference();
     return object;
 }

@@ -9,7 +9,8 @@
 #include "engine/Sprite.h"
 
 namespace {
-int rnd() { return std::rand(); }
+// The program's one generator (seeded with srand48 at launch): a non-negative number.
+long rnd() { return lrand48(); }
 }  // namespace
 
 Firefly* Firefly::create() {
@@ -54,15 +55,20 @@ void Firefly::fireflyVisible(engine::Node* light) {
 
 void Firefly::setNewFirefly(engine::Node* light) {
     if (!light) return;
+    // One draw per statement, in this order: argument evaluation order is unspecified.
     float scale = static_cast<float>(rnd() % 6) / 10.0f + 0.4f;
     engine::Vec2 start(static_cast<float>(rnd() % 960), 0);
-    int s1 = rnd() % 2 == 0 ? -1 : 1;
-    int dx = (rnd() % 150 + 1) * s1;
-    int dy = rnd() % 120 + 90;
-    int s2 = rnd() % 2 == 0 ? -1 : 1;
-    engine::Vec2 c1(static_cast<float>((s2 * rnd()) % dx), static_cast<float>(rnd() % dy));
-    int s3 = rnd() % 2 == 0 ? -1 : 1;
-    engine::Vec2 c2(static_cast<float>((s3 * rnd()) % dx), static_cast<float>(rnd() % dy));
+    long s1 = rnd() % 2 == 0 ? -1 : 1;
+    long dx = (rnd() % 150 + 1) * s1;
+    long dy = rnd() % 120 + 90;
+    long s2 = rnd() % 2 == 0 ? -1 : 1;
+    long c1x = (s2 * rnd()) % dx;
+    long c1y = rnd() % dy;
+    long s3 = rnd() % 2 == 0 ? -1 : 1;
+    long c2x = (s3 * rnd()) % dx;
+    long c2y = rnd() % dy;
+    engine::Vec2 c1(static_cast<float>(c1x), static_cast<float>(c1y));
+    engine::Vec2 c2(static_cast<float>(c2x), static_cast<float>(c2y));
 
     light->setScale(scale);
     light->setPosition(start);

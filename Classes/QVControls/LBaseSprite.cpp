@@ -21,6 +21,7 @@ void LBaseSprite::finish(LBaseSprite* s, engine::Node* parent) {
     if (!s) return;
     if (parent) parent->addChild(s);
     s->retain();
+    s->recordCreationReference();
 }
 
 LBaseSprite::LBaseSprite() : birthTick_(runTick()) {}

@@ -69,15 +69,23 @@ LControl::~LControl() {
     // The statics must not point at a destroyed control.
     if (g_lastSelect == this) g_lastSelect = nullptr;
     if (g_modalWindow == this) g_modalWindow = nullptr;
-    // Each child carries its creator's reference besides the list's; give that one up. A child
-    // holding only the list's reference (a plain node) is left to the list.
-    std::vector<engine::Node*> kids = children_;
-    engine::AutoreleasePool* pool = engine::AutoreleasePool::getInstance();
-    for (engine::Node* child : kids) {
-        unsigned others = 1 + (pool->contains(child) ? 1u : 0u);
-        if (child->getReferenceCount() > others) child->release();
+    releaseChildren(this);
+}
+
+void LControl::releaseChildren(engine::Node* parent) {
+    if (!parent) return;
+    // The list keeps each child alive until it is emptied, whatever its creator gave up.
+    for (engine::Node* child : parent->getChildren()) {
+        if (auto* control = dynamic_cast<LControl*>(child)) control->giveUpCreationReference();
     }
-    removeAllChildrenWithCleanup(true);
+    parent->removeAllChildrenWithCleanup(true);
+}
+
+bool LControl::giveUpCreationReference() {
+    if (!creationReference_) return false;
+    creationReference_ = false;
+    release();
+    return true;
 }
 
 bool LControl::init() { return true; }

@@ -4,9 +4,12 @@
 // top-most first, in local coordinates, one control holding the touch), look hooks and
 // layout from a dictionary section. Also the library-wide statics.
 //
-// Ownership: create() leaves one reference with the caller. A control's destructor gives up
-// one reference of each child besides the child list's own, so the creator of a child hands
-// its reference to the parent by adding it.
+// Ownership: create() leaves one reference with the caller, recorded on the control as its
+// creation reference. A control's destructor gives up the creation reference of each child that
+// still carries one, besides the child list's own, so the creator of a child hands its
+// reference to the parent by adding it. The reference is given up once, by whoever comes first
+// (a parent's destructor, or the sprite engine's sweep for a sprite); nothing guesses it from
+// reference counts.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -35,6 +38,16 @@ public:
     LControl();
     ~LControl() override;
     bool init() override;
+
+    // Marks the reference create() left with the caller as the creation reference.
+    void recordCreationReference() { creationReference_ = true; }
+    bool hasCreationReference() const { return creationReference_; }
+    // Releases the creation reference if it is still held (the object may be destroyed then);
+    // true when it was.
+    bool giveUpCreationReference();
+    // Gives up the creation reference of every child that carries one, then empties the
+    // parent's child list.
+    static void releaseChildren(engine::Node* parent);
 
     // ---- engine node -------------------------------------------------------------------------
     void update(float seconds) override;
@@ -182,6 +195,7 @@ protected:
 
     engine::Color3B color_{255, 255, 255};
     uint8_t opacity_ = 0;
+    bool creationReference_ = false;
     bool enabled_ = true;
     bool selected_ = false;
     LCallback<LControl*, bool> visibleCallback_;

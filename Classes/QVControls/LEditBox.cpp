@@ -12,6 +12,7 @@ LEditBox* LEditBox::create(engine::Node* topNode) {
     }
     box->retain();
     box->autorelease();
+    box->recordCreationReference();
     return box;
 }
 

@@ -96,11 +96,5 @@ LControl* LListItem::getSubitem(int index) const {
 }
 
 void LListItem::clean() {
-    std::vector<engine::Node*> kids = getChildren();
-    engine::AutoreleasePool* pool = engine::AutoreleasePool::getInstance();
-    for (engine::Node* child : kids) {
-        unsigned others = 1 + (pool->contains(child) ? 1u : 0u);
-        if (child->getReferenceCount() > others) child->release();
-    }
-    removeAllChildrenWithCleanup(true);
+    releaseChildren(this);
 }

@@ -45,13 +45,7 @@ void LListView::addChild(engine::Node* row, int localZOrder, int tag) {
 void LListView::clean() {
     setPressed(nullptr);
     // Each row carries its creator's reference besides the list's; give both up.
-    std::vector<engine::Node*> rows = getChildren();
-    engine::AutoreleasePool* pool = engine::AutoreleasePool::getInstance();
-    for (engine::Node* row : rows) {
-        unsigned others = 1 + (pool->contains(row) ? 1u : 0u);
-        if (row->getReferenceCount() > others) row->release();
-    }
-    removeAllChildrenWithCleanup(true);
+    releaseChildren(this);
     needsLayout_ = true;
 }
 

@@ -338,10 +338,9 @@ void LRichText::readFromPlist(engine::ValueMap* dict, const char* key) {
     engine::ValueMap* section = getSectionByKey(dict, key);
     if (!section) return;
     LControl::readFromPlist(dict, key);
-    if (LPlistReader::has(*section, "fontsize")) {
-        int size = LPlistReader::getInt(*section, "fontsize");
-        fontSize_ = size < 1 ? 24 : size;
-    }
+    // A missing (or unusable) size is the default again, not what an earlier section left.
+    int size = LPlistReader::getInt(*section, "fontsize");
+    fontSize_ = size < 1 ? 24 : size;
     if (LPlistReader::has(*section, "color")) setColor(LPlistReader::getColor(*section, "color"));
     if (LPlistReader::has(*section, "textWidth"))
         textWidth_ = LPlistReader::getInt(*section, "textWidth");

@@ -44,23 +44,29 @@ void LSpriteEngine::visit() {
 
 void LSpriteEngine::destroy(LBaseSprite* sprite) {
     if (sprite->getParent()) sprite->removeFromParentAndCleanup(true);
-    sprite->release();
+    // A control parent destroyed earlier in the sweep may have given it up already.
+    sprite->giveUpCreationReference();
 }
 
 void LSpriteEngine::dead() {
     // Compact in place first, destroy after: a destructor may take other sprites out of the list.
+    // Each swept sprite is held until the sweep ends, so a dead parent that goes first cannot
+    // free a dead child the sweep still has to reach.
     std::vector<LBaseSprite*> doomed;
     doomed.swap(scratch_);
     size_t keep = 0;
     for (size_t i = 0; i < sprites_.size(); ++i) {
         LBaseSprite* s = sprites_[i];
-        if (s->isDead())
+        if (s->isDead()) {
+            s->retain();
             doomed.push_back(s);
-        else
+        } else {
             sprites_[keep++] = s;
+        }
     }
     sprites_.resize(keep);
     for (LBaseSprite* s : doomed) destroy(s);
+    for (LBaseSprite* s : doomed) s->release();
     doomed.clear();
     scratch_.swap(doomed);
 }
@@ -69,10 +75,12 @@ void LSpriteEngine::deadAll() {
     if (inDeadAll_) return;
     inDeadAll_ = true;
     // Only the sprites there now: a timer that re-arms itself from its dead callback must not
-    // keep this loop going.
+    // keep this loop going. Held until the end, like the sweep's.
     std::vector<LBaseSprite*> now;
     now.swap(sprites_);
+    for (LBaseSprite* s : now) s->retain();
     for (LBaseSprite* s : now) s->dead();
     for (LBaseSprite* s : now) destroy(s);
+    for (LBaseSprite* s : now) s->release();
     inDeadAll_ = false;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
@@ -47,7 +46,8 @@ ClippingNode::ClippingNode() = default;
 ClippingNode::~ClippingNode() {
     if (stencil_ && stencil_->isRunning()) stencil_->onExit();
     safeRelease(stencil_);
-    safeRelease(target_);
+    safeRelease(maskTarget_);
+    safeRelease(contentTarget_);
 }
 
 void ClippingNode::setStencil(Node* stencil) {
@@ -74,22 +74,22 @@ void ClippingNode::onExit() {
     if (stencil_ && stencil_->isRunning()) stencil_->onExit();
 }
 
-Texture* ClippingNode::targetOfSize(int width, int height) {
+Texture* ClippingNode::targetOfSize(Texture*& slot, unsigned& generationOfSlot, int width, int height) {
     unsigned generation = Renderer::current()->getGeneration();
-    if (!target_ || target_->getPixelsWide() != width || target_->getPixelsHigh() != height ||
-        targetGeneration_ != generation) {
-        safeRelease(target_);
-        target_ = Texture::createRenderTarget(width, height);
-        safeRetain(target_);
-        targetGeneration_ = generation;
+    if (!slot || slot->getPixelsWide() != width || slot->getPixelsHigh() != height || generationOfSlot != generation) {
+        safeRelease(slot);
+        slot = Texture::createRenderTarget(width, height);
+        safeRetain(slot);
+        generationOfSlot = generation;
     }
-    return target_;
+    return slot;
 }
 
 bool ClippingNode::drawLayer(Node* what, bool stencilPass, const AffineTransform& toPixels, int width, int height,
                              std::vector<uint8_t>& out) {
     Renderer* r = Renderer::current();
-    Texture* target = targetOfSize(width, height);
+    Texture* target = stencilPass ? targetOfSize(maskTarget_, maskGeneration_, width, height)
+                                  : targetOfSize(contentTarget_, contentGeneration_, width, height);
     if (!target || !r->beginRenderTarget(target, Color4B(0, 0, 0, 0))) return false;
     r->setTransform(toPixels);
     if (stencilPass) {
@@ -113,68 +113,81 @@ void ClippingNode::visit() {
         Node::visit();
         return;
     }
-    View* view = Director::getInstance()->getView();
-    float sx = view->getScaleX(), sy = view->getScaleY();
-    if (!(sx > 0 && sy > 0)) {
+    // The output drawn into now: the frame, or a render target (a capture, another clip).
+    float sx = r->getOutputScaleX(), sy = r->getOutputScaleY();
+    int outW = r->getOutputWidth(), outH = r->getOutputHeight();
+    if (!(sx > 0 && sy > 0) || outW <= 0 || outH <= 0) {
         Node::visit();
         return;
     }
-    int frameW = r->getFrameWidth(), frameH = r->getFrameHeight();
     const AffineTransform parent = r->getTransform();
-    const AffineTransform full = parent.concat(getNodeToParentTransform());
-    AffineTransform toFrame = translateScale(0, 0, sx, sy).concat(full);
+    const AffineTransform toOutput = translateScale(0, 0, sx, sy);
+    const float threshold = alphaThreshold_ >= 1 ? 0.f : alphaThreshold_ * 255.f;
 
-    // The frame pixels (origin lower left) that can show anything.
-    int x0 = 0, y0 = 0, x1 = frameW, y1 = frameH;
-    if (!inverted_) {
-        Rect box = stencil_->getBoundingBox();
-        const Vec2 corners[4] = {{box.getMinX(), box.getMinY()}, {box.getMaxX(), box.getMinY()},
-                                 {box.getMaxX(), box.getMaxY()}, {box.getMinX(), box.getMaxY()}};
-        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-        for (const Vec2& c : corners) {
-            Vec2 p = toFrame.apply(c);
-            minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
-        }
-        if (!(minX < maxX && minY < maxY)) return;  // the stencil shows nothing
-        x0 = std::max(x0, int(std::floor(minX)));
-        y0 = std::max(y0, int(std::floor(minY)));
-        x1 = std::min(x1, int(std::ceil(maxX)));
-        y1 = std::min(y1, int(std::ceil(maxY)));
-    }
-    int w = x1 - x0, h = y1 - y0;
-    if (w <= 0 || h <= 0) return;
-
-    AffineTransform shift = translateScale(-float(x0), -float(y0), 1, 1);
     Borrowed maskBuffer(mask_), contentBuffer(content_);
     std::vector<uint8_t>& mask = maskBuffer.pixels;
     std::vector<uint8_t>& content = contentBuffer.pixels;
-    if (!drawLayer(stencil_, true, shift.concat(toFrame), w, h, mask) ||
-        !drawLayer(this, false, shift.concat(translateScale(0, 0, sx, sy).concat(parent)), w, h, content)) {
+    auto unclipped = [this] {
         static bool reported = false;
         if (!reported) {
             reported = true;
             log("ClippingNode: no render target here, drawing unclipped");
         }
         Node::visit();
+    };
+    // The mask is what the stencil's whole subtree draws (any node is a stencil), over the
+    // whole output.
+    if (!drawLayer(stencil_, true, toOutput.concat(parent.concat(getNodeToParentTransform())), outW, outH, mask)) {
+        unclipped();
+        return;
+    }
+
+    // The part of the output that can show anything, in rows from the top.
+    int left = 0, right = outW, top = 0, bottom = outH;
+    if (!inverted_) {
+        left = outW;
+        right = 0;
+        top = outH;
+        bottom = 0;
+        for (int row = 0; row < outH; ++row) {
+            const uint8_t* line = mask.data() + size_t(row) * size_t(outW) * 4;
+            for (int col = 0; col < outW; ++col) {
+                if (!(float(line[col * 4 + 3]) > threshold)) continue;
+                left = std::min(left, col);
+                right = std::max(right, col + 1);
+                top = std::min(top, row);
+                bottom = std::max(bottom, row + 1);
+            }
+        }
+        if (left >= right || top >= bottom) return;  // the stencil shows nothing
+    }
+    const int w = right - left, h = bottom - top;
+    const int x0 = left, y0 = outH - bottom;  // output pixels, origin lower left
+    AffineTransform shift = translateScale(-float(x0), -float(y0), 1, 1);
+    if (!drawLayer(this, false, shift.concat(toOutput.concat(parent)), w, h, content)) {
+        unclipped();
         return;
     }
 
     // Keep the content where the mask lets it through. The content was drawn over transparent
     // black, so its colours are premultiplied: take the alpha back out.
-    const float threshold = alphaThreshold_ >= 1 ? 0.f : alphaThreshold_ * 255.f;
-    for (size_t i = 0; i + 3 < content.size(); i += 4) {
-        bool through = float(mask[i + 3]) > threshold;
-        if (through == inverted_) {
-            content[i] = content[i + 1] = content[i + 2] = content[i + 3] = 0;
-            continue;
+    for (int row = 0; row < h; ++row) {
+        const uint8_t* maskLine = mask.data() + (size_t(top + row) * size_t(outW) + size_t(left)) * 4;
+        uint8_t* line = content.data() + size_t(row) * size_t(w) * 4;
+        for (int col = 0; col < w; ++col) {
+            uint8_t* px = line + col * 4;
+            bool through = float(maskLine[col * 4 + 3]) > threshold;
+            if (through == inverted_) {
+                px[0] = px[1] = px[2] = px[3] = 0;
+                continue;
+            }
+            unsigned a = px[3];
+            unsigned peak = std::max<unsigned>(px[0], std::max<unsigned>(px[1], px[2]));
+            if (a < peak) a = peak;  // additive drawing leaves colour without alpha
+            if (a == 0) continue;
+            for (int k = 0; k < 3; ++k) px[k] = uint8_t(std::min(255u, (px[k] * 255u + a / 2) / a));
+            px[3] = uint8_t(a);
         }
-        unsigned a = content[i + 3];
-        unsigned peak = std::max<unsigned>(content[i], std::max<unsigned>(content[i + 1], content[i + 2]));
-        if (a < peak) a = peak;  // additive drawing leaves colour without alpha
-        if (a == 0) continue;
-        for (int k = 0; k < 3; ++k) content[i + k] = uint8_t(std::min(255u, (content[i + k] * 255u + a / 2) / a));
-        content[i + 3] = uint8_t(a);
     }
     Texture* picture = Texture::createWithRGBA(content.data(), w, h);
     if (!picture) return;

@@ -60,7 +60,10 @@ FileUtils* FileUtils::getInstance() {
 
 FileUtils::FileUtils() : resourceRoot_(withSlash(BULL_SOURCE_DIR "/Resources")) {}
 
-void FileUtils::setResourceRoot(const std::string& dir) { resourceRoot_ = withSlash(dir); }
+void FileUtils::setResourceRoot(const std::string& dir) {
+    resourceRoot_ = withSlash(dir);
+    ++searchGeneration_;
+}
 
 std::string FileUtils::resolveSearchPath(const std::string& path) const {
     return withSlash(isAbsolute(path) ? path : resourceRoot_ + path);
@@ -68,12 +71,14 @@ std::string FileUtils::resolveSearchPath(const std::string& path) const {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     extraPaths_.clear();
+    ++searchGeneration_;
     for (const auto& p : paths) addSearchPath(p);
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
     if (path.empty()) return;
     extraPaths_.push_back(path);
+    ++searchGeneration_;
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {

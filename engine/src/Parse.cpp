@@ -83,16 +83,55 @@ bool parseRect(const std::string& text, Rect& out) {
     return false;
 }
 
+namespace {
+// The leading-integer rule: optional spaces and sign, then digits; 0 when there are none.
+// The result is held to 0..255.
+uint8_t leadingComponent(const char* p, const char* end) {
+    while (p < end && isspace(static_cast<unsigned char>(*p))) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    long v = 0;
+    for (; p < end && isdigit(static_cast<unsigned char>(*p)); ++p) {
+        v = v * 10 + (*p - '0');
+        if (v > 255) v = 256;  // already out of range: stop growing
+    }
+    if (negative) v = -v;
+    return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+bool onlySpace(const char* p, const char* end) {
+    for (; p < end; ++p)
+        if (!isspace(static_cast<unsigned char>(*p))) return false;
+    return true;
+}
+} // namespace
+
 bool parseColor3B(const std::string& text, Color3B& out) {
-    Cursor c = cursor(text);
-    float v[3] = {0, 0, 0};
-    bool ok = c.expect('{') && c.number(v[0]) && c.expect(',') && c.number(v[1]) && c.expect(',') &&
-              c.number(v[2]) && c.expect('}') && c.atEnd();
-    for (float f : v)
-        if (f < 0 || f > 255 || f != std::floor(f)) ok = false;
-    out = ok ? Color3B(static_cast<uint8_t>(v[0]), static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2]))
-             : Color3B();
-    return ok;
+    out = Color3B();
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    size_t open = text.find('{');
+    size_t close = text.find('}');
+    // One pair of braces, nothing nested, nothing but spaces around it.
+    if (open == std::string::npos || close == std::string::npos || close < open) return false;
+    if (text.find('{', open + 1) != std::string::npos || text.find('}', close + 1) != std::string::npos)
+        return false;
+    if (!onlySpace(begin, begin + open) || !onlySpace(begin + close + 1, end)) return false;
+    // Exactly three comma-separated parts.
+    const char* part[4] = {begin + open + 1, nullptr, nullptr, begin + close};
+    int commas = 0;
+    for (const char* p = part[0]; p < part[3]; ++p) {
+        if (*p != ',') continue;
+        if (++commas > 2) return false;
+        part[commas] = p + 1;
+    }
+    if (commas != 2) return false;
+    out = Color3B(leadingComponent(part[0], part[1] - 1), leadingComponent(part[1], part[2] - 1),
+                  leadingComponent(part[2], part[3]));
+    return true;
 }
 
 Vec2 pointFromString(const std::string& text) { Vec2 v; parsePoint(text, v); return v; }

@@ -73,6 +73,10 @@ bool RenderTexture::beginWithClear(const Color4B& color) {
     if (drawing_) return false;
     Renderer* r = Renderer::current();
     if (!r->hasPixels()) return false;
+    if (r->isInRenderTarget()) {
+        log("RenderTexture: cannot draw into the picture inside another one");
+        return false;
+    }
     // A target's pixels live in the renderer that made it: make a new one after a new renderer.
     if (!target_ || targetGeneration_ != r->getGeneration()) {
         safeRelease(target_);
@@ -81,7 +85,11 @@ bool RenderTexture::beginWithClear(const Color4B& color) {
         targetGeneration_ = r->getGeneration();
         if (!target_) return false;
     }
-    if (!r->beginRenderTarget(target_, color)) {
+    // The target holds premultiplied colours (what drawing over transparent leaves), so the
+    // clear colour goes in premultiplied too: end() takes the alpha back out of every pixel.
+    auto premultiplied = [&color](uint8_t v) { return uint8_t((unsigned(v) * color.a + 127u) / 255u); };
+    Color4B clear(premultiplied(color.r), premultiplied(color.g), premultiplied(color.b), color.a);
+    if (!r->beginRenderTarget(target_, clear)) {
         log("RenderTexture: cannot draw into the picture now");
         return false;
     }

@@ -38,13 +38,19 @@ struct Renderer::Impl {
     SDL_Surface* surface = nullptr;   // software output
     bool videoInited = false;
     Texture* target = nullptr;        // render target in use (retained)
-    std::vector<AffineTransform> savedStack;
-    std::vector<Rect> savedScissors;
-    bool savedBaseOn = false;
-    Rect savedBase;
     AffineTransform pixel;            // world (design) points -> output pixels
-    AffineTransform savedPixel;
     int outHeight = 0;
+    // What each begun target interrupted (the frame's or an outer target's drawing state).
+    struct Saved {
+        Texture* target;
+        std::vector<AffineTransform> stack;
+        std::vector<Rect> scissors;
+        bool baseOn;
+        Rect base;
+        AffineTransform pixel;
+        int outHeight;
+    };
+    std::vector<Saved> saved;
 };
 
 Renderer::Renderer() : impl_(new Impl) {
@@ -103,7 +109,7 @@ bool Renderer::init(RenderKind kind, int frameWidth, int frameHeight, const std:
 }
 
 void Renderer::shutdown() {
-    if (impl_->target) endRenderTarget();
+    while (impl_->target) endRenderTarget();
     if (impl_->sdl) SDL_DestroyRenderer(impl_->sdl);  // frees every SDL texture made with it
     if (impl_->surface) SDL_FreeSurface(impl_->surface);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
@@ -375,19 +381,21 @@ void Renderer::clearBaseScissor() {
 // ---- render targets --------------------------------------------------------------------------
 
 bool Renderer::beginRenderTarget(Texture* target, const Color4B& clear) {
-    if (!impl_->sdl || !target || !target->isRenderTarget() || impl_->target) return false;
+    if (!impl_->sdl || !target || !target->isRenderTarget()) return false;
+    // A target cannot draw into itself.
+    if (target == impl_->target) return false;
+    for (const Impl::Saved& outer : impl_->saved)
+        if (outer.target == target) return false;
     SDL_Texture* tex = static_cast<SDL_Texture*>(target->getNative(this, false));
     if (!tex || SDL_SetRenderTarget(impl_->sdl, tex) != 0) {
         log("Renderer: cannot draw into a texture (%s)", SDL_GetError());
+        if (impl_->target) SDL_SetRenderTarget(impl_->sdl, static_cast<SDL_Texture*>(impl_->target->getNative(this, false)));
         return false;
     }
     target->retain();
+    impl_->saved.push_back(Impl::Saved{impl_->target, stack_, scissors_, baseScissorOn_, baseScissor_, impl_->pixel,
+                                       impl_->outHeight});
     impl_->target = target;
-    impl_->savedStack = stack_;
-    impl_->savedScissors = scissors_;
-    impl_->savedBaseOn = baseScissorOn_;
-    impl_->savedBase = baseScissor_;
-    impl_->savedPixel = impl_->pixel;
     stack_.assign(1, AffineTransform());
     scissors_.clear();
     baseScissorOn_ = false;
@@ -403,19 +411,34 @@ bool Renderer::beginRenderTarget(Texture* target, const Color4B& clear) {
 }
 
 void Renderer::endRenderTarget() {
-    if (!impl_->target) return;
-    if (impl_->sdl) SDL_SetRenderTarget(impl_->sdl, nullptr);
-    stack_ = impl_->savedStack;
-    scissors_ = impl_->savedScissors;
-    baseScissorOn_ = impl_->savedBaseOn;
-    baseScissor_ = impl_->savedBase;
-    impl_->pixel = impl_->savedPixel;
-    impl_->outHeight = frameHeight_;
+    if (!impl_->target || impl_->saved.empty()) return;
+    Impl::Saved outer = std::move(impl_->saved.back());
+    impl_->saved.pop_back();
+    if (impl_->sdl) {
+        SDL_Texture* back = outer.target ? static_cast<SDL_Texture*>(outer.target->getNative(this, false)) : nullptr;
+        SDL_SetRenderTarget(impl_->sdl, back);
+    }
+    stack_ = std::move(outer.stack);
+    scissors_ = std::move(outer.scissors);
+    baseScissorOn_ = outer.baseOn;
+    baseScissor_ = outer.base;
+    impl_->pixel = outer.pixel;
+    impl_->outHeight = outer.outHeight;
     Texture* t = impl_->target;
-    impl_->target = nullptr;
+    impl_->target = outer.target;
     applyClip();
     t->release();
 }
+
+bool Renderer::isInRenderTarget() const { return impl_->target != nullptr; }
+
+int Renderer::getOutputWidth() const { return impl_->target ? impl_->target->getPixelsWide() : frameWidth_; }
+
+int Renderer::getOutputHeight() const { return impl_->outHeight; }
+
+float Renderer::getOutputScaleX() const { return impl_->pixel.a; }
+
+float Renderer::getOutputScaleY() const { return -impl_->pixel.d; }
 
 // ---- output ----------------------------------------------------------------------------------
 

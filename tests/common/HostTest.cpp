@@ -142,6 +142,18 @@ TEST_F(HostTest, PhoneOnlyCallsAreLoggedAndRefused) {
     EXPECT_EQ(1u, log.countContaining("http://127.0.0.1/pay"));
 }
 
+TEST_F(HostTest, PageEventsNameTheirPageOrSayNone) {
+    support::LogCapture log;
+    HostBridge* host = DesktopHost::shared();
+    host->onPageStart("sHall");
+    host->onPageStart("");
+    host->onPageEnd(nullptr);
+    EXPECT_EQ(1u, log.countContaining("desktop host: page start sHall"));
+    EXPECT_EQ(1u, log.countContaining("desktop host: page start (none)"));
+    EXPECT_EQ(1u, log.countContaining("desktop host: page end (none)"));
+    for (const std::string& line : log.lines()) EXPECT_TRUE(line.empty() || line.back() != ' ') << line;
+}
+
 TEST_F(HostTest, LaunchArgumentsAskTheHostOnlyWhenAbsentOrEmpty) {
     DesktopHost::Options o;
     o.args = "host|args";

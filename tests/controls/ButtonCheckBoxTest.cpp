@@ -225,6 +225,7 @@ TEST_F(ButtonCheckBoxTest, RadioBoxUnchecksItsSiblingsWhenPressed) {
     LCheckBox* c = box(3, Vec2(100, 0), group);
     auto* derived = new DerivedBox();
     derived->init();
+    derived->recordCreationReference();
     derived->setChecked(true);
     group->addChild(derived);  // the group takes our reference
     for (LCheckBox* x : {a, b, c}) {

@@ -24,6 +24,7 @@ TraceControl* TraceControl::create(Trace* trace, const std::string& name, const 
     c->init();
     c->autorelease();
     c->retain();
+    c->recordCreationReference();
     c->trace_ = trace;
     c->name = name;
     c->setPosition(pos);
@@ -66,6 +67,7 @@ TraceWindow* TraceWindow::create(Trace* trace, const std::string& name, const en
     w->init();
     w->autorelease();
     w->retain();
+    w->recordCreationReference();
     w->trace_ = trace;
     w->name = name;
     w->setPosition(pos);

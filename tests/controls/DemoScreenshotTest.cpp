@@ -281,8 +281,7 @@ TEST(ControlBase, VisibilityColourAndCreation) {
     EXPECT_EQ(seen.calls, (std::vector<bool>{false, true}));
 
     // Colour and opacity cascade to every child; the node's own drawn colour is untouched.
-    engine::Sprite* s = engine::Sprite::create();
-    s->retain();  // children of a control carry their creator's reference
+    engine::Sprite* s = engine::Sprite::create();  // a plain node: the child list holds it
     c->addChild(s);
     c->setColor(engine::Color3B(1, 2, 3));
     c->setOpacity(77);

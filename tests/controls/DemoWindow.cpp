@@ -12,6 +12,7 @@ DemoWindow* DemoWindow::create(engine::ValueMap* layout, engine::Node* topNode) 
     }
     w->autorelease();
     w->retain();
+    w->recordCreationReference();
     return w;
 }
 

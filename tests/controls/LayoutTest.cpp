@@ -219,6 +219,12 @@ TEST_F(LayoutTest, ColourAndRectangleValues) {
     } rows[] = {
         {"{255,128,0}", {255, 128, 0}},
         {"{ 1 , 2 , 3 }", {1, 2, 3}},
+        // Each component by the leading-integer rule.
+        {"{255.5,10,20}", {255, 10, 20}},
+        {"{12px,3,4}", {12, 3, 4}},
+        {"{a,+7,-3}", {0, 7, 0}},
+        {"{300,0,0}", {255, 0, 0}},   // held to 255
+        {"{1,2,3,4}", {0, 0, 0}},     // four components
         {"{255,128}", {0, 0, 0}},     // two components
         {"255,128,0", {0, 0, 0}},     // no braces
         {"{{1,2,3}}", {0, 0, 0}},     // nested braces

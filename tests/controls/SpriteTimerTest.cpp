@@ -10,6 +10,7 @@
 #include "LBaseSprite.h"
 #include "LSpriteEngine.h"
 #include "TimeManager.h"
+#include "engine/Node.h"
 #include "engine/Ref.h"
 
 namespace {
@@ -208,5 +209,55 @@ TEST_F(SpriteTimerTest, DeadCallbackMaySweepEverything) {
     EXPECT_EQ(events.size(), 1u);  // the other timer fired early
     EXPECT_EQ(live(), 0u);
 }
+
+// Sprites inside sprites, all dead in one sweep: a parent destroyed first must not free a child
+// the sweep has still to reach (the address sanitizer fails the run on a use after free).
+enum class Sweep { ByAge, DeadAll };
+
+class NestedSpriteTest : public SpriteTimerTest, public ::testing::WithParamInterface<Sweep> {};
+
+TEST_P(NestedSpriteTest, ParentsAndChildrenDieInOneSweep) {
+    struct Probe : engine::Node {
+        explicit Probe(bool* gone) : gone_(gone) {}
+        ~Probe() override { *gone_ = true; }
+        bool* gone_;
+    };
+    bool innerGone = false;
+    LBaseSprite* outer = LBaseSprite::create(nullptr, nullptr, nullptr);
+    LBaseSprite* middle = LBaseSprite::create(outer, nullptr, nullptr);
+    LBaseSprite* inner = LBaseSprite::create(middle, nullptr, nullptr);
+    LBaseSprite* sibling = LBaseSprite::create(outer, nullptr, nullptr);
+    auto* probe = new Probe(&innerGone);
+    inner->addChild(probe);
+    probe->release();
+    struct Count {
+        void onDead(LBaseSprite*) { ++deaths; }
+        int deaths = 0;
+    } count;
+    for (LBaseSprite* s : {outer, middle, inner, sibling}) {
+        s->setOnDead(&count, &Count::onDead);
+        s->setLifeLen(10);
+    }
+    EXPECT_EQ(live(), 4u);
+    // Only the sprite engine and the parents hold them now, as after the frame they were made in.
+    engine::AutoreleasePool::getInstance()->clear();
+
+    if (GetParam() == Sweep::ByAge) {
+        frame(20);
+    } else {
+        LSpriteEngine::singleton()->deadAll();
+        engine::AutoreleasePool::getInstance()->clear();
+    }
+    EXPECT_EQ(count.deaths, 4);
+    EXPECT_EQ(live(), 0u);
+    EXPECT_TRUE(innerGone);
+    frame();
+    EXPECT_EQ(count.deaths, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, NestedSpriteTest, ::testing::Values(Sweep::ByAge, Sweep::DeadAll),
+                         [](const ::testing::TestParamInfo<Sweep>& info) {
+                             return std::string(info.param == Sweep::ByAge ? "ByAge" : "DeadAll");
+                         });
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "EffectsStage.h"
 #include "engine/ActionInterval.h"
 #include "engine/ClippingNode.h"
+#include "engine/DrawNode.h"
 #include "engine/Layer.h"
+#include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 
 using namespace engine;
@@ -204,4 +206,95 @@ TEST(ClippingNode, LightSweepShowsOnlyInsideTheShape) {
     EXPECT_FALSE(shape->isRunning());
     EXPECT_FALSE(spark->isRunning());
     clip->release();
+}
+
+// Any node is a stencil: the mask is what its subtree draws, whatever its own size says.
+struct StencilCase {
+    const char* name;
+    Node* (*make)();
+};
+void PrintTo(const StencilCase& c, std::ostream* os) { *os << c.name; }
+
+class AnyNodeStencil : public ::testing::TestWithParam<StencilCase> {};
+
+// Each stencil lets the content through over (10..30, 5..25) of the clipping node only.
+TEST_P(AnyNodeStencil, ClipsToWhatTheStencilDraws) {
+    EffectsStage stage;
+    blueThroughStencil(stage, GetParam().make());
+    stage.step(1);
+    EXPECT_TRUE(near(stage.pixel(55, 55), kBlue)) << "inside";
+    EXPECT_TRUE(near(stage.pixel(45, 55), kBlack)) << "left";
+    EXPECT_TRUE(near(stage.pixel(75, 55), kBlack)) << "right";
+    EXPECT_TRUE(near(stage.pixel(55, 42), kBlack)) << "below";
+    EXPECT_TRUE(near(stage.pixel(55, 68), kBlack)) << "above";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Effects, AnyNodeStencil,
+    ::testing::Values(
+        StencilCase{"nodeHoldingSprites",
+                    [] {
+                        // A plain node (no size of its own) holding two 10x20 sprites side by side.
+                        Node* holder = Node::create();
+                        for (float x : {10.f, 20.f}) {
+                            std::vector<uint8_t> px(10 * 20 * 4, 255);
+                            Sprite* s = Sprite::createWithTexture(Texture::createWithRGBA(px.data(), 10, 20));
+                            s->setAnchorPoint(Vec2(0, 0));
+                            s->setPosition(x, 5);
+                            holder->addChild(s);
+                        }
+                        return holder;
+                    }},
+        StencilCase{"drawNodeRectangle",
+                    [] {
+                        DrawNode* d = DrawNode::create();
+                        d->drawSolidRect(Vec2(10, 5), Vec2(30, 25), Color4F(1, 1, 1, 1));
+                        return static_cast<Node*>(d);
+                    }}),
+    [](const ::testing::TestParamInfo<StencilCase>& info) { return std::string(info.param.name); });
+
+// A capture of a scene holding a clipping node shows the clipped shape, not the whole content,
+// whatever the frame's scale (the capture is one pixel per design point).
+class ClipInCapture : public ::testing::TestWithParam<int> {};
+
+TEST_P(ClipInCapture, ClipsInsideARenderTextureToo) {
+    EffectsStage stage(GetParam(), 100, RenderKind::Software, 100, 100);
+    blueThroughStencil(stage, halfStencil())->setAlphaThreshold(0.5f);
+    stage.step(1);
+    RenderTexture* rt = RenderTexture::create(100, 100);
+    ASSERT_TRUE(rt->begin());
+    stage.scene()->visit();
+    rt->end();
+    Texture* tex = rt->getTexture();
+    // Rows from the top: design y 50 is row 49.
+    EXPECT_TRUE(near(tex->getPixel(45, 49), kBlue)) << "opaque half";
+    EXPECT_EQ(tex->getPixel(55, 49).a, 0) << "faint half";
+    EXPECT_EQ(tex->getPixel(30, 49).a, 0) << "left of the stencil";
+    EXPECT_EQ(tex->getPixel(90, 89).a, 0) << "far corner";
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, ClipInCapture, ::testing::Values(100, 200),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "frame" + std::to_string(info.param) + "x100";
+                         });
+
+TEST(ClippingNode, ClipsInsideAnotherClippingNode) {
+    EffectsStage stage;
+    // The outer clip lets through x 40..60 of the frame; the inner one, its child, 50..70.
+    Node* outerStencil = DrawNode::create();
+    static_cast<DrawNode*>(outerStencil)->drawSolidRect(Vec2(0, 0), Vec2(20, 20), Color4F(1, 1, 1, 1));
+    ClippingNode* outer = ClippingNode::create(outerStencil);
+    outer->setPosition(40, 40);
+    DrawNode* innerStencil = DrawNode::create();
+    innerStencil->drawSolidRect(Vec2(10, 0), Vec2(30, 20), Color4F(1, 1, 1, 1));
+    ClippingNode* inner = ClippingNode::create(innerStencil);
+    LayerColor* blue = LayerColor::create(kBlue, 100, 100);
+    blue->setPosition(-40, -40);
+    inner->addChild(blue);
+    outer->addChild(inner);
+    stage.scene()->addChild(outer);
+    stage.step(1);
+    EXPECT_TRUE(near(stage.pixel(55, 50), kBlue)) << "in both";
+    EXPECT_TRUE(near(stage.pixel(45, 50), kBlack)) << "outer only";
+    EXPECT_TRUE(near(stage.pixel(65, 50), kBlack)) << "inner only";
 }

@@ -71,6 +71,34 @@ TEST(RenderTexture, SavedPngReadsBackTheSame) {
     EXPECT_EQ(rt->getTexture()->getPixel(4, 28), kGreen);
 }
 
+TEST(RenderTexture, TheClearColourReadsBackAsGiven) {
+    EffectsStage stage;
+    struct Row {
+        Color4B clear;
+    } rows[] = {{Color4B(100, 100, 100, 128)}, {Color4B(200, 40, 0, 64)}, {Color4B(10, 20, 30, 255)},
+                {Color4B(255, 255, 255, 1)}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.clear.r) + "," + std::to_string(row.clear.a));
+        RenderTexture* rt = RenderTexture::create(8, 8);
+        ASSERT_TRUE(rt->beginWithClear(row.clear));
+        rt->end();
+        Color4B got = rt->getTexture()->getPixel(4, 4);
+        // Within the rounding that a premultiplied store of a low alpha allows.
+        int tolerance = row.clear.a >= 64 ? 2 : 255 / row.clear.a;
+        EXPECT_NEAR(got.r, row.clear.r, tolerance);
+        EXPECT_NEAR(got.g, row.clear.g, tolerance);
+        EXPECT_NEAR(got.b, row.clear.b, tolerance);
+        EXPECT_EQ(got.a, row.clear.a);
+    }
+    // Opaque drawing over the clear colour replaces it; the untouched part keeps it.
+    RenderTexture* rt = RenderTexture::create(32, 32);
+    ASSERT_TRUE(rt->beginWithClear(Color4B(100, 100, 100, 128)));
+    LayerColor::create(kGreen, 16, 16)->visit();
+    rt->end();
+    EXPECT_EQ(rt->getTexture()->getPixel(4, 28), kGreen);
+    EXPECT_TRUE(near(rt->getTexture()->getPixel(28, 4), Color4B(100, 100, 100, 128)));
+}
+
 TEST(RenderTexture, SavesJpegAndRefusesPathsOutOfTheWritableDir) {
     EffectsStage stage;
     support::TempDir dir;

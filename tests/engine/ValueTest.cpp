@@ -134,7 +134,10 @@ TEST(Parse, TextFormsTable) {
     }
 
     EXPECT_EQ(engine::color3BFromString("{255,128,0}"), Color3B(255, 128, 0));
-    for (const char* bad : {"{256,0,0}", "{-1,0,0}", "{1.5,0,0}", "{1,2}", "red"}) {
+    // Each component by the leading-integer rule, held to 0..255.
+    EXPECT_EQ(engine::color3BFromString("{1.5,0,0}"), Color3B(1, 0, 0));
+    EXPECT_EQ(engine::color3BFromString("{256,-1,x}"), Color3B(255, 0, 0));
+    for (const char* bad : {"{1,2}", "{1,2,3,4}", "red", "{1,{2},3}", "x{1,2,3}"}) {
         SCOPED_TRACE(bad);
         Color3B c(1, 1, 1);
         EXPECT_FALSE(engine::parseColor3B(bad, c));

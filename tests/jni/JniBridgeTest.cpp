@@ -6,6 +6,7 @@
 
 #if BULL_HAVE_JVM
 
+#include <dlfcn.h>
 #include <jni.h>
 #include <sys/time.h>
 
@@ -30,7 +31,9 @@
 #include "Shop/WShop.h"
 #include "TempDir.h"
 #include "TimeManager.h"
+#include "UIConfig.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Keypad.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/View.h"
@@ -253,6 +256,59 @@ TEST_F(JniBridgeTest, StaticCallsReachJavaWithTheirArgumentsAndAnswers) {
     EXPECT_EQ(lastThread(), "main");
 }
 
+// Registered on the class apart: runs the library's load hook again from a native frame of
+// that class, as JNI_OnLoad runs under the host's class loader.
+void installFromAltTool(JNIEnv*, jclass) {
+    void* library = dlopen(BULL_JNI_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr) << "client_jni is not loaded";
+    auto onLoad = reinterpret_cast<jint (*)(JavaVM*, void*)>(dlsym(library, "JNI_OnLoad"));
+    ASSERT_NE(onLoad, nullptr);
+    onLoad(g_vm, nullptr);
+    dlclose(library);
+}
+
+TEST_F(JniBridgeTest, TheConfiguredToolClassIsBoundAtInstall) {
+    const char* const kAlt = "org/bullclient/alt/AltTool";
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string root = files->getResourceRoot();
+    // No configuration where the library first looks: that failed read is not kept for the run.
+    support::TempDir empty;
+    files->setResourceRoot(empty.path());
+    UIConfig::reloadDictionariesForTest();
+    EXPECT_EQ(UIConfig::configText("Host", "toolClass"), "");
+    // The host sets the resource root later: its config.plist names the tool class.
+    support::TempDir resources;
+    ASSERT_TRUE(resources.write("config.plist",
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                "<key>Host</key><dict><key>toolClass</key><string>" +
+                                    std::string(kAlt) + "</string></dict></dict></plist>\n"));
+    files->setResourceRoot(resources.path());
+    EXPECT_EQ(UIConfig::configText("Host", "toolClass"), kAlt);
+
+    // The class is visible only to its own loader; the bridge is installed from inside it.
+    jclass tool = cls(kTool);
+    jmethodID loadApart =
+        env()->GetStaticMethodID(tool, "loadApart", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/Class;");
+    jstring folder = toJava(BULL_JNI_ALT_CLASSES), name = toJava("org.bullclient.alt.AltTool");
+    auto alt = static_cast<jclass>(env()->CallStaticObjectMethod(tool, loadApart, folder, name));
+    checkJava("loadApart");
+    ASSERT_NE(alt, nullptr);
+    JNINativeMethod install{const_cast<char*>("install"), const_cast<char*>("()V"),
+                            reinterpret_cast<void*>(&installFromAltTool)};
+    ASSERT_EQ(env()->RegisterNatives(alt, &install, 1), JNI_OK);
+    env()->CallStaticVoidMethod(alt, env()->GetStaticMethodID(alt, "installHere", "()V"));
+    checkJava("installHere");
+    EXPECT_EQ(env()->FindClass(kAlt), nullptr) << "the main thread's loader must not see the class";
+    env()->ExceptionClear();
+    // Bound at install under the configured path: the main thread's calls reach it.
+    EXPECT_STREQ(GameTool::getChannelName(), "alt-channel");
+
+    files->setResourceRoot(root);
+    UIConfig::reloadDictionariesForTest();
+    EXPECT_STREQ(GameTool::getChannelName(), "test-channel");
+    takeCalls();
+}
+
 TEST_F(JniBridgeTest, MissingOrFailingMethodsGiveTheirDefaults) {
     EXPECT_STREQ(GameTool::getProviderName(), "未知");
     EXPECT_STREQ(GameTool::getVersionName(), "1.00");
@@ -341,8 +397,11 @@ TEST_F(JniBridgeTest, QueriesAnswerAtOnce) {
     std::snprintf(user.account, sizeof user.account, "%s", "玩家01");
     Player* me = PlayerManager::Singleton()->newPlayer(user);
     me->setChrId(4711);
+    WLogin* login = SceneLogin::singleton()->getLogin();
+    ASSERT_NE(login, nullptr);
+    login->m_s360UserId = "qihoo-9";
+    login->m_s360AccessToken = "token-9";
     frame(10);
-    HostNatives::publish360("qihoo-9", "token-9");
     EXPECT_EQ(onJavaThread("gameAccount"), "玩家01");
     EXPECT_EQ(onJavaThread("gameChrId"), "4711");
     EXPECT_EQ(onJavaThread("getAccessToken360"), "token-9");
@@ -350,7 +409,8 @@ TEST_F(JniBridgeTest, QueriesAnswerAtOnce) {
     // Answered without the main thread: nothing was queued.
     EXPECT_EQ(HostNatives::queuedCount(), 0u);
     PlayerManager::Singleton()->delPlayer(me);
-    HostNatives::publish360("", "");
+    login->m_s360UserId.clear();
+    login->m_s360AccessToken.clear();
     frame(10);
 }
 

@@ -15,13 +15,26 @@ if(JNI_FOUND AND Java_JAVAC_EXECUTABLE AND TARGET client_jni)
     DEPENDS ${JNI_TEST_JAVA}
     COMMENT "Compiling the JNI test's Java host classes"
     VERBATIM)
-  add_custom_target(test_jni_classes DEPENDS ${JNI_TEST_STAMP})
+  # A host class apart from the class path, for the configured class path.
+  set(JNI_ALT_CLASSES ${CMAKE_CURRENT_BINARY_DIR}/jni_alt_classes)
+  file(GLOB_RECURSE JNI_ALT_JAVA CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/alt/*.java)
+  set(JNI_ALT_STAMP ${JNI_ALT_CLASSES}/org/bullclient/alt/AltTool.class)
+  add_custom_command(
+    OUTPUT ${JNI_ALT_STAMP}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${JNI_ALT_CLASSES}
+    COMMAND ${Java_JAVAC_EXECUTABLE} -encoding UTF-8 -d ${JNI_ALT_CLASSES} ${JNI_ALT_JAVA}
+    DEPENDS ${JNI_ALT_JAVA}
+    COMMENT "Compiling the JNI test's class apart"
+    VERBATIM)
+  add_custom_target(test_jni_classes DEPENDS ${JNI_TEST_STAMP} ${JNI_ALT_STAMP})
   add_dependencies(test_jni test_jni_classes client_jni)
   target_include_directories(test_jni PRIVATE ${JNI_INCLUDE_DIRS})
-  target_link_libraries(test_jni PRIVATE ${JAVA_JVM_LIBRARY})
+  target_link_libraries(test_jni PRIVATE ${JAVA_JVM_LIBRARY} ${CMAKE_DL_LIBS})
   set_target_properties(test_jni PROPERTIES ENABLE_EXPORTS ON)
   target_compile_definitions(test_jni PRIVATE
     BULL_HAVE_JVM=1
     BULL_JNI_CLASSES="${JNI_TEST_CLASSES}"
+    BULL_JNI_ALT_CLASSES="${JNI_ALT_CLASSES}"
+    BULL_JNI_LIBRARY="$<TARGET_FILE:client_jni>"
     BULL_JNI_LIBDIR="$<TARGET_FILE_DIR:client_jni>")
 endif()

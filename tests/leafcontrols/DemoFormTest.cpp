@@ -46,6 +46,7 @@ public:
         }
         f->autorelease();
         f->retain();
+        f->recordCreationReference();
         return f;
     }
     bool init() override {

@@ -51,7 +51,8 @@ const BadCase kCases[] = {
      kNothing},
     {"SCConnect host text beyond the body", Id::SCConnect, {20, 'a', 'b'}, Outcome::Closed, kNothing},
 
-    // Counts above the array or beyond the body: what fits is kept, the body is consumed.
+    // Counts above the array: what fits is kept and the body is consumed. Counts within the
+    // array whose records the body does not hold run past its end: refused, nothing reported.
     {"SCBagItems count 85 with 84 records", Id::SCBagItems, cat({{85, 0, 0}, items(84)}), Outcome::Accepted,
      expect<SCBagItems>([](SCBagItems& m) { EXPECT_EQ(m.count, 84); })},
     {"SCBagItems count 200 with 2 records", Id::SCBagItems, cat({{200, 0, 0}, items(2)}), Outcome::Accepted,
@@ -60,14 +61,16 @@ const BadCase kCases[] = {
          EXPECT_EQ(m.items[1].place, 1);
      })},
     {"SCBagItems count 3 with half a third record", Id::SCBagItems, cat({{3, 0, 0}, items(2), repeat(0, 30)}),
-     Outcome::Accepted, expect<SCBagItems>([](SCBagItems& m) { EXPECT_EQ(m.count, 2); })},
+     Outcome::Closed, expect<SCBagItems>([](SCBagItems& m) { EXPECT_EQ(m.count, 0); })},
+    {"SCBagItems count 84 with 83 records", Id::SCBagItems, cat({{84, 0, 0}, items(83)}), Outcome::Closed,
+     expect<SCBagItems>([](SCBagItems& m) { EXPECT_EQ(m.count, 0); })},
     {"SCBagItems count 1 with a second record", Id::SCBagItems, cat({{1, 0, 0}, items(2)}), Outcome::Dropped,
      expect<SCBagItems>([](SCBagItems& m) { EXPECT_EQ(m.count, 1); })},
     {"SCMatchPlayerList count 60000 with one entry", Id::SCMatchPlayerList,
      cat({le16(60000), le16(0), le16(0), le16(0), le16(1), str(std::string("a")), str(std::string("b")), le32(1)}),
-     Outcome::Accepted, expect<SCMatchPlayerList>([](SCMatchPlayerList& m) { EXPECT_EQ(m.count, 1); })},
+     Outcome::Closed, expect<SCMatchPlayerList>([](SCMatchPlayerList& m) { EXPECT_EQ(m.count, 0); })},
     {"SCMatchRoomList count 5 with 2 records", Id::SCMatchRoomList, cat({le16(1), le16(5), repeat(7, 18)}),
-     Outcome::Accepted, expect<SCMatchRoomList>([](SCMatchRoomList& m) { EXPECT_EQ(m.count, 2); })},
+     Outcome::Closed, expect<SCMatchRoomList>([](SCMatchRoomList& m) { EXPECT_EQ(m.count, 0); })},
     {"SCMatchRoomList negative count reads nothing", Id::SCMatchRoomList, cat({le16(1), le16(0xFFFD)}),
      Outcome::Accepted, expect<SCMatchRoomList>([](SCMatchRoomList& m) {
          EXPECT_EQ(m.count, 0);
@@ -76,15 +79,15 @@ const BadCase kCases[] = {
     {"SCMatchResultPointList negative count", Id::SCMatchResultPointList, cat({str(std::string("t")), le16(0x8000)}),
      Outcome::Accepted, expect<SCMatchResultPointList>([](SCMatchResultPointList& m) { EXPECT_EQ(m.count, 0); })},
     {"SCMatchGuildList count 9 with one entry", Id::SCMatchGuildList,
-     cat({le16(9), {1}, str(std::string("g")), le32(2), le16(3), {4}}), Outcome::Accepted,
-     expect<SCMatchGuildList>([](SCMatchGuildList& m) { EXPECT_EQ(m.count, 1); })},
-    {"SCGiftList count 255 with nothing", Id::SCGiftList, {255}, Outcome::Accepted,
+     cat({le16(9), {1}, str(std::string("g")), le32(2), le16(3), {4}}), Outcome::Closed,
+     expect<SCMatchGuildList>([](SCMatchGuildList& m) { EXPECT_EQ(m.count, 0); })},
+    {"SCGiftList count 255 with nothing", Id::SCGiftList, {255}, Outcome::Closed,
      expect<SCGiftList>([](SCGiftList& m) {
          EXPECT_EQ(m.count, 0);
          EXPECT_EQ(m.entries, nullptr);
      })},
     {"SCMatchPrize count 3 with one line", Id::SCMatchPrize, cat({le16(1), {3}, str(std::string("only"))}),
-     Outcome::Accepted, expect<SCMatchPrize>([](SCMatchPrize& m) { EXPECT_EQ(m.lines.size(), 1u); })},
+     Outcome::Closed, kNothing},
 
     // Lengths that lie or do not fit their fields.
     {"SCEnterRoom n = 1", Id::SCEnterRoom, cat({{0, 1, 0}, le16(1), {9}}), Outcome::Accepted,

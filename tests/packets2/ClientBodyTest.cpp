@@ -125,8 +125,8 @@ std::string caseName(const ::testing::TestParamInfo<RequestCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Bodies, Requests, ::testing::ValuesIn(kRequests), caseName);
 
 // A message built on the stack starts zeroed even where the memory held something else before:
-// requests go out with their unset fields 0, and SCTaskInfo and SCSkillUsed (made without a
-// clearing factory in the original design) keep no stale bytes.
+// requests go out with their unset fields 0, and SCTaskInfo and SCSkillUsed (whose factories
+// construct without clearing) keep no stale bytes.
 template <class T>
 T* onDirtyMemory(unsigned char* buffer) {
     memset(buffer, 0xA5, sizeof(T));

@@ -1,6 +1,7 @@
 // Numbered-frame players and the effect sprites over simulated frames.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,41 @@ TEST_F(FramesTest, MultFrameSpritePlaysBackwardAndDiesAfterItsLife) {
     scene_->removeChild(m);
 }
 
+// The lights draw from the program's one generator (srand48 at launch), in the documented order.
+TEST_F(FramesTest, FireflyFlightsComeFromTheSeededGenerator) {
+    srand48(20261227);
+    std::vector<long> r(12);
+    for (long& v : r) v = lrand48();
+    auto sign = [](long v) { return v % 2 == 0 ? -1L : 1L; };
+    const float delay = static_cast<float>(r[0] % 20) / 10.0f;
+    const float scale = static_cast<float>(r[1] % 6) / 10.0f + 0.4f;
+    const engine::Vec2 start(static_cast<float>(r[2] % 960), 0);
+    const long dx = (r[4] % 150 + 1) * sign(r[3]);
+    const long dy = r[5] % 120 + 90;
+    const engine::Vec2 c1(static_cast<float>((sign(r[6]) * r[7]) % dx), static_cast<float>(r[8] % dy));
+    const engine::Vec2 c2(static_cast<float>((sign(r[9]) * r[10]) % dx), static_cast<float>(r[11] % dy));
+
+    srand48(20261227);
+    Firefly* f = keep(Firefly::create());
+    scene_->addChild(f);
+    f->setCount(1);
+    f->play();
+    ASSERT_EQ(f->getLights().size(), 1u);
+    EXPECT_FLOAT_EQ(f->getDelayTotal(), delay);
+    engine::Sprite* light = f->getLights()[0];
+    light->stopAllActions();
+    f->setNewFirefly(light);
+    EXPECT_FLOAT_EQ(light->getScale(), scale);
+    EXPECT_EQ(light->getPosition(), start);
+    // Half way along the 4 s path: the cubic Bezier's midpoint through both control points.
+    for (int i = 0; i < 40; ++i) frame(50);
+    const engine::Vec2 end(static_cast<float>(dx), static_cast<float>(dy));
+    const engine::Vec2 mid = start + (c1 + c2) * 0.375f + end * 0.125f;
+    EXPECT_NEAR(light->getPosition().x, mid.x, 0.5f);
+    EXPECT_NEAR(light->getPosition().y, mid.y, 0.5f);
+    scene_->removeChild(f);
+}
+
 TEST_F(FramesTest, FireflyDelaysBelongToEachNodeAndRestartWithPlay) {
     std::string img = solidImage("light.png", 4, 4, engine::Color4B(255, 255, 200, 255));
     engine::ValueMap dict, section;
@@ -157,7 +193,7 @@ TEST_F(FramesTest, FireflyDelaysBelongToEachNodeAndRestartWithPlay) {
     Firefly* f = keep(Firefly::create());
     f->readFromPlist(&dict, "ff");
     scene_->addChild(f);
-    std::srand(7);
+    srand48(7);
     f->play();
     ASSERT_EQ(f->getLights().size(), 10u);
     const float first = f->getDelayTotal();

@@ -261,6 +261,14 @@ TEST_F(RichTextTest, ReadsItsLayoutSection) {
     EXPECT_EQ(r->getColor(), engine::Color3B(1, 2, 3));
     EXPECT_EQ(r->getTextWidth(), 295);
     EXPECT_EQ(r->getFontName(), "宋体");
+
+    // A section without "fontsize" sets the default again.
+    engine::ValueMap plain;
+    plain["pos"] = engine::Value("{1,1}");
+    dict["plain"] = engine::Value(plain);
+    r->setFontSize(30);
+    r->readFromPlist(&dict, "plain");
+    EXPECT_EQ(r->getFontSize(), 24);
 }
 
 }  // namespace

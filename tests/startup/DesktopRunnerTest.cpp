@@ -9,6 +9,7 @@
 
 #include <httplib.h>
 
+#include "Screenshot.h"
 #include "TempDir.h"
 #include "UIConfig.h"
 
@@ -23,6 +24,47 @@ bool versionServer(std::string& host, int& port, std::string& path) {
     port = std::stoi(m[2]);
     path = m[3];
     return true;
+}
+
+// Runs the program headless for a number of frames with its screenshot in dir; its output.
+std::string runClient(int frames, const support::TempDir& dir) {
+    std::string command = std::string(BULL_CLIENT_BINARY) + " --headless --frames " + std::to_string(frames) +
+                          " --writable " + dir.path() + " --screenshot " + dir.file("out.png") +
+                          " --channel 68tqv --size 1024x768 2>&1";
+    std::string output;
+    if (FILE* child = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, child)) > 0) output.append(buffer, n);
+        EXPECT_EQ(pclose(child), 0) << output;
+    } else {
+        ADD_FAILURE() << "could not start " << command;
+    }
+    return output;
+}
+
+// Pixels of the central quarter of the picture that are not black.
+int litPixelsInTheMiddle(const support::PngImage& image) {
+    int lit = 0;
+    for (int y = image.height / 4; y < image.height * 3 / 4; ++y)
+        for (int x = image.width / 4; x < image.width * 3 / 4; ++x) {
+            engine::Color4B c = image.at(x, y);
+            if (c.r > 40 || c.g > 40 || c.b > 40) ++lit;
+        }
+    return lit;
+}
+
+TEST(DesktopRunner, TheScreenshotShowsTheSplashPicture) {
+    support::TempDir dir;
+    // One second in: the splash picture has faded in.
+    std::string output = runClient(30, dir);
+    support::PngImage shot;
+    ASSERT_TRUE(shot.load(dir.file("out.png"))) << output;
+    EXPECT_EQ(shot.width, 1024);
+    EXPECT_EQ(shot.height, 768);
+    EXPECT_GT(litPixelsInTheMiddle(shot), 1000) << "a black frame";
+    // Nothing but the middle: the corners stay black and opaque.
+    EXPECT_TRUE(support::pixelNear(shot, 5, 5, engine::Color4B(0, 0, 0, 255)));
 }
 
 TEST(DesktopRunner, StartsLikeThePhoneAndAsksTheConfiguredVersionAddress) {
@@ -42,17 +84,7 @@ TEST(DesktopRunner, StartsLikeThePhoneAndAsksTheConfiguredVersionAddress) {
     std::thread serving([&] { server.listen_after_bind(); });
 
     support::TempDir dir;
-    std::string command = std::string(BULL_CLIENT_BINARY) + " --headless --frames 90 --writable " + dir.path() +
-                          " --screenshot " + dir.file("out.png") + " --channel 68tqv --size 1024x768 2>&1";
-    std::string output;
-    if (FILE* child = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, child)) > 0) output.append(buffer, n);
-        EXPECT_EQ(pclose(child), 0) << output;
-    } else {
-        ADD_FAILURE() << "could not start " << command;
-    }
+    std::string output = runClient(90, dir);
     server.stop();
     serving.join();
 
@@ -62,9 +94,12 @@ TEST(DesktopRunner, StartsLikeThePhoneAndAsksTheConfiguredVersionAddress) {
     EXPECT_EQ(output.find("unknown option"), std::string::npos) << output;
     EXPECT_NE(output.find("ipad.plist"), std::string::npos) << output;
     EXPECT_NE(output.find("SceneLogin: version reply received, status 200"), std::string::npos) << output;
-    std::string png = dir.read("out.png");
-    ASSERT_GT(png.size(), 8u);
-    EXPECT_EQ(png.substr(1, 3), "PNG");
+    // The last frame is the login scene's, at the frame's size.
+    support::PngImage shot;
+    ASSERT_TRUE(shot.load(dir.file("out.png"))) << output;
+    EXPECT_EQ(shot.width, 1024);
+    EXPECT_EQ(shot.height, 768);
+    EXPECT_TRUE(support::pixelNear(shot, 512, 384, engine::Color4B(0, 0, 0, 255)));
 }
 
 } // namespace

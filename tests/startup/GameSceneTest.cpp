@@ -8,11 +8,14 @@
 #include "GameScene.h"
 #include "LUIManager.h"
 #include "LWindow.h"
+#include "LoopbackServer.h"
 #include "Md5.h"
+#include "NetManager.h"
 #include "Player.h"
 #include "PlayerManager.h"
 #include "SceneManager.h"
 #include "StartupFixture.h"
+#include "Screenshot.h"
 #include "StatisticalData.h"
 #include "TimeManager.h"
 #include "engine/HttpClient.h"
@@ -89,27 +92,45 @@ TEST_F(SceneTest, AfterAPauseNineVisitsSkipThePumpAndTheWindows) {
     s->getUIManager()->addControl(window);
     window->release();
     show(s);
+    // A connection whose input only the network pump (NetManager::Tick) reads.
+    LoopbackServer server;
+    NetManager* net = NetManager::Singleton();
+    net->ConnectToServer("127.0.0.1", server.port());
+    ASSERT_TRUE(server.waitForClient());
+    for (int i = 0; i < 200 && net->getConnectState() != 3; ++i) frame();
+    ASSERT_EQ(net->getConnectState(), 3);
     frames(3);
     int visits = s->windowVisits;
     EXPECT_GE(visits, 3);
 
     s->pauseSound();
     EXPECT_EQ(s->getWaitCount(), 10);
+    // Three bytes of a header wait on the socket: nothing to frame, only to read.
+    server.sendBytes(std::vector<uint8_t>{1, 2, 3});
+    ASSERT_TRUE(server.waitSent());
+    const uint64_t before = net->getRecvBytes();
     log_.clear();
     std::vector<int> drawnPerFrame;
+    std::vector<uint64_t> readPerFrame;
     for (int i = 0; i < 10; ++i) {
         frame();
         drawnPerFrame.push_back(s->windowVisits - visits);
+        readPerFrame.push_back(net->getRecvBytes() - before);
     }
     EXPECT_EQ(drawnPerFrame, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    // The pump is skipped with the windows, and runs again in the tenth frame.
+    EXPECT_EQ(readPerFrame, (std::vector<uint64_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 3}));
     EXPECT_EQ(startup_test::countLines(log_, "Gvisit W = "), 9u);
-    // The trace lines come while the counter is above 0 after its step.
-    EXPECT_EQ(startup_test::countLines(log_, "GVisit 3"), 9u);
-    EXPECT_EQ(startup_test::countLines(log_, "GVisit 6"), 9u);
+    // The trace lines come while the counter is above 0 after its step: the players' run, the
+    // node tree and the output step are passed in every skipped frame.
+    for (const char* step : {"GVisit 3", "GVisit 4", "GVisit 5", "GVisit 6"})
+        EXPECT_EQ(startup_test::countLines(log_, step), 9u) << step;
     // The counter keeps falling past the skip.
     frames(5);
     EXPECT_LT(s->getWaitCount(), 0);
     EXPECT_EQ(startup_test::countLines(log_, "GVisit 3"), 9u);
+    net->Close();
+    frame();
 }
 
 TEST_F(SceneTest, SectionNames) {
@@ -207,19 +228,31 @@ TEST_F(StatisticsTest, PageFourSendsNothing) {
 TEST_F(SceneTest, ScreenshotSavesTheRunningSceneInTheWritableDirectory) {
     PageScene* s = make();
     engine::LayerColor* red = engine::LayerColor::create(engine::Color4B{255, 0, 0, 255});
+    red->setContentSize(engine::Size(480, 540));
     s->addChild(red);
     show(s);
 
-    EXPECT_EQ(s->screenShoot("shot", static_cast<int>(engine::ImageFormat::PNG)), "shot.png");
-    std::string png = dir_.read("shot.png");
-    ASSERT_GT(png.size(), 8u);
-    EXPECT_EQ(png.substr(1, 3), "PNG");
+    // The left half red, the right half as the capture's clear left it (transparent).
+    EXPECT_EQ(s->screenShoot("shot", static_cast<int>(engine::ImageFormat::PNG)), std::string("shot.png"));
+    support::PngImage png;
+    ASSERT_TRUE(png.load(dir_.file("shot.png")));
+    EXPECT_EQ(png.width, 960);
+    EXPECT_EQ(png.height, 540);
+    EXPECT_TRUE(support::pixelNear(png, 100, 270, engine::Color4B(255, 0, 0, 255)));
+    EXPECT_TRUE(support::pixelNear(png, 860, 270, engine::Color4B(0, 0, 0, 0)));
 
-    EXPECT_EQ(s->screenShoot("shot", static_cast<int>(engine::ImageFormat::JPEG)), "shot.jpg");
+    EXPECT_EQ(s->screenShoot("shot", static_cast<int>(engine::ImageFormat::JPEG)), std::string("shot.jpg"));
     std::string jpg = dir_.read("shot.jpg");
     ASSERT_GT(jpg.size(), 3u);
     EXPECT_EQ(static_cast<unsigned char>(jpg[0]), 0xFF);
     EXPECT_EQ(static_cast<unsigned char>(jpg[1]), 0xD8);
+    support::PngImage decoded;
+    ASSERT_TRUE(decoded.load(dir_.file("shot.jpg")));
+    EXPECT_TRUE(support::pixelNear(decoded, 100, 270, engine::Color4B(255, 0, 0, 255), 24));
+    EXPECT_TRUE(support::pixelNear(decoded, 860, 270, engine::Color4B(0, 0, 0, 255), 24));
+
+    // Nothing saved (no such folder): no file name.
+    EXPECT_EQ(s->screenShoot("no-such-folder/shot", static_cast<int>(engine::ImageFormat::PNG)), std::nullopt);
 }
 
 } // namespace

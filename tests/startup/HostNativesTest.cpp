@@ -223,8 +223,12 @@ TEST_F(HostNativesTest, QueriesAnswerAtOnceFromPublishedValues) {
     std::snprintf(user.account, sizeof user.account, "%s", "玩家01");
     Player* me = PlayerManager::Singleton()->newPlayer(user);
     me->setChrId(4711);
+    // The login window stores the 360 values; the next frame publishes them.
+    WLogin* login = SceneLogin::singleton()->getLogin();
+    ASSERT_NE(login, nullptr);
+    login->m_s360UserId = "qihoo-7";
+    login->m_s360AccessToken = "token-360";
     frame(10);
-    HostNatives::publish360("qihoo-7", "token-360");
     std::string token, qihoo;
     onHostThread([&] {
         account = HostNatives::gameAccount();
@@ -237,9 +241,12 @@ TEST_F(HostNativesTest, QueriesAnswerAtOnceFromPublishedValues) {
     EXPECT_EQ(token, "token-360");
     EXPECT_EQ(qihoo, "qihoo-7");
     PlayerManager::Singleton()->delPlayer(me);
-    HostNatives::publish360("", "");
+    login->m_s360UserId.clear();
+    login->m_s360AccessToken.clear();
     frame(10);
     EXPECT_EQ(HostNatives::gameChrId(), 0);
+    EXPECT_EQ(HostNatives::getAccessToken360(), "");
+    EXPECT_EQ(HostNatives::getQihooUserId(), "");
 }
 
 TEST_F(HostNativesTest, ManyHostThreadsAtOnceLoseNothing) {

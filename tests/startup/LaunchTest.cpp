@@ -5,9 +5,11 @@
 
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "GameApplication.h"
 #include "GameScene.h"
+#include "HostNatives.h"
 #include "Hall/SceneHall.h"
 #include "LUIManager.h"
 #include "LWindow.h"
@@ -21,6 +23,7 @@
 #include "UIConfig.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
+#include "engine/Node.h"
 #include "engine/View.h"
 
 using startup_test::ClientTest;
@@ -89,6 +92,16 @@ TEST_F(SplashTest, ReadsTheLayoutAfterOneSecondAndLeavesAfterTwo) {
     ASSERT_TRUE(GameApplication::getInstance()->applicationDidFinishLaunching());
     SplashScene* splash = dynamic_cast<SplashScene*>(SceneManager::scene());
     ASSERT_NE(splash, nullptr);
+    // A node only the splash scene holds: it goes when the scene is released.
+    struct Probe : engine::Node {
+        explicit Probe(bool* gone) : gone_(gone) {}
+        ~Probe() override { *gone_ = true; }
+        bool* gone_;
+    };
+    bool splashReleased = false;
+    auto* probe = new Probe(&splashReleased);
+    splash->addChild(probe);
+    probe->release();
 
     int configFrameTick = -1, versionFrameTick = -1;
     unsigned minutes = 0;
@@ -133,7 +146,29 @@ TEST_F(SplashTest, ReadsTheLayoutAfterOneSecondAndLeavesAfterTwo) {
     // The splash scene was released and nothing is sent again.
     frames(30);
     EXPECT_EQ(dynamic_cast<SplashScene*>(SceneManager::scene()), nullptr);
+    EXPECT_TRUE(splashReleased);
     EXPECT_EQ(server_.hits().size(), 1u);
+}
+
+TEST_F(SplashTest, AFailedVersionReplySaysWhereAndWhy) {
+    // Nothing listens on port 1.
+    UIConfig::singeton()->versionUrl = "http://127.0.0.1:1/version";
+    ASSERT_TRUE(GameApplication::getInstance()->applicationDidFinishLaunching());
+    const char* failed = "SceneLogin: version reply failed";
+    for (int i = 0; i < 500 && startup_test::countLines(log_, failed) == 0; ++i) {
+        engine::HttpClient::getInstance()->waitForResponses(10);
+        frame();
+    }
+    std::string line;
+    for (const std::string& l : log_.lines())
+        if (l.find(failed) != std::string::npos) line = l;
+    ASSERT_FALSE(line.empty());
+    // The address without its query, then the HTTP client's reason.
+    EXPECT_NE(line.find("from http://127.0.0.1:1/version ("), std::string::npos) << line;
+    EXPECT_EQ(line.find("?v="), std::string::npos) << line;
+    EXPECT_EQ(line.find("()"), std::string::npos) << line;
+    EXPECT_EQ(line.find("no error text"), std::string::npos) << line;
+    EXPECT_NE(line.find("status 0"), std::string::npos) << line;
 }
 
 class LifeCycleTest : public ClientTest {
@@ -196,6 +231,28 @@ TEST_F(LifeCycleTest, ComingBackWithLaunchArgumentsLogsInAgain) {
     EXPECT_FALSE(window->isConnected());
     frame();
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), SceneLogin::singleton());
+}
+
+TEST_F(LifeCycleTest, LaunchArgumentsDeliveredJustBeforeTheResumeLogInAgain) {
+    // The host's road: the renderer is up, the activity pauses, the arguments arrive on a host
+    // thread, and the activity resumes before any frame is drawn.
+    if (!NativeEntry::hasView()) NativeEntry::initRenderer(960, 540);
+    SceneHall* hall = SceneHall::singleton();
+    show(hall);
+    WLogin* window = SceneLogin::singleton()->getLogin();
+    ASSERT_NE(window, nullptr);
+    window->setConnected(true);
+
+    NativeEntry::onPause();
+    std::thread host([] { HostNatives::nativeLogin("acc|pwd|1"); });
+    host.join();
+    NativeEntry::onResume();
+
+    EXPECT_STREQ(app()->getArgs(), "acc|pwd|1");
+    EXPECT_EQ(SceneManager::scene(), SceneLogin::singleton());
+    EXPECT_EQ(SceneManager::lastScene(), hall);
+    EXPECT_FALSE(window->isConnected());
+    EXPECT_EQ(HostNatives::queuedCount(), 0u);
 }
 
 TEST_F(LifeCycleTest, ComingBackWithoutArgumentsOnlyResumes) {

@@ -40,6 +40,28 @@ TEST(StatisticalData, SignsTheRecordFollowedByTheKey) {
     EXPECT_EQ(b.requestUrl(record).substr(b.requestUrl(record).size() - 32), test_md5::hex(record + "key-b"));
 }
 
+// The record travels as it is; only what would end or change the query or its key=value split,
+// and bytes that are not plain ASCII, are percent-encoded.
+TEST(StatisticalData, TheRecordGoesInTheQueryAsItIs) {
+    struct Row {
+        std::string record, query;
+    };
+    const Row rows[] = {
+        {"10002|53|1700000000|7|02:00:00:00:00:00|3", "10002|53|1700000000|7|02:00:00:00:00:00|3"},
+        {"10002|53|1|7|a,b;c/d?e@f!g*(h)~|3", "10002|53|1|7|a,b;c/d?e@f!g*(h)~|3"},
+        {"10002|53|1|7|x&sig=y z#w|3", "10002|53|1|7|x%26sig%3Dy%20z%23w|3"},
+        {"10002|53|1|7|50%+1|3", "10002|53|1|7|50%25%2B1|3"},
+        {std::string("10002|53|1|7|\x01\x7f\n|3"), "10002|53|1|7|%01%7F%0A|3"},
+        {"10002|53|1|7|设备|3", "10002|53|1|7|%E8%AE%BE%E5%A4%87|3"},
+    };
+    StatisticalData sender("http://stats.example/s", "k");
+    for (const Row& row : rows) {
+        EXPECT_EQ(sender.requestUrl(row.record),
+                  "http://stats.example/s?str=" + row.query + "&sig=" + test_md5::hex(row.record + "k"))
+            << row.record;
+    }
+}
+
 TEST(StatisticalData, AddressAndKeyComeFromTheConfiguration) {
     const engine::ValueMap& stats = UIConfig::sharedConfig()->at("Statistics").asValueMap();
     StatisticalData* configured = StatisticalData::createFromConfig();
@@ -60,18 +82,23 @@ protected:
 TEST_F(StatisticalServerTest, RecordsArriveWithTheirSignature) {
     StatisticalData sender(server_.url("/stats"), "k");
     // A device id from the host may hold anything; the server still reads the record as it is.
-    const std::string records[] = {"10002|53|1700000000|7|86612&sig=x y#|3", "10008|53|1|0|0|00|1-2|4|1"};
+    const std::string records[] = {"10002|53|1700000000|7|86612&sig=x y#|3", "10008|53|1|0|0|00|1-2|4|1",
+                                   "10002|53|1700000000|7|02:00:00:00:00:00|3"};
     for (const std::string& record : records) sender.sendData(record);
-    ASSERT_TRUE(server_.waitFor(2));
+    ASSERT_TRUE(server_.waitFor(3));
     auto hits = server_.hits();
-    ASSERT_EQ(hits.size(), 2u);
-    for (size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(hits.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(hits[i].params["str"], records[i]);
         EXPECT_EQ(hits[i].params["sig"], test_md5::hex(records[i] + "k"));
     }
-    // Nobody waits for the answer: it is dropped on the main thread.
-    engine::HttpClient::getInstance()->waitForResponses(5000);
-    frame();
+    // Nobody waits for the answers: they are dropped on the main thread, and nothing is left.
+    engine::HttpClient* http = engine::HttpClient::getInstance();
+    for (int i = 0; i < 100 && http->getPendingCount() > 0; ++i) {
+        http->waitForResponses(50);
+        frame();
+    }
+    EXPECT_EQ(http->getPendingCount(), 0u);
 }
 
 TEST_F(StatisticalServerTest, NoAddressIsRefusedQuietly) {

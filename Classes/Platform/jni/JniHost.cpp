@@ -56,13 +56,12 @@ JniHost* JniHost::install(JavaVM* vm) {
     if (!vm) return nullptr;
     if (!g_jniHost) g_jniHost = new JniHost();
     g_jniHost->vm_ = vm;
-    // Look the classes up now, while the loading thread's class loader is in effect.
+    // Look the classes up now, under the paths in force (set, configured or default), while the
+    // loading thread's class loader is in effect.
     if (JNIEnv* env = g_jniHost->getEnv()) {
         for (bool activity : {false, true}) {
-            std::string path = activity ? (g_jniHost->activityClass_.empty() ? kDefaultActivityClass
-                                                                             : g_jniHost->activityClass_)
-                                        : (g_jniHost->toolClass_.empty() ? kDefaultToolClass : g_jniHost->toolClass_);
-            g_jniHost->bindClass(env, path, activity);
+            std::string path = activity ? g_jniHost->activityClassPath() : g_jniHost->toolClassPath();
+            if (!g_jniHost->bindClass(env, path, activity)) engine::log("host: class %s not found", path.c_str());
         }
     }
     HostBridge::install(g_jniHost);

@@ -4,10 +4,11 @@
 // The default threshold 1 means any pixel the stencil draws (alpha above 0) counts.
 //
 // The stencil is held (retained), not a child, and drawn in this node's coordinates without
-// being seen; its opacity is taken as full while it is drawn as a stencil, so fading it does not
-// change the shape. Works on every renderer with pixels: stencil and children are drawn into
-// render targets and combined on the CPU. Inside another render target (a render texture or
-// another clipping node) the children are drawn unclipped.
+// being seen; any node is a stencil (a sprite, a node holding sprites, a drawn shape): the mask
+// is what its whole subtree draws. Its opacity is taken as full while it is drawn as a stencil,
+// so fading it does not change the shape. Works on every renderer with pixels: stencil and
+// children are drawn into render targets and combined on the CPU, in the frame or inside
+// another render target (a render texture, another clipping node) alike.
 #include <cstdint>
 #include <vector>
 
@@ -41,13 +42,16 @@ public:
 private:
     bool drawLayer(Node* what, bool stencilPass, const AffineTransform& toPixels, int width, int height,
                    std::vector<uint8_t>& out);
-    Texture* targetOfSize(int width, int height);
+    Texture* targetOfSize(Texture*& slot, unsigned& generationOfSlot, int width, int height);
 
     Node* stencil_ = nullptr;
     float alphaThreshold_ = 1;
     bool inverted_ = false;
-    Texture* target_ = nullptr;  // reused between frames while the size and renderer hold
-    unsigned targetGeneration_ = 0;
+    // Reused between frames while the size and the renderer hold.
+    Texture* maskTarget_ = nullptr;
+    unsigned maskGeneration_ = 0;
+    Texture* contentTarget_ = nullptr;
+    unsigned contentGeneration_ = 0;
     // Pixel buffers of the last clipped visit, kept for the next.
     std::vector<uint8_t> mask_, content_;
 };

@@ -22,6 +22,9 @@ public:
     void addSearchPath(const std::string& path);
     // The full list in search order, each ending in '/': the Resources dir, then the extras.
     std::vector<std::string> getSearchPaths() const;
+    // Changes whenever the Resources dir or the search paths change: a file not found before
+    // may be found after.
+    unsigned getSearchGeneration() const { return searchGeneration_; }
 
     // Absolute names as they are; relative ones in the first search path that has them;
     // "" when not found (or the name is empty).
@@ -55,6 +58,7 @@ private:
 
     std::string resourceRoot_;
     std::vector<std::string> extraPaths_;
+    unsigned searchGeneration_ = 0;
     std::string writablePath_;
 };
 

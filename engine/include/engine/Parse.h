@@ -10,7 +10,8 @@ namespace engine {
 Vec2 pointFromString(const std::string& text);
 Size sizeFromString(const std::string& text);
 Rect rectFromString(const std::string& text);
-// Components are integers 0..255.
+// Three comma-separated parts between one pair of braces, each read with the leading-integer
+// rule ("{255.5,10,20}" and "{12px,3,4}" read 255 and 12) and held to 0..255.
 Color3B color3BFromString(const std::string& text);
 
 // The same parsers reporting whether the text was well formed; out is zero (black) when not.

@@ -3,8 +3,9 @@
 // begin and end the drawing space is the picture's own: one design point per pixel, origin
 // at the lower left, so visiting a scene of the design size fills a picture of that size.
 //
-// After end() the picture is a plain texture (pixels readable, rows from the top, upright)
-// shown by getSprite(); the node itself draws that sprite. save() writes it to the writable
+// After end() the picture is a plain texture (pixels readable, rows from the top, upright:
+// a caller never flips it) with straight alpha, the clear colour of beginWithClear reading
+// back as given, shown by getSprite(); the node itself draws that sprite. save() writes it to the writable
 // directory. Without a renderer with pixels, begin() fails and the picture stays transparent.
 #include <string>
 

@@ -102,9 +102,17 @@ public:
     // ---- render targets ----------------------------------------------------------------
     // Draws go into the target texture (made by Texture::createRenderTarget) until
     // endRenderTarget; the target's own space is its pixels, origin at the lower left, with
-    // transforms reset. Nested targets are not supported. false without pixels.
+    // transforms reset. Targets nest: ending one goes back to the drawing it interrupted (an
+    // outer target or the frame). false without pixels, or for a target already in use.
     bool beginRenderTarget(Texture* target, const Color4B& clear);
     void endRenderTarget();
+    bool isInRenderTarget() const;
+    // The output drawn into now (the frame, or the innermost target): its size in pixels and
+    // its design-point-to-pixel scale.
+    int getOutputWidth() const;
+    int getOutputHeight() const;
+    float getOutputScaleX() const;
+    float getOutputScaleY() const;
 
     // ---- output ------------------------------------------------------------------------
     // The current frame's pixels (RGBA, rows from the top). false without pixels.

@@ -18,6 +18,8 @@ SceneLogin* SceneLogin::singleton() {
     return g_sceneLogin;
 }
 
+SceneLogin* SceneLogin::existing() { return g_sceneLogin; }
+
 SceneLogin::SceneLogin() { m_nStatPageId = 0; }
 
 SceneLogin::~SceneLogin() {
@@ -44,9 +46,17 @@ void SceneLogin::onHttpRequestCompleted(engine::HttpClient*, engine::HttpRespons
     if (!response || !response->getRequest()) return;
     const std::string& tag = response->getRequest()->getTag();
     if (tag == "version") {
-        engine::log("SceneLogin: version reply %s, status %ld, %zu bytes",
-                    response->isSucceeded() ? "received" : "failed", response->getResponseCode(),
-                    response->getResponseData().size());
+        if (response->isSucceeded()) {
+            engine::log("SceneLogin: version reply received, status %ld, %zu bytes", response->getResponseCode(),
+                        response->getResponseData().size());
+        } else {
+            // Where and why; the address without its query, which may carry account data.
+            const std::string& url = response->getRequest()->getUrl();
+            const std::string& error = response->getErrorBuffer();
+            engine::log("SceneLogin: version reply failed from %s (%s), status %ld, %zu bytes",
+                        url.substr(0, url.find('?')).c_str(), error.empty() ? "no error text" : error.c_str(),
+                        response->getResponseCode(), response->getResponseData().size());
+        }
         return;
     }
     engine::log("SceneLogin::onHttpRequestCompleted,unknow reqTag:%s", tag.c_str());

@@ -14,6 +14,8 @@ public:
     static SceneLogin* create();
     // The login scene, made on first use; initialize() runs whenever it is not initialised.
     static SceneLogin* singleton();
+    // The login scene if it has been made, else null (makes nothing).
+    static SceneLogin* existing();
     ~SceneLogin() override;
 
     void initialize() override;

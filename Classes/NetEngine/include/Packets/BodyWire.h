@@ -12,6 +12,7 @@
 #include "Packet.h"
 #include "Packets/PacketCatalogue.h"
 #include "Packets/PacketDecl.h"
+#include "Packets/PacketRecords.h"
 #include "SocketInputStream.h"
 #include "SocketOutputStream.h"
 
@@ -227,10 +228,20 @@ private:
 // The GBK form of a field's UTF-8 text (the field need not hold a terminator).
 std::string wireText(const char* field, unsigned int capacity);
 
+// CLIENTUSER in its wire form, the one description that readClientUser, writeClientUser and
+// the messages carrying the record walk (U is CLIENTUSER, or const CLIENTUSER for writing).
+// level ... thirdCurrency are the 32-byte block, little-endian, in record order.
+template <class W, class U>
+void clientUserWire(W& w, U& u) {
+    w.i32(u.userId).str(u.account).str(u.nickname).u8(u.flags).i32(u.gold);
+    w.u32(u.level).u32(u.experience).u32(u.nextLevelExperience);
+    w.i32(u.wins).i32(u.losses).i32(u.thirdGameCount).i32(u.fourthGameCount).i32(u.thirdCurrency);
+    w.i32(u.unknown1).str(u.region).u8(u.seat).str(u.guildName).str(u.guildPosition);
+    w.i32(u.charm).i32(u.diamonds).u16(u.unknown2).i8(u.unknown3);
+}
+
 // CLIENTUSER and CLIENTITEM in their wire forms, for writing and sizing (reading uses
 // readClientUser and readClientItem).
-struct CLIENTUSER;
-struct CLIENTITEM;
 void writeClientUser(WireOut& w, const CLIENTUSER& user);
 void writeClientUser(WireSize& w, const CLIENTUSER& user);
 void writeClientItem(WireOut& w, const CLIENTITEM& item);

@@ -69,8 +69,10 @@ public:
     // Drops the rest of the body.
     BodyReader& skipRest();
 
-    // The number of records to take: count cut to capacity and to what the rest of the body can
-    // hold at minRecordBytes a record; logs with the message id when it cuts.
+    // The number of records to take. A count within capacity must fit the rest of the body at
+    // minRecordBytes a record, else the body is refused (marked as read past its end) and 0
+    // comes back. A count above capacity gives what the array and the body hold (logged); the
+    // caller drops the rest of the body.
     unsigned int fitCount(unsigned short id, long long count, unsigned int minRecordBytes,
                           unsigned int capacity);
     // Body bytes not read yet.

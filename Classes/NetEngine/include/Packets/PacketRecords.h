@@ -7,7 +7,7 @@ class SocketInputStream;
 namespace Packets {
 
 // The user record, kept whole by the player objects (404 bytes in memory). Its wire order
-// differs from its field order: see readClientUser.
+// differs from its field order: see clientUserWire (BodyWire.h).
 struct CLIENTUSER {
     int32_t userId;
     char account[41];
@@ -37,9 +37,7 @@ struct CLIENTUSER {
 };
 static_assert(sizeof(CLIENTUSER) == 404, "CLIENTUSER is copied as one 404-byte block");
 
-// Reads a CLIENTUSER in wire form: int32 id; str account; str nickname; uint8 flags; int32 gold;
-// raw 32 (level ... thirdCurrency); int32; str region; uint8 seat; str guild name; str guild
-// position; int32 charm; int32 diamonds; uint16; one byte. False when the body ran short.
+// Reads a CLIENTUSER in its wire form (clientUserWire). False when the body ran short.
 bool readClientUser(SocketInputStream& stream, CLIENTUSER& user);
 
 #pragma pack(push, 1)

@@ -32,8 +32,8 @@ struct GAMERESULTPLAYER {
 };
 static_assert(sizeof(GAMERESULTPLAYER) == 40, "one result line is 40 bytes");
 
-// The round's result that SCGameOver carries (217 bytes on the wire); the settlement window
-// keeps a copy of it.
+// The round's result that SCGameOver carries (217 bytes on the wire, padded in memory); the
+// settlement window keeps a copy of it: copy the structure (sizeof), never the wire length.
 struct GAMERESULT {
     int32_t bankerId;
     int32_t values[3];
@@ -41,7 +41,6 @@ struct GAMERESULT {
     uint8_t count;
     GAMERESULTPLAYER players[kTableSeats];
 };
-constexpr unsigned int kGameResultWireBytes = 217;
 
 // One player of the table's state sent on reconnecting (11 bytes on the wire).
 struct RECONNECTPLAYER {

@@ -133,15 +133,6 @@ WireSize& WireSize::longStr(const char* field, unsigned int capacity) {
 namespace {
 
 template <class W>
-void clientUser(W& w, const CLIENTUSER& u) {
-    w.i32(u.userId).str(u.account).str(u.nickname).u8(u.flags).i32(u.gold);
-    w.u32(u.level).u32(u.experience).u32(u.nextLevelExperience);
-    w.i32(u.wins).i32(u.losses).i32(u.thirdGameCount).i32(u.fourthGameCount).i32(u.thirdCurrency);
-    w.i32(u.unknown1).str(u.region).u8(u.seat).str(u.guildName).str(u.guildPosition);
-    w.i32(u.charm).i32(u.diamonds).u16(u.unknown2).i8(u.unknown3);
-}
-
-template <class W>
 void clientItem(W& w, const CLIENTITEM& item) {
     // The record is packed: copy its fields before handing them on.
     const int64_t itemId = item.itemId;
@@ -155,8 +146,14 @@ void clientItem(W& w, const CLIENTITEM& item) {
 
 }  // namespace
 
-void writeClientUser(WireOut& w, const CLIENTUSER& user) { clientUser(w, user); }
-void writeClientUser(WireSize& w, const CLIENTUSER& user) { clientUser(w, user); }
+bool readClientUser(SocketInputStream& stream, CLIENTUSER& user) {
+    WireIn w(stream, 0);
+    clientUserWire(w, user);
+    return w.ok();
+}
+
+void writeClientUser(WireOut& w, const CLIENTUSER& user) { clientUserWire(w, user); }
+void writeClientUser(WireSize& w, const CLIENTUSER& user) { clientUserWire(w, user); }
 void writeClientItem(WireOut& w, const CLIENTITEM& item) { clientItem(w, item); }
 void writeClientItem(WireSize& w, const CLIENTITEM& item) { clientItem(w, item); }
 

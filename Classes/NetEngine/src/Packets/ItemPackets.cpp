@@ -14,7 +14,8 @@ int SCBagItems::Read(SocketInputStream& stream) {
     uint8_t wireCount = 0;
     r.u8(wireCount).u8(value1).u8(value2);
     if (!r.ok()) return 1;
-    // More records than the array holds or the body carries: keep what fits, drop the rest.
+    // A count above what the array holds keeps what fits and drops the rest; records the body
+    // does not carry refuse it.
     unsigned int fit = r.fitCount(Id::SCBagItems, wireCount, kClientItemWireBytes, kMaxItems);
     unsigned int stored = 0;
     while (stored < fit && readClientItem(stream, items[stored])) ++stored;

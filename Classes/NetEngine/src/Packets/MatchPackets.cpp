@@ -177,12 +177,8 @@ SCMatchPrize::~SCMatchPrize() {
 int SCMatchPrize::Read(SocketInputStream& stream) {
     BodyReader r(stream);
     r.u16(matchId).u8(count);
+    // Fewer lines than the count says run past the body's end: the body is refused.
     for (unsigned int i = 0; i < count && r.ok(); ++i) {
-        if (r.remaining() == 0) {
-            // Fewer lines than the count said: keep those that came.
-            r.fitCount(Id::SCMatchPrize, count, 1, i);
-            break;
-        }
         uint8_t length = 0;
         r.u8(length);
         if (!r.ok() || length == 0) continue;

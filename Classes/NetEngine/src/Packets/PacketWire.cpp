@@ -124,13 +124,20 @@ BodyReader& BodyReader::skipRest() {
 
 unsigned int BodyReader::fitCount(unsigned short id, long long count, unsigned int minRecordBytes,
                                   unsigned int capacity) {
-    if (count <= 0) return 0;
-    unsigned long long fit = static_cast<unsigned long long>(count);
-    if (fit > capacity) fit = capacity;
-    if (minRecordBytes > 0 && fit > remaining() / minRecordBytes) fit = remaining() / minRecordBytes;
-    if (fit != static_cast<unsigned long long>(count))
-        engine::log("Packet %d: count %lld does not fit its field or body, %u taken", id, count,
-                    static_cast<unsigned int>(fit));
+    if (!m_Ok || count <= 0) return 0;
+    unsigned long long wanted = static_cast<unsigned long long>(count);
+    unsigned long long room = minRecordBytes > 0 ? remaining() / minRecordBytes : wanted;
+    if (wanted <= capacity) {
+        if (wanted <= room) return static_cast<unsigned int>(wanted);
+        // The records the count promises are not in the body: reading them would run past its end.
+        engine::log("Packet %d: count %lld cannot fit the %u body bytes left", id, count, remaining());
+        m_Stream.Skip(remaining() + 1);
+        m_Ok = false;
+        return 0;
+    }
+    // More than the array holds: keep what the array and the body hold; the caller drops the rest.
+    unsigned long long fit = capacity < room ? capacity : room;
+    engine::log("Packet %d: count %lld does not fit its field, %u taken", id, count, static_cast<unsigned int>(fit));
     return static_cast<unsigned int>(fit);
 }
 
@@ -171,29 +178,6 @@ unsigned int writeStrField(SocketOutputStream& stream, const char* field, unsign
 
 unsigned int strFieldSize(const char* field, unsigned int capacity) {
     return SocketOutputStream::StrSize(fieldText(field, capacity).c_str());
-}
-
-bool readClientUser(SocketInputStream& stream, CLIENTUSER& user) {
-    BodyReader r(stream);
-    uint8_t block[32] = {};
-    r.i32(user.userId).str(user.account).str(user.nickname).u8(user.flags).i32(user.gold).raw(block, 32);
-    if (!r.ok()) return false;
-    // Eight little-endian 32-bit values, level to third currency, in record order.
-    uint32_t values[8];
-    for (int i = 0; i < 8; ++i)
-        values[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 | uint32_t(block[4 * i + 2]) << 16 |
-                    uint32_t(block[4 * i + 3]) << 24;
-    user.level = values[0];
-    user.experience = values[1];
-    user.nextLevelExperience = values[2];
-    user.wins = static_cast<int32_t>(values[3]);
-    user.losses = static_cast<int32_t>(values[4]);
-    user.thirdGameCount = static_cast<int32_t>(values[5]);
-    user.fourthGameCount = static_cast<int32_t>(values[6]);
-    user.thirdCurrency = static_cast<int32_t>(values[7]);
-    r.i32(user.unknown1).str(user.region).u8(user.seat).str(user.guildName).str(user.guildPosition);
-    r.i32(user.charm).i32(user.diamonds).u16(user.unknown2).i8(user.unknown3);
-    return r.ok();
 }
 
 bool readClientItem(SocketInputStream& stream, CLIENTITEM& item) {

@@ -24,6 +24,12 @@ public class GameTool {
 
     public static synchronized String lastThread() { return lastThread; }
 
+    // A class from a folder that is not on the class path, through a loader of its own.
+    public static Class<?> loadApart(String folder, String name) throws Exception {
+        java.net.URL[] urls = { new java.io.File(folder).toURI().toURL() };
+        return Class.forName(name, true, new java.net.URLClassLoader(urls, GameTool.class.getClassLoader()));
+    }
+
     public static String channel = "test-channel";
     public static String startParams = null;
 
