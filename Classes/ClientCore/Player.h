@@ -14,8 +14,12 @@ public:
     // The character id; 0 until the server sends it.
     int getChrId() const { return m_nChrId; }
     void setChrId(int id) { m_nChrId = id; }
+    // Tournament points at the current table (0 until known).
+    int getMatchScore() const { return m_nMatchScore; }
+    void setMatchScore(int score) { m_nMatchScore = score; }
 
 protected:
     Packets::CLIENTUSER m_User{};
     int m_nChrId = 0;
+    int m_nMatchScore = 0;
 };

@@ -33,3 +33,5 @@ void SceneHall::resumeSound() {
 }
 
 void SceneHall::setBindAuthCode(LControl*) { engine::log("SceneHall::setBindAuthCode: code put in"); }
+
+void SceneHall::onReLoginClick(LControl*, const engine::Vec2&) { engine::log("SceneHall::onReLoginClick"); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GameScene.h"
+#include "engine/Types.h"
 
 class LControl;
 
@@ -20,6 +21,11 @@ public:
     void resumeSound() override;
     // Puts the stored phone-binding code into the binding window's code box.
     void setBindAuthCode(LControl* sender);
+    // The hall's back action (sender may be null).
+    void onReLoginClick(LControl* sender, const engine::Vec2& point);
+    // The gold and second-currency captions.
+    void setGoldCaption(const char*) {}
+    void setDiamondCaption(const char*) {}
 
     // Phone-binding SMS code, filled by the host natives.
     std::string m_sBindAuthCode;
