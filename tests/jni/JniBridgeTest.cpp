@@ -339,7 +339,7 @@ TEST_F(JniBridgeTest, QueriesAnswerAtOnce) {
 
     Packets::CLIENTUSER user{};
     std::snprintf(user.account, sizeof user.account, "%s", "玩家01");
-    Player* me = PlayerManager::Singleton()->newPlayer(user);
+    Player* me = PlayerManager::Singleton()->newPlayer(&user);
     me->setChrId(4711);
     frame(10);
     HostNatives::publish360("qihoo-9", "token-9");

@@ -7,12 +7,14 @@
 #include "engine/Types.h"
 
 class LControl;
+class WRoomList;
 
 class SceneHall : public GameScene {
 public:
     static SceneHall* create();
     // The hall, made on first use; initialize() runs whenever it is not initialised.
     static SceneHall* singleton();
+    ~SceneHall() override;
 
     void visit() override;
     // Base, then music and effects paused.
@@ -23,6 +25,10 @@ public:
     void setBindAuthCode(LControl* sender);
     // The hall's back action (sender may be null).
     void onReLoginClick(LControl* sender, const engine::Vec2& point);
+    // The number of rooms in the room list.
+    int roomCount();
+    // The room list (made on first use).
+    WRoomList* getRoomList();
     // The gold and second-currency captions.
     void setGoldCaption(const char*) {}
     void setDiamondCaption(const char*) {}
@@ -31,6 +37,8 @@ public:
     std::string m_sBindAuthCode;
 
 private:
+    WRoomList* m_pRoomList = nullptr;
+
     template <class T>
     friend T* createHeld();
     SceneHall();

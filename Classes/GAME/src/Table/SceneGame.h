@@ -1,8 +1,13 @@
 #pragma once
 // The base of the table scenes. Stand-in until the table is built: there is no table scene yet,
-// so both accessors answer null.
-#include "GameScene.h"
+// so both accessors answer null; the hooks the players call do nothing.
+#include <cstdint>
 
+#include "GameScene.h"
+#include "engine/Types.h"
+
+class GamePlayer;
+class LControl;
 class WPlayerFace;
 
 class SceneGame : public GameScene {
@@ -14,4 +19,15 @@ public:
     ~SceneGame() override = default;
     // The seat face by index relative to the local player (0 the own seat), or null.
     WPlayerFace* getPlayerFace(int index);
+
+    virtual void playReConnectCurPlayTurnOutCard(uint8_t) {}
+    virtual void showPlayerFace(int, bool) {}
+    virtual void showReadyBtn(bool) {}
+    virtual void onBtnReady(LControl*, const engine::Vec2&) {}
+    virtual void setSeatPlayer(int, GamePlayer*) {}
+    virtual void setSeatMatchOrd(int, int) {}
+    virtual void showTableInfo() {}
+
+    // The 0-based number of the table the local player sits at.
+    int16_t m_nTableNum = 0;
 };
