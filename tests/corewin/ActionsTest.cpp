@@ -272,6 +272,48 @@ TEST_F(Actions, WaitingJoinsTheRunningSceneOnceAndKeepsItsPopIn) {
     manager->delControl(layout()->m_pWaiting);
 }
 
+// ---- slide-in hint and range test ----------------------------------------------------------
+
+TEST_F(Actions, TheHintSlidesInFromTheBottomStaysAndGoesBack) {
+    LWindow* hint = layout()->m_pMsgHint;
+    ASSERT_NE(hint, nullptr);
+    // A table scene holds it in its window manager.
+    scene()->getUIManager()->addControl(hint);
+    EXPECT_FALSE(hint->isVisible());
+    layout()->showMsgHint("金币不足", 4, 3, false);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_FLOAT_EQ(hint->getPositionY(), -45);
+    frames(29, 100);  // the 3 s delay
+    EXPECT_NEAR(hint->getPositionY(), -45, 1);
+    frames(12, 100);  // in for 1 s
+    EXPECT_NEAR(hint->getPositionY(), -5, 1);
+    frames(39, 100);  // held 4 s
+    EXPECT_NEAR(hint->getPositionY(), -5, 1);
+    frames(12, 100);  // out for 1 s
+    EXPECT_NEAR(hint->getPositionY(), -45, 1);
+    EXPECT_TRUE(hint->isVisible());
+    // From the top it starts just above the screen.
+    layout()->showMsgHint("x", 4, 0, true);
+    EXPECT_FLOAT_EQ(hint->getPositionY(), height_ + 5);
+    hint->stopAllActions();
+    hint->setVisible(false);
+    scene()->getUIManager()->delControl(hint);
+}
+
+TEST_F(Actions, RangeTestAroundTheAnchor) {
+    LButton* node = LButton::create();
+    node->setContentSize(engine::Size(100, 40));
+    node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    const std::pair<engine::Vec2, bool> cases[] = {
+        {{0, 0}, true}, {{49, 19}, true}, {{-49, -19}, true}, {{50, 0}, false}, {{0, -20}, false}, {{-60, 0}, false}};
+    for (const auto& c : cases) {
+        bool inside = !c.second;
+        layout()->checkUsefulRange(node, c.first, &inside);
+        EXPECT_EQ(inside, c.second) << c.first.x << "," << c.first.y;
+    }
+    node->release();
+}
+
 // ---- pictures by URL ------------------------------------------------------------------------
 
 const unsigned char kPng[] = {

@@ -109,6 +109,10 @@ TEST_P(ServerWindows, IndicatorBoxAndDialogShowInPlace) {
     EXPECT_TRUE(backdropAt(waiting, 480, (H + 90) / 2 + 12, 0.75f));
     EXPECT_FALSE(backdropAt(waiting, 480, H / 2, 0.75f));
     EXPECT_FALSE(backdropAt(waiting, 305, (H - 90) / 2 + 5, 0.75f));
+    // Without the veil the backdrop shows as it is.
+    layout()->showWaiting("正在进入房间...", false);
+    frame();
+    EXPECT_TRUE(backdropAt(shot("waiting-plain"), 20, 20, 0));
 
     // The server's box hides the indicator.
     send(Id::SCMessageBox, cat({le32(uint32_t(gbk("欢迎回来\\祝您好运").size())), gbk("欢迎回来\\祝您好运"), {0}}));
