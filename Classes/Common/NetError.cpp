@@ -80,7 +80,7 @@ void NetError::setNetErrorAciton(int seat) {
         if (face) face->showChat(kWarnings[seat]);
         return;
     }
-    SceneGame* table = SceneGame::singleton();
+    SceneGame* table = SceneGame::tableScene();
     WPlayerFace* face = table ? table->getPlayerFace(seat) : nullptr;
     if (face) face->showChat(kWarnings[seat]);
 }

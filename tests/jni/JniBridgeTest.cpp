@@ -395,7 +395,7 @@ TEST_F(JniBridgeTest, QueriesAnswerAtOnce) {
 
     Packets::CLIENTUSER user{};
     std::snprintf(user.account, sizeof user.account, "%s", "玩家01");
-    Player* me = PlayerManager::Singleton()->newPlayer(user);
+    Player* me = PlayerManager::Singleton()->newPlayer(&user);
     me->setChrId(4711);
     WLogin* login = SceneLogin::singleton()->getLogin();
     ASSERT_NE(login, nullptr);

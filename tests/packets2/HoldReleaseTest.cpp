@@ -102,9 +102,9 @@ TEST_F(HoldRelease, PlayerListOfAThousandNamesIsReadWholeAndDropped) {
     Bytes body = le16(1000);
     for (int i = 0; i < 1000; ++i) body = cat({body, str("player" + std::to_string(i)), {uint8_t(i & 1)}});
     server.sendFrame(Id::SCPlayerList, body, 0x41);
-    server.sendFrame(Id::SCReturnTable, le32(5), 0x42);
+    server.sendFrame(Id::SCQueueLen, le32(5), 0x42);
     int returned = 0;
-    setPendingHandlerObserver([&returned](Packet* p) { returned += p->GetPacketID() == Id::SCReturnTable; });
+    setPendingHandlerObserver([&returned](Packet* p) { returned += p->GetPacketID() == Id::SCQueueLen; });
     ASSERT_TRUE(until([&returned] { return returned == 1; }, [this] { net->Tick(); }));
     EXPECT_EQ(net->getConnectState(), 3);
     EXPECT_EQ(quiet.countContaining("读消息包错误"), 0u);

@@ -178,7 +178,7 @@ TEST_F(StatisticsTest, ClosingTheHallSendsItsSignedRecord) {
     startClockAt(1400000000, 120500 + 75600);
     Packets::CLIENTUSER user{};
     std::snprintf(user.account, sizeof user.account, "%s", "player1");
-    Player* me = PlayerManager::Singleton()->newPlayer(user);
+    Player* me = PlayerManager::Singleton()->newPlayer(&user);
     me->setChrId(8812);
 
     PageScene* hall = make(1);

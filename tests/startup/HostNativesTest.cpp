@@ -221,7 +221,7 @@ TEST_F(HostNativesTest, QueriesAnswerAtOnceFromPublishedValues) {
 
     Packets::CLIENTUSER user{};
     std::snprintf(user.account, sizeof user.account, "%s", "玩家01");
-    Player* me = PlayerManager::Singleton()->newPlayer(user);
+    Player* me = PlayerManager::Singleton()->newPlayer(&user);
     me->setChrId(4711);
     // The login window stores the 360 values; the next frame publishes them.
     WLogin* login = SceneLogin::singleton()->getLogin();

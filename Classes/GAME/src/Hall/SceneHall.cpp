@@ -2,6 +2,7 @@
 
 #include "CreateHeld.h"
 #include "UIConfig.h"
+#include "WRoomList.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 
@@ -15,6 +16,10 @@ SceneHall* SceneHall::singleton() {
 }
 
 SceneHall::SceneHall() { m_nStatPageId = 1; }
+
+SceneHall::~SceneHall() {
+    if (m_pRoomList) m_pRoomList->release();
+}
 
 void SceneHall::visit() { visitWithSprites(); }
 
@@ -33,3 +38,15 @@ void SceneHall::resumeSound() {
 }
 
 void SceneHall::setBindAuthCode(LControl*) { engine::log("SceneHall::setBindAuthCode: code put in"); }
+
+void SceneHall::onReLoginClick(LControl*, const engine::Vec2&) { engine::log("SceneHall::onReLoginClick"); }
+
+WRoomList* SceneHall::getRoomList() {
+    if (!m_pRoomList) m_pRoomList = WRoomList::create();
+    return m_pRoomList;
+}
+
+int SceneHall::roomCount() {
+    WRoomList* list = getRoomList();
+    return list ? static_cast<int>(list->m_vRooms.size()) : 0;
+}

@@ -4,14 +4,17 @@
 #include <string>
 
 #include "GameScene.h"
+#include "engine/Types.h"
 
 class LControl;
+class WRoomList;
 
 class SceneHall : public GameScene {
 public:
     static SceneHall* create();
     // The hall, made on first use; initialize() runs whenever it is not initialised.
     static SceneHall* singleton();
+    ~SceneHall() override;
 
     void visit() override;
     // Base, then music and effects paused.
@@ -20,11 +23,22 @@ public:
     void resumeSound() override;
     // Puts the stored phone-binding code into the binding window's code box.
     void setBindAuthCode(LControl* sender);
+    // The hall's back action (sender may be null).
+    void onReLoginClick(LControl* sender, const engine::Vec2& point);
+    // The number of rooms in the room list.
+    int roomCount();
+    // The room list (made on first use).
+    WRoomList* getRoomList();
+    // The gold and second-currency captions.
+    void setGoldCaption(const char*) {}
+    void setDiamondCaption(const char*) {}
 
     // Phone-binding SMS code, filled by the host natives.
     std::string m_sBindAuthCode;
 
 private:
+    WRoomList* m_pRoomList = nullptr;
+
     template <class T>
     friend T* createHeld();
     SceneHall();

@@ -61,3 +61,5 @@ void SceneLogin::onHttpRequestCompleted(engine::HttpClient*, engine::HttpRespons
     }
     engine::log("SceneLogin::onHttpRequestCompleted,unknow reqTag:%s", tag.c_str());
 }
+
+void SceneLogin::onUpdateMsgbox(LControl*) { engine::log("SceneLogin::onUpdateMsgbox %s", m_sDownloadUrl.c_str()); }

@@ -1,12 +1,15 @@
 #pragma once
 // The login scene. Placeholder until the login feature is built: it holds the login window,
 // runs the sprite timers, and receives the version reply that the splash scene requests.
+#include <string>
+
 #include "GameScene.h"
 
 namespace engine {
 class HttpClient;
 class HttpResponse;
 }
+class LControl;
 class WLogin;
 
 class SceneLogin : public GameScene {
@@ -29,6 +32,11 @@ public:
     void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);
 
     WLogin* getLogin() const { return m_pLogin; }
+    // The update offer's answer: on OK the pending download starts.
+    void onUpdateMsgbox(LControl* sender);
+
+    // The address the update offer downloads.
+    std::string m_sDownloadUrl;
 
 private:
     template <class T>

@@ -5,3 +5,5 @@
 WRegister* WRegister::create() { return createHeld<WRegister>(); }
 
 void WRegister::setRegAuthCode(LControl*) {}
+
+bool WRegister::s_bAutoQuickStart = false;

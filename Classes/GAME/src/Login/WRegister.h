@@ -13,4 +13,6 @@ public:
 
     // SMS registration code, filled by the host natives.
     std::string m_sRegAuthCode;
+    // Set by a successful registration: one automatic quick game after login.
+    static bool s_bAutoQuickStart;
 };

@@ -5,6 +5,8 @@
 
 WShop* WShop::create() { return createHeld<WShop>(); }
 
+bool WShop::hasShopChannel(const char*) { return false; }
+
 void WShop::doQuickPayFinish() {}
 
 void WShop::onPayResponse(LControl*) {

@@ -1,6 +1,6 @@
 #pragma once
 // The recharge shop window. Stand-in until the shop is built: the fields and operations the
-// host natives reach.
+// host natives and the shared windows reach.
 #include <string>
 
 #include "LWindow.h"
@@ -9,12 +9,17 @@ class WShop : public LWindow {
 public:
     static WShop* create();
 
+    // Whether the build can sell (through the channel of the key, or any without one).
+    static bool hasShopChannel(const char* key = nullptr);
     // Hides the shop again after a purchase started in quick mode.
     void doQuickPayFinish();
     // Logs the stored payment result, then doQuickPayFinish.
     void onPayResponse(LControl* sender);
     // Puts the stored carrier-billing code into the code input box.
     void setCMCCAuthCode(LControl* sender);
+    // The gold and second-currency captions.
+    void setGoldCaption(const char*) {}
+    void setDiamondCaption(const char*) {}
 
     // Carrier-billing SMS code and payment result, filled by the host natives.
     std::string m_sCMCCAuthCode;

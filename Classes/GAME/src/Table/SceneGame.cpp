@@ -1,5 +1,7 @@
 #include "SceneGame.h"
 
-SceneGame* SceneGame::singleton() { return nullptr; }
+GameScene* SceneGame::singleton() { return nullptr; }
+
+SceneGame* SceneGame::tableScene() { return nullptr; }
 
 WPlayerFace* SceneGame::getPlayerFace(int) { return nullptr; }

@@ -1,13 +1,33 @@
 #pragma once
-// The base of the table scenes. Stand-in until the five-seat table is built: there is no
-// table scene yet, so the accessor answers null.
+// The base of the table scenes. Stand-in until the table is built: there is no table scene yet,
+// so both accessors answer null; the hooks the players call do nothing.
+#include <cstdint>
+
+#include "GameScene.h"
+#include "engine/Types.h"
+
+class GamePlayer;
+class LControl;
 class WPlayerFace;
 
-class SceneGame {
+class SceneGame : public GameScene {
 public:
-    // The table scene of the current room's game type, or null.
-    static SceneGame* singleton();
-    virtual ~SceneGame() = default;
+    // The scene of the current game type (the campaign's fight included), or null.
+    static GameScene* singleton();
+    // The same scene when it is a table (types 0 to 2), for the table hooks; else null.
+    static SceneGame* tableScene();
+    ~SceneGame() override = default;
     // The seat face by index relative to the local player (0 the own seat), or null.
     WPlayerFace* getPlayerFace(int index);
+
+    virtual void playReConnectCurPlayTurnOutCard(uint8_t) {}
+    virtual void showPlayerFace(int, bool) {}
+    virtual void showReadyBtn(bool) {}
+    virtual void onBtnReady(LControl*, const engine::Vec2&) {}
+    virtual void setSeatPlayer(int, GamePlayer*) {}
+    virtual void setSeatMatchOrd(int, int) {}
+    virtual void showTableInfo() {}
+
+    // The 0-based number of the table the local player sits at.
+    int16_t m_nTableNum = 0;
 };

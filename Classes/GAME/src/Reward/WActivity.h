@@ -1,0 +1,9 @@
+#pragma once
+// The activity window. Stand-in until the reward feature is built.
+#include "CreateHeld.h"
+#include "LWindow.h"
+
+class WActivity : public LWindow {
+public:
+    static WActivity* create() { return createHeld<WActivity>(); }
+};

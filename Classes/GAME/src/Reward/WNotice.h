@@ -1,0 +1,9 @@
+#pragma once
+// The notice window. Stand-in until the reward feature is built.
+#include "CreateHeld.h"
+#include "LWindow.h"
+
+class WNotice : public LWindow {
+public:
+    static WNotice* create() { return createHeld<WNotice>(); }
+};
