@@ -1,13 +1,9 @@
 // The desktop program: starts the client the way the phone's host does (frame size, renderer
 // initialisation, launch, splash scene, version check, login scene) and drives its frames in
-// an SDL window, or offscreen with --headless, at the client's frame interval.
-//   --headless          no window; draw into a software surface (no display needed)
-//   --frames N          stop after N frames
-//   --writable DIR      the writable directory (settings, downloads)
-//   --screenshot PATH   write the last frame as a PNG
-//   --size WxH          frame size in pixels (960x540)
-// The host's own options (see DesktopHost.h: --channel, --device-id, --args ...) are taken
-// first; anything else is ignored.
+// an SDL window, or offscreen with --headless, at the client's frame interval. The options are
+// those of kUsage; the host's own (DesktopHost.h) are taken first. --help prints them; an
+// unknown option or a bad value stops the program with the usage and exit status 2.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +22,24 @@
 using namespace engine;
 
 namespace {
+
+const char kUsage[] =
+    "usage: bullclient [options]\n"
+    "  --headless                       no window: draw into a software surface\n"
+    "  --frames N                       exit after N frames (30 a second)\n"
+    "  --size WxH                       frame size in pixels (default 960x540)\n"
+    "  --screenshot PATH                write the last frame as a PNG\n"
+    "  --writable DIR                   the writable directory (settings store, caches, captures)\n"
+    "  --channel CODE                   the host's channel code\n"
+    "  --device-id ID, --imsi ID        device identifiers the host reports\n"
+    "  --provider NAME                  carrier name the host reports\n"
+    "  --args TEXT                      launch arguments handed over by another app\n"
+    "  --net-type N, --battery N        network state and battery level the host reports\n"
+    "  --version-name TEXT              the host's version name\n"
+    "  --version-build N                the host's build number\n"
+    "  --help                           print these options and exit\n"
+    "Options take their value as the next argument or after \"=\".\n";
+
 struct Options {
     bool headless = false;
     long frames = -1;  // run until the window closes
@@ -46,14 +60,15 @@ bool parseSize(const char* text, int& w, int& h) {
 
 bool parseCount(const char* text, long& out) {
     char* end = nullptr;
+    errno = 0;
     long v = std::strtol(text, &end, 10);
-    if (!end || *end != '\0' || v < 0) return false;
+    if (!end || end == text || *end != '\0' || v < 0 || errno == ERANGE) return false;
     out = v;
     return true;
 }
 
-Options parseOptions(int argc, char** argv) {
-    Options o;
+// The runner's own options; false with error describing the first bad one.
+bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         std::string value;
@@ -64,37 +79,63 @@ Options parseOptions(int argc, char** argv) {
             a = a.substr(0, eq);
             hasInline = true;
         }
-        auto next = [&](const char* name) -> const char* {
+        auto next = [&]() -> const char* {
             if (hasInline) return value.c_str();
             if (i + 1 < argc) return argv[++i];
-            log("bullclient: %s needs a value", name);
+            error = a + " needs a value";
             return nullptr;
         };
-        if (a == "--headless") {
+        if (a == "--headless" && !hasInline) {
             o.headless = true;
         } else if (a == "--frames") {
-            const char* v = next("--frames");
-            if (v && !parseCount(v, o.frames)) log("bullclient: bad frame count %s", v);
-        } else if (a == "--writable") {
-            const char* v = next("--writable");
-            if (v) o.writable = v;
-        } else if (a == "--screenshot") {
-            const char* v = next("--screenshot");
-            if (v) o.screenshot = v;
+            const char* v = next();
+            if (!v) return false;
+            if (!parseCount(v, o.frames)) {
+                error = std::string("bad frame count \"") + v + "\"";
+                return false;
+            }
+        } else if (a == "--writable" || a == "--screenshot") {
+            const char* v = next();
+            if (!v) return false;
+            (a == "--writable" ? o.writable : o.screenshot) = v;
         } else if (a == "--size") {
-            const char* v = next("--size");
-            if (v && !parseSize(v, o.width, o.height)) log("bullclient: bad size %s (want WxH)", v);
+            const char* v = next();
+            if (!v) return false;
+            if (!parseSize(v, o.width, o.height)) {
+                error = std::string("bad size \"") + v + "\" (want WxH, 16 to 8192 each)";
+                return false;
+            }
         } else {
-            log("bullclient: unknown option %s ignored", argv[i]);
+            error = std::string("unknown option ") + argv[i];
+            return false;
         }
     }
-    return o;
+    return true;
 }
+
+bool wantsHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    return false;
+}
+
+int usageError(const std::string& error) {
+    std::fprintf(stderr, "bullclient: %s\n%s", error.c_str(), kUsage);
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    argc = DesktopHost::parseOptions(argc, argv);
-    Options opt = parseOptions(argc, argv);
+    std::string error;
+    argc = DesktopHost::parseOptions(argc, argv, &error);
+    if (wantsHelp(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!error.empty()) return usageError(error);
+    Options opt;
+    if (!parseOptions(argc, argv, opt, error)) return usageError(error);
     if (!opt.writable.empty()) FileUtils::getInstance()->setWritablePath(opt.writable);
 
     Director* director = Director::getInstance();

@@ -14,25 +14,6 @@ namespace {
 
 bool isGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
-// Longest prefix of text[0, length) of at most limit bytes that ends on a GBK character.
-size_t gbkBoundary(const char* text, size_t length, size_t limit) {
-    size_t i = 0;
-    while (i < length) {
-        size_t step = isGbkLead(static_cast<unsigned char>(text[i])) ? 2 : 1;
-        if (i + step > limit) break;
-        i += step;
-    }
-    return i < limit ? i : limit;
-}
-
-// Longest prefix of a UTF-8 text of at most limit bytes that ends on a character.
-size_t utf8Boundary(const char* text, size_t length, size_t limit) {
-    if (length <= limit) return length;
-    size_t n = limit;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    return n;
-}
-
 int convertInPlace(const char* from, const char* to, char* buffer, int length, int capacity,
                    size_t scratchSize, bool toGbk, bool* cut) {
     if (cut) *cut = false;
@@ -74,6 +55,26 @@ unsigned long long magnitude(long long n) {
 }
 
 } // namespace
+
+size_t gbkBoundary(const char* text, size_t length, size_t limit) {
+    if (!text) return 0;
+    if (length > limit) length = limit;
+    size_t i = 0;
+    while (i < length) {
+        size_t step = isGbkLead(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        if (i + step > length) break;
+        i += step;
+    }
+    return i;
+}
+
+size_t utf8Boundary(const char* text, size_t length, size_t limit) {
+    if (!text) return 0;
+    if (length <= limit) return length;
+    size_t n = limit;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return n;
+}
 
 int code_convert(const char* from, const char* to, const char* input, size_t inputLength,
                  char* output, size_t outputCapacity) {
@@ -119,14 +120,13 @@ int u2g(char* buffer, int length, int capacity, bool* cut) {
 }
 
 int g2u(char* buffer, int length, int capacity, bool* cut) {
-    // Every two-byte GBK character becomes three UTF-8 bytes.
     return convertInPlace("GBK", "UTF-8", buffer, length, capacity,
-                          2 * static_cast<size_t>(length > 0 ? length : 0) + 1, false, cut);
+                          kUtf8PerGbkByte * static_cast<size_t>(length > 0 ? length : 0) + 1, false, cut);
 }
 
 std::string u2g(const std::string& utf8) { return convertString("UTF-8", "GBK", utf8, 1); }
 
-std::string g2u(const std::string& gbk) { return convertString("GBK", "UTF-8", gbk, 2); }
+std::string g2u(const std::string& gbk) { return convertString("GBK", "UTF-8", gbk, kUtf8PerGbkByte); }
 
 void split(const std::string& text, const std::string& separator, std::vector<std::string>& pieces) {
     if (separator.empty()) {
@@ -161,6 +161,7 @@ std::vector<std::string> parseUTF8(const std::string& text) {
     std::vector<std::string> pieces;
     size_t length = 1;
     size_t i = 0;
+    size_t firstBad = std::string::npos;
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c <= 0x7F) length = 1;
@@ -169,11 +170,17 @@ std::vector<std::string> parseUTF8(const std::string& text) {
         else if (c >= 0xF0 && c <= 0xF7) length = 4;
         else if (c >= 0xF8 && c <= 0xFB) length = 5;
         else if (c == 0xFC || c == 0xFD) length = 6;
-        else if (c <= 0xC1) engine::log("字符串编码错误:%s", text.c_str());
+        else if (c <= 0xC1 && firstBad == std::string::npos) firstBad = i;
         // 0xFE and 0xFF, like the bytes above, keep the previous length.
         if (c == 0x7F) pieces.emplace_back(" ");
         else pieces.push_back(text.substr(i, length));
         i += length;
+    }
+    if (firstBad != std::string::npos) {
+        // One line per text, however many bad bytes it holds; a long text shows its beginning.
+        const size_t shown = text.size() < 48 ? text.size() : 48;
+        engine::log("字符串编码错误:%.*s%s (length %zu, first bad byte at %zu)", static_cast<int>(shown), text.data(),
+                    shown < text.size() ? "..." : "", text.size(), firstBad);
     }
     return pieces;
 }

@@ -31,6 +31,16 @@ int g2u(char* buffer, int length, int capacity, bool* cut = nullptr);
 std::string u2g(const std::string& utf8);
 std::string g2u(const std::string& gbk);
 
+// UTF-8 bytes one GBK byte may become at most: 0x80 (the euro sign) takes three.
+constexpr size_t kUtf8PerGbkByte = 3;
+
+// Bytes of the longest beginning of text[0, length), at most limit, that ends on a GBK
+// character: a lead byte (0x81 to 0xFE) whose trail byte lies beyond either bound is left out.
+// Reads only text[0, length).
+size_t gbkBoundary(const char* text, size_t length, size_t limit);
+// The same for a UTF-8 text (never cuts inside a character).
+size_t utf8Boundary(const char* text, size_t length, size_t limit);
+
 // ---- splitting ----
 
 // Appends every part of text between separators (a non-empty text), empty parts included.

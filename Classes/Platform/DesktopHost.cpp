@@ -39,7 +39,7 @@ DesktopHost* DesktopHost::shared() {
     return &host;
 }
 
-int DesktopHost::parseOptions(int argc, char** argv) {
+int DesktopHost::parseOptions(int argc, char** argv, std::string* error) {
     Options options;
     struct TextOption { const char* name; std::optional<std::string>* target; };
     struct IntOption { const char* name; std::optional<int>* target; };
@@ -89,15 +89,19 @@ int DesktopHost::parseOptions(int argc, char** argv) {
             argv[kept++] = argv[i];
             continue;
         }
+        std::string problem;
         if (!value) {
-            engine::log("desktop host: %s needs a value; ignored", name);
+            problem = std::string(name) + " needs a value";
         } else if (textTarget) {
             *textTarget = std::string(value);
         } else {
             int v = 0;
             if (parseInt(value, v)) *intTarget = v;
-            else engine::log("desktop host: %s needs a whole number, not \"%s\"; ignored", name, value);
+            else problem = std::string(name) + " needs a whole number, not \"" + value + "\"";
         }
+        if (problem.empty()) continue;
+        if (!error) engine::log("desktop host: %s; ignored", problem.c_str());
+        else if (error->empty()) *error = problem;
     }
     argv[kept] = nullptr;
     shared()->setOptions(options);
@@ -198,7 +202,7 @@ void DesktopHost::shareToQQ(const char*, const char*, const char*, const char*, 
     unavailable("sharing");
 }
 
-void DesktopHost::WebBrowser(const char*, const char* address, bool) {
+void DesktopHost::WebBrowser(const char* address, const char*, bool) {
     engine::log("desktop host: no in-app web page here (%s)", withoutQuery(address).c_str());
 }
 

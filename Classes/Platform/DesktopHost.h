@@ -30,8 +30,9 @@ public:
 
     // Replaces the shared host's options with those on the command line ("--name value" or
     // "--name=value") and removes them from argv, keeping the rest in order; argv[result]
-    // becomes null. Returns the new argc. A bad or missing value is logged and ignored.
-    static int parseOptions(int argc, char** argv);
+    // becomes null. Returns the new argc. A bad or missing value is ignored: it is logged, or
+    // with `error` given, the first one is described there instead.
+    static int parseOptions(int argc, char** argv, std::string* error = nullptr);
 
     void setOptions(const Options& options) { options_ = options; }
     const Options& getOptions() const { return options_; }
@@ -56,7 +57,7 @@ public:
     void onPageEnd(const char* page) override;
     void installShortcut() override;
     void shareToQQ(const char* a, const char* b, const char* c, const char* d, const char* e) override;
-    void WebBrowser(const char* title, const char* address, bool flag) override;
+    void WebBrowser(const char* address, const char* title, bool flag) override;
     Text getPhoneNum() override;
     void callVoid(const char* method, const std::vector<const char*>& args) override;
     void openUrl(const char* address) override;

@@ -64,8 +64,8 @@ void GameTool::switchAccountBaidu() { host()->callVoid("switchAccountBaidu", {})
 void GameTool::quitAccount360() { host()->callVoid("quitAccount360", {}); }
 void GameTool::andGameOutGame() { host()->callVoid("andGameOutGame", {}); }
 
-void GameTool::WebBrowser(const char* title, const char* address, bool flag) {
-    host()->WebBrowser(title, address, flag);
+void GameTool::WebBrowser(const char* address, const char* title, bool flag) {
+    host()->WebBrowser(address, title, flag);
 }
 
 const char* GameTool::getPhoneNum() { return keepText(host()->getPhoneNum()); }

@@ -39,8 +39,8 @@ public:
     static void switchAccountBaidu();
     static void quitAccount360();
     static void andGameOutGame();
-    // In-app web page.
-    static void WebBrowser(const char* title, const char* address, bool flag);
+    // In-app web page: the address first, then its title.
+    static void WebBrowser(const char* address, const char* title, bool flag);
     static const char* getPhoneNum();
     // Carrier billing.
     static void smsUnicom(const char* text);

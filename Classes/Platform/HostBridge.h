@@ -40,8 +40,8 @@ public:
     virtual void onPageEnd(const char* /*page*/) {}
     virtual void installShortcut() {}
     virtual void shareToQQ(const char*, const char*, const char*, const char*, const char*) {}
-    // In-app web page (title, address, flag).
-    virtual void WebBrowser(const char*, const char*, bool) {}
+    // In-app web page (address, title, flag).
+    virtual void WebBrowser(const char* /*address*/, const char* /*title*/, bool /*flag*/) {}
     virtual Text getPhoneNum() { return std::nullopt; }
     // Other GameTool statics taking only texts and answering nothing: the channel login kits
     // (no arguments), carrier billing, the payment kits whose names come from the configuration.

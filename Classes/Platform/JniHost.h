@@ -57,7 +57,7 @@ public:
     void onPageEnd(const char* page) override;
     void installShortcut() override;
     void shareToQQ(const char* a, const char* b, const char* c, const char* d, const char* e) override;
-    void WebBrowser(const char* title, const char* address, bool flag) override;
+    void WebBrowser(const char* address, const char* title, bool flag) override;
     Text getPhoneNum() override;
     void callVoid(const char* method, const std::vector<const char*>& args) override;
     void openUrl(const char* address) override;

@@ -12,6 +12,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/ProgressTimer.h"
+#include "engine/Renderer.h"
 #include "engine/Sprite.h"
 
 using engine::Vec2;
@@ -94,8 +95,18 @@ void LAnimation::visit() {
     }
     if (candidate && candidate != current_) runTimeLine(candidate);
 
-    if (!playing_ || !isVisible()) return;
+    if (!playing_ || shown_.empty()) return;
+    // The positions the commands set already hold the world position, while the current
+    // transform is the parent's: take the control ancestors' offsets back out so that each
+    // sprite lands at its world position once. A hidden control's script keeps drawing.
+    const Vec2 ancestors = getWorldPosition() - getPosition();
+    engine::AffineTransform back;
+    back.tx = -ancestors.x;
+    back.ty = -ancestors.y;
+    engine::Renderer* renderer = engine::Renderer::current();
+    renderer->pushTransform(back);
     for (engine::Sprite* s : shown_) s->visit();
+    renderer->popTransform();
 }
 
 void LAnimation::runTimeLine(TimeLine* timeline) {

@@ -1,8 +1,9 @@
 #pragma once
 // The script-animation control: loads an animation script (LAnimationScript) and plays it.
 // All timing happens in visit against TimeManager::RunTick: at most one due timeline runs per
-// frame, in list order, and the shown script sprites are drawn after the control's children,
-// in the parent's coordinate space (positions the commands set include the world position).
+// frame, in list order, and while it plays the shown script sprites are drawn after the
+// control's children (also while the control itself is hidden), each once at the world position
+// its commands gave it (positions include the control's world position).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -37,7 +37,7 @@ bool isUnderlined(uint8_t type) { return type >= RICH_URL && type <= RICH_LABEL;
 }  // namespace
 
 void g2uStr(std::string& out, const std::string& in) {
-    std::vector<char> buf(in.size() * 2 + 1);
+    std::vector<char> buf(in.size() * kUtf8PerGbkByte + 1);
     g2u(in.data(), in.size(), buf.data(), buf.size());
     out = buf.data();
 }
@@ -73,8 +73,13 @@ void LRichText::setCaption(const std::string& text) {
     clean();
     curX_ = 0;
     wrapWidth_ = textWidth_ > 0 ? textWidth_ : static_cast<int>(getContentSize().width);
+    runBytes_ = 0;
+    runWidth_ = 0;
+    lastChar_.clear();
+    charWidths_.clear();
     LRichTextParser parser(this);
     parser.addText(text, getColor(), true);
+    charWidths_.clear();
     textHeight_ = 0;
     for (auto& line : lines_)
         if (!line.empty()) textHeight_ += line.front()->lineHeight;
@@ -82,17 +87,49 @@ void LRichText::setCaption(const std::string& text) {
     refreshTick_ = runTick();
 }
 
+int LRichText::charWidth(const std::string& ch) {
+    auto it = charWidths_.find(ch);
+    if (it != charWidths_.end()) return it->second;
+    int w = static_cast<int>(engine::Label::measureText(ch, fontName_, static_cast<float>(fontSize_)).width);
+    charWidths_.emplace(ch, w);
+    return w;
+}
+
 bool LRichText::needsWrap(const std::string& runText, const std::string& ch) {
     if (!autoNewLine_) return false;
     // Nothing on the line yet: a character wider than the line stays on it instead of leaving
     // an empty line before every character.
-    if (runText.empty() && (curX_ == 0 || newLinePending_)) return false;
-    int x = newLinePending_ ? 0 : curX_;
-    float w = engine::Label::measureText(runText + ch, fontName_, static_cast<float>(fontSize_)).width;
-    return x + static_cast<int>(w) >= wrapWidth_;
+    if (runText.empty() && (curX_ == 0 || newLinePending_)) {
+        lastChar_ = ch;
+        return false;
+    }
+    const int x = newLinePending_ ? 0 : curX_;
+    // Measuring the whole run for every character is quadratic: add up character widths and
+    // measure the run exactly only within an em or so of the wrap width. Kerning and the last
+    // glyph's overhang keep the exact width within that margin of the sum.
+    const float size = static_cast<float>(fontSize_);
+    if (runText.size() != runBytes_) {
+        if (!lastChar_.empty() && runText.size() == runBytes_ + lastChar_.size() &&
+            runText.compare(runBytes_, std::string::npos, lastChar_) == 0)
+            runWidth_ += charWidth(lastChar_);
+        else  // the run changed otherwise (an unknown tag's text)
+            runWidth_ = static_cast<int>(engine::Label::measureText(runText, fontName_, size).width);
+        runBytes_ = runText.size();
+    }
+    lastChar_ = ch;
+    const int margin = fontSize_ + 4;
+    if (x + runWidth_ + charWidth(ch) + margin < wrapWidth_) return false;
+    const int exact = static_cast<int>(engine::Label::measureText(runText + ch, fontName_, size).width);
+    // Right when ch joins the run; after a break the next run starts from nothing (AddItem).
+    runBytes_ = runText.size() + ch.size();
+    runWidth_ = exact;
+    return x + exact >= wrapWidth_;
 }
 
 void LRichText::AddItem(COMMANDITEM* item) {
+    // The parser's run starts again from nothing after each emitted run.
+    runBytes_ = 0;
+    runWidth_ = 0;
     if (lines_.empty() || newLinePending_) {
         lines_.emplace_back();
         newLinePending_ = false;

@@ -8,6 +8,7 @@
 // test measures from the left edge itself.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "COMMANDITEM.h"
@@ -81,6 +82,9 @@ private:
     void AddItem(COMMANDITEM* item) override;
     bool needsWrap(const std::string& runText, const std::string& ch) override;
 
+    // Width of one character in the control's font, measured once per caption.
+    int charWidth(const std::string& ch);
+
     void resize() { layoutChanged_ = false; }
     void checkScrollPos();
     // The text a time run shows now.
@@ -102,6 +106,12 @@ private:
     int textWidth_ = 0;
     int curX_ = 0;
     int wrapWidth_ = 0;
+    // Wrapping measures as the run grows: the run's first runBytes_ bytes are about runWidth_
+    // wide (exact after a measurement, plus single character widths since).
+    size_t runBytes_ = 0;
+    int runWidth_ = 0;
+    std::string lastChar_;  // the character last offered: it joins the run unless the line broke
+    std::unordered_map<std::string, int> charWidths_;
     SCROLLBARSTYLE scrollbarStyle_ = 2;
     uint32_t refreshTick_ = 0;
     bool autoNewLine_ = true;

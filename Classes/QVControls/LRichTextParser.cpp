@@ -35,12 +35,16 @@ void LRichTextParser::addText(const std::string& text, const engine::Color3B& co
 
 void LRichTextParser::read(State& st) {
     const size_t n = st.chars.size();
+    // A backslash is a line feed before any other rule looks at it, the next character too.
+    auto at = [&](size_t i) -> const std::string& {
+        static const std::string lineFeed = "\n";
+        return st.chars[i] == "\\" ? lineFeed : st.chars[i];
+    };
     for (st.pos = 0; st.pos < n; ++st.pos) {
-        std::string c = st.chars[st.pos];
-        if (c == "\\") c = "\n";
+        const std::string& c = at(st.pos);
         if (!st.inTag && (c == "\n" || c == "\r")) {
             const char* pair = c == "\n" ? "\r" : "\n";
-            if (st.pos + 1 < n && st.chars[st.pos + 1] == pair) ++st.pos;
+            if (st.pos + 1 < n && at(st.pos + 1) == pair) ++st.pos;
             newItem(st, true);
             continue;
         }

@@ -233,18 +233,34 @@ bool LUIManager::hasControl(LControl* window) const {
     return std::find(windows_.begin(), windows_.end(), window) != windows_.end();
 }
 
+// Both are "take it out, then put it back" moves: a window not in the list yet is added.
 void LUIManager::bringToFront(LControl* window) {
     auto it = std::find(windows_.begin(), windows_.end(), window);
-    if (!window || it == windows_.end()) return;
+    if (!window || it == windows_.end()) {
+        addControl(window);
+        return;
+    }
     windows_.erase(it);
     windows_.push_back(window);
 }
 
 void LUIManager::sendToBack(LControl* window) {
+    if (!window) {
+        engine::log("Argument must be non-nil");
+        return;
+    }
     auto it = std::find(windows_.begin(), windows_.end(), window);
-    if (!window || it == windows_.end()) return;
-    windows_.erase(it);
+    if (it != windows_.end()) {
+        windows_.erase(it);
+        windows_.insert(windows_.begin(), window);
+        return;
+    }
+    window->retain();
     windows_.insert(windows_.begin(), window);
+    if (isRunning()) {
+        window->onEnter();
+        window->onEnterTransitionDidFinish();
+    }
 }
 
 void LUIManager::setHandlerPriority(int priority) { setTouchPriority(priority); }

@@ -130,6 +130,7 @@ TEST_F(HostTest, PhoneOnlyCallsAreLoggedAndRefused) {
     EXPECT_FALSE(app->openApp("Other", "com.example.other", nullptr, "p=1"));
     EXPECT_FALSE(app->openApp("Other", "com.example.other", "http://127.0.0.1/o.apk", nullptr));
     app->openUrl("http://127.0.0.1/pay?token=abc");
+    GameTool::WebBrowser("http://127.0.0.1/help?sid=abc", "帮助", true);
     GameTool::loginQifan();
     EXPECT_EQ(1u, log.countContaining("no text messages"));
     EXPECT_EQ(1u, log.countContaining("no telephone"));
@@ -140,6 +141,9 @@ TEST_F(HostTest, PhoneOnlyCallsAreLoggedAndRefused) {
     EXPECT_EQ(0u, log.countContaining("secret-code-123"));
     EXPECT_EQ(0u, log.countContaining("token=abc"));
     EXPECT_EQ(1u, log.countContaining("http://127.0.0.1/pay"));
+    // The web page's address comes first, its title second.
+    EXPECT_EQ(1u, log.countContaining("no in-app web page here (http://127.0.0.1/help?...)"));
+    EXPECT_EQ(0u, log.countContaining("sid=abc"));
 }
 
 TEST_F(HostTest, PageEventsNameTheirPageOrSayNone) {

@@ -138,6 +138,50 @@ TEST(CodePage, InPlaceConversionsOfMixedAndInvalidText) {
     EXPECT_EQ("a" + kZhongG, std::string(buffer));
 }
 
+// GBK 0x80 is the euro sign, three bytes in UTF-8: every form sizes its scratch for that.
+TEST(CodePage, EuroSignGrowsThreefoldInEveryG2uForm) {
+    const std::string euroU = "\xE2\x82\xAC";
+    struct Case { std::string gbk, utf8; };
+    const Case cases[] = {
+        {"\x80", euroU},
+        {"\x80\x80", euroU + euroU},
+        {kZhongG + "\x80" + kWenG + "\x80", kZhongU + euroU + kWenU + euroU},
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        EXPECT_EQ(0, g2u(c.gbk.data(), c.gbk.size(), out, sizeof out));
+        EXPECT_EQ(c.utf8, std::string(out));
+
+        EXPECT_EQ(c.utf8, g2u(c.gbk));
+
+        char buffer[64] = {};
+        std::memcpy(buffer, c.gbk.data(), c.gbk.size());
+        bool cut = true;
+        EXPECT_EQ(static_cast<int>(c.utf8.size()), g2u(buffer, static_cast<int>(c.gbk.size()), sizeof buffer, &cut));
+        EXPECT_FALSE(cut);
+        EXPECT_EQ(c.utf8, std::string(buffer));
+
+        EXPECT_EQ(c.gbk, u2g(c.utf8));
+    }
+}
+
+// One walker finds GBK character boundaries for every caller.
+TEST(CodePage, GbkBoundaryKeepsWholeCharacters) {
+    struct Case { std::string text; size_t limit; size_t expected; };
+    const Case cases[] = {
+        {"abc", 10, 3},
+        {"abc", 2, 2},
+        {kZhongG + kWenG, 3, 2},        // the second character would end past the limit
+        {kZhongG + kWenG, 4, 4},
+        {"a" + kZhongG, 2, 1},
+        {"a\xD6", 10, 1},               // a lead byte without its trail byte
+        {"\x80" + kZhongG, 2, 1},        // 0x80 is a character of its own
+        {"", 5, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, gbkBoundary(c.text.data(), c.text.size(), c.limit)) << c.text << " " << c.limit;
+}
+
 TEST(Split, PiecesIncludeEmptyOnesAndAppend) {
     struct Case { std::string text, sep; std::vector<std::string> pieces; };
     const Case cases[] = {
@@ -188,6 +232,19 @@ TEST(Utf8, CharactersAndBadBytes) {
     EXPECT_EQ(1u, log.countContaining("字符串编码错误:"));
     EXPECT_EQ((std::vector<std::string>{"\xFE", "z"}), parseUTF8("\xFEz"));
     EXPECT_EQ(1u, log.count());
+}
+
+// A text full of bad bytes is reported once, briefly: its length and where the first one is.
+TEST(Utf8, BadTextIsLoggedOnceAndShort) {
+    support::LogCapture log;
+    const std::string bad = "ok" + std::string(20000, '\x80');
+    EXPECT_EQ(bad.size(), parseUTF8(bad).size());
+    ASSERT_EQ(1u, log.count());
+    const std::string line = log.lines().front();
+    EXPECT_NE(std::string::npos, line.find("字符串编码错误:"));
+    EXPECT_NE(std::string::npos, line.find("20002")) << line;
+    EXPECT_NE(std::string::npos, line.find("at 2)")) << line;
+    EXPECT_LT(line.size(), 200u);
 }
 
 TEST(Utf8, SubText) {

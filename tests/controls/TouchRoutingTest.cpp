@@ -251,6 +251,28 @@ TEST_F(TouchRoutingTest, ReorderingWindowsChangesWhoIsOnTop) {
     EXPECT_EQ(manager()->getControls().size(), 2u);
 }
 
+// Both moves take the window out and put it back: one that was not listed is added.
+TEST_F(TouchRoutingTest, MovingAWindowThatIsNotListedAddsIt) {
+    manager()->delControl(w1);
+    manager()->bringToFront(w1);
+    ASSERT_EQ(manager()->getControls().size(), 2u);
+    EXPECT_EQ(manager()->getControls().back(), w1);
+    EXPECT_EQ(tapTrace(450, 350).front(), "W1:began(350,250)");
+
+    manager()->delControl(w1);
+    manager()->sendToBack(w1);
+    ASSERT_EQ(manager()->getControls().size(), 2u);
+    EXPECT_EQ(manager()->getControls().front(), w1);
+    EXPECT_EQ(tapTrace(450, 350).front(), "W2:began(50,50)");
+    EXPECT_EQ(w1->isRunning(), manager()->isRunning());
+
+    support::LogCapture log;
+    manager()->bringToFront(nullptr);
+    manager()->sendToBack(nullptr);
+    EXPECT_EQ(log.countContaining("Argument must be non-nil"), 2u);
+    EXPECT_EQ(manager()->getControls().size(), 2u);
+}
+
 TEST_F(TouchRoutingTest, NullWindowIsRefused) {
     support::LogCapture log;
     manager()->addControl(nullptr);

@@ -119,6 +119,7 @@ TEST_F(FrameTest, FailureTable) {
         {"id without a factory", frame(kNoFactory, {7}), {"Packet size error![ID=350](1>0)"}, false},
         {"no message for the id", frame(kNoCreate, {1}), {"Create Packet error, Old Packet List["}, false},
         {"read fails", frame(kFailRead, {1}), {"Read Packet error, Old Packet List[", "Read Packet error!"}, true},
+        {"reader throws", frame(kReadThrows, {1, 2, 3}), {"NetManager::ProcessInputStream except!"}, true},
         {"read short by 5", frame(kReadTwo, pattern(7)),
          {"读消息包错误，包号：302，应读长度：13，实读长度：8，连接将关闭"}, false},
         {"read short by 1023", frame(kReadTwo, pattern(1025)), {"读消息包错误，包号：302，应读长度：1031，实读长度：8"}, false},

@@ -8,6 +8,7 @@
 #include "engine/UserDefault.h"
 #include "engine/Value.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -154,6 +155,123 @@ TEST_F(ConnectTest, OlderConnectionIsClosedAfterWaitingAndASecondCallIsIgnored) 
     EXPECT_TRUE(second.waitForClient(1000));
     EXPECT_FALSE(first.waitForClient(100));
     EXPECT_EQ(net->getServerPort(), second.port());
+}
+
+// Close() after the connect thread's last look: the attempt's connected event is stale. Its
+// socket goes, the manager never counts as connected, and the attempt ends as a failed one.
+TEST_F(ConnectTest, ConnectedEventOfAClosedAttemptIsDropped) {
+    LoopbackServer server;
+    net->ConnectToServer("127.0.0.1", server.port());
+    ASSERT_TRUE(server.waitForClient());
+    // No tick: both events wait in the list when Close() runs.
+    for (int i = 0; i < 5000 && net->isConnecting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(net->isConnecting());
+    net->Close();
+    net->Tick();
+    EXPECT_EQ(recorder.calls, (Calls{"error:2", "disconnect"}));
+    EXPECT_EQ(net->getConnectState(), 0);
+    EXPECT_FALSE(net->isSocketOpen());
+    // Nothing is left over: the next attempt connects at once, without waiting for an old one.
+    recorder.calls.clear();
+    LoopbackServer next;
+    auto started = std::chrono::steady_clock::now();
+    net->ConnectToServer("127.0.0.1", next.port());
+    ASSERT_TRUE(next.waitForClient());
+    ASSERT_TRUE(settle());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2000));
+    EXPECT_EQ(recorder.calls, (Calls{"connect"}));
+}
+
+// A message sent while connecting waits in the output ring and leaves once connected.
+TEST_F(ConnectTest, MessagesSentWhileConnectingGoOutOnceConnected) {
+    LoopbackServer server;
+    net->ConnectToServer("127.0.0.1", server.port());
+    OutPacket first(kEcho, {1});
+    NetManager::SendPacket(&first);
+    ASSERT_TRUE(server.waitForClient());
+    for (int i = 0; i < 5000 && net->isConnecting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    OutPacket second(kEcho, {2});
+    NetManager::SendPacket(&second);  // the thread is done, its connected event not yet applied
+    ASSERT_TRUE(settle());
+    net->Tick();
+    LoopbackServer::Frame a, b;
+    ASSERT_TRUE(server.readFrame(a));
+    ASSERT_TRUE(server.readFrame(b));
+    EXPECT_EQ(a.id, kEcho);
+    EXPECT_EQ(a.body, std::vector<uint8_t>{1});
+    EXPECT_EQ(b.body, std::vector<uint8_t>{2});
+    EXPECT_EQ(static_cast<uint8_t>(a.sequence + 1), b.sequence);
+}
+
+// What a failed attempt held back is never sent on a later connection; with no attempt under
+// way a message is dropped.
+TEST_F(ConnectTest, OutputOfAFailedAttemptIsDropped) {
+    int refusedPort;
+    {
+        LoopbackServer gone;
+        refusedPort = gone.port();
+    }
+    net->ConnectToServer("127.0.0.1", refusedPort);
+    OutPacket lost(kEcho, {7});
+    NetManager::SendPacket(&lost);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(recorder.calls, (Calls{"error:2", "disconnect"}));
+    OutPacket idle(kEcho, {8});
+    EXPECT_EQ(NetManager::SendPacket(&idle), 0);
+
+    LoopbackServer server;
+    net->ConnectToServer("127.0.0.1", server.port());
+    ASSERT_TRUE(server.waitForClient());
+    ASSERT_TRUE(settle());
+    OutPacket wanted(kEcho, {9});
+    NetManager::SendPacket(&wanted);
+    LoopbackServer::Frame f;
+    ASSERT_TRUE(server.readFrame(f));
+    EXPECT_EQ(f.body, std::vector<uint8_t>{9});
+}
+
+// An error handler that connects elsewhere at once and sends: the failed attempt's end does not
+// end the new one, and what is sent meanwhile leaves once the new connection is up.
+TEST_F(ConnectTest, AttemptStartedFromTheErrorHandlerKeepsItsOutput) {
+    struct Retry : engine::Ref {
+        int port = 0;
+        void onError(engine::Ref*, SOCKETEVENT) {
+            // The failed attempt's thread ends right after posting its events: a new one can
+            // start once it has.
+            while (NetManager::Singleton()->isConnecting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            NetManager::Singleton()->ConnectToServer("127.0.0.1", port);
+            OutPacket hello(kEcho, {5});
+            NetManager::SendPacket(&hello);
+        }
+        // The failed attempt's disconnected event comes after the new attempt has started.
+        void onDisconnect(engine::Ref*) {
+            OutPacket again(kEcho, {6});
+            NetManager::SendPacket(&again);
+        }
+        void onNothing(engine::Ref*) {}
+    } retry;
+    // The handlers are dropped however the test ends, before retry goes.
+    struct Unset {
+        ~Unset() { NetManager::Singleton()->setNetEvent(nullptr, nullptr, nullptr, nullptr); }
+    } unset;
+    int refusedPort;
+    {
+        LoopbackServer gone;
+        refusedPort = gone.port();
+    }
+    LoopbackServer server;
+    retry.port = server.port();
+    net->setNetEvent(&retry, static_cast<NetEventHandler>(&Retry::onNothing),
+                     static_cast<NetEventHandler>(&Retry::onDisconnect), static_cast<NetErrorHandler>(&Retry::onError));
+    net->ConnectToServer("127.0.0.1", refusedPort);
+    ASSERT_TRUE(pumpUntil([this] { return net->getConnectState() == 3; }));
+    ASSERT_TRUE(server.waitForClient());
+    net->Tick();
+    LoopbackServer::Frame f, g;
+    ASSERT_TRUE(server.readFrame(f));
+    ASSERT_TRUE(server.readFrame(g));
+    EXPECT_EQ(f.body, std::vector<uint8_t>{5});
+    EXPECT_EQ(g.body, std::vector<uint8_t>{6});
 }
 
 // ---- with a connection ----

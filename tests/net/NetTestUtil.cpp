@@ -20,6 +20,11 @@ int ProbePacket::Read(SocketInputStream& stream) {
     switch (mode_) {
     case Fail:
         return 0;
+    case ReadThrow: {
+        char c;
+        stream.Read(&c, 1);
+        throw std::runtime_error("probe reader");
+    }
     case ReadFixed: {
         std::vector<uint8_t> buf(fixed_);
         if (stream.Read(reinterpret_cast<char*>(buf.data()), fixed_) == fixed_) body = buf;
@@ -100,6 +105,7 @@ void registerProbes() {
     m->AddFactory(new ProbeFactory(kPlain, 100, ProbePacket::ReadAll));
     m->AddFactory(new ProbeFactory(kLarge, 194131, ProbePacket::ReadAll));
     m->AddFactory(new ProbeFactory(kThrows, 100, ProbePacket::Throw));
+    m->AddFactory(new ProbeFactory(kReadThrows, 100, ProbePacket::ReadThrow));
     m->AddBlockPacketID(kBlockA);
     m->AddBlockPacketID(kBlockB);
     m->AddBlockPacketID(kBlockA);

@@ -35,12 +35,13 @@ enum ProbeId : uint16_t {
     kLarge = 309,        // reads its whole body; max 194131
     kNoFactory = 350,    // no factory at all
     kThrows = 310,       // its handler throws
+    kReadThrows = 311,   // its Read throws after taking one byte; max 100
 };
 
 // A message whose Read follows its factory's mode and whose Execute records it.
 class ProbePacket : public Packet {
 public:
-    enum Mode { ReadAll, ReadFixed, Fail, Throw };
+    enum Mode { ReadAll, ReadFixed, Fail, Throw, ReadThrow };
     ProbePacket(uint16_t id, Mode mode, unsigned int fixed) : id_(id), mode_(mode), fixed_(fixed) {}
     int Read(SocketInputStream& stream) override;
     int Write(SocketOutputStream& stream) const override;

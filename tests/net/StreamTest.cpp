@@ -351,6 +351,24 @@ TEST(InputStreamTest, TextReadersTable) {
              return r;
          },
          6, 6, kZhongWenUtf8, nullptr},
+        {"ReadLongStr null allocates three bytes per euro sign", {2, 0, 0x80, 0x80},
+         [](SocketInputStream& in, std::string& t) {
+             char* p = nullptr;
+             unsigned r = in.ReadLongStr(&p);
+             t = p ? p : "";
+             delete[] p;
+             return r;
+         },
+         4, 4, "\xE2\x82\xAC\xE2\x82\xAC", nullptr},
+        {"ReadLongStr null, euro sign amid Chinese", {5, 0, 0xD6, 0xD0, 0x80, 0xCE, 0xC4},
+         [](SocketInputStream& in, std::string& t) {
+             char* p = nullptr;
+             unsigned r = in.ReadLongStr(&p);
+             t = p ? p : "";
+             delete[] p;
+             return r;
+         },
+         7, 7, "\xE4\xB8\xAD\xE2\x82\xAC\xE6\x96\x87", nullptr},
         {"ReadLongStr 300 bytes", long300,
          [](SocketInputStream& in, std::string& t) { char b[400]; unsigned r = in.ReadLongStr(b, sizeof b); t = b; return r; },
          302, 302, std::string(300, 'x'), nullptr},
@@ -382,6 +400,37 @@ TEST(InputStreamTest, TextReadersTable) {
             EXPECT_TRUE(log.contains(c.log)) << c.what;
         }
     }
+}
+
+// A reader that throws leaves no body window behind: later reads see the whole ring again.
+TEST(InputStreamTest, ReadPacketClosesTheBodyWindowWhenTheReaderThrows) {
+    struct Thrower : Packet {
+        int Read(SocketInputStream& s) override {
+            unsigned char b;
+            s.ReadByte(b);
+            throw 1;
+        }
+        int Write(SocketOutputStream&) const override { return 1; }
+        int Execute(Player*) override { return 2; }
+        unsigned short GetPacketID() const override { return 1; }
+        unsigned int GetPacketSize() const override { return 0; }
+    };
+    TcpPair pair;
+    SocketInputStream in(&pair.client);
+    std::vector<uint8_t> wire = {1, 0, 2, 0, 0, 0, 0xAA, 0xBB, 1, 2, 3, 4, 5, 6, 7, 8};
+    pair.send(wire);
+    ASSERT_TRUE(fillTo(in, static_cast<unsigned int>(wire.size())));
+    Thrower t;
+    bool thrown = false;
+    try {
+        in.ReadPacket(&t);
+    } catch (int) {
+        thrown = true;
+    }
+    ASSERT_TRUE(thrown);
+    EXPECT_EQ(in.BodyRemain(), in.Length());
+    EXPECT_EQ(in.Length(), 9u);
+    EXPECT_TRUE(in.Skip(9));
 }
 
 TEST(InputStreamTest, ReadPacketConfinesReadsToTheBody) {

@@ -95,7 +95,10 @@ const BadCase kCases[] = {
          EXPECT_EQ(m.tableDataLength, 0);
          EXPECT_EQ(m.roomFlags, 0);
      })},
-    {"SCEnterRoom 600 bytes of table data keeps 502", Id::SCEnterRoom, cat({{0, 1, 0}, le16(602), repeat(1, 600), le16(4)}),
+    // The largest body (509 bytes) holds 502 bytes of table data: a longer length is a lie.
+    {"SCEnterRoom n - 2 = 600 in a full body", Id::SCEnterRoom, cat({{0, 1, 0}, le16(602), repeat(1, 502), le16(4)}),
+     Outcome::Closed, expect<SCEnterRoom>([](SCEnterRoom& m) { EXPECT_EQ(m.roomFlags, 0); })},
+    {"SCEnterRoom 502 bytes of table data", Id::SCEnterRoom, cat({{0, 1, 0}, le16(504), repeat(1, 502), le16(4)}),
      Outcome::Accepted, expect<SCEnterRoom>([](SCEnterRoom& m) {
          EXPECT_EQ(m.tableDataLength, 502);
          EXPECT_EQ(m.roomFlags, 4);

@@ -219,6 +219,8 @@ const ReadCase kCases[] = {
          EXPECT_STREQ(m.text, "ab\ncd");
          EXPECT_EQ(m.flag, 1);
      })},
+    {"SCMessageBox keeps every euro sign (three bytes each)", make<SCMessageBox>, cat({le32(2), {0x80, 0x80}, {1}}),
+     expect<SCMessageBox>([](SCMessageBox& m) { EXPECT_STREQ(m.text, "\xE2\x82\xAC\xE2\x82\xAC"); })},
     {"SCMessageBox GBK trail byte equal to a backslash is kept", make<SCMessageBox>,
      // 0x81 0x5C is one GBK character whose trail byte is the backslash's value.
      cat({le32(2), {0x81, 0x5C}, {0}}), expect<SCMessageBox>([](SCMessageBox& m) {

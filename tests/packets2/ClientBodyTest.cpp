@@ -23,6 +23,9 @@ struct RequestCase {
     Bytes bytes;
 };
 
+// Printed by its name wherever GoogleTest shows the parameter (test lists, CTest names).
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+
 template <class T>
 RequestCase request(const char* name, std::function<void(T&)> fill, Bytes bytes) {
     return {name,

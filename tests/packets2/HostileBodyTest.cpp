@@ -26,6 +26,9 @@ struct HostileCase {
     std::function<void(Packet*)> check;
 };
 
+// Printed by its name wherever GoogleTest shows the parameter (test lists, CTest names).
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
 const std::function<void(Packet*)> kNothing = [](Packet*) {};
 
 Bytes times(size_t n, const std::function<Bytes(size_t)>& one) {

@@ -25,6 +25,9 @@ struct BodyCase {
     std::function<void(Packet*)> check;
 };
 
+// Printed by its name wherever GoogleTest shows the parameter (test lists, CTest names).
+void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.name; }
+
 Bytes cards5(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) { return {a, b, c, d, e}; }
 
 Bytes reconnectPlayer(int32_t id, uint8_t decision, uint8_t type) {

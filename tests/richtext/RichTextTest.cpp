@@ -73,6 +73,40 @@ TEST_F(RichTextTest, MixedChineseAndLatinWrapAtTheLastCharacterThatFits) {
     EXPECT_EQ(r->getTextHeight(), sum);
 }
 
+// A long line measured as it grows breaks exactly where measuring each whole line says.
+TEST_F(RichTextTest, LongLineBreaksWhereTheWholeLineNoLongerFits) {
+    LRichText* r = make(400, 300);
+    r->setTextWidth(310);
+    std::string text;
+    const char* const pieces[] = {"牛牛", "Wide", "和", "narrow", " ii ", "WWW", "，", "fi", "中文", "AVAVA", "。"};
+    for (int i = 0; i < 60; ++i) text += pieces[i % 11];
+    r->setCaption(text);
+    const auto& lines = r->getLines();
+    ASSERT_GE(lines.size(), 6u);
+    std::string all;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string t = lineText(lines[i]);
+        all += t;
+        EXPECT_LT(static_cast<int>(measure(r, t)), 310) << "line " << i << ": " << t;
+        if (i + 1 < lines.size()) {
+            const std::string next = parseUTF8(lineText(lines[i + 1])).front();
+            EXPECT_GE(static_cast<int>(measure(r, t + next)), 310) << "line " << i << " could take " << next;
+        }
+    }
+    EXPECT_EQ(all, text);
+}
+
+TEST(RichTextG2u, EuroSignsTakeThreeBytesEach) {
+    const std::string euro = "\xE2\x82\xAC";
+    std::string out;
+    g2uStr(out, "\x80");
+    EXPECT_EQ(out, euro);
+    g2uStr(out, "\x80\x80");
+    EXPECT_EQ(out, euro + euro);
+    g2uStr(out, "\xD6\xD0\x80\xCE\xC4");
+    EXPECT_EQ(out, "\xE4\xB8\xAD" + euro + "\xE6\x96\x87");
+}
+
 TEST_F(RichTextTest, WrapWidthIsTheContentWidthWithoutATextWidth) {
     LRichText* r = make(120, 300);
     r->setCaption("abcdefghijklmnopqrstuvwxyz");

@@ -100,6 +100,36 @@ TEST_F(ShotTest, ScriptAnimationAtTwoMoments) {
     EXPECT_TRUE(anyNear(second, 300, 300, 2, 2, G, 8));
 }
 
+// Under a holder at (100, 50) the script's positions hold the world position: each sprite is
+// drawn there once, not moved by the holder a second time. Hiding the control alone does not
+// stop a playing script from drawing.
+TEST_F(ShotTest, NestedScriptDrawsAtItsWorldPositionAlsoWhileHidden) {
+    std::string red = solidImage("red.png", 20, 20, engine::Color4B(255, 0, 0, 255));
+    dir_->write("nested.txt", "[Tex]\nr " + red + "\n[Spr]\nbox r\n[Time:0]\nShow box\nPos box 10 20\n");
+    LControl* holder = LControl::create();
+    holder->setPosition(engine::Vec2(100, 50));
+    scene_->addChild(holder);
+    holder->release();
+    LAnimation* a = LAnimation::create(holder);
+    a->loadFromFile(dir_->file("nested.txt"));
+    a->play();
+    frames(2, 16);
+    const engine::Color4B R(255, 0, 0, 255);
+    auto shot = [&](const char* name, support::PngImage& img) {
+        ASSERT_TRUE(director_->screenshot(dir_->file(name)));
+        ASSERT_TRUE(img.load(dir_->file(name)));
+    };
+    support::PngImage shown, hidden;
+    shot("nested1.png", shown);
+    EXPECT_TRUE(anyNear(shown, 109, 69, 2, 2, R, 8));
+    EXPECT_FALSE(anyNear(shown, 200, 110, 20, 20, R, 8));
+
+    a->setVisible(false);
+    frame();
+    shot("nested2.png", hidden);
+    EXPECT_TRUE(anyNear(hidden, 109, 69, 2, 2, R, 8));
+    EXPECT_FALSE(anyNear(hidden, 200, 110, 20, 20, R, 8));
+}
 
 TEST_F(ShotTest, TallTextIsClippedAndShowsItsScrollBarWhilePressed) {
     // Scroll-bar image: track column grey, thumb column white; caps of 10, a 2-pixel middle.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/wait.h>
 #include <regex>
 #include <string>
 #include <thread>
@@ -100,6 +101,54 @@ TEST(DesktopRunner, StartsLikeThePhoneAndAsksTheConfiguredVersionAddress) {
     EXPECT_EQ(shot.width, 1024);
     EXPECT_EQ(shot.height, 768);
     EXPECT_TRUE(support::pixelNear(shot, 512, 384, engine::Color4B(0, 0, 0, 255)));
+}
+
+// --help lists the options and starts nothing; an unknown option or a bad value is an error
+// with the usage and status 2, before anything starts.
+TEST(DesktopRunner, HelpAndBadCommandLines) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--help", 0, nullptr},
+        {"--headless --frames 1 --help", 0, nullptr},
+        {"--bogus", 2, "bullclient: unknown option --bogus"},
+        {"--headless stray", 2, "bullclient: unknown option stray"},
+        {"--frames x", 2, "bullclient: bad frame count \"x\""},
+        {"--frames=-3", 2, "bullclient: bad frame count \"-3\""},
+        {"--size 10", 2, "bullclient: bad size \"10\""},
+        {"--headless --writable", 2, "bullclient: --writable needs a value"},
+        {"--battery=abc", 2, "bullclient: --battery needs a whole number, not \"abc\""},
+        {"--channel", 2, "bullclient: --channel needs a value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string command = std::string(BULL_CLIENT_BINARY) + " " + c.args + " 2>&1";
+        std::string output;
+        int status = -1;
+        if (FILE* child = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            size_t n;
+            while ((n = fread(buffer, 1, sizeof buffer, child)) > 0) output.append(buffer, n);
+            status = pclose(child);
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << output;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << output;
+        // The usage, with every option of the README's table.
+        for (const char* option : {"--headless", "--frames N", "--size WxH", "--screenshot PATH", "--writable DIR",
+                                   "--channel CODE", "--device-id ID", "--imsi ID", "--provider NAME", "--args TEXT",
+                                   "--net-type N", "--battery N", "--version-name TEXT", "--version-build N", "--help"})
+            EXPECT_NE(output.find(option), std::string::npos) << option << "\n" << output;
+        if (c.message) {
+            EXPECT_EQ(output.rfind(c.message, 0), 0u) << output;
+        } else {
+            EXPECT_EQ(output.rfind("usage: bullclient", 0), 0u) << output;
+        }
+        // Nothing started: no layout was loaded.
+        EXPECT_EQ(output.find(".plist"), std::string::npos) << output;
+    }
 }
 
 } // namespace

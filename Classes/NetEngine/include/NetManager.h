@@ -34,7 +34,8 @@ class NetManager {
 public:
     // The one manager, made on first use; never destroyed.
     static NetManager* Singleton();
-    // Frames the message and writes it at once; dropped when there is no connection. The caller keeps it.
+    // Frames the message and writes it at once; while connecting it waits in the output ring, and
+    // with neither a connection nor an attempt under way it is dropped. The caller keeps it.
     static int SendPacket(Packet* packet);
     // Ends the block only when id is the current blocking id (and the executing message, if any, blocks).
     static void UnblockProcess(unsigned short id);
@@ -111,13 +112,21 @@ private:
         int fd;
         unsigned int generation;
         std::string host;
+        unsigned int attempt;  // the connect thread's attempt, 0 for Close()'s event
     };
     static void* connectThreadMain(void* arg);
     void connectThread();
     // The connect procedure on a socket of the connect thread's own; 1 or a negative code.
     int connectProcedure(Socket& socket, std::string& host, int port, bool postEvents);
-    void postEvent(int type, int fd = -1, unsigned int generation = 0, const std::string& host = std::string());
+    void postEvent(int type, int fd = -1, unsigned int generation = 0, const std::string& host = std::string(),
+                   unsigned int attempt = 0);
     void applyEvents();
+    void endAttempt(unsigned int attempt);
+    void applyError(int previous, unsigned int attempt);
+    void applyDisconnected(unsigned int attempt);
+    // A connected event of an attempt that Close() ended: its socket is closed, no state changes.
+    void dropStaleConnected(const Event& event, int previous);
+    void clearRings();
     // Close(); cancelConnecting also makes a connect thread under way give up its connection.
     void closeConnection(bool cancelConnecting);
     void dropQueue();
@@ -148,6 +157,12 @@ private:
     // Bumped by every Close(): a connect thread started before it gives up its socket.
     std::atomic<unsigned int> m_Generation{0};
     int m_ConnectState = 0;
+    // The attempt from ConnectToServer until its outcome is applied or Close(), else 0: messages
+    // sent meanwhile wait in the output ring (main thread only).
+    unsigned int m_OpenAttempt = 0;
+    unsigned int m_AttemptSerial = 0;
+    // The attempt the connect thread runs, handed over like its host and port.
+    unsigned int m_ThreadAttempt = 0;
 
     unsigned char m_SendSequence = 0;
     unsigned int m_LastHeartbeat = 0;

@@ -70,7 +70,7 @@ public:
     // A null buffer with L > 0 drops the text and logs.
     unsigned int ReadStr(char* buffer, unsigned int capacity);
     // Text with a 2-byte length L: consumes 2 + L bytes; returns L + 2.
-    // With *text null and L > 0 allocates 2 * L + 1 bytes with new[] (the owner frees with delete[]),
+    // With *text null and L > 0 allocates 3 * L + 1 bytes with new[] (the owner frees with delete[]),
     // otherwise *text is a field of `capacity` bytes. L = 0 with a null *text allocates nothing.
     unsigned int ReadLongStr(char** text, unsigned int capacity = 0);
     // The same into a fixed field of `capacity` bytes.

@@ -117,6 +117,8 @@ void NetManager::ConnectToServer(const char* host, int port) {
     m_Port = port;
     m_ThreadHost = m_Host;
     m_ThreadPort = port;
+    if (++m_AttemptSerial == 0) m_AttemptSerial = 1;
+    m_ThreadAttempt = m_AttemptSerial;
     pthread_t thread;
     if (pthread_create(&thread, nullptr, &NetManager::connectThreadMain, this) != 0) {
         m_ThreadRunning = false;
@@ -124,6 +126,16 @@ void NetManager::ConnectToServer(const char* host, int port) {
         return;
     }
     pthread_detach(thread);
+    // The attempt starts here: messages sent from now on wait in the output ring until the
+    // connection is up. A connection still open keeps its rings until it is closed.
+    m_OpenAttempt = m_AttemptSerial;
+    if (!m_Socket.isValid()) clearRings();
+}
+
+void NetManager::clearRings() {
+    m_SocketInputStream.CleanUp();
+    m_SocketOutputStream.CleanUp();
+    m_SkipRemain = 0;
 }
 
 void* NetManager::connectThreadMain(void* arg) {
@@ -134,6 +146,7 @@ void* NetManager::connectThreadMain(void* arg) {
 void NetManager::connectThread() {
     std::string host = m_ThreadHost;
     int port = m_ThreadPort;
+    const unsigned int attempt = m_ThreadAttempt;
     auto busy = [this] {
         int e = m_LastEvent.load();
         return e == SOCKETEVENT_CONNECTING || e == SOCKETEVENT_CONNECTED;
@@ -160,11 +173,11 @@ void NetManager::connectThread() {
     }
     if (result == 1) {
         int fd = socket.release();
-        postEvent(SOCKETEVENT_CONNECTED, fd, generation, host);
+        postEvent(SOCKETEVENT_CONNECTED, fd, generation, host, attempt);
     } else {
         engine::log("ConnectThread return:%d", result);
-        postEvent(SOCKETEVENT_ERROR, -1, generation, host);
-        postEvent(SOCKETEVENT_DISCONNECTED);
+        postEvent(SOCKETEVENT_ERROR, -1, generation, host, attempt);
+        postEvent(SOCKETEVENT_DISCONNECTED, -1, 0, std::string(), attempt);
     }
     m_ThreadRunning = false;
 }
@@ -220,9 +233,9 @@ int NetManager::doConnect(const char* host, int port) {
     return result;
 }
 
-void NetManager::postEvent(int type, int fd, unsigned int generation, const std::string& host) {
+void NetManager::postEvent(int type, int fd, unsigned int generation, const std::string& host, unsigned int attempt) {
     MyLockGuard guard(m_EventLock);
-    m_Events.push_back(Event{type, fd, generation, host});
+    m_Events.push_back(Event{type, fd, generation, host, attempt});
 }
 
 void NetManager::applyEvents() {
@@ -246,27 +259,25 @@ void NetManager::applyEvents() {
             break;
         case SOCKETEVENT_CONNECTED:
             if (!event.host.empty()) m_Host = event.host;
-            if (event.generation == m_Generation.load()) {
-                m_SocketInputStream.CleanUp();
-                m_SocketOutputStream.CleanUp();
-                m_SkipRemain = 0;
-                m_Socket.adopt(event.fd, m_Host.c_str(), static_cast<unsigned int>(m_Port));
-            } else if (event.fd >= 0) {
-                SocketAPI::closesocket_ex(event.fd);
+            if (event.generation != m_Generation.load()) {
+                // Close() ran after the connect thread's last look: the attempt is over.
+                dropStaleConnected(event, previous);
+                continue;
             }
+            // Output sent while connecting waits in the ring and goes out now.
+            m_Socket.adopt(event.fd, m_Host.c_str(), static_cast<unsigned int>(m_Port));
+            endAttempt(event.attempt);
             // A new connection starts without a block.
             m_BlockEnd = 0;
             m_ConnectState = 3;
             if (m_Target && m_OnConnect) (m_Target->*m_OnConnect)(nullptr);
             break;
         case SOCKETEVENT_DISCONNECTED:
-            m_ConnectState = 0;
-            if (m_Target && m_OnDisconnect) (m_Target->*m_OnDisconnect)(nullptr);
+            applyDisconnected(event.attempt);
             break;
         case SOCKETEVENT_ERROR:
             if (!event.host.empty()) m_Host = event.host;
-            m_ConnectState = 4;
-            if (m_Target && m_OnError) (m_Target->*m_OnError)(nullptr, static_cast<SOCKETEVENT>(previous));
+            applyError(previous, event.attempt);
             break;
         default:
             continue;
@@ -275,16 +286,56 @@ void NetManager::applyEvents() {
     }
 }
 
+void NetManager::endAttempt(unsigned int attempt) {
+    // A callback may have started the next attempt already: only this one ends.
+    if (attempt != 0 && attempt == m_OpenAttempt) m_OpenAttempt = 0;
+}
+
+void NetManager::applyError(int previous, unsigned int attempt) {
+    endAttempt(attempt);
+    m_ConnectState = 4;
+    if (m_Target && m_OnError) (m_Target->*m_OnError)(nullptr, static_cast<SOCKETEVENT>(previous));
+}
+
+void NetManager::applyDisconnected(unsigned int attempt) {
+    endAttempt(attempt);
+    m_ConnectState = 0;
+    if (m_Target && m_OnDisconnect) (m_Target->*m_OnDisconnect)(nullptr);
+}
+
+void NetManager::dropStaleConnected(const Event& event, int previous) {
+    if (event.fd >= 0) SocketAPI::closesocket_ex(event.fd);
+    // Nothing of the attempt reached the client: nothing to undo.
+    if (previous != SOCKETEVENT_RESOLVING && previous != SOCKETEVENT_CONNECTING) return;
+    // Its connecting state is in force: it ends as a failed attempt does, with an error and
+    // then a disconnected event, unless Close() has already queued that disconnected event.
+    applyError(previous, event.attempt);
+    m_LastEvent = SOCKETEVENT_DISCONNECTED;
+    bool queued = false;
+    {
+        MyLockGuard guard(m_EventLock);
+        for (const Event& e : m_Events) {
+            if (e.type == SOCKETEVENT_CONNECTING) break;  // a later attempt's
+            if (e.type == SOCKETEVENT_DISCONNECTED) {
+                queued = true;
+                break;
+            }
+        }
+    }
+    if (!queued) applyDisconnected(event.attempt);
+}
+
 void NetManager::Close() { closeConnection(true); }
 
 void NetManager::closeConnection(bool cancelConnecting) {
     int last = m_LastEvent.load();
     if (last == SOCKETEVENT_CONNECTING || last == SOCKETEVENT_CONNECTED) postEvent(SOCKETEVENT_DISCONNECTED);
-    if (cancelConnecting) ++m_Generation;
+    if (cancelConnecting) {
+        ++m_Generation;
+        m_OpenAttempt = 0;
+    }
     m_Socket.close();
-    m_SocketInputStream.CleanUp();
-    m_SocketOutputStream.CleanUp();
-    m_SkipRemain = 0;
+    clearRings();
     m_CanRead = m_CanWrite = false;
     dropQueue();
     m_BlockEnd = 0;
@@ -355,7 +406,8 @@ int NetManager::ProcessOutput() {
 int NetManager::SendPacket(Packet* packet) { return Singleton()->doSendPacket(packet); }
 
 int NetManager::doSendPacket(Packet* packet) {
-    if (!packet || !m_Socket.isValid()) return 0;
+    // Without a connection or an attempt under way there is nowhere to send it.
+    if (!packet || (!m_Socket.isValid() && m_OpenAttempt == 0)) return 0;
     try {
         unsigned char sequence = m_SendSequence++;
         packet->SetPacketIndex(sequence);
@@ -392,6 +444,8 @@ int NetManager::doSendPacket(Packet* packet) {
 }
 
 void NetManager::ProcessInputStream() {
+    // The message being read, if any: returned to the registry when its reader throws.
+    Packet* reading = nullptr;
     try {
         ProcessInput();
         SocketInputStream& in = m_SocketInputStream;
@@ -449,7 +503,9 @@ void NetManager::ProcessInputStream() {
             }
             packet->SetPacketIndex(sequence);
             unsigned int before = in.Length();
+            reading = packet;
             int result = in.ReadPacket(packet);
+            reading = nullptr;
             unsigned int consumed = before - in.Length();
             if (result == 0) {
                 logRecent("Read Packet error");
@@ -475,6 +531,9 @@ void NetManager::ProcessInputStream() {
         }
     } catch (...) {
         engine::log("NetManager::ProcessInputStream except!");
+        // Where the reader stopped inside its frame is unknown: nothing after it can be cut.
+        if (reading) m_pFactoryManager->RemovePacket(reading);
+        Close();
     }
 }
 

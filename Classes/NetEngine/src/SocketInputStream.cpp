@@ -63,9 +63,12 @@ int SocketInputStream::ReadPacket(Packet* packet) {
     m_BodyRemain = bodyLen;
     m_Overrun = false;
     m_OverrunBytes = 0;
-    int result = packet->Read(*this);
-    m_BodyRemain = -1;
-    return result;
+    // The window closes however Read ends, a throw included; else every later read stays confined.
+    struct WindowGuard {
+        long long& remain;
+        ~WindowGuard() { remain = -1; }
+    } guard{m_BodyRemain};
+    return packet->Read(*this);
 }
 
 int SocketInputStream::Fill() {
@@ -253,7 +256,7 @@ unsigned int SocketInputStream::ReadLongStr(char** text, unsigned int capacity) 
     std::vector<char> raw(len);
     take(raw.data(), len);
     if (!*text) {
-        capacity = 2 * len + 1;
+        capacity = static_cast<unsigned int>(kUtf8PerGbkByte) * len + 1;
         *text = new (std::nothrow) char[capacity]();
         if (!*text) return len + 2;
     } else if (capacity == 0) {

@@ -3,24 +3,12 @@
 #include "RingBytes.h"
 #include "Socket.h"
 #include "SocketAPI.h"
+#include "StringUtil.h"
 
 #include <cstring>
 #include <new>
 
 namespace {
-
-// Bytes of the first `length` bytes of a GBK text that end on a character boundary
-// (a lead byte whose trail byte lies beyond `length` is left out). Reads only text[0, length).
-unsigned int gbkCut(const char* text, unsigned int length) {
-    unsigned int i = 0;
-    while (i < length) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        unsigned int step = (c >= 0x81 && c <= 0xFE) ? 2 : 1;
-        if (i + step > length) break;
-        i += step;
-    }
-    return i;
-}
 
 // Bytes of text up to its NUL, at most max; never reads beyond max bytes.
 unsigned int textLen(const char* text, unsigned int max) {
@@ -154,9 +142,15 @@ unsigned int SocketOutputStream::WriteDWord(unsigned int value) { return putLE(*
 unsigned int SocketOutputStream::WriteInt(int value) { return putLE(*this, static_cast<uint32_t>(value), 4); }
 unsigned int SocketOutputStream::WriteInt64(long long value) { return putLE(*this, static_cast<uint64_t>(value), 8); }
 
-unsigned int SocketOutputStream::StrLen(const char* text) { return gbkCut(text, textLen(text, 255)); }
+// Whole GBK characters only: a lead byte whose trail byte would fall past the limit stays out.
+static unsigned int gbkLen(const char* text, unsigned int max) {
+    unsigned int n = textLen(text, max);
+    return static_cast<unsigned int>(gbkBoundary(text, n, n));
+}
 
-unsigned int SocketOutputStream::LongStrLen(const char* text) { return gbkCut(text, textLen(text, 65535)); }
+unsigned int SocketOutputStream::StrLen(const char* text) { return gbkLen(text, 255); }
+
+unsigned int SocketOutputStream::LongStrLen(const char* text) { return gbkLen(text, 65535); }
 
 unsigned int SocketOutputStream::StrSize(const char* text) { return 1 + StrLen(text); }
 
@@ -178,7 +172,7 @@ unsigned int SocketOutputStream::WriteLongStr(const char* text) {
 
 unsigned int SocketOutputStream::WritePasStr(const char* text, unsigned int n) {
     unsigned int max = n < 255 ? n : 255;
-    unsigned int len = text ? gbkCut(text, textLen(text, max)) : 0;
+    unsigned int len = gbkLen(text, max);
     WriteByte(static_cast<unsigned char>(len));
     if (len > 0) Write(text, len);
     static const char zeros[256] = {};

@@ -293,8 +293,8 @@ void JniHost::shareToQQ(const char* a, const char* b, const char* c, const char*
     callTool("shareToQQ", sig(5, "V").c_str(), Result::Void, {a, b, c, d, e});
 }
 
-void JniHost::WebBrowser(const char* title, const char* address, bool flag) {
-    callTool("WebBrowser", "(Ljava/lang/String;Ljava/lang/String;Z)V", Result::Void, {title, address, flag});
+void JniHost::WebBrowser(const char* address, const char* title, bool flag) {
+    callTool("WebBrowser", "(Ljava/lang/String;Ljava/lang/String;Z)V", Result::Void, {address, title, flag});
 }
 
 HostBridge::Text JniHost::getPhoneNum() { return toolText("getPhoneNum", HostBridge::getPhoneNum()); }

@@ -92,7 +92,7 @@ public:
     WireIn& longStr(char* field, unsigned int capacity) { return take(m_Body.lstr(field, capacity)); }
     template <size_t N>
     WireIn& longStr(char (&field)[N]) { return longStr(field, N); }
-    // A two-byte length, then the text, into a buffer of twice the length plus one that the
+    // A two-byte length, then the text, into a buffer of three times the length plus one that the
     // message owns (delete[]); an empty text leaves the pointer null.
     WireIn& longText(char*& text) { return take(m_Body.lstr(text)); }
     // One length byte, then always `width` bytes whose first ones are the text.

@@ -107,8 +107,5 @@ unsigned int writeStrField(SocketOutputStream& stream, const char* field, unsign
 // The bytes writeStrField writes for the field.
 unsigned int strFieldSize(const char* field, unsigned int capacity);
 
-// The byte length of the longest beginning of text (at most maxBytes) that ends at a character
-// boundary. gbk selects GBK (two-byte characters) rather than UTF-8.
-unsigned int fitLength(const char* text, unsigned int maxBytes, bool gbk);
 
 }  // namespace Packets

@@ -2,6 +2,7 @@
 #include "Packets/ItemPackets.h"
 
 #include "Packets/PacketHandlers.h"
+#include "StringUtil.h"
 
 #include <cstring>
 
@@ -90,7 +91,8 @@ PACKETS_EXECUTE(CSDelTask, CSDelTaskHandle)
 
 void CSMerchantDlgSelect::setCommand(const char* gbkCommand) {
     memset(command, 0, sizeof command);
-    unsigned int len = fitLength(gbkCommand, sizeof command - 1, true);
+    if (!gbkCommand) return;
+    size_t len = gbkBoundary(gbkCommand, strnlen(gbkCommand, sizeof command), sizeof command - 1);
     if (len > 0) memcpy(command, gbkCommand, len);
 }
 

@@ -97,7 +97,7 @@ void LoginFields::setAccount(const char* utf8Account) {
     if (!utf8Account || !*utf8Account) return;
     char gbk[256] = {};
     u2g(utf8Account, strlen(utf8Account), gbk, sizeof gbk);
-    unsigned int len = fitLength(gbk, sizeof account - 1, true);
+    size_t len = gbkBoundary(gbk, strnlen(gbk, sizeof gbk), sizeof account - 1);
     memcpy(account, gbk, len);
 }
 

@@ -108,7 +108,7 @@ BodyReader& BodyReader::rawText(unsigned int n, char* field, unsigned int capaci
 BodyReader& BodyReader::newText(unsigned int n, char*& text) {
     std::vector<char> gbk;
     if (!m_Ok || n == 0 || !gbkBytes(n, gbk)) return *this;
-    unsigned int capacity = 2 * n + 1;
+    unsigned int capacity = static_cast<unsigned int>(kUtf8PerGbkByte) * n + 1;
     char* out = new char[capacity];
     g2u(gbk.data(), n, out, capacity);
     delete[] text;
@@ -139,29 +139,6 @@ unsigned int BodyReader::fitCount(unsigned short id, long long count, unsigned i
     unsigned long long fit = capacity < room ? capacity : room;
     engine::log("Packet %d: count %lld does not fit its field, %u taken", id, count, static_cast<unsigned int>(fit));
     return static_cast<unsigned int>(fit);
-}
-
-unsigned int fitLength(const char* text, unsigned int maxBytes, bool gbk) {
-    if (!text) return 0;
-    unsigned int len = 0;
-    while (text[len] != '\0') {
-        unsigned char c = static_cast<unsigned char>(text[len]);
-        unsigned int step = 1;
-        if (gbk) {
-            step = c >= 0x81 ? 2 : 1;
-        } else if (c >= 0xF0) {
-            step = 4;
-        } else if (c >= 0xE0) {
-            step = 3;
-        } else if (c >= 0xC0) {
-            step = 2;
-        }
-        for (unsigned int i = 1; i < step; ++i)
-            if (text[len + i] == '\0') return len;
-        if (len + step > maxBytes) return len;
-        len += step;
-    }
-    return len;
 }
 
 namespace {

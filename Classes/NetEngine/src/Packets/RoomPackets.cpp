@@ -1,6 +1,7 @@
 // Room, table and player-update messages, and the client's room, table and tournament requests.
 #include "Packets/RoomPackets.h"
 
+#include "Packets/BodyWire.h"
 #include "Packets/PacketHandlers.h"
 #include "engine/Log.h"
 
@@ -9,28 +10,28 @@ namespace Packets {
 // ---- server messages ----
 
 int SCEnterRoom::Read(SocketInputStream& stream) {
-    BodyReader r(stream);
-    r.u8(result).i16(roomIndex);
-    if (!r.ok() || result != 0) return 1;
+    WireIn w(stream, Id::SCEnterRoom);
+    w.u8(result).i16(roomIndex);
+    if (!w.ok() || result != 0) return 1;
     uint16_t n = 0;
-    r.u16(n);
-    if (!r.ok() || n == 0) return 1;
+    w.u16(n);
+    if (!w.ok() || n == 0) return 1;
     // n counts the table data and the two flag bytes after it.
     if (n < 2) {
         engine::log("SCEnterRoom: table-data length %u too short, ignored", n);
-        r.skipRest();
+        w.skip(w.remaining());
         return 1;
     }
     unsigned int dataLen = n - 2u;
     unsigned int keep = dataLen <= sizeof tableData ? dataLen : sizeof tableData;
-    r.raw(tableData, keep);
-    if (keep < dataLen) {
+    w.raw(tableData, keep);
+    if (w.ok() && keep < dataLen) {
         engine::log("SCEnterRoom: %u bytes of table data, %u kept", dataLen, keep);
-        unsigned int extra = dataLen - keep;
-        if (extra <= r.remaining()) stream.Skip(extra);
+        // Refuses the body when the rest is not there: the flags are never taken from table data.
+        w.skip(dataLen - keep);
     }
-    r.u16(roomFlags);
-    if (r.ok()) tableDataLength = static_cast<uint16_t>(keep);
+    w.u16(roomFlags);
+    if (w.ok()) tableDataLength = static_cast<uint16_t>(keep);
     return 1;
 }
 

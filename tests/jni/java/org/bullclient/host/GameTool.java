@@ -60,8 +60,8 @@ public class GameTool {
     public static void shareToQQ(String a, String b, String c, String d, String e) {
         record("shareToQQ(" + a + "," + b + "," + c + "," + d + "," + e + ")");
     }
-    public static void WebBrowser(String title, String address, boolean flag) {
-        record("WebBrowser(" + title + "," + address + "," + flag + ")");
+    public static void WebBrowser(String address, String title, boolean flag) {
+        record("WebBrowser(address=" + address + ",title=" + title + "," + flag + ")");
     }
     public static void login360() { record("login360()"); }
     public static void smsUnicom(String text) { record("smsUnicom(" + text + ")"); }
