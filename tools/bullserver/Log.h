@@ -1,0 +1,7 @@
+#pragma once
+// The server's own diagnostics: one line on standard error per call, "bullserver: " first.
+namespace bullserver {
+
+void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+} // namespace bullserver
