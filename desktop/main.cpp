@@ -6,6 +6,9 @@
 //   --writable DIR      the writable directory (settings, downloads)
 //   --screenshot PATH   write the last frame as a PNG
 //   --size WxH          frame size in pixels (960x540)
+//   --config FILE       another config.plist (addresses, ports, keys)
+//   --events FILE       drive the program from a script (EventScript.h); a failing step ends
+//                       the program with status 1
 // The host's own options (see DesktopHost.h: --channel, --device-id, --args ...) are taken
 // first; anything else is ignored.
 #include <chrono>
@@ -16,6 +19,8 @@
 #include <thread>
 
 #include "DesktopHost.h"
+#include "EventScript.h"
+#include "UIConfig.h"
 #include "NativeEntry.h"
 #include "engine/Audio.h"
 #include "engine/DesktopEvents.h"
@@ -32,6 +37,8 @@ struct Options {
     std::string writable;
     std::string screenshot;
     int width = 960, height = 540;
+    std::string config;
+    std::string events;
 };
 
 bool parseSize(const char* text, int& w, int& h) {
@@ -84,6 +91,12 @@ Options parseOptions(int argc, char** argv) {
         } else if (a == "--size") {
             const char* v = next("--size");
             if (v && !parseSize(v, o.width, o.height)) log("bullclient: bad size %s (want WxH)", v);
+        } else if (a == "--config") {
+            const char* v = next("--config");
+            if (v) o.config = v;
+        } else if (a == "--events") {
+            const char* v = next("--events");
+            if (v) o.events = v;
         } else {
             log("bullclient: unknown option %s ignored", argv[i]);
         }
@@ -96,6 +109,24 @@ int main(int argc, char** argv) {
     argc = DesktopHost::parseOptions(argc, argv);
     Options opt = parseOptions(argc, argv);
     if (!opt.writable.empty()) FileUtils::getInstance()->setWritablePath(opt.writable);
+    if (!opt.config.empty()) {
+        char* full = realpath(opt.config.c_str(), nullptr);
+        if (!full) {
+            std::fprintf(stderr, "bullclient: cannot read the config file %s\n", opt.config.c_str());
+            return 2;
+        }
+        UIConfig::setConfigFile(full);
+        std::free(full);
+    }
+    EventScript script;
+    if (!opt.events.empty()) {
+        std::string error;
+        if (!script.load(opt.events, error)) {
+            std::fprintf(stderr, "bullclient: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    EventScript::Status scriptStatus = EventScript::Status::Running;
 
     Director* director = Director::getInstance();
     RenderKind kind = opt.headless ? RenderKind::Software : RenderKind::Window;
@@ -117,6 +148,10 @@ int main(int argc, char** argv) {
         if (!opt.screenshot.empty() && opt.frames >= 0 && drawn + 1 == opt.frames)
             director->getRenderer()->setScreenshotOnPresent(opt.screenshot);
         if (director->isEnded()) break;
+        if (!opt.events.empty()) {
+            scriptStatus = script.beforeFrame();
+            if (scriptStatus != EventScript::Status::Running) break;
+        }
         NativeEntry::renderFrame();
         ++drawn;
         nextFrame += std::chrono::duration_cast<clock::duration>(
@@ -128,8 +163,11 @@ int main(int argc, char** argv) {
     // A window closed early, or no frame count: the last frame drawn is the picture.
     if (!opt.screenshot.empty() && (opt.frames < 0 || drawn < opt.frames)) director->screenshot(opt.screenshot);
 
+    if (!opt.events.empty() && scriptStatus == EventScript::Status::Running) script.stoppedEarly();
+    if (!script.failure().empty()) std::fprintf(stderr, "bullclient: %s\n", script.failure().c_str());
+
     director->end();
     Audio::destroyInstance();  // closes the mixer before the renderer takes SDL down
     director->getRenderer()->shutdown();
-    return 0;
+    return script.failure().empty() ? 0 : 1;
 }

@@ -14,7 +14,10 @@ SceneHall* SceneHall::singleton() {
     return hall;
 }
 
-SceneHall::SceneHall() { m_nStatPageId = 1; }
+SceneHall::SceneHall() {
+    m_sSectionName = "hall";
+    m_nStatPageId = 1;
+}
 
 void SceneHall::visit() { visitWithSprites(); }
 
