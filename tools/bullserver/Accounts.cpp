@@ -19,7 +19,6 @@ namespace {
 
 constexpr const char* kHeader = "bullserver-accounts 1";
 constexpr const char* kFileName = "accounts.txt";
-constexpr int kIterations = 20000;
 constexpr size_t kLongestLine = 4096;
 
 std::vector<std::string> splitTabs(const std::string& line) {
@@ -207,8 +206,8 @@ bool AccountStore::save() {
     return true;
 }
 
-std::string AccountStore::hashDigest(const std::string& digest, const std::string& saltHex) {
-    return pbkdf2Hex(digest, saltHex, kIterations);
+std::string AccountStore::hashDigest(const std::string& digest, const std::string& saltHex) const {
+    return pbkdf2Hex(digest, saltHex, path_.empty() ? iterations_ : 20000);
 }
 
 AccountStore::LoginResult AccountStore::login(const std::string& account, const std::string& digest, Account** out) {

@@ -45,17 +45,21 @@ public:
     LoginResult login(const std::string& account, const std::string& digest, Account** out);
 
     Account* find(int32_t id);
+    // The cost of the password hash; the default suits the file. Only a store that keeps
+    // nothing on disk may lower it (the fuzz target does, to stay fast).
+    void setHashIterations(int iterations) { iterations_ = iterations; }
     size_t size() const { return byName_.size(); }
     const std::string& path() const { return path_; }
 
 private:
-    static std::string hashDigest(const std::string& digest, const std::string& saltHex);
+    std::string hashDigest(const std::string& digest, const std::string& saltHex) const;
 
     std::string dir_;
     std::string path_;
     std::map<std::string, Account> byName_;
     std::map<int32_t, std::string> nameById_;
     int32_t nextId_ = kFirstId;
+    int iterations_ = 20000;
 };
 
 // Percent-escaping of one field of the file (exposed for the tests and the fuzz target).

@@ -83,6 +83,7 @@ struct GameServer::Connection {
 
 GameServer::GameServer(ServerOptions options) : options_(std::move(options)), accounts_(options_.dataDir) {
     rng_.seed(options_.seedSet ? options_.seed : std::random_device{}());
+    if (options_.hashIterations > 0) accounts_.setHashIterations(options_.hashIterations);
 }
 
 GameServer::~GameServer() {
@@ -147,47 +148,88 @@ void GameServer::run() {
         for (size_t i = 0; i < connections_.size(); ++i) {
             Connection& c = *connections_[i];
             if (c.dead) continue;
-            if (c.seatAt <= now) {
-                c.seatAt = Clock::time_point::max();
-                seatPlayer(c);
-            }
-            if (c.table) c.table->runDue(now);
+            runTimers(c, now);
             if (now - c.lastHeard > std::chrono::milliseconds(kIdleMs)) close(c, "silent for too long");
             if (!c.dead && c.out.size() > c.outSent) writeTo(c);
         }
-        connections_.erase(std::remove_if(connections_.begin(), connections_.end(),
-                                          [](const std::unique_ptr<Connection>& c) {
-                                              if (!c->dead) return false;
-                                              ::close(c->fd);
-                                              return true;
-                                          }),
-                           connections_.end());
+        sweepClosed();
     }
+}
+
+void GameServer::sweepClosed() {
+    connections_.erase(std::remove_if(connections_.begin(), connections_.end(),
+                                      [](const std::unique_ptr<Connection>& c) {
+                                          if (!c->dead) return false;
+                                          if (c->fd >= 0) ::close(c->fd);
+                                          return true;
+                                      }),
+                       connections_.end());
 }
 
 void GameServer::acceptClients() {
     for (;;) {
-        sockaddr_in local{};
         int fd = ::accept(listener_, nullptr, nullptr);
         if (fd < 0) return;
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        std::unique_ptr<Connection> c(new Connection());
-        c->fd = fd;
-        c->id = nextConnection_++;
+        sockaddr_in local{};
         socklen_t len = sizeof local;
         char text[INET_ADDRSTRLEN] = "127.0.0.1";
         if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0)
             inet_ntop(AF_INET, &local.sin_addr, text, sizeof text);
-        c->address = text;
-        logLine("connection %d opened", c->id);
-        // The greeting names this server, so the client stays and logs in.
-        wire::BodyWriter w;
-        w.str(c->address).u16(static_cast<uint16_t>(gamePort_)).u32(0);
-        send(*c, msg::SCConnect, w.bytes(), JsonFields().add("host", c->address).add("port", gamePort_));
-        connections_.push_back(std::move(c));
+        addConnection(fd, text);
     }
+}
+
+void GameServer::addConnection(int fd, const std::string& address) {
+    std::unique_ptr<Connection> c(new Connection());
+    c->fd = fd;
+    c->id = nextConnection_++;
+    c->address = address;
+    logLine("connection %d opened", c->id);
+    // The greeting names this server, so the client stays and logs in.
+    wire::BodyWriter w;
+    w.str(c->address).u16(static_cast<uint16_t>(gamePort_)).u32(0);
+    send(*c, msg::SCConnect, w.bytes(), JsonFields().add("host", c->address).add("port", gamePort_));
+    connections_.push_back(std::move(c));
+}
+
+int GameServer::openDetached() {
+    addConnection(-1, "127.0.0.1");
+    return connections_.back()->id;
+}
+
+void GameServer::feed(int connection, const uint8_t* data, size_t size) {
+    for (auto& c : connections_) {
+        if (c->id != connection || c->dead) continue;
+        c->in.insert(c->in.end(), data, data + size);
+        if (c->in.size() > kLongestInput) {
+            close(*c, "sent more than it lets us read");
+            return;
+        }
+        processInput(*c);
+        writeTo(*c);
+        return;
+    }
+}
+
+void GameServer::runTimers(Clock::time_point now) {
+    for (size_t i = 0; i < connections_.size(); ++i) {
+        Connection& c = *connections_[i];
+        if (c.dead) continue;
+        runTimers(c, now);
+        writeTo(c);
+    }
+    sweepClosed();
+}
+
+void GameServer::runTimers(Connection& c, Clock::time_point now) {
+    if (c.seatAt <= now) {
+        c.seatAt = Clock::time_point::max();
+        seatPlayer(c);
+    }
+    if (c.table) c.table->runDue(now);
 }
 
 void GameServer::readFrom(Connection& c) {
@@ -210,6 +252,10 @@ void GameServer::readFrom(Connection& c) {
         if (errno != EAGAIN && errno != EWOULDBLOCK) close(c, std::strerror(errno));
         break;
     }
+    processInput(c);
+}
+
+void GameServer::processInput(Connection& c) {
     size_t taken = 0;
     wire::Frame frame;
     while (!c.dead) {
@@ -232,6 +278,11 @@ void GameServer::readFrom(Connection& c) {
 }
 
 void GameServer::writeTo(Connection& c) {
+    if (c.fd < 0) {  // a detached connection: nobody to read it
+        c.out.clear();
+        c.outSent = 0;
+        return;
+    }
     while (c.outSent < c.out.size()) {
         ssize_t n = ::send(c.fd, c.out.data() + c.outSent, c.out.size() - c.outSent, MSG_NOSIGNAL);
         if (n > 0) {

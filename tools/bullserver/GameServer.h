@@ -32,6 +32,7 @@ struct ServerOptions {
     bool seedSet = false;
     uint32_t seed = 0;       // the deal
     int paceMs = 500;        // between the steps of a round
+    int hashIterations = 0;  // 0: the default; lower only without a data folder (fuzzing)
 };
 
 class GameServer {
@@ -49,12 +50,23 @@ public:
     int gamePort() const { return gamePort_; }
     int httpPort() const;
 
+    // In-memory use (the fuzz target): a connection without a socket, greeted like any other;
+    // what it is sent is dropped. feed() hands it bytes as if they had arrived; runTimers()
+    // runs every seating and table step due by `now` (a far time runs a whole round).
+    int openDetached();
+    void feed(int connection, const uint8_t* data, size_t size);
+    void runTimers(std::chrono::steady_clock::time_point now);
+
 private:
     using Clock = std::chrono::steady_clock;
     struct Connection;
 
     void acceptClients();
+    void addConnection(int fd, const std::string& address);
     void readFrom(Connection& c);
+    void processInput(Connection& c);
+    void runTimers(Connection& c, Clock::time_point now);
+    void sweepClosed();
     void writeTo(Connection& c);
     void handle(Connection& c, const wire::Frame& f);
     void send(Connection& c, uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields);

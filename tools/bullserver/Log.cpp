@@ -2,11 +2,18 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <atomic>
 #include <mutex>
 
 namespace bullserver {
+namespace {
+std::atomic<bool> g_quiet{false};
+}
+
+void setLogQuiet(bool quiet) { g_quiet = quiet; }
 
 void logLine(const char* format, ...) {
+    if (g_quiet) return;
     static std::mutex mutex;
     char buffer[1024];
     va_list args;

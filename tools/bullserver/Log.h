@@ -3,5 +3,7 @@
 namespace bullserver {
 
 void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Quiet: nothing is written (the fuzz target, whose drops log a lot).
+void setLogQuiet(bool quiet);
 
 } // namespace bullserver
