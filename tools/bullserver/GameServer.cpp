@@ -116,17 +116,17 @@ bool GameServer::start(std::string* error) {
 void GameServer::run() {
     std::vector<pollfd> fds;
     while (!stop_) {
-        fds.clear();
-        fds.push_back({listener_, POLLIN, 0});
-        for (auto& c : connections_)
-            fds.push_back({c->fd, static_cast<short>(POLLIN | (c->out.size() > c->outSent ? POLLOUT : 0)), 0});
-
+        // Steps that are due run first, so what they send is waited on below.
         Clock::time_point now = Clock::now();
         Clock::time_point next = now + std::chrono::milliseconds(kLongestPollMs);
         for (auto& c : connections_) {
             next = std::min(next, c->seatAt);
             if (c->table) next = std::min(next, c->table->runDue(now));
         }
+        fds.clear();
+        fds.push_back({listener_, POLLIN, 0});
+        for (auto& c : connections_)
+            fds.push_back({c->fd, static_cast<short>(POLLIN | (c->out.size() > c->outSent ? POLLOUT : 0)), 0});
         int wait = static_cast<int>(std::max<long long>(
             0, std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()));
         int ready = ::poll(fds.data(), fds.size(), wait);
