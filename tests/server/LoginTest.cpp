@@ -108,6 +108,32 @@ TEST_F(LoginTest, UnknownAccountIsCreatedAndThenChecked) {
     EXPECT_EQ(file.find(digestOf("secret")), std::string::npos) << "the digest must not be stored";
 }
 
+TEST_F(LoginTest, ARedirectedLoginIsALogin) {
+    ASSERT_TRUE(server->ok()) << server->error();
+    TestClient client(server->port());
+    wire::Frame greeting, answer;
+    ASSERT_TRUE(client.next(greeting));
+    std::vector<uint8_t> body = loginBody("moved", digestOf("pw"), 0x35000007);
+    for (uint8_t b : {0x01, 0x00, 0xFE, 0xFF, 0x03}) body.push_back(b);  // the three redirect values
+    client.send(215, body);
+    ASSERT_TRUE(client.next(answer));
+    EXPECT_EQ(answer.id, 3);
+    EXPECT_EQ(wire::BodyReader(answer.body).i32(), 0);
+}
+
+TEST_F(LoginTest, LoggingInAgainClosesTheOlderConnection) {
+    ASSERT_TRUE(server->ok()) << server->error();
+    TestClient first(server->port());
+    wire::Frame answer;
+    ASSERT_TRUE(first.login("twice", "pw", answer));
+    std::vector<wire::Frame> rest;
+    ASSERT_TRUE(first.until(6, rest));
+    TestClient second(server->port());
+    ASSERT_TRUE(second.login("twice", "pw", answer));
+    EXPECT_EQ(wire::BodyReader(answer.body).i32(), 0);
+    EXPECT_TRUE(first.closedByServer());
+}
+
 TEST_F(LoginTest, AccountsSurviveARestart) {
     ASSERT_TRUE(server->ok()) << server->error();
     {

@@ -10,6 +10,7 @@
 
 #include "ServerFixture.h"
 #include "TempDir.h"
+#include "engine/Json.h"
 #include "wire/Gbk.h"
 
 using namespace servertest;
@@ -178,27 +179,34 @@ TEST_F(RoundTest, OneRoundInOrderThenTheNext) {
     EXPECT_EQ(ids(again), (std::vector<uint16_t>{43, 17, 18}));
     EXPECT_EQ(wire::BodyReader(again[0].body).i32(), me);
 
-    // The frame log holds the same road, with the sequence bytes of each direction one apart.
+    // The frame log holds the same road as JSON lines, with the sequence bytes of each
+    // direction one apart.
     std::ifstream log(dir.file("frames.log"));
     std::string line;
     std::map<std::string, int> last;
     std::vector<int> sentIds;
     int lines = 0;
     while (std::getline(log, line)) {
-        if (line.find("\"conn\":1,") == std::string::npos) continue;
+        engine::Value parsed;
+        std::string error;
+        ASSERT_TRUE(engine::parseJson(line, parsed, &error)) << error << ": " << line;
+        ASSERT_EQ(parsed.getType(), engine::Value::Type::MAP) << line;
+        const engine::ValueMap& entry = parsed.asValueMap();
+        if (!entry.count("conn") || entry.at("conn").asInt() != 1) continue;
         ++lines;
-        bool recv = line.find("\"dir\":\"recv\"") != std::string::npos;
-        int seq = std::stoi(line.substr(line.find("\"seq\":") + 6));
-        int id = std::stoi(line.substr(line.find("\"id\":") + 5));
-        std::string dirKey = recv ? "recv" : "send";
-        if (last.count(dirKey)) {
-            EXPECT_EQ(seq, (last[dirKey] + 1) & 0xFF) << line;
+        std::string direction = entry.at("dir").asString();
+        int seq = entry.at("seq").asInt();
+        int id = entry.at("id").asInt();
+        if (last.count(direction)) {
+            EXPECT_EQ(seq, (last[direction] + 1) & 0xFF) << line;
         }
-        last[dirKey] = seq;
-        if (!recv) sentIds.push_back(id);
+        last[direction] = seq;
+        if (direction == "send") sentIds.push_back(id);
         if (id == 2) {
-            EXPECT_NE(line.find("\"account\":\"player1\""), std::string::npos) << line;
-            EXPECT_NE(line.find("\"password\":\"(hidden)\""), std::string::npos) << line;
+            const engine::ValueMap& fields = entry.at("fields").asValueMap();
+            EXPECT_EQ(fields.at("account").asString(), "player1");
+            EXPECT_EQ(fields.at("password").asString(), "(hidden)");
+            EXPECT_EQ(fields.at("version").asInt(), 0x35000000);
             EXPECT_EQ(line.find(digestOf("pw")), std::string::npos) << line;
         }
     }
