@@ -2,6 +2,8 @@
 // section "wDemo"; taps, keys and text go through the engine's own dispatchers.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "DemoWindow.h"
 #include "EventScript.h"
 #include "GameScene.h"
@@ -112,6 +114,8 @@ struct Missing {
     const char* reason;
 };
 
+void PrintTo(const Missing& c, std::ostream* os) { *os << c.name; }
+
 class MissingTargetTest : public EventScriptTest, public ::testing::WithParamInterface<Missing> {};
 
 TEST_P(MissingTargetTest, FailsWithALineNamingWhatIsMissing) {
@@ -138,6 +142,8 @@ struct BadLine {
     const char* source;
     const char* error;
 };
+
+void PrintTo(const BadLine& c, std::ostream* os) { *os << c.name; }
 
 class ScriptParseTest : public ::testing::TestWithParam<BadLine> {};
 

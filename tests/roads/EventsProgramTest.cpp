@@ -2,6 +2,8 @@
 // naming the step), 2 for a script that does not parse.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "Programs.h"
 #include "TempDir.h"
 
@@ -15,6 +17,8 @@ struct Ending {
     int status;
     const char* says;  // a part of the client's output
 };
+
+void PrintTo(const Ending& c, std::ostream* os) { *os << c.name; }
 
 class EventsEndingTest : public ::testing::TestWithParam<Ending> {};
 

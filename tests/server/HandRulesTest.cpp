@@ -1,6 +1,8 @@
 // The server's own hand rules on the hands whose outcome the rules spell out.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "HandRules.h"
 #include "ServerFixture.h"
 
@@ -18,6 +20,8 @@ struct HandCase {
     int best;
     int laid;
 };
+
+void PrintTo(const HandCase& c, std::ostream* os) { *os << c.name; }
 
 class HandTypeTest : public ::testing::TestWithParam<HandCase> {};
 

@@ -2,6 +2,8 @@
 // checked afterwards, kept across restarts in one file without the password digest.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ServerFixture.h"
 #include "TempDir.h"
 #include "wire/Gbk.h"
@@ -166,6 +168,8 @@ struct BadLogin {
     uint32_t version;
     int32_t code;
 };
+
+void PrintTo(const BadLogin& c, std::ostream* os) { *os << c.name; }
 
 class BadLoginTest : public ::testing::TestWithParam<BadLogin> {};
 

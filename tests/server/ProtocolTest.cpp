@@ -2,6 +2,8 @@
 // do not fit, announcements that cannot be trusted, and the answers to room requests.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ServerFixture.h"
 #include "TempDir.h"
 
@@ -76,6 +78,8 @@ struct RoomCase {
     uint16_t room;
     std::vector<uint8_t> answer;  // the whole body
 };
+
+void PrintTo(const RoomCase& c, std::ostream* os) { *os << c.name; }
 
 class RoomAnswerTest : public ProtocolTest, public ::testing::WithParamInterface<RoomCase> {};
 
