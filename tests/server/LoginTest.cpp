@@ -193,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadLogin{"OtherGame", "a", digestOf("p"), 0x36000001u, 5},
                       BadLogin{"EmptyAccount", "", digestOf("p"), 0x35000000u, 1},
                       BadLogin{"DigestNotHex", "a", std::string(32, 'z'), 0x35000000u, 3},
-                      BadLogin{"DigestShort", "a", "abc", 0x35000000u, 3}),
+                      BadLogin{"DigestShort", "a", "abc", 0x35000000u, 3},
+                      BadLogin{"AccountLongerThanItsField", std::string(21, 'a'), digestOf("p"), 0x35000000u, 3}),
     [](const ::testing::TestParamInfo<BadLogin>& info) { return std::string(info.param.name); });
 
 } // namespace

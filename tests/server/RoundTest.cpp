@@ -27,6 +27,20 @@ size_t countOf(const std::vector<wire::Frame>& frames, uint16_t id) {
     return static_cast<size_t>(std::count_if(frames.begin(), frames.end(), [id](const wire::Frame& f) { return f.id == id; }));
 }
 
+// The largest body the client accepts for each message the server sends here; a longer one
+// would be dropped by the client unread.
+void expectWithinClientLimits(const std::vector<wire::Frame>& frames) {
+    static const std::map<uint16_t, size_t> limits = {
+        {1, 22},  {3, 408},  {6, 6161}, {8, 509},  {10, 406}, {15, 8},   {17, 1},   {18, 1},
+        {24, 1},  {25, 4},   {28, 10},  {29, 217}, {43, 4},   {45, 1},   {46, 0},   {117, 4},
+        {151, 5}, {152, 12}, {153, 10}, {155, 5},  {157, 6},  {316, 1027}};
+    for (const auto& f : frames) {
+        auto limit = limits.find(f.id);
+        ASSERT_NE(limit, limits.end()) << "message " << f.id << " is not one the client reads";
+        EXPECT_LE(f.body.size(), limit->second) << "message " << f.id;
+    }
+}
+
 class RoundTest : public ::testing::Test {
 protected:
     support::TempDir dir;
@@ -178,6 +192,7 @@ TEST_F(RoundTest, OneRoundInOrderThenTheNext) {
     ASSERT_TRUE(client.until(18, again));
     EXPECT_EQ(ids(again), (std::vector<uint16_t>{43, 17, 18}));
     EXPECT_EQ(wire::BodyReader(again[0].body).i32(), me);
+    for (const auto* frames : {&seating, &start, &rob, &follow, &end, &again}) expectWithinClientLimits(*frames);
 
     // The frame log holds the same road as JSON lines, with the sequence bytes of each
     // direction one apart.

@@ -27,6 +27,7 @@ namespace {
 constexpr size_t kLongestBody = 2048;
 constexpr size_t kLongestInput = 64 * 1024;
 constexpr int kIdleMs = 120000;
+constexpr size_t kLongestAccount = 20;
 constexpr int kLongestPollMs = 50;
 
 bool isDigestText(const std::string& s) {
@@ -238,6 +239,9 @@ void GameServer::readFrom(Connection& c) {
         ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
         if (n > 0) {
             c.in.insert(c.in.end(), buffer, buffer + n);
+            processInput(c);
+            if (c.dead) return;
+            // What is left is an unfinished frame; it can never be this long.
             if (c.in.size() > kLongestInput) {
                 close(c, "sent more than it lets us read");
                 return;
@@ -252,7 +256,6 @@ void GameServer::readFrom(Connection& c) {
         if (errno != EAGAIN && errno != EWOULDBLOCK) close(c, std::strerror(errno));
         break;
     }
-    processInput(c);
 }
 
 void GameServer::processInput(Connection& c) {
@@ -406,7 +409,8 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
 void GameServer::onLogin(Connection& c, const wire::Frame& f) {
     wire::BodyReader r(f.body);
     uint8_t type = r.u8();
-    std::string account = wire::fromGbk(r.str());
+    std::string accountBytes = r.str();
+    std::string account = wire::fromGbk(accountBytes);
     std::string digest = r.str();
     uint32_t version = r.u32();
     std::string device = r.str();
@@ -436,6 +440,9 @@ void GameServer::onLogin(Connection& c, const wire::Frame& f) {
     }
     if ((version >> 24) != kGameId) return refuse(login::WrongGame);
     if (account.empty()) return refuse(login::NoAccount);
+    // The user record carries the account and, as the first nickname, the account again: the
+    // client's field holds 20 bytes, and a longer one would make the answer too long for it.
+    if (accountBytes.size() > kLongestAccount) return refuse(login::BadAccountData);
     if (!isDigestText(digest)) return refuse(login::BadAccountData);
 
     Account* a = nullptr;
