@@ -53,11 +53,13 @@ protected:
         wire::BodyReader login(answer.body);
         ASSERT_EQ(login.i32(), 0);
         me = login.i32();
-        std::vector<wire::Frame> skip;
+        std::vector<wire::Frame> skip{answer};
         ASSERT_TRUE(client.until(6, skip));
+        expectWithinClientLimits(skip);
         client.send(7, {0, 0});
         std::vector<wire::Frame> enter;
         ASSERT_TRUE(client.until(8, enter));
+        expectWithinClientLimits(enter);
         wire::BodyReader r(enter.back().body);
         EXPECT_EQ(r.u8(), 0);
         EXPECT_EQ(r.i16(), 0);
