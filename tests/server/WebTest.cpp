@@ -78,6 +78,20 @@ TEST_F(WebTest, StatisticsSignatureIsChecked) {
     EXPECT_EQ(log.find(key), std::string::npos) << "the key is never logged";
 }
 
+TEST_F(WebTest, ASecondServerCannotShareThePorts) {
+    ASSERT_TRUE(server.ok()) << server.error();
+    support::TempDir other;
+    for (bool sameGamePort : {true, false}) {
+        bullserver::ServerOptions o;
+        o.port = sameGamePort ? server.port() : 0;
+        o.httpPort = sameGamePort ? 0 : server.httpPort();
+        bullserver::GameServer second(o);
+        std::string error;
+        EXPECT_FALSE(second.start(&error)) << (sameGamePort ? "game port" : "web port");
+        EXPECT_NE(error.find("cannot listen"), std::string::npos) << error;
+    }
+}
+
 TEST_F(WebTest, UnknownPathsAreNotFound) {
     ASSERT_TRUE(server.ok()) << server.error();
     auto res = get("/nothing-here");

@@ -56,6 +56,12 @@ bool WebServices::start(int port, std::string* error) {
         if (res.status == 404) log_.http(req.path, 404, JsonFields());
     });
 
+    // Not the library's shared-port default: a second server on this port must fail to start,
+    // not take half of the requests.
+    s.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof yes);
+    });
     port_ = port == 0 ? s.bind_to_any_port("127.0.0.1") : (s.bind_to_port("127.0.0.1", port) ? port : -1);
     if (port_ <= 0) {
         port_ = 0;
