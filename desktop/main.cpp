@@ -12,7 +12,9 @@
 #include <thread>
 
 #include "DesktopHost.h"
+#include "EventScript.h"
 #include "NativeEntry.h"
+#include "UIConfig.h"
 #include "engine/Audio.h"
 #include "engine/DesktopEvents.h"
 #include "engine/Director.h"
@@ -37,6 +39,9 @@ const char kUsage[] =
     "  --net-type N, --battery N        network state and battery level the host reports\n"
     "  --version-name TEXT              the host's version name\n"
     "  --version-build N                the host's build number\n"
+    "  --config FILE                    another configuration file (addresses, ports, keys)\n"
+    "  --events FILE                    drive the program from a script of steps; a failing\n"
+    "                                   step ends the program with status 1\n"
     "  --help                           print these options and exit\n"
     "Options take their value as the next argument or after \"=\".\n";
 
@@ -46,6 +51,8 @@ struct Options {
     std::string writable;
     std::string screenshot;
     int width = 960, height = 540;
+    std::string config;
+    std::string events;
 };
 
 bool parseSize(const char* text, int& w, int& h) {
@@ -94,10 +101,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                 error = std::string("bad frame count \"") + v + "\"";
                 return false;
             }
-        } else if (a == "--writable" || a == "--screenshot") {
+        } else if (a == "--writable" || a == "--screenshot" || a == "--config" || a == "--events") {
             const char* v = next();
             if (!v) return false;
-            (a == "--writable" ? o.writable : o.screenshot) = v;
+            (a == "--writable" ? o.writable : a == "--screenshot" ? o.screenshot : a == "--config" ? o.config : o.events) = v;
         } else if (a == "--size") {
             const char* v = next();
             if (!v) return false;
@@ -137,6 +144,21 @@ int main(int argc, char** argv) {
     Options opt;
     if (!parseOptions(argc, argv, opt, error)) return usageError(error);
     if (!opt.writable.empty()) FileUtils::getInstance()->setWritablePath(opt.writable);
+    if (!opt.config.empty()) {
+        char* full = realpath(opt.config.c_str(), nullptr);
+        if (!full) {
+            std::fprintf(stderr, "bullclient: cannot read the config file %s\n", opt.config.c_str());
+            return 2;
+        }
+        UIConfig::setConfigFile(full);
+        std::free(full);
+    }
+    EventScript script;
+    if (!opt.events.empty() && !script.load(opt.events, error)) {
+        std::fprintf(stderr, "bullclient: %s\n", error.c_str());
+        return 2;
+    }
+    EventScript::Status scriptStatus = EventScript::Status::Running;
 
     Director* director = Director::getInstance();
     RenderKind kind = opt.headless ? RenderKind::Software : RenderKind::Window;
@@ -158,6 +180,10 @@ int main(int argc, char** argv) {
         if (!opt.screenshot.empty() && opt.frames >= 0 && drawn + 1 == opt.frames)
             director->getRenderer()->setScreenshotOnPresent(opt.screenshot);
         if (director->isEnded()) break;
+        if (!opt.events.empty()) {
+            scriptStatus = script.beforeFrame();
+            if (scriptStatus != EventScript::Status::Running) break;
+        }
         NativeEntry::renderFrame();
         ++drawn;
         nextFrame += std::chrono::duration_cast<clock::duration>(
@@ -169,8 +195,11 @@ int main(int argc, char** argv) {
     // A window closed early, or no frame count: the last frame drawn is the picture.
     if (!opt.screenshot.empty() && (opt.frames < 0 || drawn < opt.frames)) director->screenshot(opt.screenshot);
 
+    if (!opt.events.empty() && scriptStatus == EventScript::Status::Running) script.stoppedEarly();
+    if (!script.failure().empty()) std::fprintf(stderr, "bullclient: %s\n", script.failure().c_str());
+
     director->end();
     Audio::destroyInstance();  // closes the mixer before the renderer takes SDL down
     director->getRenderer()->shutdown();
-    return 0;
+    return script.failure().empty() ? 0 : 1;
 }

@@ -1,8 +1,63 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the desktop program and runs it with the given options.
+# Installs what is missing, builds the desktop program and the local server, and runs the
+# program with the given options. Unless --no-server is given or something already answers at
+# the configured game-server or web-services port, the local server (bullserver) is started
+# in the background on those ports first and stopped when the program exits. The program's
+# --config FILE, when given, is the server's configuration too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+
+start_server=1
+config=Resources/config.plist
+args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --no-server) start_server=0 ;;
+    --config) args+=("$1"); shift; [ $# -gt 0 ] && { config="$1"; args+=("$1"); } ;;
+    --config=*) config="${1#--config=}"; args+=("$1") ;;
+    *) args+=("$1") ;;
+  esac
+  [ $# -gt 0 ] && shift
+done
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBULL_TESTS=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target bullclient
-exec build/bullclient --writable "${HOME}/.bullclient" "$@"
+targets=(--target bullclient)
+[ "$start_server" = 1 ] && targets+=(--target bullserver)
+cmake --build build -j"$(nproc)" "${targets[@]}"
+
+# The ports of the configuration: "Server"/"Port", and the port of the version address.
+game_port=$(sed -n '/<key>Server<\/key>/,/<\/dict>/p' "$config" | grep -A1 '<key>Port</key>' |
+  grep -o '[0-9]\+' | head -n 1 || true)
+web_port=$(grep -o 'http://[^<]*' "$config" | grep -i version | head -n 1 |
+  sed -n 's#^http://[^/:]*:\([0-9]\+\).*#\1#p' || true)
+answers() { [ -n "$1" ] && (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+server_pid=""
+stop_server() {
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+}
+trap stop_server EXIT
+
+if [ "$start_server" = 1 ]; then
+  if answers "$game_port" || answers "$web_port"; then
+    echo "run: something already answers on port ${game_port:-?} or ${web_port:-?}; not starting the local server"
+  else
+    data="${HOME}/.bullclient/server"
+    mkdir -p "$data"
+    build/bullserver --config "$config" --data "$data" 2>>"$data/server.log" &
+    server_pid=$!
+    for _ in $(seq 100); do
+      answers "$game_port" && break
+      kill -0 "$server_pid" 2>/dev/null || { echo "run: the local server did not start (see $data/server.log)"; server_pid=""; break; }
+      sleep 0.1
+    done
+  fi
+fi
+
+status=0
+build/bullclient --writable "${HOME}/.bullclient" "${args[@]}" || status=$?
+exit "$status"

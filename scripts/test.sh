@@ -22,6 +22,14 @@ if command -v clang++ >/dev/null 2>&1; then
   mkdir -p "$FUZZ/corpus"
   "$FUZZ/net_receive_fuzz" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=30 -print_final_stats=0 \
       "$FUZZ/corpus" 2>&1 | tail -n 2
+  # The local server's readers and the event scripts, briefly, from their seed corpora.
+  for t in server_receive_fuzz accounts_file_fuzz events_script_fuzz; do
+    cmake --build "$FUZZ" -j"$(nproc)" --target "$t" >/dev/null
+    mkdir -p "$FUZZ/corpus-$t"
+    cp -n fuzz/corpus/"$t"/* "$FUZZ/corpus-$t/" 2>/dev/null || true
+    "$FUZZ/$t" -max_total_time="${FUZZ_EXTRA_SECONDS:-15}" -timeout=30 -print_final_stats=0 \
+        "$FUZZ/corpus-$t" 2>&1 | tail -n 1
+  done
 fi
 
 # Every test last, so its summary closes the output.

@@ -41,6 +41,11 @@ Dictionary& configDictionary() {
     return d;
 }
 
+std::string& configFile() {
+    static std::string file = "config.plist";
+    return file;
+}
+
 Dictionary& singleDictionary() {
     static Dictionary d;
     return d;
@@ -135,8 +140,13 @@ engine::ValueMap* UIConfig::sharedDict() {
 
 engine::ValueMap* UIConfig::sharedConfig() {
     Dictionary& d = configDictionary();
-    if (d.needsLoad()) load(d, "config.plist");
+    if (d.needsLoad()) load(d, configFile().c_str());
     return &d.map;
+}
+
+void UIConfig::setConfigFile(const std::string& file) {
+    configFile() = file.empty() ? std::string("config.plist") : file;
+    configDictionary().loaded = false;
 }
 
 std::string UIConfig::configText(const char* sectionName, const char* key) {

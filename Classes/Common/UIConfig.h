@@ -17,6 +17,9 @@ public:
     static engine::ValueMap* sharedDict();
     static engine::ValueMap* sharedConfig();
     static engine::ValueMap* singleConfig();
+    // The file sharedConfig() reads: "config.plist" through the search paths unless another
+    // is named (the desktop runner's --config) before the first read; empty restores it.
+    static void setConfigFile(const std::string& file);
     // The text under key in the named section of "config.plist"; empty when the section, the
     // key or a text there is missing.
     static std::string configText(const char* section, const char* key);

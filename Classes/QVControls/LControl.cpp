@@ -283,6 +283,7 @@ std::string LControl::readPListString(engine::ValueMap* dict, const char* sectio
 void LControl::readFromPlist(engine::ValueMap* dict, const char* key) {
     engine::ValueMap* section = getSectionByKey(dict, key);
     if (!section) return;
+    layoutKey_ = key;
     Vec2 pos;
     if (LPlistReader::readPoint(*section, "pos", pos)) setPosition(pos);
     engine::Size size;

@@ -85,7 +85,8 @@ public:
     virtual void dark(bool on);
     virtual bool isEnabled() { return enabled_; }
     virtual void setEnabled(bool enabled) { enabled_ = enabled; }
-    // Reads "pos" and "size" of the section named key; nothing when it is missing.
+    // Reads "pos" and "size" of the section named key and keeps the key (the window's section
+    // name, a control's layout key); nothing when it is missing.
     virtual void readFromPlist(engine::ValueMap* dict, const char* key);
     virtual void onControlNeedClose(LControl* control);
     virtual void setCanTouch(bool canTouch) { canTouch_ = canTouch; }
@@ -99,6 +100,8 @@ public:
 
     // ---- plain accessors -------------------------------------------------------------------
     int getQVTag() const { return qvTag_; }
+    // The key of the section this control was last laid out from; empty before.
+    const std::string& getLayoutKey() const { return layoutKey_; }
     void setQVTag(int tag) { qvTag_ = tag; }
     bool isSelected() const { return selected_; }
     // Every release counts as a click, inside the control or not.
@@ -209,4 +212,5 @@ protected:
     bool canTouch_ = true;
     bool releaseAnywhere_ = false;
     int qvTag_ = 0;
+    std::string layoutKey_;
 };

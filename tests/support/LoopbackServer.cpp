@@ -19,18 +19,6 @@ int msLeft(Clock::time_point end) {
 }
 } // namespace
 
-std::vector<uint8_t> LoopbackServer::encodeHeader(uint16_t id, uint32_t length, uint8_t sequence) {
-    return {static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8),
-            static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>((length >> 8) & 0xFF),
-            static_cast<uint8_t>((length >> 16) & 0xFF), sequence};
-}
-
-std::vector<uint8_t> LoopbackServer::encodeFrame(uint16_t id, const std::vector<uint8_t>& body, uint8_t sequence) {
-    std::vector<uint8_t> frame = encodeHeader(id, static_cast<uint32_t>(body.size()), sequence);
-    for (uint8_t b : body) frame.push_back(static_cast<uint8_t>(b ^ sequence));
-    return frame;
-}
-
 LoopbackServer::LoopbackServer() {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     if (listener_ < 0) return;
@@ -168,16 +156,14 @@ bool LoopbackServer::waitReceived(size_t n, int timeoutMs) {
 }
 
 bool LoopbackServer::readFrame(Frame& frame, int timeoutMs) {
-    if (!waitReceived(inTaken_ + 6, timeoutMs)) return false;
+    if (!waitReceived(inTaken_ + wire::kHeaderSize, timeoutMs)) return false;
     const uint8_t* h = in_.data() + inTaken_;
     uint32_t length = h[2] | (h[3] << 8) | (h[4] << 16);
-    if (!waitReceived(inTaken_ + 6 + length, timeoutMs)) return false;
-    h = in_.data() + inTaken_;
-    frame.id = static_cast<uint16_t>(h[0] | (h[1] << 8));
-    frame.sequence = h[5];
-    frame.body.clear();
-    for (uint32_t i = 0; i < length; ++i) frame.body.push_back(static_cast<uint8_t>(h[6 + i] ^ frame.sequence));
-    inTaken_ += 6 + length;
+    if (!waitReceived(inTaken_ + wire::kHeaderSize + length, timeoutMs)) return false;
+    size_t used = 0;
+    if (wire::cutFrame(in_.data() + inTaken_, in_.size() - inTaken_, 0xFFFFFF, frame, used) != wire::CutResult::Frame)
+        return false;
+    inTaken_ += used;
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A scriptable game server on 127.0.0.1 for tests. It frames with its own small encoder (never the
-// client's code), so a fault in the client's framing cannot cancel itself out.
+// A scriptable game server on 127.0.0.1 for tests. It frames with the frame library of tools/wire
+// (never the client's code), so a fault in the client's framing cannot cancel itself out.
 //
 //   LoopbackServer server;                       // listens on an ephemeral port
 //   net->ConnectToServer("127.0.0.1", server.port());
@@ -21,18 +21,20 @@
 #include <thread>
 #include <vector>
 
+#include "wire/Frame.h"
+
 class LoopbackServer {
 public:
-    struct Frame {
-        uint16_t id = 0;
-        uint8_t sequence = 0;
-        std::vector<uint8_t> body;  // unscrambled
-    };
+    using Frame = wire::Frame;
 
     // Frame as it travels: id (2 LE), length (3 LE), sequence byte, body xor sequence.
-    static std::vector<uint8_t> encodeFrame(uint16_t id, const std::vector<uint8_t>& body, uint8_t sequence = 0);
+    static std::vector<uint8_t> encodeFrame(uint16_t id, const std::vector<uint8_t>& body, uint8_t sequence = 0) {
+        return wire::encodeFrame(id, body, sequence);
+    }
     // A header announcing `length` body bytes (for frames whose body is sent separately or never).
-    static std::vector<uint8_t> encodeHeader(uint16_t id, uint32_t length, uint8_t sequence = 0);
+    static std::vector<uint8_t> encodeHeader(uint16_t id, uint32_t length, uint8_t sequence = 0) {
+        return wire::encodeHeader(id, length, sequence);
+    }
 
     LoopbackServer();
     ~LoopbackServer();

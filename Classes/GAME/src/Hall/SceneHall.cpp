@@ -15,7 +15,10 @@ SceneHall* SceneHall::singleton() {
     return hall;
 }
 
-SceneHall::SceneHall() { m_nStatPageId = 1; }
+SceneHall::SceneHall() {
+    m_sSectionName = "hall";
+    m_nStatPageId = 1;
+}
 
 SceneHall::~SceneHall() {
     if (m_pRoomList) m_pRoomList->release();

@@ -20,7 +20,10 @@ SceneLogin* SceneLogin::singleton() {
 
 SceneLogin* SceneLogin::existing() { return g_sceneLogin; }
 
-SceneLogin::SceneLogin() { m_nStatPageId = 0; }
+SceneLogin::SceneLogin() {
+    m_sSectionName = "login";
+    m_nStatPageId = 0;
+}
 
 SceneLogin::~SceneLogin() {
     if (m_pLogin) m_pLogin->release();

@@ -1,0 +1,13 @@
+// libFuzzer target: the desktop runner's script parser on arbitrary text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "EventScript.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    EventScript script;
+    std::string error;
+    script.parse(std::string(reinterpret_cast<const char*>(data), size), "fuzz", error);
+    return 0;
+}

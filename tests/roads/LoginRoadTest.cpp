@@ -1,0 +1,57 @@
+// From start to the login scene against the local server: the splash, the version request
+// answered by the server's web services, the login scene. The later roads (login, hall, a
+// table round, a wrong password) join here as their screens are built.
+#include <gtest/gtest.h>
+
+#include "Programs.h"
+#include "Screenshot.h"
+#include "TempDir.h"
+
+using namespace roads;
+
+namespace {
+
+// Some pixel differs from the first one: the frame is not one flat colour.
+bool hasPicture(const support::PngImage& image) {
+    engine::Color4B first = image.at(0, 0);
+    for (int y = 0; y < image.height; y += 4)
+        for (int x = 0; x < image.width; x += 4)
+            if (!support::colorNear(image.at(x, y), first, 4)) return true;
+    return false;
+}
+
+TEST(LoginRoadTest, SplashThenVersionFromTheLocalServerThenLogin) {
+    support::TempDir dir;
+    ServerRun server(dir.path());
+    ASSERT_TRUE(server.ok()) << readFile(dir.file("server.out"));
+    std::string config = server.writeClientConfig();
+
+    int status = runClient(dir.path(), config,
+                           "wait 1\n"
+                           "expect-scene splash\n"
+                           "wait 20          # the splash picture fades in\n"
+                           "screenshot " + dir.file("splash.png") + "\n"
+                           "wait 70          # the version request goes out after 2 s\n"
+                           "expect-scene login\n"
+                           "wait 15\n"
+                           "screenshot " + dir.file("login.png") + "\n"
+                           "quit\n");
+    std::string output = readFile(dir.file("client.out"));
+    ASSERT_EQ(status, 0) << output;
+
+    // The version reply came from the local server, through the configured address.
+    EXPECT_NE(output.find("version reply received, status 200"), std::string::npos) << output;
+    bool versionServed = false;
+    for (const std::string& line : server.logLines())
+        if (line.find("\"http\":\"/version\",\"status\":200") != std::string::npos) versionServed = true;
+    EXPECT_TRUE(versionServed) << readFile(server.logFile());
+
+    support::PngImage splash, login;
+    ASSERT_TRUE(splash.load(dir.file("splash.png")));
+    EXPECT_TRUE(hasPicture(splash)) << "the splash shows its picture (or its placeholder)";
+    ASSERT_TRUE(login.load(dir.file("login.png")));
+    EXPECT_EQ(login.width, 960);
+    EXPECT_EQ(login.height, 540);
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#include "Programs.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace roads {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Program::Program(const std::vector<std::string>& args, const std::string& outputFile) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    pid_ = pid;
+}
+
+Program::~Program() { stop(); }
+
+int Program::wait(int timeoutMs) {
+    if (pid_ <= 0) return -1;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        pid_t r = waitpid(pid_, &status, WNOHANG);
+        if (r == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    stop();
+    return -1;
+}
+
+void Program::stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 300; ++i) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+ServerRun::ServerRun(const std::string& dir, int paceMs) : dir_(dir) {
+    program_ = new Program({BULL_SERVER_EXE, "--config", std::string(BULL_RESOURCES_DIR) + "/config.plist", "--port",
+                            "0", "--http-port", "0", "--data", dir_ + "data", "--log", logFile(), "--pace",
+                            std::to_string(paceMs), "--seed", "5"},
+                           dir_ + "server.out");
+    // The first line names the ports it bound.
+    std::regex ports("game server on 127\\.0\\.0\\.1:(\\d+), web services on 127\\.0\\.0\\.1:(\\d+)");
+    for (int i = 0; i < 500 && program_->started(); ++i) {
+        std::smatch m;
+        std::string out = readFile(dir_ + "server.out");
+        if (std::regex_search(out, m, ports)) {
+            gamePort_ = std::stoi(m[1]);
+            httpPort_ = std::stoi(m[2]);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+ServerRun::~ServerRun() { delete program_; }
+
+std::vector<std::string> ServerRun::logLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(readFile(logFile()));
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+std::string ServerRun::writeClientConfig() const {
+    std::string text = readFile(std::string(BULL_RESOURCES_DIR) + "/config.plist");
+    text = std::regex_replace(text, std::regex("127\\.0\\.0\\.1:9180"), "127.0.0.1:" + std::to_string(httpPort_));
+    text = std::regex_replace(text, std::regex("<key>Port</key>(\\s*)<integer>\\d+</integer>"),
+                              "<key>Port</key>$1<integer>" + std::to_string(gamePort_) + "</integer>");
+    std::string path = dir_ + "config.plist";
+    std::ofstream(path) << text;
+    return path;
+}
+
+int runClient(const std::string& dir, const std::string& config, const std::string& script,
+              const std::vector<std::string>& extra, int timeoutMs) {
+    std::string scriptFile = dir + "script.txt";
+    std::ofstream(scriptFile) << script;
+    std::vector<std::string> args{BULL_CLIENT_EXE, "--headless", "--writable", dir + "writable", "--events", scriptFile,
+                                  "--frames", "900"};
+    if (!config.empty()) {
+        args.push_back("--config");
+        args.push_back(config);
+    }
+    args.insert(args.end(), extra.begin(), extra.end());
+    Program client(args, dir + "client.out");
+    return client.wait(timeoutMs);
+}
+
+} // namespace roads

@@ -1,0 +1,52 @@
+#pragma once
+// Runs the two programs for the end-to-end tests: the server on ports it picks itself (read
+// back from its first line), the client headless with a config that points at them.
+#include <string>
+#include <vector>
+
+namespace roads {
+
+// One child process with its standard output and error in a file.
+class Program {
+public:
+    Program(const std::vector<std::string>& args, const std::string& outputFile);
+    ~Program();  // stops it (SIGTERM, then SIGKILL) when it still runs
+    bool started() const { return pid_ > 0; }
+    // Waits for the exit; its status, or -1 on time-out (the program is then stopped).
+    int wait(int timeoutMs);
+    void stop();
+
+private:
+    int pid_ = -1;
+};
+
+class ServerRun {
+public:
+    // Starts bullserver with --port 0 --http-port 0 and the given folder, log and pace.
+    ServerRun(const std::string& dir, int paceMs = 0);
+    bool ok() const { return gamePort_ > 0 && httpPort_ > 0; }
+    int gamePort() const { return gamePort_; }
+    int httpPort() const { return httpPort_; }
+    std::string logFile() const { return dir_ + "frames.log"; }
+    // The frame log's lines.
+    std::vector<std::string> logLines() const;
+    // A copy of Resources/config.plist with the server's ports, written into the folder.
+    std::string writeClientConfig() const;
+
+private:
+    std::string dir_;
+    Program* program_ = nullptr;
+    int gamePort_ = 0;
+    int httpPort_ = 0;
+
+public:
+    ~ServerRun();
+};
+
+// Runs bullclient --headless with the config, the script and extra options; its status.
+int runClient(const std::string& dir, const std::string& config, const std::string& script,
+              const std::vector<std::string>& extra = {}, int timeoutMs = 60000);
+
+std::string readFile(const std::string& path);
+
+} // namespace roads

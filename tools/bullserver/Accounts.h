@@ -1,0 +1,72 @@
+#pragma once
+// The accounts of the local server, kept in one small text file in the data folder and
+// rewritten whole (temporary file, then rename) after every change.
+//
+// File: the line "bullserver-accounts 1", then one line per account of tab-separated fields
+//   id  account  salt  hash  gold  diamonds  experience  wins  losses  phone  nickname
+// with texts percent-escaped (%, tab, line breaks and other control bytes). The password
+// digest the client sends is never stored: only a salted PBKDF2 hash of it.
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace bullserver {
+
+struct Account {
+    int32_t id = 0;
+    std::string account;   // UTF-8
+    std::string nickname;  // UTF-8
+    std::string salt;      // hex
+    std::string hash;      // hex
+    int32_t gold = 0;
+    int32_t diamonds = 0;
+    uint32_t experience = 0;
+    int32_t wins = 0;
+    int32_t losses = 0;
+    std::string phone;
+};
+
+class AccountStore {
+public:
+    static constexpr int32_t kStartingGold = 20000;
+    static constexpr int32_t kFirstId = 10001;
+
+    // The file lives in dir (created when missing). Empty dir: nothing is stored on disk.
+    explicit AccountStore(std::string dir);
+
+    // Reads the file; false (with *error set) when it exists but cannot be trusted. A line that
+    // does not parse is logged and skipped; the rest loads.
+    bool load(std::string* error);
+    // Writes the file atomically; false when it could not be written.
+    bool save();
+
+    enum class LoginResult { Created, Accepted, WrongPassword, Failed };
+    // Creates the account with this password digest when it is unknown, else checks it.
+    LoginResult login(const std::string& account, const std::string& digest, Account** out);
+
+    Account* find(int32_t id);
+    // The cost of the password hash; the default suits the file. Only a store that keeps
+    // nothing on disk may lower it (the fuzz target does, to stay fast).
+    void setHashIterations(int iterations) { iterations_ = iterations; }
+    size_t size() const { return byName_.size(); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string hashDigest(const std::string& digest, const std::string& saltHex) const;
+
+    std::string dir_;
+    std::string path_;
+    std::map<std::string, Account> byName_;
+    std::map<int32_t, std::string> nameById_;
+    int32_t nextId_ = kFirstId;
+    int iterations_ = 20000;
+};
+
+// Percent-escaping of one field of the file (exposed for the tests and the fuzz target).
+std::string escapeField(const std::string& text);
+bool unescapeField(const std::string& field, std::string& out);
+// One account line of the file; false when it does not hold a whole, sane account.
+bool parseAccountLine(const std::string& line, Account& out);
+std::string formatAccountLine(const Account& account);
+
+} // namespace bullserver

@@ -1,0 +1,628 @@
+#include "GameServer.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "Log.h"
+#include "Protocol.h"
+#include "Rooms.h"
+#include "Table.h"
+#include "WebServices.h"
+#include "wire/Body.h"
+#include "wire/Gbk.h"
+
+namespace bullserver {
+namespace {
+
+// Client bodies are small; a longer announcement means the stream is not a client's.
+constexpr size_t kLongestBody = 2048;
+constexpr size_t kLongestInput = 64 * 1024;
+constexpr int kIdleMs = 120000;
+constexpr size_t kLongestAccount = 20;
+constexpr int kLongestPollMs = 50;
+
+bool isDigestText(const std::string& s) {
+    if (s.size() != 32) return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+int bindLoopback(int port, int& boundPort, std::string* error) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) {
+        if (error) *error = std::string("socket: ") + std::strerror(errno);
+        return -1;
+    }
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    socklen_t len = sizeof addr;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        if (error) *error = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    boundPort = ntohs(addr.sin_port);
+    return fd;
+}
+
+} // namespace
+
+struct GameServer::Connection {
+    int fd = -1;
+    int id = 0;
+    std::string address;  // the address the client reached us at
+    std::vector<uint8_t> in;
+    std::vector<uint8_t> out;
+    size_t outSent = 0;
+    uint8_t sendSequence = 0;
+    bool haveSequence = false;
+    uint8_t lastSequence = 0;
+    int32_t account = 0;  // 0 until logged in
+    int room = -1;
+    bool queued = false;
+    Clock::time_point seatAt = Clock::time_point::max();
+    Clock::time_point lastHeard = Clock::now();
+    std::unique_ptr<Table> table;
+    bool dead = false;
+};
+
+GameServer::GameServer(ServerOptions options) : options_(std::move(options)), accounts_(options_.dataDir) {
+    rng_.seed(options_.seedSet ? options_.seed : std::random_device{}());
+    if (options_.hashIterations > 0) accounts_.setHashIterations(options_.hashIterations);
+}
+
+GameServer::~GameServer() {
+    if (web_) web_->stop();
+    for (auto& c : connections_)
+        if (c->fd >= 0) ::close(c->fd);
+    if (listener_ >= 0) ::close(listener_);
+}
+
+int GameServer::httpPort() const { return web_ ? web_->port() : 0; }
+
+bool GameServer::start(std::string* error) {
+    if (!options_.config.empty() && !loadServerConfig(options_.config, config_, error)) return false;
+    if (!accounts_.load(error)) return false;
+    if (!options_.logFile.empty() && !log_.open(options_.logFile)) {
+        if (error) *error = "cannot open the log file " + options_.logFile;
+        return false;
+    }
+    int port = options_.port >= 0 ? options_.port : config_.gamePort;
+    listener_ = bindLoopback(port, gamePort_, error);
+    if (listener_ < 0) return false;
+    web_.reset(new WebServices(config_, log_));
+    int httpPort = options_.httpPort >= 0 ? options_.httpPort : config_.httpPort;
+    if (!web_->start(httpPort, error)) return false;
+    logLine("game server on 127.0.0.1:%d, web services on 127.0.0.1:%d, %zu accounts%s%s", gamePort_, web_->port(),
+            accounts_.size(), accounts_.path().empty() ? "" : " in ", accounts_.path().c_str());
+    return true;
+}
+
+void GameServer::run() {
+    std::vector<pollfd> fds;
+    while (!stop_) {
+        // Steps that are due run first, so what they send is waited on below.
+        Clock::time_point now = Clock::now();
+        Clock::time_point next = now + std::chrono::milliseconds(kLongestPollMs);
+        for (auto& c : connections_) {
+            next = std::min(next, c->seatAt);
+            if (c->table) next = std::min(next, c->table->runDue(now));
+        }
+        fds.clear();
+        fds.push_back({listener_, POLLIN, 0});
+        for (auto& c : connections_)
+            fds.push_back({c->fd, static_cast<short>(POLLIN | (c->out.size() > c->outSent ? POLLOUT : 0)), 0});
+        int wait = static_cast<int>(std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()));
+        int ready = ::poll(fds.data(), fds.size(), wait);
+        if (ready < 0 && errno != EINTR) {
+            logLine("poll failed: %s", std::strerror(errno));
+            break;
+        }
+        if (ready > 0) {
+            if (fds[0].revents & POLLIN) acceptClients();
+            for (size_t i = 1; i < fds.size() && i - 1 < connections_.size(); ++i) {
+                Connection& c = *connections_[i - 1];
+                if (c.dead) continue;
+                if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) readFrom(c);
+                if (!c.dead && (fds[i].revents & POLLOUT)) writeTo(c);
+            }
+        }
+
+        now = Clock::now();
+        for (size_t i = 0; i < connections_.size(); ++i) {
+            Connection& c = *connections_[i];
+            if (c.dead) continue;
+            runTimers(c, now);
+            if (now - c.lastHeard > std::chrono::milliseconds(kIdleMs)) close(c, "silent for too long");
+            if (!c.dead && c.out.size() > c.outSent) writeTo(c);
+        }
+        sweepClosed();
+    }
+}
+
+void GameServer::sweepClosed() {
+    connections_.erase(std::remove_if(connections_.begin(), connections_.end(),
+                                      [](const std::unique_ptr<Connection>& c) {
+                                          if (!c->dead) return false;
+                                          if (c->fd >= 0) ::close(c->fd);
+                                          return true;
+                                      }),
+                       connections_.end());
+}
+
+void GameServer::acceptClients() {
+    for (;;) {
+        int fd = ::accept(listener_, nullptr, nullptr);
+        if (fd < 0) return;
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in local{};
+        socklen_t len = sizeof local;
+        char text[INET_ADDRSTRLEN] = "127.0.0.1";
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0)
+            inet_ntop(AF_INET, &local.sin_addr, text, sizeof text);
+        addConnection(fd, text);
+    }
+}
+
+void GameServer::addConnection(int fd, const std::string& address) {
+    std::unique_ptr<Connection> c(new Connection());
+    c->fd = fd;
+    c->id = nextConnection_++;
+    c->address = address;
+    logLine("connection %d opened", c->id);
+    // The greeting names this server, so the client stays and logs in.
+    wire::BodyWriter w;
+    w.str(c->address).u16(static_cast<uint16_t>(gamePort_)).u32(0);
+    send(*c, msg::SCConnect, w.bytes(), JsonFields().add("host", c->address).add("port", gamePort_));
+    connections_.push_back(std::move(c));
+}
+
+int GameServer::openDetached() {
+    addConnection(-1, "127.0.0.1");
+    return connections_.back()->id;
+}
+
+void GameServer::feed(int connection, const uint8_t* data, size_t size) {
+    for (auto& c : connections_) {
+        if (c->id != connection || c->dead) continue;
+        c->in.insert(c->in.end(), data, data + size);
+        if (c->in.size() > kLongestInput) {
+            close(*c, "sent more than it lets us read");
+            return;
+        }
+        processInput(*c);
+        writeTo(*c);
+        return;
+    }
+}
+
+void GameServer::runTimers(Clock::time_point now) {
+    for (size_t i = 0; i < connections_.size(); ++i) {
+        Connection& c = *connections_[i];
+        if (c.dead) continue;
+        runTimers(c, now);
+        writeTo(c);
+    }
+    sweepClosed();
+}
+
+void GameServer::runTimers(Connection& c, Clock::time_point now) {
+    if (c.seatAt <= now) {
+        c.seatAt = Clock::time_point::max();
+        seatPlayer(c);
+    }
+    if (c.table) c.table->runDue(now);
+}
+
+void GameServer::readFrom(Connection& c) {
+    uint8_t buffer[8192];
+    for (;;) {
+        ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            c.in.insert(c.in.end(), buffer, buffer + n);
+            processInput(c);
+            if (c.dead) return;
+            // What is left is an unfinished frame; it can never be this long.
+            if (c.in.size() > kLongestInput) {
+                close(c, "sent more than it lets us read");
+                return;
+            }
+            continue;
+        }
+        if (n == 0) {
+            close(c, "closed by the client");
+            break;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) close(c, std::strerror(errno));
+        break;
+    }
+}
+
+void GameServer::processInput(Connection& c) {
+    size_t taken = 0;
+    wire::Frame frame;
+    while (!c.dead) {
+        size_t used = 0;
+        wire::CutResult r = wire::cutFrame(c.in.data() + taken, c.in.size() - taken, kLongestBody, frame, used);
+        if (r == wire::CutResult::NeedMore) break;
+        if (r == wire::CutResult::TooLong) {
+            close(c, "announced a body longer than any client message");
+            break;
+        }
+        taken += used;
+        c.lastHeard = Clock::now();
+        if (c.haveSequence && frame.sequence != static_cast<uint8_t>(c.lastSequence + 1))
+            logLine("connection %d: sequence byte %u after %u", c.id, frame.sequence, c.lastSequence);
+        c.haveSequence = true;
+        c.lastSequence = frame.sequence;
+        handle(c, frame);
+    }
+    c.in.erase(c.in.begin(), c.in.begin() + static_cast<std::ptrdiff_t>(std::min(taken, c.in.size())));
+}
+
+void GameServer::writeTo(Connection& c) {
+    if (c.fd < 0) {  // a detached connection: nobody to read it
+        c.out.clear();
+        c.outSent = 0;
+        return;
+    }
+    while (c.outSent < c.out.size()) {
+        ssize_t n = ::send(c.fd, c.out.data() + c.outSent, c.out.size() - c.outSent, MSG_NOSIGNAL);
+        if (n > 0) {
+            c.outSent += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        close(c, "cannot be written to");
+        return;
+    }
+    c.out.clear();
+    c.outSent = 0;
+}
+
+void GameServer::send(Connection& c, uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields) {
+    if (c.dead) return;
+    uint8_t sequence = c.sendSequence++;
+    wire::appendFrame(c.out, id, body.data(), body.size(), sequence);
+    log_.frame(c.id, false, id, sequence, body.size(), fields);
+}
+
+void GameServer::logReceived(Connection& c, const wire::Frame& f, const JsonFields& fields) {
+    log_.frame(c.id, true, f.id, f.sequence, f.body.size(), fields);
+}
+
+void GameServer::close(Connection& c, const char* why) {
+    if (c.dead) return;
+    logLine("connection %d closed: %s", c.id, why);
+    c.dead = true;
+    c.table.reset();
+}
+
+void GameServer::handle(Connection& c, const wire::Frame& f) {
+    wire::BodyReader r(f.body);
+    auto exact = [&](const JsonFields& fields) {
+        logReceived(c, f, fields);
+        if (r.done()) return true;
+        logLine("connection %d: %s (%u) with a %zu-byte body that does not fit it; dropped", c.id, messageName(f.id),
+                f.id, f.body.size());
+        return false;
+    };
+    switch (f.id) {
+    case msg::HeartBeat:
+        if (exact(JsonFields())) send(c, msg::HeartBeat, {}, JsonFields());
+        return;
+    case msg::CSLogin:
+    case msg::CSRedirect:
+        onLogin(c, f);
+        return;
+    case msg::CSMobileData:
+        onMobileData(c, f);
+        return;
+    case msg::CSSoftClose: {
+        uint8_t v = r.u8();
+        exact(JsonFields().add("value", v));
+        return;
+    }
+    default:
+        break;
+    }
+
+    if (c.account == 0) {
+        logReceived(c, f, JsonFields());
+        logLine("connection %d: %s (%u) before a login; ignored", c.id, messageName(f.id), f.id);
+        return;
+    }
+    switch (f.id) {
+    case msg::CSEnterRoom: {
+        uint16_t room = r.u16();
+        if (exact(JsonFields().add("room", room))) onEnterRoom(c, room == 0xFFFF ? -1 : room);
+        return;
+    }
+    case msg::CSDoFastPlay: {
+        uint8_t section = r.u8();
+        if (exact(JsonFields().add("section", section))) onFastPlay(c, section);
+        return;
+    }
+    case msg::CSQueue:
+        if (exact(JsonFields())) onQueue(c);
+        return;
+    case msg::CSLeaveTable:
+        if (exact(JsonFields())) leaveTable(c, true);
+        return;
+    case msg::CSPlayerStart:
+        if (exact(JsonFields()) && c.table) c.table->onPlayerStart();
+        return;
+    case msg::CSReturnTable:
+        if (exact(JsonFields()) && c.table) c.table->onReturnTable();
+        return;
+    case msg::CSCallPoint: {
+        uint8_t d = r.u8();
+        if (exact(JsonFields().add("rob", d)) && c.table) c.table->onCallPoint(d);
+        return;
+    }
+    case msg::CSFollow: {
+        uint8_t option = r.u8();
+        if (exact(JsonFields().add("option", option)) && c.table) c.table->onFollow(option);
+        return;
+    }
+    case msg::CSGroupCard: {
+        std::vector<uint8_t> cards = r.raw(5);
+        if (!exact(JsonFields().addBytes("cards", cards.data(), cards.size())) || !c.table) return;
+        Hand laid{};
+        std::copy(cards.begin(), cards.end(), laid.begin());
+        c.table->onGroupCard(laid);
+        return;
+    }
+    case msg::CSAutoOutCard: {
+        uint8_t on = r.u8();
+        if (exact(JsonFields().add("on", on)) && c.table) c.table->onAutoOutCard(on);
+        return;
+    }
+    default:
+        logReceived(c, f, JsonFields());
+        logLine("connection %d: message %u is not played by this server; ignored", c.id, f.id);
+        return;
+    }
+}
+
+void GameServer::onLogin(Connection& c, const wire::Frame& f) {
+    wire::BodyReader r(f.body);
+    uint8_t type = r.u8();
+    std::string accountBytes = r.str();
+    std::string account = wire::fromGbk(accountBytes);
+    std::string digest = r.str();
+    uint32_t version = r.u32();
+    std::string device = r.str();
+    JsonFields fields;
+    // The digest is a password equivalent: it never goes into the log.
+    fields.add("type", type).add("account", account).add("password", digest.empty() ? "" : "(hidden)")
+        .add("version", version).add("device", device);
+    if (f.id == msg::CSRedirect) {
+        uint16_t a = r.u16();
+        int16_t b = r.i16();
+        uint8_t d = r.u8();
+        fields.add("redirectA", a).add("redirectB", b).add("redirectC", d);
+    }
+    logReceived(c, f, fields);
+    if (!r.done()) {
+        logLine("connection %d: a login body that does not fit; dropped", c.id);
+        return;
+    }
+    auto refuse = [&](int32_t code) {
+        wire::BodyWriter w;
+        w.i32(code);
+        send(c, msg::SCLogin, w.bytes(), JsonFields().add("result", code));
+    };
+    if (c.account != 0) {
+        logLine("connection %d: a second login on one connection; ignored", c.id);
+        return;
+    }
+    if ((version >> 24) != kGameId) return refuse(login::WrongGame);
+    if (account.empty()) return refuse(login::NoAccount);
+    // The user record carries the account and, as the first nickname, the account again: the
+    // client's field holds 20 bytes, and a longer one would make the answer too long for it.
+    if (accountBytes.size() > kLongestAccount) return refuse(login::BadAccountData);
+    if (!isDigestText(digest)) return refuse(login::BadAccountData);
+
+    Account* a = nullptr;
+    AccountStore::LoginResult result = accounts_.login(account, digest, &a);
+    if (result == AccountStore::LoginResult::WrongPassword) return refuse(login::WrongPassword);
+    if (result == AccountStore::LoginResult::Failed || !a) return refuse(login::ServerData);
+    if (result == AccountStore::LoginResult::Created) logLine("account %s created (id %d)", account.c_str(), a->id);
+
+    for (auto& other : connections_)
+        if (other.get() != &c && !other->dead && other->account == a->id) close(*other, "the account logged in again");
+    c.account = a->id;
+
+    UserRecord user;
+    user.id = a->id;
+    user.account = a->account;
+    user.nickname = a->nickname;
+    user.gold = a->gold;
+    user.diamonds = a->diamonds;
+    user.experience = a->experience;
+    levelFor(a->experience, user.level, user.nextLevel);
+    user.wins = a->wins;
+    user.losses = a->losses;
+    wire::BodyWriter w;
+    w.i32(login::Ok);
+    writeUser(w, user);
+    send(c, msg::SCLogin, w.bytes(),
+         JsonFields().add("result", 0).add("user", user.id).add("account", user.account).add("gold", user.gold));
+    wire::BodyWriter id;
+    id.u32(static_cast<uint32_t>(a->id));
+    send(c, msg::SCChrDBID, id.bytes(), JsonFields().add("id", a->id));
+    send(c, msg::SCRoomInfo, roomListBody(), JsonFields().add("rooms", static_cast<int>(rooms().size())));
+}
+
+void GameServer::onMobileData(Connection& c, const wire::Frame& f) {
+    wire::BodyReader r(f.body);
+    uint8_t kind = r.u8();
+    uint16_t n = r.u16();
+    std::vector<uint8_t> data = r.raw(n <= 1024 ? n : 0);
+    logReceived(c, f, JsonFields().add("kind", kind).add("length", n));
+    if (!r.done()) {
+        logLine("connection %d: a device report that does not fit; dropped", c.id);
+        return;
+    }
+    Account* a = c.account ? accounts_.find(c.account) : nullptr;
+    if (kind == 0 && a) {
+        wire::BodyWriter w;
+        w.u8(0).u16(static_cast<uint16_t>(a->phone.size())).raw(a->phone.data(), a->phone.size());
+        send(c, msg::SCMobileData, w.bytes(), JsonFields().add("kind", 0).add("phone", a->phone));
+    } else if (kind == 1 && a) {
+        std::string phone(data.begin(), data.end());
+        bool digits = !phone.empty() && phone.size() <= 20 &&
+                      std::all_of(phone.begin(), phone.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+        if (!digits) {
+            logLine("connection %d: a phone number that is not one; not bound", c.id);
+            return;
+        }
+        a->phone = phone;
+        accounts_.save();
+    }
+}
+
+void GameServer::sendEnterRoom(Connection& c, uint8_t result, int16_t room) {
+    wire::BodyWriter w;
+    w.u8(result).i16(room);
+    if (result == 0 && room >= 0) {
+        const Room& r = rooms()[static_cast<size_t>(room)];
+        w.u16(static_cast<uint16_t>(r.tables + 2));
+        for (uint16_t i = 0; i < r.tables; ++i) w.u8(1);
+        w.u16(0);
+    } else if (result == 0) {
+        w.u16(0);
+    }
+    send(c, msg::SCEnterRoom, w.bytes(), JsonFields().add("result", result).add("room", room));
+}
+
+void GameServer::onEnterRoom(Connection& c, int roomId) {
+    leaveTable(c, false);
+    c.queued = false;
+    c.seatAt = Clock::time_point::max();
+    if (roomId < 0) {
+        c.room = -1;
+        return sendEnterRoom(c, 0, -1);
+    }
+    const auto& list = rooms();
+    if (static_cast<size_t>(roomId) >= list.size()) return sendEnterRoom(c, 1, static_cast<int16_t>(roomId));
+    const Room& room = list[static_cast<size_t>(roomId)];
+    Account* a = accounts_.find(c.account);
+    int32_t gold = a ? a->gold : 0;
+    if (!sectionPlayed(room.section)) {
+        logLine("connection %d: room %d is of a kind this server does not seat yet", c.id, roomId);
+        return sendEnterRoom(c, 1, room.id);
+    }
+    if (gold < room.minGold) {
+        bool anyRoom = std::any_of(list.begin(), list.end(), [&](const Room& r) {
+            return sectionPlayed(r.section) && gold >= r.minGold;
+        });
+        return sendEnterRoom(c, anyRoom ? 3 : 100, room.id);
+    }
+    if (room.maxGold > 0 && gold > room.maxGold) return sendEnterRoom(c, 50, room.id);
+    c.room = room.id;
+    sendEnterRoom(c, 0, room.id);
+}
+
+void GameServer::onFastPlay(Connection& c, uint8_t section) {
+    Account* a = accounts_.find(c.account);
+    int32_t gold = a ? a->gold : 0;
+    if (!sectionPlayed(section)) section = 0;
+    const Room* best = nullptr;
+    for (const Room& r : rooms())
+        if (r.section == section && gold >= r.minGold && (r.maxGold == 0 || gold <= r.maxGold) &&
+            (!best || r.minGold > best->minGold))
+            best = &r;
+    if (!best) return sendEnterRoom(c, 100, -1);
+    onEnterRoom(c, best->id);
+}
+
+void GameServer::onQueue(Connection& c) {
+    if (c.room < 0 || c.table) {
+        logLine("connection %d: a queue request outside a room; ignored", c.id);
+        return;
+    }
+    c.queued = !c.queued;
+    send(c, msg::SCQueue, {static_cast<uint8_t>(c.queued ? 1 : 0)}, JsonFields().add("queued", c.queued ? 1 : 0));
+    wire::BodyWriter w;
+    w.i32(c.queued ? 1 : 0);
+    send(c, msg::SCQueueLen, w.bytes(), JsonFields().add("length", c.queued ? 1 : 0));
+    c.seatAt = c.queued ? Clock::now() + std::chrono::milliseconds(std::max(options_.paceMs, 0))
+                        : Clock::time_point::max();
+}
+
+void GameServer::seatPlayer(Connection& c) {
+    Account* a = accounts_.find(c.account);
+    if (!c.queued || c.room < 0 || !a) return;
+    c.queued = false;
+    const Room& room = rooms()[static_cast<size_t>(c.room)];
+    UserRecord user;
+    user.id = a->id;
+    user.account = a->account;
+    user.nickname = a->nickname;
+    user.gold = a->gold;
+    user.diamonds = a->diamonds;
+    user.experience = a->experience;
+    levelFor(a->experience, user.level, user.nextLevel);
+    user.wins = a->wins;
+    user.losses = a->losses;
+    int16_t index = static_cast<int16_t>(nextTable_++ % room.tables);
+    Connection* conn = &c;
+    int32_t accountId = a->id;
+    Table::Hooks hooks;
+    hooks.send = [this, conn](uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields) {
+        send(*conn, id, body, fields);
+    };
+    hooks.roundOver = [this, accountId](int32_t change, bool won, uint32_t experience) {
+        roundOver(accountId, change, won, experience);
+    };
+    c.table.reset(new Table(std::move(hooks), rng_, options_.paceMs, room, index, user));
+    c.table->seat();
+}
+
+void GameServer::leaveTable(Connection& c, bool tell) {
+    if (!c.table) return;
+    if (tell) {
+        wire::BodyWriter w;
+        w.u16(0).u16(0).i32(c.account);
+        send(c, msg::SCLeaveTable, w.bytes(), JsonFields().add("user", c.account));
+    }
+    c.table.reset();
+}
+
+void GameServer::roundOver(int32_t accountId, int32_t change, bool won, uint32_t experience) {
+    Account* a = accounts_.find(accountId);
+    if (!a) return;
+    int64_t gold = static_cast<int64_t>(a->gold) + change;
+    a->gold = static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(gold, INT32_MAX)));
+    a->experience += experience;
+    if (won)
+        ++a->wins;
+    else
+        ++a->losses;
+    accounts_.save();
+}
+
+} // namespace bullserver

@@ -1,0 +1,100 @@
+#pragma once
+// The local game server: one thread runs the game connections (poll loop, frames, tables);
+// the web services run on their own threads. Everything binds to 127.0.0.1.
+//
+//   GameServer server(options);
+//   if (!server.start(&error)) ...;   // config, accounts, both ports bound
+//   server.run();                     // until stop() (from any thread or a signal)
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Accounts.h"
+#include "FrameLog.h"
+#include "ServerConfig.h"
+#include "wire/Frame.h"
+
+namespace bullserver {
+
+class Table;
+class WebServices;
+
+struct ServerOptions {
+    std::string config;      // the client's config.plist (ports, paths, keys)
+    int port = -1;           // game port; -1: the configured one; 0: any free port
+    int httpPort = -1;       // web port; the same rule
+    std::string dataDir;     // accounts file folder; empty: accounts live in memory only
+    std::string logFile;     // JSON line per frame; empty: none
+    bool seedSet = false;
+    uint32_t seed = 0;       // the deal
+    int paceMs = 500;        // between the steps of a round
+    int hashIterations = 0;  // 0: the default; lower only without a data folder (fuzzing)
+};
+
+class GameServer {
+public:
+    explicit GameServer(ServerOptions options);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    bool start(std::string* error);
+    void run();
+    // Safe from any thread and from a signal handler.
+    void stop() { stop_ = true; }
+
+    int gamePort() const { return gamePort_; }
+    int httpPort() const;
+
+    // In-memory use (the fuzz target): a connection without a socket, greeted like any other;
+    // what it is sent is dropped. feed() hands it bytes as if they had arrived; runTimers()
+    // runs every seating and table step due by `now` (a far time runs a whole round).
+    int openDetached();
+    void feed(int connection, const uint8_t* data, size_t size);
+    void runTimers(std::chrono::steady_clock::time_point now);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Connection;
+
+    void acceptClients();
+    void addConnection(int fd, const std::string& address);
+    void readFrom(Connection& c);
+    void processInput(Connection& c);
+    void runTimers(Connection& c, Clock::time_point now);
+    void sweepClosed();
+    void writeTo(Connection& c);
+    void handle(Connection& c, const wire::Frame& f);
+    void send(Connection& c, uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields);
+    void logReceived(Connection& c, const wire::Frame& f, const JsonFields& fields);
+    void close(Connection& c, const char* why);
+
+    void onLogin(Connection& c, const wire::Frame& f);
+    void onMobileData(Connection& c, const wire::Frame& f);
+    void onEnterRoom(Connection& c, int roomId);
+    void onFastPlay(Connection& c, uint8_t section);
+    void onQueue(Connection& c);
+    void seatPlayer(Connection& c);
+    void leaveTable(Connection& c, bool tell);
+    void sendEnterRoom(Connection& c, uint8_t result, int16_t room);
+    void roundOver(int32_t accountId, int32_t change, bool won, uint32_t experience);
+
+    ServerOptions options_;
+    ServerConfig config_;
+    AccountStore accounts_;
+    FrameLog log_;
+    std::mt19937 rng_;
+    std::unique_ptr<WebServices> web_;
+    int listener_ = -1;
+    int gamePort_ = 0;
+    int nextConnection_ = 1;
+    int16_t nextTable_ = 0;
+    std::vector<std::unique_ptr<Connection>> connections_;
+    std::atomic<bool> stop_{false};
+};
+
+} // namespace bullserver

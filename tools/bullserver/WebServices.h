@@ -1,0 +1,42 @@
+#pragma once
+// The web services of the local server over cpp-httplib on 127.0.0.1: the version file of the
+// login scene, the notice list, and the statistics records (whose signature it checks with
+// the configured key, logging a bad one).
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "FrameLog.h"
+#include "ServerConfig.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace bullserver {
+
+class WebServices {
+public:
+    WebServices(const ServerConfig& config, FrameLog& log);
+    ~WebServices();
+
+    // Binds the port (0: any free one) and serves from a thread of its own.
+    bool start(int port, std::string* error);
+    void stop();
+    int port() const { return port_; }
+
+    // The bodies the services answer with.
+    static std::string versionXml(const ServerConfig& config);
+    static std::string noticeXml();
+    // Whether sig is the signature of the record under the key.
+    static bool validSignature(const std::string& record, const std::string& sig, const std::string& key);
+
+private:
+    ServerConfig config_;
+    FrameLog& log_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+} // namespace bullserver

@@ -1,0 +1,42 @@
+#include "Frame.h"
+
+namespace wire {
+
+std::vector<uint8_t> encodeHeader(uint16_t id, uint32_t length, uint8_t sequence) {
+    return {static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8),
+            static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>((length >> 8) & 0xFF),
+            static_cast<uint8_t>((length >> 16) & 0xFF), sequence};
+}
+
+void appendFrame(std::vector<uint8_t>& out, uint16_t id, const uint8_t* body, size_t size, uint8_t sequence) {
+    uint32_t length = static_cast<uint32_t>(size);
+    const uint8_t header[kHeaderSize] = {static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8),
+                                         static_cast<uint8_t>(length & 0xFF),
+                                         static_cast<uint8_t>((length >> 8) & 0xFF),
+                                         static_cast<uint8_t>((length >> 16) & 0xFF), sequence};
+    out.insert(out.end(), header, header + kHeaderSize);
+    for (size_t i = 0; i < size; ++i) out.push_back(static_cast<uint8_t>(body[i] ^ sequence));
+}
+
+std::vector<uint8_t> encodeFrame(uint16_t id, const std::vector<uint8_t>& body, uint8_t sequence) {
+    std::vector<uint8_t> frame;
+    frame.reserve(kHeaderSize + body.size());
+    appendFrame(frame, id, body.data(), body.size(), sequence);
+    return frame;
+}
+
+CutResult cutFrame(const uint8_t* data, size_t size, size_t maxBody, Frame& frame, size_t& used) {
+    if (size < kHeaderSize) return CutResult::NeedMore;
+    uint32_t length = static_cast<uint32_t>(data[2]) | (static_cast<uint32_t>(data[3]) << 8) |
+                      (static_cast<uint32_t>(data[4]) << 16);
+    if (length > maxBody) return CutResult::TooLong;
+    if (size - kHeaderSize < length) return CutResult::NeedMore;
+    frame.id = static_cast<uint16_t>(data[0] | (data[1] << 8));
+    frame.sequence = data[5];
+    frame.body.resize(length);
+    for (uint32_t i = 0; i < length; ++i) frame.body[i] = static_cast<uint8_t>(data[kHeaderSize + i] ^ frame.sequence);
+    used = kHeaderSize + length;
+    return CutResult::Frame;
+}
+
+} // namespace wire
