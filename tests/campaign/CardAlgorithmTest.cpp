@@ -42,9 +42,18 @@ void expectShape(int type, const std::vector<uint8_t>& hand) {
         EXPECT_LT(countPoint(hand, "2"), 4);
         EXPECT_FALSE(countPoint(hand, "A") == 3 && countPoint(hand, "2") == 2) << "no five small left";
         break;
+    case 12:
+        for (const char* rank : {"J", "Q", "K"}) EXPECT_LT(countPoint(hand, rank), 4) << rank;
+        break;
     case 11: {
         int tens = countPoint(hand, "10");
         EXPECT_TRUE(tens == 1 || tens == 2) << tens << " tens";
+        break;
+    }
+    case 10: {
+        int tenValued = 0;
+        for (uint8_t c : hand) tenValued += CardAlgorithm::getCardNumber(c) == 10;
+        EXPECT_LT(tenValued, 5);
         break;
     }
     default:
