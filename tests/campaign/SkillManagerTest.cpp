@@ -3,6 +3,7 @@
 
 #include "SinggleSkill.h"
 #include "SkillManager.h"
+#include "engine/Ref.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ TEST(SkillManager, FirstMatchAndNoneForZeroOrUnknown) {
     EXPECT_EQ(registry.FindSkillFromId(0), nullptr);
     EXPECT_EQ(registry.FindSkillFromId(2), nullptr);
     EXPECT_EQ(registry.FindSkillFromId(-1), nullptr);
+    // The windows' own pictures wait in the pool until a frame ends.
+    engine::AutoreleasePool::getInstance()->clear();
 }
 
 TEST(SkillManager, SingletonStartsEmpty) {
