@@ -158,6 +158,28 @@ TEST(CardAlgorithmDeck, RandCardFindsTheSuitsThatAreLeft) {
     EXPECT_EQ(log.countContaining("no card of value 1 left"), 8u);
 }
 
+TEST(CardAlgorithmDeck, FourOfAKindRepairReturnsOnlyTheCardThatLeaves) {
+    support::LogCapture quiet;
+    CardAlgorithm dealer;
+    dealer.init();
+    uint8_t hand[5] = {card("J", 0), card("J", 1), card("J", 2), card("J", 3), card("Q", 0)};
+    removeWhere(dealer, [&hand](uint8_t c) { return std::find(hand, hand + 5, c) != hand + 5; });
+    ASSERT_EQ(dealer.getDeckCount(), 47);
+    // The first Q or K in deck order takes the first J's place; that J goes back, once.
+    EXPECT_TRUE(dealer.jinniufuncion(hand, 9, 10, 11));
+    EXPECT_EQ(hand[0], card("K", 0));
+    EXPECT_EQ(dealer.getDeckCard(46), card("J", 0));
+    EXPECT_FALSE(dealer.isInDeck(card("K", 0)));
+    EXPECT_EQ(dealer.getDeckCount(), 47);
+    // No Q or K left: nothing moves, nothing goes back.
+    removeWhere(dealer, [](uint8_t c) { return getCardPoint(c) == pointOf("Q") || getCardPoint(c) == pointOf("K"); });
+    const int left = dealer.getDeckCount();
+    uint8_t four[5] = {card("K", 0), card("J", 1), card("J", 2), card("J", 3), card("Q", 0)};
+    EXPECT_FALSE(dealer.jinniufuncion(four, 9, 10, 11));
+    EXPECT_EQ(four[1], card("J", 1));
+    EXPECT_EQ(dealer.getDeckCount(), left);
+}
+
 TEST(CardAlgorithmLog, RecipesLogTheirLines) {
     support::LogCapture log;
     CardAlgorithm dealer;
