@@ -9,7 +9,8 @@
 
 namespace Packets {
 
-// One hero of the player (8 bytes on the wire; the first byte's bit 7 becomes `owned`).
+// One hero of the player (8 bytes on the wire; the first byte's bit 7 becomes `owned`, which
+// despite its name marks a hero that is not open yet).
 struct FigureData {
     // Bits 0-6 of the first byte.
     uint8_t heroId;
@@ -19,7 +20,7 @@ struct FigureData {
     uint8_t life;
     uint8_t skillId;
     uint16_t price;
-    // 0x80 when the player owns the hero, else 0.
+    // 0x80 when the hero is not open yet, else 0.
     uint8_t owned;
 };
 
@@ -111,7 +112,7 @@ class SCVit : public Packet {
 
 class SCGetPeople : public Packet {
     PACKETS_WIRE_MESSAGE(SCGetPeople)
-    // Bits 0-6 the hero id; bit 7 owned.
+    // Bits 0-6 the hero id; bit 7 set while the hero is not open yet.
     uint8_t hero = 0;
     uint8_t stars = 0;
     uint8_t life = 0;

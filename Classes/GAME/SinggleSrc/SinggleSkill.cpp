@@ -1,0 +1,5 @@
+#include "SinggleSkill.h"
+
+SinggleSkill::SinggleSkill() = default;
+
+SinggleSkill::~SinggleSkill() = default;
