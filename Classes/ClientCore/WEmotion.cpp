@@ -244,7 +244,6 @@ void WEmotion::onChkClassClick(LControl* sender, const engine::Vec2&) {
         }
         m_pList->addChild(row);
         item->readFromPlist(section, "wItemBack");
-        item->setTag(value);
         button->setTag(value);
         button->readFromPlist(itemBack, "ItemBtn");
         label->readFromPlist(itemBack, "ItemDesc");
@@ -255,6 +254,11 @@ void WEmotion::onChkClassClick(LControl* sender, const engine::Vec2&) {
         item->addChild(label);
         item->addChild(line);
         row->addSubitem(item, 0);
+        // Placing the sub-item sets its tag; a list without columns leaves it to us.
+        if (item->getParent() == row)
+            item->setTag(value);
+        else
+            item->giveUpCreationReference();
     }
 }
 

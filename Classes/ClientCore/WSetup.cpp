@@ -44,7 +44,11 @@ void show(LControl* c, bool on) {
 
 WSetup* WSetup::create() { return createHeld<WSetup>(); }
 
-WSetup::~WSetup() = default;
+WSetup::~WSetup() {
+    // A page picture that found no list row is still only ours.
+    for (LImage* image : {m_pImgGameDescription, m_pImgKPQZRule, m_pImgBRNNRule, m_pImgStarRoomRule})
+        if (image && !image->getParent()) image->giveUpCreationReference();
+}
 
 template <class T>
 T* WSetup::make(LControl* parent, T* control) {
@@ -255,7 +259,6 @@ void WSetup::readFromPlist(engine::ValueMap* dict, const char* key) {
             if (p.list->getCount() == 0 && p.list->getColumnCount() > 0) {
                 if (LListItem* row = LListItem::create()) {
                     p.list->addChild(row);
-                    p.image->retain();
                     row->addSubitem(p.image, 0);
                 }
             }

@@ -79,6 +79,7 @@ public:
     LButton* getChangeAccountButton() const { return m_pBtnChangeAccount; }
     LButton* getExitButton() const { return m_pBtnExitGame; }
     LButton* getHelpButton() const { return m_pBtnHelp; }
+    LButton* getCloseButton() const { return m_pBtnClose; }
     LEditBox* getAccountBox() const { return m_pEdtAccount; }
     LEditBox* getPasswordBox() const { return m_pEdtPwd; }
     LCheckBox* getAutoLoginBox() const { return m_pChkAutoLogin; }

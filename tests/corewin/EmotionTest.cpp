@@ -92,6 +92,8 @@ protected:
         ASSERT_GT(web_.start(), 0);
     }
     ~Emotions() override {
+        // A pending request holds the picker; let the chain end while the server still answers.
+        if (picker_) drainDownloads();
         web_.stop();
         if (picker_) {
             if (scene()->getUIManager()->hasControl(picker_)) scene()->getUIManager()->delControl(picker_);
@@ -224,6 +226,7 @@ TEST_F(Emotions, ClassBoxesActAsRadioButtonsAndTheChoiceGoesOnTheWire) {
     std::vector<LButton*> buttons = rowButtons(picker->getList());
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_EQ(buttons[0]->getTag(), 1794);
+    EXPECT_EQ(buttons[0]->getParent()->getTag(), 1794);
     tapControl(buttons[0]);
     LoopbackServer::Frame f;
     ASSERT_TRUE(nextFrame(f));
