@@ -331,7 +331,11 @@ TEST_F(SetupFlow, SettingsSurviveARestart) {
     EXPECT_FALSE(next.playEffect);
     EXPECT_FALSE(next.vibrate);
     // And the window opens as it was left.
-    *config() = next;
+    config()->playBgm = next.playBgm;
+    config()->playEffect = next.playEffect;
+    config()->vibrate = next.vibrate;
+    config()->setBgmVolumn(next.bgmVolume);
+    config()->setEffectsVolumn(next.effectVolume);
     open();
     EXPECT_TRUE(setup()->isCbxMuteClicked());
     EXPECT_FALSE(setup()->isCbxVibratClicked());
