@@ -1,8 +1,9 @@
-// Handlers of the messages that drive players and the shared windows (stand-ins for those not
-// built yet).
+// Handlers of the messages that drive players and the shared windows.
 #include "CoreHandlers.h"
 
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -11,8 +12,17 @@
 #include "Player.h"
 #include "PlayerManager.h"
 #include "Packets/AllPackets.h"
+#include "PriceText.h"
+#include "StringUtil.h"
+#include "WEmotion.h"
 #include "WMerchantDlg.h"
 #include "WMsgBox.h"
+#include "WReliefMsgBox.h"
+#include "Hall/SceneHall.h"
+#include "Hall/WRoomList.h"
+#include "Reward/WGiftBagCentre.h"
+#include "Shop/QuickPayment.h"
+#include "engine/Log.h"
 
 namespace Packets {
 
@@ -56,6 +66,16 @@ int32_t addChange(int32_t value, int32_t change) {
     if (sum > INT32_MAX) return INT32_MAX;
     if (sum < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(sum);
+}
+
+std::string textf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string textf(const char* format, ...) {
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
 }
 
 constexpr int kReasonNoText = 30;
@@ -273,7 +293,115 @@ int SCMerchantDlgCloseHandle::Execute(SCMerchantDlgClose*, Player*) {
     return 2;
 }
 
-PACKETS_PENDING_HANDLER(SCVoiceEmotionHandle,     SCVoiceEmotion)
-PACKETS_PENDING_HANDLER(SCReliefHandle,           SCRelief)
+// ---- voice emotions ---------------------------------------------------------------------------
+
+int SCVoiceEmotionHandle::Execute(SCVoiceEmotion* packet, Player*) {
+    Player* sender = PlayerManager::Singleton()->getPlayer(packet->userId);
+    CommonLayout* layout = CommonLayout::singleton();
+    if (!sender || !layout || !layout->m_pEmotion) return 2;
+    if (const VOICEEMOTION* phrase = layout->m_pEmotion->getEmotion(packet->emotion / 256, packet->emotion % 256))
+        sender->playSound(phrase->sound.c_str(), phrase->description.c_str());
+    return 2;
+}
+
+// ---- relief -----------------------------------------------------------------------------------
+
+namespace {
+
+// The room the player is in, the need of the broke and removal pay points.
+int currentRoomId() {
+    SceneHall* hall = SceneHall::singleton();
+    WRoomList* list = hall ? hall->getRoomList() : nullptr;
+    return list ? list->m_nRoomId : -1;
+}
+
+// Runs the quick payment of a pay point; false when it has no goods for the need.
+bool quickPayRelief(int payPoint, PAYSHOPITEM* goods, bool* confirm) {
+    *confirm = true;
+    if (!QuickPayment::singleton()->selQuickPayGoods(payPoint, confirm, currentRoomId(), goods, false)) return false;
+    return true;
+}
+
+constexpr int kReliefHoldMs = 1000;
+
+} // namespace
+
+int SCReliefHandle::Execute(SCRelief* packet, Player*) {
+    CommonLayout* layout = CommonLayout::singleton();
+    WReliefMsgBox* box = layout ? layout->m_pReliefMsgBox : nullptr;
+    if (!box) {
+        NetManager::BlockProcess(kReliefHoldMs);
+        return 2;
+    }
+    PAYSHOPITEM goods;
+    bool confirm = true;
+    switch (packet->kind) {
+    case 0:
+        engine::log(" 破产!!");
+        if (quickPayRelief(QPP_BROKE, &goods, &confirm)) {
+            if (confirm) {
+                engine::log("快捷救济");
+                layout->QuickPay(QPP_BROKE, 0, true);
+            } else {
+                QuickPayment::singleton()->doQuickPay();
+            }
+            break;
+        }
+        engine::log(" 救济==");
+        box->setCancelFlag(1);
+        box->setRallyMode(true);
+        box->showMsg("您的金币已不足以进行下一场游戏，是否购买金币？", false, false, false, box,
+                     &WReliefMsgBox::onReliefMsgClick, 0, false);
+        break;
+    case 1:
+        engine::log(" 踢出房间!!");
+        if (!quickPayRelief(QPP_ROOM_REMOVED, &goods, &confirm)) {
+            box->showMsg(packet->text, true, false, true, box, &WReliefMsgBox::onReliefMsgClick, 0, false);
+        } else if (confirm) {
+            // The offer names the true price (fen as yuan with two decimals).
+            std::string text = std::string(packet->text) + "\n现在充<C=$0000FF>" + yuanText(goods.price) +
+                               "元</>马上获得<C=$0000FF>" + goods.name + "</>。";
+            box->showMsg(text, true, false, true, box, &WReliefMsgBox::onReliefMsgClick, 0, true);
+        } else {
+            QuickPayment::singleton()->doQuickPay();
+        }
+        break;
+    case 2:
+        if (box->getPickedFlag() == 2) {
+            box->m_nThreshold = packet->value1;
+            box->m_nReliefGold = packet->value2;
+            box->m_btDailyCount = packet->perDay;
+            box->m_btLeftToday = packet->left;
+            if (layout->m_pGiftBagCentre) layout->m_pGiftBagCentre->updataHintPoint();
+            box->setPickedFlag(0);
+        } else if (packet->left == 0 && box->getPickedFlag() == 0) {
+            box->showMsg("您今日救济已经领完，是否购买金币？", true, false, true, box, &WReliefMsgBox::onReliefMsgClick,
+                         0, false);
+            engine::log("救济领完了 ");
+        } else if (box->getPickedFlag() == 1) {
+            if (layout->m_pGiftBagCentre) layout->m_pGiftBagCentre->setVisible(false);
+            box->m_btDailyCount = packet->perDay;
+            box->m_btLeftToday = packet->left;
+            box->setBowlFlag(true);
+            if (layout->m_pMsgBox)
+                layout->m_pMsgBox->showMsg(textf("成功领取救济! 金币 x %d,今日还可以领取%d次", packet->value2,
+                                                   packet->left),
+                                           true, false);
+            box->setPickedFlag(0);
+            engine::log("成功领取 ");
+        } else {
+            box->setBowlFlag(true);
+            box->showMsg(textf("您今日还可以领取 %d / %d 次救济，是否现在领取？", packet->left, packet->perDay), false,
+                         true, true, box, &WReliefMsgBox::onReliefMsgClick, 0, false);
+            box->setPickedFlag(0);
+            engine::log("，是否现在领取 ");
+        }
+        break;
+    default:
+        break;
+    }
+    NetManager::BlockProcess(kReliefHoldMs);
+    return 2;
+}
 
 }  // namespace Packets

@@ -138,6 +138,23 @@ void LoopbackServer::pollRead(int timeoutMs) {
     }
 }
 
+bool LoopbackServer::waitClientClosed(int timeoutMs) {
+    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    uint8_t buffer[65536];
+    while (client_ >= 0) {
+        pollfd p{client_, POLLIN, 0};
+        int left = msLeft(end);
+        if (::poll(&p, 1, left < 20 ? left : 20) > 0) {
+            ssize_t n = ::recv(client_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n == 0) return true;
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return true;
+            if (n > 0) in_.insert(in_.end(), buffer, buffer + n);
+        }
+        if (left == 0) return false;
+    }
+    return false;
+}
+
 const std::vector<uint8_t>& LoopbackServer::received() {
     pollRead(0);
     return in_;

@@ -69,6 +69,9 @@ public:
     // Forgets the bytes received so far.
     void clearReceived();
 
+    // Waits until the client closes its end (keeping what it sent before); false on time-out.
+    bool waitClientClosed(int timeoutMs = 5000);
+
     // Closes the client connection in an orderly way (the client reads 0).
     void closeClient();
     // Closes it with a reset (the client reads an error).

@@ -1,19 +1,28 @@
 #include "WLogin.h"
 
 #include "CreateHeld.h"
+#include "LEditBox.h"
 #include "WRegister.h"
 
 WLogin* WLogin::create() { return createHeld<WLogin>(); }
 
 WLogin::~WLogin() {
     if (m_pRegister) m_pRegister->release();
+    if (m_pEdtAccount) m_pEdtAccount->release();
+    if (m_pEdtPassword) m_pEdtPassword->release();
 }
 
 bool WLogin::init() {
     if (!LWindow::init()) return false;
     m_pRegister = WRegister::create();
+    m_pEdtAccount = LEditBox::create(nullptr);
+    m_pEdtPassword = LEditBox::create(nullptr);
+    if (m_pEdtPassword) m_pEdtPassword->setPassword(true);
     return true;
 }
+
+std::string WLogin::getUserID() const { return m_pEdtAccount ? m_pEdtAccount->getInputText() : std::string(); }
+std::string WLogin::getPassword() const { return m_pEdtPassword ? m_pEdtPassword->getInputText() : std::string(); }
 
 void WLogin::setConnected(bool connected) { m_bConnected = connected; }
 void WLogin::onBtnStartClicked(LControl*, const engine::Vec2&) {}

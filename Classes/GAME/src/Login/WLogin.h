@@ -7,6 +7,7 @@
 #include "engine/Types.h"
 
 class LButton;
+class LEditBox;
 class WRegister;
 
 class WLogin : public LWindow {
@@ -29,6 +30,12 @@ public:
     void onGetShareAward(LControl* sender);
     void sendPushBind();
 
+    // The account and password typed in (UTF-8).
+    std::string getUserID() const;
+    std::string getPassword() const;
+    LEditBox* getAccountBox() const { return m_pEdtAccount; }
+    LEditBox* getPasswordBox() const { return m_pEdtPassword; }
+
     LButton* getStartButton() const { return m_pBtnStart; }
     WRegister* getRegister() const { return m_pRegister; }
 
@@ -45,5 +52,7 @@ public:
 private:
     LButton* m_pBtnStart = nullptr;
     WRegister* m_pRegister = nullptr;
+    LEditBox* m_pEdtAccount = nullptr;
+    LEditBox* m_pEdtPassword = nullptr;
     bool m_bConnected = false;
 };

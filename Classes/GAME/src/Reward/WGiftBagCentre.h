@@ -6,4 +6,6 @@
 class WGiftBagCentre : public LWindow {
 public:
     static WGiftBagCentre* create() { return createHeld<WGiftBagCentre>(); }
+    // Recomputes the relief reminder from the relief box's figures.
+    void updataHintPoint() {}
 };

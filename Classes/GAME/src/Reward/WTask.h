@@ -1,9 +1,16 @@
 #pragma once
 // The task window. Stand-in until the reward feature is built.
+#include <vector>
+
 #include "CreateHeld.h"
 #include "LWindow.h"
+#include "Packets/RoomTaskPackets.h"
 
 class WTask : public LWindow {
 public:
     static WTask* create() { return createHeld<WTask>(); }
+    // Forgets every listed task (a change of account).
+    void clearTaskList() { m_vTaskList.clear(); }
+
+    std::vector<Packets::TASKINFO> m_vTaskList;
 };

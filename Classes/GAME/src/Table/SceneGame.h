@@ -27,6 +27,8 @@ public:
     virtual void setSeatPlayer(int, GamePlayer*) {}
     virtual void setSeatMatchOrd(int, int) {}
     virtual void showTableInfo() {}
+    // The table's emotion button.
+    virtual void setbtnEmotionEnable(bool) {}
 
     // The 0-based number of the table the local player sits at.
     int16_t m_nTableNum = 0;
