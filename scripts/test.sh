@@ -13,15 +13,10 @@ unset ASAN_OPTIONS
 # The desktop program must start and stop cleanly with no display.
 "$BUILD/bullclient" --headless --frames 60 --writable "$BUILD/run"
 
-# The receive path under libFuzzer for a bounded time (needs clang).
+# Every fuzz target for a few seconds (needs clang): one that no longer builds or crashes at once
+# fails the run. scripts/fuzz.sh SECONDS runs them longer.
 if command -v clang++ >/dev/null 2>&1; then
-  FUZZ=${FUZZ_DIR:-build-fuzz}
-  CC=clang CXX=clang++ cmake -S . -B "$FUZZ" -DCMAKE_BUILD_TYPE=Debug -DBULL_FUZZ=ON \
-      -DBULL_TESTS=OFF -DBULL_BENCH=OFF >/dev/null
-  cmake --build "$FUZZ" -j"$(nproc)" --target net_receive_fuzz >/dev/null
-  mkdir -p "$FUZZ/corpus"
-  "$FUZZ/net_receive_fuzz" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=30 -print_final_stats=0 \
-      "$FUZZ/corpus" 2>&1 | tail -n 2
+  FUZZ_JOBS=${FUZZ_JOBS:-4} bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
 fi
 
 # Every test last, so its summary closes the output.

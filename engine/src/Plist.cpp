@@ -246,6 +246,23 @@ bool binaryNestingWithin(const unsigned char* d, size_t size, int limit) {
     return height[top] <= limit + 1;
 }
 
+// libplist writes an empty string as an empty UTF-16 string (marker 0x60) but refuses that
+// marker when it reads, so a store holding "" would not load again. Empty strings become the
+// empty ASCII string (0x50) that every reader takes: objects' offsets of such markers.
+std::vector<uint64_t> emptyUnicodeStrings(const unsigned char* d, size_t size) {
+    std::vector<uint64_t> found;
+    if (size < 8 + 32 || memcmp(d, "bplist00", 8) != 0) return found;
+    const unsigned char* t = d + size - 32;
+    size_t offSize = t[6];
+    uint64_t count = readBigEndian(t + 8, 8), table = readBigEndian(t + 24, 8);
+    if (offSize < 1 || offSize > 8 || table >= size || count > (size - table) / offSize) return found;
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t off = readBigEndian(d + table + i * offSize, offSize);
+        if (off >= 8 && off < table && d[off] == 0x60) found.push_back(off);
+    }
+    return found;
+}
+
 } // namespace
 
 Value tryParsePlistData(const void* data, size_t size, std::string& err) {
@@ -265,7 +282,15 @@ Value tryParsePlistData(const void* data, size_t size, std::string& err) {
         return Value();
     }
     PlistHolder root;
-    plist_from_memory(static_cast<const char*>(data), static_cast<uint32_t>(size), &root.p);
+    std::vector<uint64_t> empties;
+    if (binary) empties = emptyUnicodeStrings(static_cast<const unsigned char*>(data), size);
+    if (empties.empty()) {
+        plist_from_memory(bytes, static_cast<uint32_t>(size), &root.p);
+    } else {
+        std::vector<char> patched(bytes, bytes + size);
+        for (uint64_t off : empties) patched[off] = 0x50;
+        plist_from_memory(patched.data(), static_cast<uint32_t>(size), &root.p);
+    }
     if (!root.p) {
         err = "not a valid XML or binary plist";
         return Value();
@@ -330,6 +355,8 @@ std::vector<char> plistToBinary(const Value& v) {
     plist_to_bin(root.p, &bin, &len);
     std::vector<char> out = bin ? std::vector<char>(bin, bin + len) : std::vector<char>();
     if (bin) plist_to_bin_free(bin);
+    for (uint64_t off : emptyUnicodeStrings(reinterpret_cast<const unsigned char*>(out.data()), out.size()))
+        out[off] = 0x50;
     return out;
 }
 

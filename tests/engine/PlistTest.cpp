@@ -92,6 +92,35 @@ TEST(Plist, NestedValuesRoundTripThroughBothFormats) {
     EXPECT_EQ(engine::parsePlistData(xml.data(), xml.size()), doc);
 }
 
+// Empty strings: our binary writer must write what our reader reads, and an empty string stored
+// as an empty UTF-16 string (as older files of ours have it) reads too. The file beside this
+// test is the input with which the fuzzer found it: a text that is not UTF-8, which the binary
+// form cannot hold and writes as an empty string.
+TEST(Plist, EmptyStringsSurviveTheBinaryForm) {
+    Value doc(ValueMap{{"empty", Value("")}, {"list", Value(ValueVector{Value(""), Value("x")})}});
+    std::vector<char> bin = engine::plistToBinary(doc);
+    ASSERT_FALSE(bin.empty());
+    EXPECT_EQ(engine::parsePlistData(bin.data(), bin.size()), doc);
+
+    // The same document with its empty strings marked as UTF-16 (marker 0x60), as libplist writes them.
+    const char kEmptyUtf16[] =
+        "bplist00\xd2\x01\x02\x03\x04\x55\x65\x6d\x70\x74\x79\x54\x6c\x69\x73\x74\x60\xa2\x03\x05"
+        "\x51\x78\x08\x0d\x13\x18\x19\x1c\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00"
+        "\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x1e";
+    const std::string emptyUtf16(kEmptyUtf16, sizeof kEmptyUtf16 - 1);
+    EXPECT_EQ(engine::parsePlistData(emptyUtf16.data(), emptyUtf16.size()), doc);
+
+    support::TempDir dir;
+    std::string found = BULL_SOURCE_DIR "/tests/engine/plist-empty-string.bplist";
+    Value fromFuzzer = engine::loadPlist(found);
+    ASSERT_EQ(fromFuzzer.getType(), Value::Type::MAP);
+    ASSERT_TRUE(engine::writePlistBinary(fromFuzzer, dir.file("again.plist")));
+    Value again = engine::loadPlist(dir.file("again.plist"));
+    ASSERT_EQ(again.getType(), Value::Type::MAP);
+    EXPECT_EQ(again.asValueMap().at("Server"), fromFuzzer.asValueMap().at("Server"));
+    EXPECT_EQ(again.asValueMap().at("update").asValueMap().at("officialDownUrl"), Value(""));
+}
+
 TEST(Plist, BrokenInputGivesNullAndOneLogLine) {
     const std::string xml(kXmlPlist);
     const std::string bin(kBinaryPlist, sizeof kBinaryPlist - 1);
