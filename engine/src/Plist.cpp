@@ -246,6 +246,47 @@ bool binaryNestingWithin(const unsigned char* d, size_t size, int limit) {
     return height[top] <= limit + 1;
 }
 
+// libplist aborts the process (an assertion) when a dictionary key it decoded holds a NUL, so
+// binary plists whose keys do are refused before libplist sees them.
+bool binaryKeysWithoutNul(const unsigned char* d, size_t size) {
+    if (size < 8 + 32) return true;
+    const unsigned char* t = d + size - 32;
+    size_t offSize = t[6], refSize = t[7];
+    uint64_t count = readBigEndian(t + 8, 8), table = readBigEndian(t + 24, 8);
+    if (offSize < 1 || offSize > 8 || refSize < 1 || refSize > 8) return true;
+    if (table >= size || count > (size - table) / offSize) return true;
+    auto offsetOf = [&](uint64_t i) { return readBigEndian(d + table + i * offSize, offSize); };
+    // Length of the object at off and where its content starts; false when it runs off the end.
+    auto lengthAt = [&](uint64_t off, uint64_t& len, uint64_t& at) {
+        len = d[off] & 0x0F;
+        at = off + 1;
+        if (len != 0x0F) return true;
+        if (at >= size || (d[at] >> 4) != 0x1) return false;
+        size_t w = size_t(1) << (d[at] & 0x03);
+        if (at + 1 + w > size) return false;
+        len = readBigEndian(d + at + 1, w);
+        at += 1 + w;
+        return true;
+    };
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t off = offsetOf(i), len = 0, at = 0;
+        if (off >= size || (d[off] >> 4) != 0xD || !lengthAt(off, len, at)) continue;
+        if (len > size || at + len * refSize > size) continue;
+        for (uint64_t k = 0; k < len; ++k) {
+            uint64_t key = readBigEndian(d + at + k * refSize, refSize);
+            if (key >= count) continue;
+            uint64_t koff = offsetOf(key), klen = 0, kat = 0;
+            if (koff >= size || !lengthAt(koff, klen, kat)) continue;
+            unsigned kind = d[koff] >> 4;
+            if (kind == 0x5 && klen <= size - kat && memchr(d + kat, 0, klen)) return false;
+            if (kind == 0x6 && klen <= (size - kat) / 2)
+                for (uint64_t u = 0; u < klen; ++u)
+                    if (d[kat + 2 * u] == 0 && d[kat + 2 * u + 1] == 0) return false;
+        }
+    }
+    return true;
+}
+
 // libplist writes an empty string as an empty UTF-16 string (marker 0x60) but refuses that
 // marker when it reads, so a store holding "" would not load again. Empty strings become the
 // empty ASCII string (0x50) that every reader takes: objects' offsets of such markers.
@@ -279,6 +320,10 @@ Value tryParsePlistData(const void* data, size_t size, std::string& err) {
     if (binary ? !binaryNestingWithin(static_cast<const unsigned char*>(data), size, kMaxDepth)
                : !xmlNestingWithin(bytes, size, kMaxDepth)) {
         err = "too deeply nested";
+        return Value();
+    }
+    if (binary && !binaryKeysWithoutNul(static_cast<const unsigned char*>(data), size)) {
+        err = "a dictionary key holds a NUL";
         return Value();
     }
     PlistHolder root;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "LogCapture.h"
 #include "TempDir.h"
 #include "engine/Plist.h"
@@ -128,6 +131,10 @@ TEST(Plist, BrokenInputGivesNullAndOneLogLine) {
     badOffsets[badOffsets.size() - 1] = '\x7f';  // offset table start points past the end
     std::string deep;
     for (int i = 0; i < 5000; ++i) deep += "<array>";
+    // Found by the fuzzer: a dictionary key decoding to a text with a NUL aborted libplist.
+    std::ifstream found(BULL_SOURCE_DIR "/tests/engine/plist-nul-in-key.bplist", std::ios::binary);
+    std::string nulKey((std::istreambuf_iterator<char>(found)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(nulKey.empty());
     const struct {
         const char* what;
         std::string bytes;
@@ -139,6 +146,10 @@ TEST(Plist, BrokenInputGivesNullAndOneLogLine) {
         {"binary header only", "bplist00"},
         {"bad binary offsets", badOffsets},
         {"unclosed deep nesting", "<plist><array>" + deep},
+        {"binary dictionary key with a NUL", nulKey},
+        {"binary ASCII key with a NUL", std::string("bplist00\xd1\x01\x02\x52\x61\x00\x51\x78\x08\x0b\x0e", 19) +
+                                            std::string(6, '\0') + "\x01\x01" + std::string(7, '\0') + "\x03" +
+                                            std::string(15, '\0') + "\x10"},
     };
     support::TempDir dir;
     for (const auto& c : cases) {
