@@ -379,6 +379,9 @@ TEST(InputStreamTest, TextReadersTable) {
     std::vector<uint8_t> pas = {3, 'a', 'b', 'c'};
     pas.resize(17, 'z');  // n = 16: the rest of the field is filler
     std::vector<uint8_t> pasLong = {20, 'a', 'b', 'c', 'd'};
+    std::vector<uint8_t> pasWide = {0xFF};  // L = 255 inside a field of 300: the text is cut at L
+    pasWide.insert(pasWide.end(), 300, 'y');
+    pasWide[201] = 0;  // ... or earlier at a NUL
     std::vector<TextCase> cases = {
         {"ReadStr GBK to UTF-8", withLen(4, kZhongWenGbk),
          [](SocketInputStream& in, std::string& t) { char b[64]; unsigned r = in.ReadStr(b, sizeof b); t = b; return r; },
@@ -425,6 +428,12 @@ TEST(InputStreamTest, TextReadersTable) {
         {"ReadPasStr L > n stops at n", pasLong,
          [](SocketInputStream& in, std::string& t) { char b[17]; unsigned r = in.ReadPasStr(b, 4, sizeof b); t = b; return r; },
          5, 5, "abcd", nullptr},
+        {"ReadLongStr null field drops the text", long300,
+         [](SocketInputStream& in, std::string&) { return in.ReadLongStr(static_cast<char*>(nullptr), 0); },
+         302, 302, "", nullptr},
+        {"ReadPasStr wider than 256 bytes", pasWide,
+         [](SocketInputStream& in, std::string& t) { char b[400]; unsigned r = in.ReadPasStr(b, 300, sizeof b); t = b; return r; },
+         301, 301, std::string(200, 'y'), nullptr},
         {"ReadPasStr null buffer drops", pasLong,
          [](SocketInputStream& in, std::string&) { return in.ReadPasStr(nullptr, 4, 0); },
          5, 5, "", "--------------------error:ReadPasStr buf==NULL"},
