@@ -111,18 +111,56 @@ bool toValue(plist_t node, Value& out, int depth) {
     }
 }
 
-plist_t fromValue(const Value& v, int depth) {
+// Length of the well-formed UTF-8 sequence at s[i], or 0 when there is none.
+size_t utf8SequenceAt(const std::string& s, size_t i) {
+    auto byte = [&](size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+    auto cont = [&](size_t k, unsigned lo, unsigned hi) { return byte(k) >= lo && byte(k) <= hi; };
+    unsigned c = byte(i);
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return cont(i + 1, 0x80, 0xBF) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        unsigned lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+        return cont(i + 1, lo, hi) && cont(i + 2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+        return cont(i + 1, lo, hi) && cont(i + 2, 0x80, 0xBF) && cont(i + 3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+// The binary form stores non-ASCII text as UTF-16, and libplist's conversion turns bytes that
+// are not UTF-8 into nothing or into NULs (an empty text, or a key it then refuses to read).
+// Such bytes become U+FFFD there, so the text stays visible and the file stays readable.
+std::string forBinaryForm(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size() && s[i] != '\0';) {
+        size_t n = utf8SequenceAt(s, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(s, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+plist_t fromValue(const Value& v, int depth, bool binary) {
     if (depth > kMaxDepth) return nullptr;
     switch (v.getType()) {
     case Value::Type::BOOLEAN: return plist_new_bool(v.asBool() ? 1 : 0);
     case Value::Type::INTEGER: return plist_new_uint(static_cast<uint64_t>(static_cast<int64_t>(v.asInt())));
     case Value::Type::DOUBLE: return plist_new_real(v.asDouble());
-    case Value::Type::STRING: return plist_new_string(v.asString().c_str());
+    case Value::Type::STRING:
+        return plist_new_string(binary ? forBinaryForm(v.asString()).c_str() : v.asString().c_str());
     case Value::Type::VECTOR: {
         plist_t arr = plist_new_array();
         for (const auto& e : v.asValueVector()) {
             if (e.isNull()) continue;
-            plist_t item = fromValue(e, depth + 1);
+            plist_t item = fromValue(e, depth + 1, binary);
             if (!item) { plist_free(arr); return nullptr; }
             plist_array_append_item(arr, item);
         }
@@ -132,9 +170,9 @@ plist_t fromValue(const Value& v, int depth) {
         plist_t dict = plist_new_dict();
         for (const auto& kv : v.asValueMap()) {
             if (kv.second.isNull()) continue;
-            plist_t item = fromValue(kv.second, depth + 1);
+            plist_t item = fromValue(kv.second, depth + 1, binary);
             if (!item) { plist_free(dict); return nullptr; }
-            plist_dict_set_item(dict, kv.first.c_str(), item);
+            plist_dict_set_item(dict, binary ? forBinaryForm(kv.first).c_str() : kv.first.c_str(), item);
         }
         return dict;
     }
@@ -381,7 +419,7 @@ ValueMap loadPlistDictionary(const std::string& fullPath) {
 
 std::string plistToXml(const Value& v) {
     PlistHolder root;
-    root.p = fromValue(v, 0);
+    root.p = fromValue(v, 0, false);
     if (!root.p) return std::string();
     char* xml = nullptr;
     uint32_t len = 0;
@@ -393,7 +431,7 @@ std::string plistToXml(const Value& v) {
 
 std::vector<char> plistToBinary(const Value& v) {
     PlistHolder root;
-    root.p = fromValue(v, 0);
+    root.p = fromValue(v, 0, true);
     if (!root.p) return {};
     char* bin = nullptr;
     uint32_t len = 0;

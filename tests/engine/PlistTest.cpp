@@ -95,11 +95,11 @@ TEST(Plist, NestedValuesRoundTripThroughBothFormats) {
     EXPECT_EQ(engine::parsePlistData(xml.data(), xml.size()), doc);
 }
 
-// Empty strings: our binary writer must write what our reader reads, and an empty string stored
-// as an empty UTF-16 string (as older files of ours have it) reads too. The file beside this
-// test is the input with which the fuzzer found it: a text that is not UTF-8, which the binary
-// form cannot hold and writes as an empty string.
-TEST(Plist, EmptyStringsSurviveTheBinaryForm) {
+// What our binary writer writes, our reader reads: empty strings (libplist writes them as empty
+// UTF-16 strings, which it refuses to read; older files of ours have them) and texts that are
+// not UTF-8, which the binary form cannot hold (their stray bytes become U+FFFD). The two files
+// beside this test are the inputs with which the fuzzer found it.
+TEST(Plist, EmptyAndNonUtf8TextsSurviveTheBinaryForm) {
     Value doc(ValueMap{{"empty", Value("")}, {"list", Value(ValueVector{Value(""), Value("x")})}});
     std::vector<char> bin = engine::plistToBinary(doc);
     ASSERT_FALSE(bin.empty());
@@ -121,7 +121,18 @@ TEST(Plist, EmptyStringsSurviveTheBinaryForm) {
     Value again = engine::loadPlist(dir.file("again.plist"));
     ASSERT_EQ(again.getType(), Value::Type::MAP);
     EXPECT_EQ(again.asValueMap().at("Server"), fromFuzzer.asValueMap().at("Server"));
-    EXPECT_EQ(again.asValueMap().at("update").asValueMap().at("officialDownUrl"), Value(""));
+    EXPECT_EQ(again.asValueMap().at("update").asValueMap().at("officialDownUrl"),
+              Value("\xEF\xBF\xBDttp://127.0.0.1:9180/download/bullclient.apk"));
+
+    Value badKey = engine::loadPlist(BULL_SOURCE_DIR "/tests/engine/plist-key-not-utf8.plist");
+    ASSERT_EQ(badKey.getType(), Value::Type::MAP);
+    std::vector<char> badKeyBin = engine::plistToBinary(badKey);
+    Value badKeyAgain = engine::parsePlistData(badKeyBin.data(), badKeyBin.size());
+    ASSERT_EQ(badKeyAgain.getType(), Value::Type::MAP);
+    EXPECT_EQ(badKeyAgain.asValueMap().count("WLog\xEF\xBF\xBD\xEF\xBF\xBD"), 1u) << badKeyAgain;
+    // The XML form keeps the bytes as they were.
+    std::string badKeyXml = engine::plistToXml(badKey);
+    EXPECT_EQ(engine::parsePlistData(badKeyXml.data(), badKeyXml.size()), badKey);
 }
 
 TEST(Plist, BrokenInputGivesNullAndOneLogLine) {
