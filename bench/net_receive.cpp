@@ -1,6 +1,7 @@
 // The connection's receive path (fill, cut, unscramble, create, read, queue, execute) over a real
-// loopback socket, for many small frames and for 64 KB frames, each beside a memcpy of the same
-// bytes; and the send path (frame, scramble, flush) for small frames.
+// loopback socket, for many small frames and for 64 KB frames, beside a plain recv loop through the
+// same socket (the limit of that path) and beside the same path fed from memory, which in turn
+// stands beside a memcpy of the same bytes; and the send path (frame, scramble, flush) for small frames.
 #include "NetManager.h"
 #include "Packet.h"
 #include "PacketFactory.h"
@@ -69,6 +70,14 @@ public:
     unsigned int GetPacketMaxSize() const override { return Max; }
 };
 
+void registerFactories() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    PacketFactoryManager::singleton()->AddFactory(new Factory<SmallMessage, kSmallId, 8>());
+    PacketFactoryManager::singleton()->AddFactory(new Factory<LargeMessage, kLargeId, kLargeBody>());
+}
+
 std::vector<uint8_t> encode(uint16_t id, const std::vector<uint8_t>& body, uint8_t seq) {
     std::vector<uint8_t> f = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8),
                               static_cast<uint8_t>(body.size()), static_cast<uint8_t>(body.size() >> 8),
@@ -83,9 +92,10 @@ struct Link {
     int peer = -1;
     NetManager* net = nullptr;
 
+    int client = -1;  // the manager's own descriptor, for the plain recv baseline
+
     Link() {
-        PacketFactoryManager::singleton()->AddFactory(new Factory<SmallMessage, kSmallId, 8>());
-        PacketFactoryManager::singleton()->AddFactory(new Factory<LargeMessage, kLargeId, kLargeBody>());
+        registerFactories();
         listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -100,6 +110,17 @@ struct Link {
         while (net->getConnectState() != 3) {
             net->Tick();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // The manager's end of the connection: the descriptor whose local port is the peer's remote one.
+        sockaddr_in remote{};
+        socklen_t remoteLen = sizeof remote;
+        getpeername(peer, reinterpret_cast<sockaddr*>(&remote), &remoteLen);
+        for (int fd = 3; fd < 4096 && client < 0; ++fd) {
+            sockaddr_in local{};
+            socklen_t localLen = sizeof local;
+            if (fd != peer && getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) == 0 &&
+                local.sin_family == AF_INET && local.sin_port == remote.sin_port)
+                client = fd;
         }
     }
     static Link& get() {
@@ -118,6 +139,23 @@ struct Link {
             }
         });
         while (g_executed.load() < target) net->Tick();
+        writer.join();
+    }
+    // The same bytes through the same socket, read by a plain recv loop: no framing at all.
+    void receiveRaw(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& buffer) {
+        std::thread writer([&] {
+            size_t done = 0;
+            while (done < bytes.size()) {
+                ssize_t n = ::send(peer, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                done += static_cast<size_t>(n);
+            }
+        });
+        size_t got = 0;
+        while (got < bytes.size()) {
+            ssize_t n = ::recv(client, buffer.data(), buffer.size(), 0);
+            if (n > 0) got += static_cast<size_t>(n);
+        }
         writer.join();
     }
 };
@@ -154,6 +192,37 @@ void receiveFrames(benchmark::State& state, const std::vector<uint8_t>& bytes, i
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The same bytes through the same socket into a buffer by plain recv calls.
+void recvFrames(benchmark::State& state, const std::vector<uint8_t>& bytes) {
+    Link& link = Link::get();
+    if (link.client < 0) {
+        state.SkipWithError("the manager's descriptor was not found");
+        return;
+    }
+    std::vector<uint8_t> buffer(65536);
+    for (auto _ : state) link.receiveRaw(bytes, buffer);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+// The same frames handed to the input stream from memory, then cut, read, queued and executed
+// by the manager exactly as after a receive.
+void feedFrames(benchmark::State& state, const std::vector<uint8_t>& bytes, int count) {
+    registerFactories();
+    NetManager* net = NetManager::Singleton();
+    for (auto _ : state) {
+        long target = g_executed.load() + count;
+        size_t done = 0;
+        while (done < bytes.size()) {
+            done += net->m_SocketInputStream.Feed(bytes.data() + done, static_cast<unsigned int>(bytes.size() - done));
+            net->ProcessInputStream();
+            net->ProcessCommands();
+        }
+        if (g_executed.load() != target) state.SkipWithError("frames lost");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 // The baseline beside each: a memcpy of the same bytes.
 void memcpyFrames(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> target(bytes.size());
@@ -167,11 +236,23 @@ void memcpyFrames(benchmark::State& state, const std::vector<uint8_t>& bytes) {
 void BM_ReceiveSmallFrames(benchmark::State& state) { receiveFrames(state, smallFrames(kSmallCount), kSmallCount); }
 BENCHMARK(BM_ReceiveSmallFrames)->Unit(benchmark::kMillisecond);
 
+void BM_RecvSmallFramesBaseline(benchmark::State& state) { recvFrames(state, smallFrames(kSmallCount)); }
+BENCHMARK(BM_RecvSmallFramesBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_FeedSmallFrames(benchmark::State& state) { feedFrames(state, smallFrames(kSmallCount), kSmallCount); }
+BENCHMARK(BM_FeedSmallFrames)->Unit(benchmark::kMillisecond);
+
 void BM_MemcpySmallFramesBaseline(benchmark::State& state) { memcpyFrames(state, smallFrames(kSmallCount)); }
 BENCHMARK(BM_MemcpySmallFramesBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_ReceiveLargeFrames(benchmark::State& state) { receiveFrames(state, largeFrames(kLargeCount), kLargeCount); }
 BENCHMARK(BM_ReceiveLargeFrames)->Unit(benchmark::kMillisecond);
+
+void BM_RecvLargeFramesBaseline(benchmark::State& state) { recvFrames(state, largeFrames(kLargeCount)); }
+BENCHMARK(BM_RecvLargeFramesBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_FeedLargeFrames(benchmark::State& state) { feedFrames(state, largeFrames(kLargeCount), kLargeCount); }
+BENCHMARK(BM_FeedLargeFrames)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyLargeFramesBaseline(benchmark::State& state) { memcpyFrames(state, largeFrames(kLargeCount)); }
 BENCHMARK(BM_MemcpyLargeFramesBaseline)->Unit(benchmark::kMillisecond);

@@ -13,23 +13,10 @@ unset ASAN_OPTIONS
 # The desktop program must start and stop cleanly with no display.
 "$BUILD/bullclient" --headless --frames 60 --writable "$BUILD/run"
 
-# The receive path under libFuzzer for a bounded time (needs clang).
+# Every fuzz target for a few seconds (needs clang): one that no longer builds or crashes at once
+# fails the run. scripts/fuzz.sh SECONDS runs them longer.
 if command -v clang++ >/dev/null 2>&1; then
-  FUZZ=${FUZZ_DIR:-build-fuzz}
-  CC=clang CXX=clang++ cmake -S . -B "$FUZZ" -DCMAKE_BUILD_TYPE=Debug -DBULL_FUZZ=ON \
-      -DBULL_TESTS=OFF -DBULL_BENCH=OFF >/dev/null
-  cmake --build "$FUZZ" -j"$(nproc)" --target net_receive_fuzz >/dev/null
-  mkdir -p "$FUZZ/corpus"
-  "$FUZZ/net_receive_fuzz" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=30 -print_final_stats=0 \
-      "$FUZZ/corpus" 2>&1 | tail -n 2
-  # The local server's readers and the event scripts, briefly, from their seed corpora.
-  for t in server_receive_fuzz accounts_file_fuzz events_script_fuzz; do
-    cmake --build "$FUZZ" -j"$(nproc)" --target "$t" >/dev/null
-    mkdir -p "$FUZZ/corpus-$t"
-    cp -n fuzz/corpus/"$t"/* "$FUZZ/corpus-$t/" 2>/dev/null || true
-    "$FUZZ/$t" -max_total_time="${FUZZ_EXTRA_SECONDS:-15}" -timeout=30 -print_final_stats=0 \
-        "$FUZZ/corpus-$t" 2>&1 | tail -n 1
-  done
+  FUZZ_JOBS=${FUZZ_JOBS:-4} bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
 fi
 
 # Every test last, so its summary closes the output.

@@ -111,18 +111,56 @@ bool toValue(plist_t node, Value& out, int depth) {
     }
 }
 
-plist_t fromValue(const Value& v, int depth) {
+// Length of the well-formed UTF-8 sequence at s[i], or 0 when there is none.
+size_t utf8SequenceAt(const std::string& s, size_t i) {
+    auto byte = [&](size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+    auto cont = [&](size_t k, unsigned lo, unsigned hi) { return byte(k) >= lo && byte(k) <= hi; };
+    unsigned c = byte(i);
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return cont(i + 1, 0x80, 0xBF) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        unsigned lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+        return cont(i + 1, lo, hi) && cont(i + 2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+        return cont(i + 1, lo, hi) && cont(i + 2, 0x80, 0xBF) && cont(i + 3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+// The binary form stores non-ASCII text as UTF-16, and libplist's conversion turns bytes that
+// are not UTF-8 into nothing or into NULs (an empty text, or a key it then refuses to read).
+// Such bytes become U+FFFD there, so the text stays visible and the file stays readable.
+std::string forBinaryForm(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size() && s[i] != '\0';) {
+        size_t n = utf8SequenceAt(s, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(s, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+plist_t fromValue(const Value& v, int depth, bool binary) {
     if (depth > kMaxDepth) return nullptr;
     switch (v.getType()) {
     case Value::Type::BOOLEAN: return plist_new_bool(v.asBool() ? 1 : 0);
     case Value::Type::INTEGER: return plist_new_uint(static_cast<uint64_t>(static_cast<int64_t>(v.asInt())));
     case Value::Type::DOUBLE: return plist_new_real(v.asDouble());
-    case Value::Type::STRING: return plist_new_string(v.asString().c_str());
+    case Value::Type::STRING:
+        return plist_new_string(binary ? forBinaryForm(v.asString()).c_str() : v.asString().c_str());
     case Value::Type::VECTOR: {
         plist_t arr = plist_new_array();
         for (const auto& e : v.asValueVector()) {
             if (e.isNull()) continue;
-            plist_t item = fromValue(e, depth + 1);
+            plist_t item = fromValue(e, depth + 1, binary);
             if (!item) { plist_free(arr); return nullptr; }
             plist_array_append_item(arr, item);
         }
@@ -132,9 +170,9 @@ plist_t fromValue(const Value& v, int depth) {
         plist_t dict = plist_new_dict();
         for (const auto& kv : v.asValueMap()) {
             if (kv.second.isNull()) continue;
-            plist_t item = fromValue(kv.second, depth + 1);
+            plist_t item = fromValue(kv.second, depth + 1, binary);
             if (!item) { plist_free(dict); return nullptr; }
-            plist_dict_set_item(dict, kv.first.c_str(), item);
+            plist_dict_set_item(dict, binary ? forBinaryForm(kv.first).c_str() : kv.first.c_str(), item);
         }
         return dict;
     }
@@ -246,6 +284,64 @@ bool binaryNestingWithin(const unsigned char* d, size_t size, int limit) {
     return height[top] <= limit + 1;
 }
 
+// libplist aborts the process (an assertion) when a dictionary key it decoded holds a NUL, so
+// binary plists whose keys do are refused before libplist sees them.
+bool binaryKeysWithoutNul(const unsigned char* d, size_t size) {
+    if (size < 8 + 32) return true;
+    const unsigned char* t = d + size - 32;
+    size_t offSize = t[6], refSize = t[7];
+    uint64_t count = readBigEndian(t + 8, 8), table = readBigEndian(t + 24, 8);
+    if (offSize < 1 || offSize > 8 || refSize < 1 || refSize > 8) return true;
+    if (table >= size || count > (size - table) / offSize) return true;
+    auto offsetOf = [&](uint64_t i) { return readBigEndian(d + table + i * offSize, offSize); };
+    // Length of the object at off and where its content starts; false when it runs off the end.
+    auto lengthAt = [&](uint64_t off, uint64_t& len, uint64_t& at) {
+        len = d[off] & 0x0F;
+        at = off + 1;
+        if (len != 0x0F) return true;
+        if (at >= size || (d[at] >> 4) != 0x1) return false;
+        size_t w = size_t(1) << (d[at] & 0x03);
+        if (at + 1 + w > size) return false;
+        len = readBigEndian(d + at + 1, w);
+        at += 1 + w;
+        return true;
+    };
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t off = offsetOf(i), len = 0, at = 0;
+        if (off >= size || (d[off] >> 4) != 0xD || !lengthAt(off, len, at)) continue;
+        if (len > size || at + len * refSize > size) continue;
+        for (uint64_t k = 0; k < len; ++k) {
+            uint64_t key = readBigEndian(d + at + k * refSize, refSize);
+            if (key >= count) continue;
+            uint64_t koff = offsetOf(key), klen = 0, kat = 0;
+            if (koff >= size || !lengthAt(koff, klen, kat)) continue;
+            unsigned kind = d[koff] >> 4;
+            if (kind == 0x5 && klen <= size - kat && memchr(d + kat, 0, klen)) return false;
+            if (kind == 0x6 && klen <= (size - kat) / 2)
+                for (uint64_t u = 0; u < klen; ++u)
+                    if (d[kat + 2 * u] == 0 && d[kat + 2 * u + 1] == 0) return false;
+        }
+    }
+    return true;
+}
+
+// libplist writes an empty string as an empty UTF-16 string (marker 0x60) but refuses that
+// marker when it reads, so a store holding "" would not load again. Empty strings become the
+// empty ASCII string (0x50) that every reader takes: objects' offsets of such markers.
+std::vector<uint64_t> emptyUnicodeStrings(const unsigned char* d, size_t size) {
+    std::vector<uint64_t> found;
+    if (size < 8 + 32 || memcmp(d, "bplist00", 8) != 0) return found;
+    const unsigned char* t = d + size - 32;
+    size_t offSize = t[6];
+    uint64_t count = readBigEndian(t + 8, 8), table = readBigEndian(t + 24, 8);
+    if (offSize < 1 || offSize > 8 || table >= size || count > (size - table) / offSize) return found;
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t off = readBigEndian(d + table + i * offSize, offSize);
+        if (off >= 8 && off < table && d[off] == 0x60) found.push_back(off);
+    }
+    return found;
+}
+
 } // namespace
 
 Value tryParsePlistData(const void* data, size_t size, std::string& err) {
@@ -264,8 +360,20 @@ Value tryParsePlistData(const void* data, size_t size, std::string& err) {
         err = "too deeply nested";
         return Value();
     }
+    if (binary && !binaryKeysWithoutNul(static_cast<const unsigned char*>(data), size)) {
+        err = "a dictionary key holds a NUL";
+        return Value();
+    }
     PlistHolder root;
-    plist_from_memory(static_cast<const char*>(data), static_cast<uint32_t>(size), &root.p);
+    std::vector<uint64_t> empties;
+    if (binary) empties = emptyUnicodeStrings(static_cast<const unsigned char*>(data), size);
+    if (empties.empty()) {
+        plist_from_memory(bytes, static_cast<uint32_t>(size), &root.p);
+    } else {
+        std::vector<char> patched(bytes, bytes + size);
+        for (uint64_t off : empties) patched[off] = 0x50;
+        plist_from_memory(patched.data(), static_cast<uint32_t>(size), &root.p);
+    }
     if (!root.p) {
         err = "not a valid XML or binary plist";
         return Value();
@@ -311,7 +419,7 @@ ValueMap loadPlistDictionary(const std::string& fullPath) {
 
 std::string plistToXml(const Value& v) {
     PlistHolder root;
-    root.p = fromValue(v, 0);
+    root.p = fromValue(v, 0, false);
     if (!root.p) return std::string();
     char* xml = nullptr;
     uint32_t len = 0;
@@ -323,13 +431,15 @@ std::string plistToXml(const Value& v) {
 
 std::vector<char> plistToBinary(const Value& v) {
     PlistHolder root;
-    root.p = fromValue(v, 0);
+    root.p = fromValue(v, 0, true);
     if (!root.p) return {};
     char* bin = nullptr;
     uint32_t len = 0;
     plist_to_bin(root.p, &bin, &len);
     std::vector<char> out = bin ? std::vector<char>(bin, bin + len) : std::vector<char>();
     if (bin) plist_to_bin_free(bin);
+    for (uint64_t off : emptyUnicodeStrings(reinterpret_cast<const unsigned char*>(out.data()), out.size()))
+        out[off] = 0x50;
     return out;
 }
 

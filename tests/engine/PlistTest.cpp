@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "LogCapture.h"
 #include "TempDir.h"
 #include "engine/Plist.h"
@@ -92,6 +95,46 @@ TEST(Plist, NestedValuesRoundTripThroughBothFormats) {
     EXPECT_EQ(engine::parsePlistData(xml.data(), xml.size()), doc);
 }
 
+// What our binary writer writes, our reader reads: empty strings (libplist writes them as empty
+// UTF-16 strings, which it refuses to read; older files of ours have them) and texts that are
+// not UTF-8, which the binary form cannot hold (their stray bytes become U+FFFD). The two files
+// beside this test are the inputs with which the fuzzer found it.
+TEST(Plist, EmptyAndNonUtf8TextsSurviveTheBinaryForm) {
+    Value doc(ValueMap{{"empty", Value("")}, {"list", Value(ValueVector{Value(""), Value("x")})}});
+    std::vector<char> bin = engine::plistToBinary(doc);
+    ASSERT_FALSE(bin.empty());
+    EXPECT_EQ(engine::parsePlistData(bin.data(), bin.size()), doc);
+
+    // The same document with its empty strings marked as UTF-16 (marker 0x60), as libplist writes them.
+    const char kEmptyUtf16[] =
+        "bplist00\xd2\x01\x02\x03\x04\x55\x65\x6d\x70\x74\x79\x54\x6c\x69\x73\x74\x60\xa2\x03\x05"
+        "\x51\x78\x08\x0d\x13\x18\x19\x1c\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00"
+        "\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x1e";
+    const std::string emptyUtf16(kEmptyUtf16, sizeof kEmptyUtf16 - 1);
+    EXPECT_EQ(engine::parsePlistData(emptyUtf16.data(), emptyUtf16.size()), doc);
+
+    support::TempDir dir;
+    std::string found = BULL_SOURCE_DIR "/tests/engine/plist-empty-string.bplist";
+    Value fromFuzzer = engine::loadPlist(found);
+    ASSERT_EQ(fromFuzzer.getType(), Value::Type::MAP);
+    ASSERT_TRUE(engine::writePlistBinary(fromFuzzer, dir.file("again.plist")));
+    Value again = engine::loadPlist(dir.file("again.plist"));
+    ASSERT_EQ(again.getType(), Value::Type::MAP);
+    EXPECT_EQ(again.asValueMap().at("Server"), fromFuzzer.asValueMap().at("Server"));
+    EXPECT_EQ(again.asValueMap().at("update").asValueMap().at("officialDownUrl"),
+              Value("\xEF\xBF\xBDttp://127.0.0.1:9180/download/bullclient.apk"));
+
+    Value badKey = engine::loadPlist(BULL_SOURCE_DIR "/tests/engine/plist-key-not-utf8.plist");
+    ASSERT_EQ(badKey.getType(), Value::Type::MAP);
+    std::vector<char> badKeyBin = engine::plistToBinary(badKey);
+    Value badKeyAgain = engine::parsePlistData(badKeyBin.data(), badKeyBin.size());
+    ASSERT_EQ(badKeyAgain.getType(), Value::Type::MAP);
+    EXPECT_EQ(badKeyAgain.asValueMap().count("WLog\xEF\xBF\xBD\xEF\xBF\xBD"), 1u) << badKeyAgain;
+    // The XML form keeps the bytes as they were.
+    std::string badKeyXml = engine::plistToXml(badKey);
+    EXPECT_EQ(engine::parsePlistData(badKeyXml.data(), badKeyXml.size()), badKey);
+}
+
 TEST(Plist, BrokenInputGivesNullAndOneLogLine) {
     const std::string xml(kXmlPlist);
     const std::string bin(kBinaryPlist, sizeof kBinaryPlist - 1);
@@ -99,6 +142,10 @@ TEST(Plist, BrokenInputGivesNullAndOneLogLine) {
     badOffsets[badOffsets.size() - 1] = '\x7f';  // offset table start points past the end
     std::string deep;
     for (int i = 0; i < 5000; ++i) deep += "<array>";
+    // Found by the fuzzer: a dictionary key decoding to a text with a NUL aborted libplist.
+    std::ifstream found(BULL_SOURCE_DIR "/tests/engine/plist-nul-in-key.bplist", std::ios::binary);
+    std::string nulKey((std::istreambuf_iterator<char>(found)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(nulKey.empty());
     const struct {
         const char* what;
         std::string bytes;
@@ -110,6 +157,10 @@ TEST(Plist, BrokenInputGivesNullAndOneLogLine) {
         {"binary header only", "bplist00"},
         {"bad binary offsets", badOffsets},
         {"unclosed deep nesting", "<plist><array>" + deep},
+        {"binary dictionary key with a NUL", nulKey},
+        {"binary ASCII key with a NUL", std::string("bplist00\xd1\x01\x02\x52\x61\x00\x51\x78\x08\x0b\x0e", 19) +
+                                            std::string(6, '\0') + "\x01\x01" + std::string(7, '\0') + "\x03" +
+                                            std::string(15, '\0') + "\x10"},
     };
     support::TempDir dir;
     for (const auto& c : cases) {

@@ -250,6 +250,68 @@ TEST(InputStreamTest, FillAndReadAcrossTheRingEnd) {
     EXPECT_EQ(std::vector<uint8_t>(out, out + 12), second);
 }
 
+// Unscrambling in place where the held bytes wrap round the ring's end: 16-byte ring, head at
+// `head`, 15 bytes held (bytes 0..14 of the pattern), `n` bytes combined from `offset` on.
+struct XorCase {
+    const char* name;
+    unsigned int head;
+    unsigned int offset;
+    unsigned int n;
+};
+
+class InputStreamXorTest : public ::testing::TestWithParam<XorCase> {};
+
+TEST_P(InputStreamXorTest, MatchesByteByByte) {
+    const XorCase& c = GetParam();
+    SocketInputStream in(nullptr, 16, 16);
+    std::vector<uint8_t> pad(c.head, 0);
+    if (c.head > 0) {
+        ASSERT_EQ(in.Feed(pad.data(), c.head), c.head);
+        ASSERT_TRUE(in.Skip(c.head));
+    }
+    std::vector<uint8_t> held;
+    for (int k = 0; k < 15; ++k) held.push_back(static_cast<uint8_t>(0x30 + k * 7));
+    ASSERT_EQ(in.Feed(held.data(), 15), 15u);
+    ASSERT_EQ(in.GetHead(), c.head);
+    std::vector<uint8_t> want = held;
+    if (c.offset + c.n <= 15)
+        for (unsigned int k = c.offset; k < c.offset + c.n; ++k) want[k] ^= 0xA5;
+    in.Xor(c.offset, c.n, 0xA5);
+    char out[15];
+    ASSERT_EQ(in.Read(out, 15), 15u);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 15), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wrap, InputStreamXorTest,
+    ::testing::Values(XorCase{"NoWrap", 0, 2, 12}, XorCase{"StartsBeforeEndsAfterTheWrap", 10, 2, 11},
+                      XorCase{"EndsExactlyAtTheWrap", 10, 0, 6}, XorCase{"StartsExactlyAtTheWrap", 10, 6, 9},
+                      XorCase{"OneByteEachSide", 10, 5, 2}, XorCase{"WholeRingHeldAndWrapped", 9, 0, 15},
+                      XorCase{"NothingToCombine", 10, 3, 0}, XorCase{"BeyondTheHeldBytesChangesNothing", 10, 4, 12}),
+    [](const ::testing::TestParamInfo<XorCase>& info) { return std::string(info.param.name); });
+
+TEST(InputStreamTest, FeedTakesWhatFitsAndGrowsLikeFill) {
+    SocketInputStream fixed(nullptr, 16, 16);
+    std::vector<uint8_t> data(40);
+    for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<uint8_t>(k);
+    EXPECT_EQ(fixed.Feed(data.data(), 40), 15u);  // one byte always stays free
+    EXPECT_EQ(fixed.GetBuffLen(), 16u);
+    EXPECT_EQ(fixed.GetRecvAllBytes(), 15u);
+    EXPECT_EQ(fixed.Feed(nullptr, 4), 0u);
+    SocketInputStream grows(nullptr, 16, 64);
+    unsigned int taken = 0;
+    while (taken < 40) {
+        unsigned int k = grows.Feed(data.data() + taken, 40 - taken);
+        ASSERT_GT(k, 0u);
+        taken += k;
+    }
+    EXPECT_GT(grows.GetBuffLen(), 16u);
+    EXPECT_LE(grows.GetBuffLen(), 64u);
+    char out[40];
+    ASSERT_EQ(grows.Read(out, 40), 40u);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 40), data);
+}
+
 TEST(InputStreamTest, FillGrowsWhenFullUpToItsLimitOnly) {
     TcpPair pair;
     SocketInputStream grows(&pair.client, 16, 64);
@@ -317,6 +379,9 @@ TEST(InputStreamTest, TextReadersTable) {
     std::vector<uint8_t> pas = {3, 'a', 'b', 'c'};
     pas.resize(17, 'z');  // n = 16: the rest of the field is filler
     std::vector<uint8_t> pasLong = {20, 'a', 'b', 'c', 'd'};
+    std::vector<uint8_t> pasWide = {0xFF};  // L = 255 inside a field of 300: the text is cut at L
+    pasWide.insert(pasWide.end(), 300, 'y');
+    pasWide[201] = 0;  // ... or earlier at a NUL
     std::vector<TextCase> cases = {
         {"ReadStr GBK to UTF-8", withLen(4, kZhongWenGbk),
          [](SocketInputStream& in, std::string& t) { char b[64]; unsigned r = in.ReadStr(b, sizeof b); t = b; return r; },
@@ -381,6 +446,12 @@ TEST(InputStreamTest, TextReadersTable) {
         {"ReadPasStr L > n stops at n", pasLong,
          [](SocketInputStream& in, std::string& t) { char b[17]; unsigned r = in.ReadPasStr(b, 4, sizeof b); t = b; return r; },
          5, 5, "abcd", nullptr},
+        {"ReadLongStr null field drops the text", long300,
+         [](SocketInputStream& in, std::string&) { return in.ReadLongStr(static_cast<char*>(nullptr), 0); },
+         302, 302, "", nullptr},
+        {"ReadPasStr wider than 256 bytes", pasWide,
+         [](SocketInputStream& in, std::string& t) { char b[400]; unsigned r = in.ReadPasStr(b, 300, sizeof b); t = b; return r; },
+         301, 301, std::string(200, 'y'), nullptr},
         {"ReadPasStr null buffer drops", pasLong,
          [](SocketInputStream& in, std::string&) { return in.ReadPasStr(nullptr, 4, 0); },
          5, 5, "", "--------------------error:ReadPasStr buf==NULL"},

@@ -5,6 +5,7 @@
 // While a message body is read (ReadPacket) reads are confined to that body: BodyRemain() tells how
 // many body bytes are left, so readers can check counts against it.
 #include <cstdint>
+#include <vector>
 
 class Socket;
 class Packet;
@@ -35,6 +36,10 @@ public:
     int ReadPacket(Packet* packet);
     // Receives what the socket has: bytes received (>= 0) or a negative code (error / peer closed).
     int Fill();
+    // Takes bytes as if the socket had just received them (the same runs, the same growth as Fill):
+    // how a test or fuzzer feeds the stream without a socket. Returns the bytes taken; the caller
+    // feeds the rest once the frames held have been cut.
+    unsigned int Feed(const void* data, unsigned int n);
     // Grows the buffer by max(n, capacity / 2), keeping the held bytes.
     bool Resize(int n);
     // Grows the buffer so that `bytes` can be held at once (one byte always stays free).
@@ -101,6 +106,9 @@ public:
 private:
     // Takes n bytes when available within the body window; else 0 (and marks an overrun).
     bool take(void* out, unsigned int n);
+    // Fill's work over anything with the socket's receive() and available().
+    template <class Source>
+    int fillFrom(Source& source);
     unsigned int readText(char* buffer, unsigned int capacity, unsigned int wireLen, unsigned int keepLen,
                           const char* nullLog);
 
@@ -115,6 +123,8 @@ private:
     long long m_BodyRemain = -1;
     bool m_Overrun = false;
     unsigned int m_OverrunBytes = 0;
+    // Raw text of the long and fixed-width text reads, reused from one text to the next.
+    std::vector<char> m_Text;
     // Replaces the buffer by one of newLen bytes holding the same bytes from its start.
     bool growTo(unsigned int newLen);
     // Records a read of the body that wanted n bytes.

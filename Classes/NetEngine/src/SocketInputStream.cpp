@@ -71,8 +71,64 @@ int SocketInputStream::ReadPacket(Packet* packet) {
     return packet->Read(*this);
 }
 
+namespace {
+
+// Bytes held in memory, handed out as a non-blocking socket would hand them out.
+struct MemorySource {
+    const char* data;
+    unsigned int left;
+    int receive(void* buffer, unsigned int length) {
+        if (left == 0) return SOCKET_ERROR_WOULDBLOCK;
+        unsigned int n = length < left ? length : left;
+        memcpy(buffer, data, n);
+        data += n;
+        left -= n;
+        return static_cast<int>(n);
+    }
+    unsigned int available() const { return left; }
+};
+
+// Unscrambles one contiguous span, 64 bytes a round in vector registers where the target has them.
+typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+
+void xorSpan(unsigned char* p, unsigned int n, unsigned char key) {
+    Bytes16 wide;
+    memset(&wide, key, sizeof wide);
+    unsigned int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        Bytes16 a, b, c, d;
+        memcpy(&a, p + i, 16);
+        memcpy(&b, p + i + 16, 16);
+        memcpy(&c, p + i + 32, 16);
+        memcpy(&d, p + i + 48, 16);
+        a ^= wide;
+        b ^= wide;
+        c ^= wide;
+        d ^= wide;
+        memcpy(p + i, &a, 16);
+        memcpy(p + i + 16, &b, 16);
+        memcpy(p + i + 32, &c, 16);
+        memcpy(p + i + 48, &d, 16);
+    }
+    for (; i < n; ++i) p[i] ^= key;
+}
+
+} // namespace
+
 int SocketInputStream::Fill() {
     if (!m_pSocket) return 0;
+    return fillFrom(*m_pSocket);
+}
+
+unsigned int SocketInputStream::Feed(const void* data, unsigned int n) {
+    if (!data || n == 0) return 0;
+    MemorySource source{static_cast<const char*>(data), n};
+    fillFrom(source);
+    return n - source.left;
+}
+
+template <class Source>
+int SocketInputStream::fillFrom(Source& source) {
     unsigned int received = 0;
     bool lastRunFull = false;
     auto run = [&](unsigned int from, unsigned int len, int errCode, int closedCode, int& result) -> bool {
@@ -81,7 +137,7 @@ int SocketInputStream::Fill() {
             lastRunFull = true;
             return true;
         }
-        int r = m_pSocket->receive(m_Buffer + from, len);
+        int r = source.receive(m_Buffer + from, len);
         if (r == SOCKET_ERROR_WOULDBLOCK) {
             lastRunFull = false;
             result = 0;
@@ -117,7 +173,7 @@ int SocketInputStream::Fill() {
         if (!run(m_Tail, m_Head - 1 - m_Tail, -14, -15, result)) return result;
     }
     if (lastRunFull) {
-        unsigned int waiting = m_pSocket->available();
+        unsigned int waiting = source.available();
         if (waiting > 0) {
             // Grow on our own only up to the limit; a frame that needs more is reserved for explicitly.
             if (m_BufferLen < m_MaxBufferLen) {
@@ -175,12 +231,15 @@ bool SocketInputStream::Find(const char* marker) {
 }
 
 void SocketInputStream::Xor(unsigned int offset, unsigned int n, unsigned char key) {
-    if (offset + n > Length()) return;
-    unsigned int pos = (m_Head + offset) % m_BufferLen;
-    for (unsigned int i = 0; i < n; ++i) {
-        m_Buffer[pos] = static_cast<char>(m_Buffer[pos] ^ key);
-        if (++pos == m_BufferLen) pos = 0;
-    }
+    unsigned int held = Length();
+    if (n == 0 || offset > held || n > held - offset) return;
+    unsigned int pos = m_Head + offset;
+    if (pos >= m_BufferLen) pos -= m_BufferLen;
+    // At most two spans: up to the end of the buffer, then from its start.
+    unsigned int first = m_BufferLen - pos < n ? m_BufferLen - pos : n;
+    unsigned char* buffer = reinterpret_cast<unsigned char*>(m_Buffer);
+    xorSpan(buffer + pos, first, key);
+    xorSpan(buffer, n - first, key);
 }
 
 // ---- typed reads ----
@@ -253,8 +312,9 @@ unsigned int SocketInputStream::ReadLongStr(char** text, unsigned int capacity) 
         if (*text && capacity > 0) (*text)[0] = '\0';
         return 2;
     }
-    std::vector<char> raw(len);
-    take(raw.data(), len);
+    if (m_Text.size() < len) m_Text.resize(len);
+    char* raw = m_Text.data();
+    take(raw, len);
     if (!*text) {
         capacity = static_cast<unsigned int>(kUtf8PerGbkByte) * len + 1;
         *text = new (std::nothrow) char[capacity]();
@@ -263,17 +323,19 @@ unsigned int SocketInputStream::ReadLongStr(char** text, unsigned int capacity) 
         engine::log("--------------------error:ReadLongStr without capacity");
         return len + 2;
     }
-    storeText(raw.data(), len, *text, capacity);
+    storeText(raw, len, *text, capacity);
     return len + 2;
 }
 
 unsigned int SocketInputStream::ReadLongStr(char* buffer, unsigned int capacity) {
     if (!buffer) {
-        // Drop the text: read it into a scratch allocation.
-        char* scratch = nullptr;
-        unsigned int r = ReadLongStr(&scratch, 0);
-        delete[] scratch;
-        return r;
+        // Drop the text: nobody keeps it, so it need not be converted.
+        unsigned char lenBytes[2];
+        if (!fitsBody(2) || !Peek(reinterpret_cast<char*>(lenBytes), 2)) return 0;
+        unsigned int len = lenBytes[0] | (lenBytes[1] << 8);
+        if (!fitsBody(2 + len) || 2 + len > Length()) return 0;
+        take(nullptr, 2 + len);
+        return len + 2;
     }
     char* p = buffer;
     return ReadLongStr(&p, capacity);
@@ -283,15 +345,21 @@ unsigned int SocketInputStream::ReadPasStr(char* buffer, unsigned int n, unsigne
     if (!fitsBody(1 + n) || 1 + n > Length()) return 0;
     unsigned char lenByte = 0;
     take(&lenByte, 1);
-    std::vector<char> raw(n + 1);
-    if (n > 0) take(raw.data(), n);
+    // Field widths are small: the stack, else the reused buffer.
+    char stackRaw[256];
+    char* raw = stackRaw;
+    if (n > sizeof stackRaw) {
+        if (m_Text.size() < n) m_Text.resize(n);
+        raw = m_Text.data();
+    }
+    if (n > 0) take(raw, n);
     if (!buffer) {
         engine::log("--------------------error:ReadPasStr buf==NULL");
         return n + 1;
     }
     unsigned int len = lenByte < n ? lenByte : n;
     // The text ends at L, or earlier at a NUL inside the field.
-    len = static_cast<unsigned int>(strnlen(raw.data(), len));
-    storeText(raw.data(), len, buffer, capacity);
+    len = static_cast<unsigned int>(strnlen(raw, len));
+    storeText(raw, len, buffer, capacity);
     return n + 1;
 }

@@ -1,0 +1,27 @@
+// Animation scripts (sprites, commands, timelines) as the script player loads them. Pictures
+// named in a script are looked up in an empty search path, so none is found.
+#include "FuzzSupport.h"
+#include "LAnimationScript.h"
+#include "engine/FileUtils.h"
+#include "engine/Ref.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool ready = [] {
+        fuzzsupport::quietLog();
+        engine::FileUtils::getInstance()->setSearchPaths({"/nonexistent-fuzz-resources/"});
+        return true;
+    }();
+    (void)ready;
+    {
+        LAnimationScript script;
+        script.load(std::vector<uint8_t>(data, data + size));
+        for (const auto* line : script.timelines()) (void)line->commands.size();
+    }
+    engine::AutoreleasePool::getInstance()->clear();
+    return 0;
+}

@@ -1,0 +1,37 @@
+// Rich-text markup as server texts and notices carry it, read into runs. The first byte picks
+// whether tags are read and whether the layout wraps lines early. Like the rich-text control, the
+// layout keeps the runs while the text is read (the reader still marks the last one's line end).
+#include "FuzzSupport.h"
+#include "LRichTextParser.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Collect : public LRichTextParser::Layout {
+public:
+    explicit Collect(bool wraps) : wraps_(wraps) {}
+    void AddItem(COMMANDITEM* item) override { items.emplace_back(item); }
+    bool needsWrap(const std::string& runText, const std::string& ch) override {
+        return wraps_ && runText.size() + ch.size() > 12;
+    }
+    std::vector<std::unique_ptr<COMMANDITEM>> items;
+
+private:
+    bool wraps_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    Collect layout((data[0] & 2) != 0);
+    LRichTextParser parser(&layout);
+    std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    parser.addText(text, engine::Color3B{1, 2, 3}, (data[0] & 1) != 0);
+    return 0;
+}
