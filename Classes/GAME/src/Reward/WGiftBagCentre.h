@@ -6,4 +6,6 @@
 class WGiftBagCentre : public LWindow {
 public:
     static WGiftBagCentre* create() { return createHeld<WGiftBagCentre>(); }
+    // Asks what the centre holds for the player, quietly (the reward feature sends it).
+    void RequestHintPoint() {}
 };
