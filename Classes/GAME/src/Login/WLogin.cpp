@@ -114,7 +114,7 @@ WLogin* WLogin::create() { return createHeld<WLogin>(); }
 
 WLogin::~WLogin() {
     NetManager* net = NetManager::Singleton();
-    net->setNetEvent(nullptr, nullptr, nullptr, nullptr);
+    if (net->getNetEventTarget() == this) net->setNetEvent(nullptr, nullptr, nullptr, nullptr);
     dropUnattached(m_pLoginPanel);
     dropUnattached(m_pBtnMyAccount);
     dropUnattached(m_pBtnFindPwd);
