@@ -4,6 +4,8 @@
 // Each test lays out a window of its own in the login scene, so nothing carries over.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "CommonLayout.h"
 #include "LButton.h"
 #include "LCheckBox.h"
@@ -26,8 +28,15 @@ namespace {
 
 class Home : public startup_test::ClientTest {
 protected:
-    explicit Home(int height = 540, bool pixels = false) : ClientTest(960, height, pixels), height_(float(height)) {
+    // tweak may change the "Home" section before the window is laid out.
+    explicit Home(int height = 540, bool pixels = false,
+                  const std::function<void(engine::ValueMap&)>& tweak = nullptr)
+        : ClientTest(960, height, pixels), height_(float(height)) {
         UIConfig::reloadDictionariesForTest();
+        if (tweak) {
+            engine::ValueMap* login = LControl::getSectionByKey(UIConfig::sharedDict(), "Login");
+            if (engine::ValueMap* home = LControl::getSectionByKey(login, "Home")) tweak(*home);
+        }
         UIConfig::singeton()->functionPrompt = false;
         scene_ = SceneLogin::singleton();
         // The scene's own window steps aside for one laid out at this height.
@@ -48,6 +57,7 @@ protected:
         WLogin* own = scene_->getLogin();
         own->setVisible(true);
         UIConfig::singeton()->functionPrompt = true;
+        UIConfig::reloadDictionariesForTest();
     }
     void tap(float x, float y) {
         engine::TouchDispatcher* touches = engine::TouchDispatcher::getInstance();
@@ -210,6 +220,52 @@ TEST_F(Home, LeavesStayOnATinyWindow) {
         leaf->stopAllActions();
     }
     leaf->release();
+}
+
+engine::ValueMap place(float x, float y, float w, float h) {
+    engine::ValueMap m;
+    m["pos"] = engine::Value("{" + std::to_string(int(x)) + "," + std::to_string(int(y)) + "}");
+    m["size"] = engine::Value("{" + std::to_string(int(w)) + "," + std::to_string(int(h)) + "}");
+    return m;
+}
+
+class LitHome : public Home {
+protected:
+    LitHome()
+        : Home(540, false, [](engine::ValueMap& home) {
+              home["imgMoveLight"] = engine::Value(place(0, 0, 40, 40));
+              home["imgBackLight"] = engine::Value(place(0, 0, 60, 60));
+              home["backLight"] = engine::Value("pic/iphone/login/backLight.png");
+              home["leaf"] = engine::Value("pic/iphone/login/leaf%d.png");
+          }) {}
+};
+
+TEST_F(LitHome, TheLightSweepsOverTheStartButtonEveryOneAndAHalfSeconds) {
+    LImage* light = login_->getMoveLight();
+    LImage* back = login_->getBackLight();
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(back, nullptr);
+    engine::Vec2 p = login_->getStartButton()->getPosition();
+    float w = login_->getStartButton()->getContentSize().width;
+    login_->setLightClock(unsigned(tick()));
+    frame(750);
+    EXPECT_NEAR(light->getPosition().x, p.x - 10 + (w - 60) * 0.5f, 0.01f);
+    EXPECT_NEAR(light->getPosition().y, p.y, 0.01f);
+    EXPECT_EQ(light->getOpacity(), 255);
+    EXPECT_EQ(back->getOpacity(), 40);
+    EXPECT_NEAR(back->getScale(), 1.8f, 0.001f);
+    frame(751);
+    EXPECT_NEAR(light->getPosition().x, p.x - 20, 0.01f);
+    EXPECT_NEAR(light->getPosition().y, p.y - 16, 0.01f);
+    EXPECT_EQ(login_->getLightClock(), unsigned(tick()));
+}
+
+TEST_F(LitHome, ThreeLeavesTheMiddleOneInFront) {
+    for (int i = 0; i < 3; ++i) ASSERT_NE(login_->getLeaf(i), nullptr);
+    EXPECT_EQ(login_->getLeaf(1)->getTag(), 1);
+    EXPECT_EQ(login_->getLeaf(1)->getLocalZOrder(), 1100);
+    EXPECT_NE(login_->getLeaf(0)->getTag(), 1);
+    EXPECT_FALSE(login_->getLeaf(0)->isCanTouch());
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ void hideWaiting() {
 }
 
 engine::ValueMap* section(engine::ValueMap* dict, const char* key) { return LControl::getSectionByKey(dict, key); }
-bool has(engine::ValueMap* dict, const char* key) { return dict && LPlistReader::has(*dict, key); }
+// The layout names the key (a section or a value).
+bool has(engine::ValueMap* dict, const char* key) { return dict && dict->count(key) > 0; }
 std::string text(engine::ValueMap* dict, const char* key) {
     return dict ? LPlistReader::getString(*dict, key) : std::string();
 }
