@@ -530,6 +530,18 @@ TEST_F(LoginTest, ALongCarrierNameIsCutAtACharacterSoItsLengthByteHolds) {
     EXPECT_EQ(texts[3], "3");
 }
 
+TEST_F(LoginTest, AnAccountOverTwentyGbkBytesIsCutAtACharacter) {
+    start("一二三四五六七八九十壹", "secret");  // 22 GBK bytes
+    greet(server_, "127.0.0.1", server_.port());
+    LoopbackServer::Frame f;
+    ASSERT_TRUE(next(server_, f));
+    ASSERT_TRUE(next(server_, f));
+    ASSERT_EQ(f.id, Id::CSLogin);
+    LoginBody body;
+    ASSERT_TRUE(parseLogin(f.body, body, false));
+    EXPECT_EQ(body.account, s(gbk("一二三四五六七八九十")));
+}
+
 TEST_F(LoginTest, TheSmsPaymentEndShowsItsText) {
     CommonLayout::singleton()->showWaiting("正在充值，请勿离开...", true);
     login_->m_sSmsPayMessage = "充值成功";

@@ -720,7 +720,7 @@ void WLogin::SCConnect(const char* host, uint16_t port, uint32_t) {
         if (!fillLoginFields(message)) return;
         message.accountType = static_cast<uint8_t>(m_nAccountType ? m_nAccountType : 0x80);
         NetManager::SendPacket(&message);
-        engine::log("sendRedirect - type %d, account %s, size %u", message.accountType, message.account,
+        engine::log("sendRedirect - type %d, account %s, size %u", message.accountType, getUserID().c_str(),
                     message.GetPacketSize());
         return;
     }
