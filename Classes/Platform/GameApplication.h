@@ -54,6 +54,8 @@ public:
     bool is3GEnabled() const { return true; }
     // The host's network type code.
     int getNetState();
+    // The engine's platform code as the web services know it: 3, Android.
+    int getTargetPlatform() const { return 3; }
     bool canOpenApp(const char* package);
     // Starts the app (no download address) or downloads it.
     bool openApp(const char* name, const char* package, const char* downloadAddress, const char* params);

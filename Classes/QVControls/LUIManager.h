@@ -7,6 +7,7 @@
 // Touches: a new touch goes to the modal window alone when there is one, else to the windows
 // from the top down; moves and the end go to the control that holds the touch.
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "LCallback.h"
@@ -56,6 +57,9 @@ public:
     void sendToBack(LControl* window);
     void setHandlerPriority(int priority);
     const std::vector<LControl*>& getControls() const { return windows_; }
+    // The scene's name for its window manager.
+    void setName(const std::string& name) { name_ = name; }
+    const std::string& getName() const { return name_; }
 
     // ---- keys --------------------------------------------------------------------------------
     // The scene's handler; a null target clears it.
@@ -92,6 +96,7 @@ protected:
     engine::Color3B color_{255, 255, 255};
     uint8_t opacity_ = 0;
     std::vector<LControl*> windows_;
+    std::string name_;
     LCallback<LUIManager*> sceneBack_;
     LCallback<LUIManager*> sceneMenu_;
     LCallback<LUIManager*> windowBack_;

@@ -1,5 +1,6 @@
-// The login road over a real loopback connection: the server's greeting, login answer with the
-// user record, character id and room entry (split across reads) reach their handlers in order.
+// Server messages over a real loopback connection reach their handlers in order: two voice
+// emotions with their texts, a task removal and a room entry split across reads. (The login
+// messages have handlers of their own now; the login tests follow them.)
 #include "PacketTestUtil.h"
 
 #include "LoopbackServer.h"
@@ -40,27 +41,21 @@ struct Seen {
 
 }  // namespace
 
-TEST(EndToEnd, LoginRoadReachesHandlersInOrder) {
+TEST(EndToEnd, MessagesReachHandlersInOrder) {
     registerCatalogue();
     std::vector<Seen> seen;
     setPendingHandlerObserver([&seen](Packet* p) {
         Seen s{p->GetPacketID(), "", 0, {}};
         switch (p->GetPacketID()) {
-        case Id::SCConnect: {
-            auto* m = static_cast<SCConnect*>(p);
-            s.text = m->host;
-            s.number = m->port;
+        case Id::SCBuyFlower: {
+            auto* m = static_cast<SCBuyFlower*>(p);
+            s.text = m->name;
+            s.number = m->effect;
+            s.data = {uint8_t(m->charityPoints), uint8_t(m->starPoints)};
             break;
         }
-        case Id::SCLogin: {
-            auto* m = static_cast<SCLogin*>(p);
-            s.text = m->user.nickname;
-            s.number = m->user.gold;
-            s.data = {m->user.seat, uint8_t(m->user.level), uint8_t(m->user.charm)};
-            break;
-        }
-        case Id::SCChrDBID:
-            s.number = static_cast<SCChrDBID*>(p)->characterId;
+        case Id::SCDelTask:
+            s.number = static_cast<SCDelTask*>(p)->taskId;
             break;
         case Id::SCEnterRoom: {
             auto* m = static_cast<SCEnterRoom*>(p);
@@ -81,12 +76,9 @@ TEST(EndToEnd, LoginRoadReachesHandlersInOrder) {
     ASSERT_TRUE(server.waitForClient());
     ASSERT_TRUE(pumpUntil([net] { return net->getConnectState() == 3; }));
 
-    Bytes user = cat({le32(1001), str(std::string("acc")), str(gbk("张三")), {0x29}, le32(5000), le32(3), le32(100),
-                      le32(200), le32(0), le32(0), le32(0), le32(0), le32(0), le32(0), str(gbk("北京")), {0x02},
-                      str(std::string("")), str(std::string("")), le32(66), le32(88), le16(0), {0}});
-    server.sendFrame(Id::SCConnect, cat({str(std::string("127.0.0.1")), le16(9001), le32(0)}), 0x11);
-    server.sendFrame(Id::SCLogin, cat({le32(0), user}), 0x22);
-    server.sendFrame(Id::SCChrDBID, le32(777), 0x33);
+    server.sendFrame(Id::SCBuyFlower, cat({str(gbk("张三")), le32(1001), le32(3), le32(2), le32(0)}), 0x11);
+    server.sendFrame(Id::SCDelTask, le16(777), 0x22);
+    server.sendFrame(Id::SCBuyFlower, cat({str(gbk("北京")), le32(1002), le32(5), le32(1), le32(0)}), 0x33);
     Bytes room = LoopbackServer::encodeFrame(Id::SCEnterRoom, cat({{0x00, 0x02, 0x00}, le16(5), {1, 0, 1}, le16(4)}), 0x44);
     // The room entry arrives in two reads: the header and a part of the body, then the rest.
     server.sendBytes(room.data(), 8);
@@ -98,15 +90,15 @@ TEST(EndToEnd, LoginRoadReachesHandlersInOrder) {
     ASSERT_TRUE(pumpUntil([&seen] { return seen.size() >= 4; }));
 
     ASSERT_EQ(seen.size(), 4u);
-    EXPECT_EQ(seen[0].id, Id::SCConnect);
-    EXPECT_EQ(seen[0].text, "127.0.0.1");
-    EXPECT_EQ(seen[0].number, 9001);
-    EXPECT_EQ(seen[1].id, Id::SCLogin);
-    EXPECT_EQ(seen[1].text, "张三");
-    EXPECT_EQ(seen[1].number, 5000);
-    EXPECT_EQ(seen[1].data, (std::vector<uint8_t>{2, 3, 66}));
-    EXPECT_EQ(seen[2].id, Id::SCChrDBID);
-    EXPECT_EQ(seen[2].number, 777);
+    EXPECT_EQ(seen[0].id, Id::SCBuyFlower);
+    EXPECT_EQ(seen[0].text, "张三");
+    EXPECT_EQ(seen[0].number, 1001);
+    EXPECT_EQ(seen[0].data, (std::vector<uint8_t>{3, 2}));
+    EXPECT_EQ(seen[1].id, Id::SCDelTask);
+    EXPECT_EQ(seen[1].number, 777);
+    EXPECT_EQ(seen[2].id, Id::SCBuyFlower);
+    EXPECT_EQ(seen[2].text, "北京");
+    EXPECT_EQ(seen[2].number, 1002);
     EXPECT_EQ(seen[3].id, Id::SCEnterRoom);
     EXPECT_EQ(seen[3].number, 4);
     EXPECT_EQ(seen[3].data, (std::vector<uint8_t>{1, 0, 1}));

@@ -114,6 +114,8 @@ TEST_F(HostNativesTest, PayResponseReadsADecimalResult) {
 }
 
 TEST_F(HostNativesTest, VerificationCodes) {
+    // The registration window exists once it was first opened.
+    login_->onRegisterClick(nullptr, engine::Vec2());
     shop_->m_sCMCCAuthCode = "old";
     onHostThread([] { HostNatives::smsCMCCAuthCode(""); });
     frame(10);

@@ -60,6 +60,8 @@ public:
     // Registers the callback target and its three handlers.
     void setNetEvent(engine::Ref* target, NetEventHandler onConnect, NetEventHandler onDisconnect,
                      NetErrorHandler onError);
+    // The object the callbacks go to, or null.
+    engine::Ref* getNetEventTarget() const { return m_Target; }
     // Frames one message into the output ring and runs the output step.
     int doSendPacket(Packet* packet);
     // Reads from the socket and turns every complete frame into a queued message.

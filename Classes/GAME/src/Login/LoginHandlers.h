@@ -1,6 +1,5 @@
 #pragma once
 // Handlers of the server messages that drive login and the account.
-// Until that feature is built each one logs its message id once and reports the message done.
 #include "Packets/PacketHandler.h"
 
 namespace Packets {

@@ -1,6 +1,11 @@
 #include "SceneLogin.h"
 
+#include "CommonLayout.h"
 #include "CreateHeld.h"
+#include "LUIManager.h"
+#include "WFunctionPrompt.h"
+#include "WMerchantDlg.h"
+#include "WMsgBox.h"
 #include "WLogin.h"
 #include "engine/Audio.h"
 #include "engine/HttpClient.h"
@@ -33,7 +38,19 @@ SceneLogin::~SceneLogin() {
 void SceneLogin::initialize() {
     GameScene::initialize();
     if (!m_pLogin) m_pLogin = WLogin::create();
+    LUIManager* manager = getUIManager();
+    if (!manager) return;
+    if (m_pLogin && !manager->hasControl(m_pLogin)) manager->addControl(m_pLogin);
+    if (CommonLayout* layout = CommonLayout::singleton()) {
+        LControl* shared[] = {layout->m_pMerchantDlg, layout->m_pMsgBox, layout->m_pFunctionPrompt};
+        for (LControl* window : shared)
+            if (window && !manager->hasControl(window)) manager->addControl(window);
+    }
+    manager->setName("Login");
+    manager->setOnKeypadClicked(this, &SceneLogin::onKeypadBackClicked, nullptr);
 }
+
+void SceneLogin::onKeypadBackClicked(LUIManager*) {}
 
 void SceneLogin::visit() { visitWithSprites(); }
 

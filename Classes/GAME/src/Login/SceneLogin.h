@@ -1,6 +1,7 @@
 #pragma once
-// The login scene. Placeholder until the login feature is built: it holds the login window,
-// runs the sprite timers, and receives the version reply that the splash scene requests.
+// The login scene. It holds the login window in its window manager with the shared merchant
+// dialog, message box and feature hint, keeps the login in progress for the login protocol, runs
+// the sprite timers, and receives the version reply that the splash scene requests.
 #include <string>
 
 #include "GameScene.h"
@@ -10,6 +11,7 @@ class HttpClient;
 class HttpResponse;
 }
 class LControl;
+class LUIManager;
 class WLogin;
 
 class SceneLogin : public GameScene {
@@ -35,8 +37,19 @@ public:
     // The update offer's answer: on OK the pending download starts.
     void onUpdateMsgbox(LControl* sender);
 
+    // The back key of the login screen.
+    void onKeypadBackClicked(LUIManager* manager);
+
     // The address the update offer downloads.
     std::string m_sDownloadUrl;
+
+    // The login in progress, as typed: written by the login message, read by its result.
+    std::string pendingAccount;
+    std::string pendingPassword;
+    // The first four characters of the login's device code.
+    std::string machineCodePrefix = "0000";
+    // "curcode" of the version answer; 0 until an answer arrived.
+    int currentBuild = 0;
 
 private:
     template <class T>

@@ -4,6 +4,8 @@
 
 WRegister* WRegister::create() { return createHeld<WRegister>(); }
 
+void WRegister::autoRegister() {}
+
 void WRegister::setRegAuthCode(LControl*) {}
 
 bool WRegister::s_bAutoQuickStart = false;

@@ -8,6 +8,8 @@ class WRegister : public LWindow {
 public:
     static WRegister* create();
 
+    // Fills a generated account and registers it (the registration feature builds it).
+    void autoRegister();
     // Puts the stored SMS code into the code input box.
     void setRegAuthCode(LControl* sender);
 

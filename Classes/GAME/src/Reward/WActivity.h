@@ -6,4 +6,6 @@
 class WActivity : public LWindow {
 public:
     static WActivity* create() { return createHeld<WActivity>(); }
+    // Requests the activity feed (the reward feature sends it).
+    void httpRequest(int operation, int showWaiting) { (void)operation, (void)showWaiting; }
 };

@@ -8,4 +8,6 @@ public:
     static WGiftBagCentre* create() { return createHeld<WGiftBagCentre>(); }
     // Recomputes the relief reminder from the relief box's figures.
     void updataHintPoint() {}
+    // Asks what the centre holds for the player, quietly (the reward feature sends it).
+    void RequestHintPoint() {}
 };

@@ -17,6 +17,8 @@ public:
     void onPayResponse(LControl* sender);
     // Puts the stored carrier-billing code into the code input box.
     void setCMCCAuthCode(LControl* sender);
+    // Asks which once-only purchase bonuses the player has used (the shop feature sends it).
+    void httpRequestForBuyState(int kind, const char* channelKey) { (void)kind, (void)channelKey; }
     // The gold and second-currency captions.
     void setGoldCaption(const char*) {}
     void setDiamondCaption(const char*) {}

@@ -1,0 +1,6 @@
+# The login tests drive the client as the start-up tests do (manual clock, frames), build message
+# bodies with the message tests' helpers.
+target_sources(test_login PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/startup/StartupFixture.cpp
+                                  ${CMAKE_CURRENT_SOURCE_DIR}/startup/Md5.cpp
+                                  ${CMAKE_CURRENT_SOURCE_DIR}/packets/PacketTestUtil.cpp)
+target_include_directories(test_login PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/startup ${CMAKE_CURRENT_SOURCE_DIR}/packets)
