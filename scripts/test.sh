@@ -23,7 +23,7 @@ if command -v clang++ >/dev/null 2>&1; then
   "$FUZZ/net_receive_fuzz" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=30 -print_final_stats=0 \
       "$FUZZ/corpus" 2>&1 | tail -n 2
   # The local server's readers and the event scripts, briefly, from their seed corpora.
-  for t in server_receive_fuzz accounts_file_fuzz events_script_fuzz; do
+  for t in server_receive_fuzz accounts_file_fuzz events_script_fuzz goods_feed_fuzz; do
     cmake --build "$FUZZ" -j"$(nproc)" --target "$t" >/dev/null
     mkdir -p "$FUZZ/corpus-$t"
     cp -n fuzz/corpus/"$t"/* "$FUZZ/corpus-$t/" 2>/dev/null || true

@@ -3,6 +3,8 @@
 // and pictures by URL from a local HTTP server.
 #include "SharedWindowsFixture.h"
 
+#include <fstream>
+
 #include <functional>
 
 #include "COMMANDITEM.h"
@@ -50,6 +52,27 @@ protected:
         frames(8);
         engine::Vec2 c = centreOf(button);
         tap(c.x, c.y);
+    }
+    // A build that cannot sell: the shipped configuration without its pay channels.
+    void sellNothing() {
+        std::string text = readText(std::string(BULL_RESOURCES_DIR) + "/config.plist");
+        size_t at = text.find("<key>paychannels</key>");
+        ASSERT_NE(at, std::string::npos);
+        size_t end = text.find("</dict>", at);
+        text.erase(at, end + 7 - at);
+        std::string file = dir_.file("config.plist");
+        std::ofstream(file) << text;
+        UIConfig::setConfigFile(file);
+        UIConfig::reloadDictionariesForTest();
+        ASSERT_FALSE(WShop::hasShopChannel(nullptr));
+    }
+    static std::string readText(const std::string& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    ~Actions() override {
+        UIConfig::setConfigFile("");
+        UIConfig::reloadDictionariesForTest();
     }
 };
 
@@ -186,6 +209,7 @@ TEST(Price, FenShowAsYuanWithTwoDecimals) {
 constexpr const char* kOfficialOffer = "您目前游戏版本不包含支付功能，需要更新至官方版本进行游戏么？";
 
 TEST_F(Actions, QuickPayWithoutGoodsFallsBackToTheOfficialOfferOnlyWhenAsked) {
+    sellNothing();
     layout()->QuickPay(3, 0, false);
     EXPECT_FALSE(box()->isVisible());
     EXPECT_FALSE(layout()->m_pMall->isVisible());
@@ -206,6 +230,7 @@ TEST_F(Actions, QuickPayPointZeroWithoutGoodsRunsTheHallsBackAction) {
 }
 
 TEST_F(Actions, QuickPayButtonTaggedHundredNeverFallsBack) {
+    sellNothing();
     LButton* buy = LButton::create();
     buy->setQVTag(14);
     buy->setTag(100);
@@ -218,6 +243,7 @@ TEST_F(Actions, QuickPayButtonTaggedHundredNeverFallsBack) {
 }
 
 TEST_F(Actions, MallTabComesFromTheEngineTag) {
+    sellNothing();
     LButton* button = LButton::create();
     button->setTag(2);
     layout()->onBtnMallCLick(button, engine::Vec2());
@@ -228,7 +254,10 @@ TEST_F(Actions, MallTabComesFromTheEngineTag) {
     button->setTag(5);
     layout()->onBtnMallCLick(button, engine::Vec2());
     EXPECT_EQ(layout()->m_pMall->getTab(), 0);
-    EXPECT_FALSE(box()->isVisible());
+    // The mall's own recharge tab then finds no channel and offers the official build.
+    EXPECT_TRUE(layout()->m_pMall->isVisible());
+    EXPECT_TRUE(box()->isVisible());
+    box()->setVisible(false);
     layout()->m_pMall->setVisible(false);
     // No sender, or tag -1: tab 0 in a build that cannot sell.
     button->setTag(-1);

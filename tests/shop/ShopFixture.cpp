@@ -72,6 +72,12 @@ ShopTest::ShopTest(int height, bool pixels) : SharedWindowsTest(height, pixels) 
     web_.server().Get(R"(/feed/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard<std::mutex> lock(mutex_);
         ++hits_[req.path];
+        if (req.matches[1] == "slow") {
+            // Answers late, so that the loading row stays on screen for a while.
+            mutex_.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            mutex_.lock();
+        }
         auto it = feeds_.find(req.matches[1]);
         if (it == feeds_.end()) {
             res.status = 404;
@@ -136,7 +142,8 @@ void ShopTest::useChannels(const std::vector<std::string>& keys) {
                         channelXml("CMCC", 7, "", {"70:m:200"}) + channelXml("unicom", 8, "", {"80:u:200"}) +
                         channelXml("CTCC", 9, "", {"90:t:200"}) + channelXml("g10086", 10, "", {"100:g:200"}) +
                         channelXml("kit", 11, "", {"110:k:200"}, "org/example/MissingKit", "init") +
-                        channelXml("gone", 12, web_.url("/feed/gone"), {});
+                        channelXml("gone", 12, web_.url("/feed/gone"), {}) +
+                        channelXml("slow", 13, web_.url("/feed/slow"), {});
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
                       "<key>update</key><dict>" +
                       entry("officialDownUrl", "http://127.0.0.1:9/official.apk") +
