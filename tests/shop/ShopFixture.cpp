@@ -149,7 +149,7 @@ void ShopTest::useChannels(const std::vector<std::string>& keys) {
                       entry("officialDownUrl", "http://127.0.0.1:9/official.apk") +
                       "<key>68tqv</key><dict>" + entry("verType", "0") + "<key>paychannels</key><dict>" + pay +
                       "</dict></dict></dict><key>goods</key><dict>" + goods +
-                      "</dict><key>other</key><dict>" + entry("hallTop", "0") + "</dict></dict></plist>";
+                      "</dict><key>other</key><dict>" + "<key>hallTop</key><integer>" + hallTop_ + "</integer>" + "</dict></dict></plist>";
     std::ofstream(configPath_) << xml;
     UIConfig::setConfigFile(configPath_);
     UIConfig::reloadDictionariesForTest();

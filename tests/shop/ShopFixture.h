@@ -57,6 +57,8 @@ public:
     // A feed of goods: each "id:name:price:show".
     static std::string feed(const std::vector<std::string>& goods);
 
+    // "other" / "hallTop" of the configuration useChannels writes.
+    std::string hallTop_ = "0";
     support::HttpServer web_;
     ProviderHost provider_;
     std::string configPath_;

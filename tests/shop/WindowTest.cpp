@@ -3,6 +3,7 @@
 // record.
 #include "ShopFixture.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "CommonLayout.h"
@@ -193,6 +194,53 @@ TEST_F(ShopWindow, WithOneChannelTheFirstBackStepHidesTheShop) {
     EXPECT_EQ(shop()->getDepth(), 2);
     tapControl(shop()->getCloseButton());
     EXPECT_FALSE(shop()->isVisible());
+}
+
+TEST_F(ShopWindow, TheCarrierPanelClosesFirstAndQuickModeEndsWithTheHide) {
+    useChannels({"conf", "one"});
+    open();
+    shop()->getCMCCPanel()->setVisible(true);
+    shop()->onBtnCloseClick(nullptr, engine::Vec2());
+    EXPECT_FALSE(shop()->getCMCCPanel()->isVisible());
+    EXPECT_EQ(shop()->getDepth(), 2);
+    // A payment that suggests another way: OK goes one level back, Cancel stays.
+    layout()->m_pMsgBox->showMsg("x", true, true, shop(), &WShop::doChangePayChannel);
+    frames(8);
+    tapControl(layout()->m_pMsgBox->getCancelButton());
+    EXPECT_EQ(shop()->getDepth(), 2);
+    layout()->m_pMsgBox->showMsg("x", true, true, shop(), &WShop::doChangePayChannel);
+    frames(8);
+    tapControl(layout()->m_pMsgBox->getOKButton());
+    EXPECT_EQ(shop()->getDepth(), 1);
+    // Quick mode: the back panel comes back with the hide.
+    shop()->m_bQuickMode = true;
+    shop()->getBackPanel()->setVisible(false);
+    shop()->setVisible(false);
+    EXPECT_TRUE(shop()->getBackPanel()->isVisible());
+    EXPECT_FALSE(shop()->m_bQuickMode);
+    // Shown twice in a row: the boxes are made again and channel 0 opens.
+    open();
+    tapControl(shop()->getChannelBoxes().at(1));
+    LCheckBox* before = shop()->getChannelBoxes().at(0);
+    shop()->setVisible(true);
+    EXPECT_EQ(shop()->getChannelBoxes().size(), 2u);
+    EXPECT_NE(shop()->getChannelBoxes().at(0), before);
+    EXPECT_EQ(shop()->getSelectedChannelIdx(), 0);
+    EXPECT_EQ(rows(list()), (Rows{{"a", "b", "c"}, {"d", "e"}}));
+}
+
+TEST_F(ShopWindow, HallTopPutsThePanelsAboveTheBackPanelsControls) {
+    hallTop_ = "1";
+    useChannels({"conf"});
+    open();
+    const auto& children = shop()->getBackPanel()->getChildren();
+    auto at = [&](engine::Node* n) { return std::find(children.begin(), children.end(), n) - children.begin(); };
+    ASSERT_LT(at(shop()->getChannelBack()), static_cast<long>(children.size()));
+    // Moved behind every control made before them, in their order.
+    EXPECT_GT(at(list()), at(shop()->getCloseButton()));
+    EXPECT_EQ(at(shop()->getChannelBack()), at(list()) + 1);
+    // The channel boxes come after them.
+    EXPECT_GT(at(shop()->getChannelBoxes().at(0)), at(shop()->getChannelBack()));
 }
 
 TEST_F(ShopWindow, BonusMarksLeaveOutTheUsedBonuses) {
