@@ -216,6 +216,13 @@ void DesktopHost::callVoid(const char* method, const std::vector<const char*>&) 
     engine::log("desktop host: GameTool.%s is not available here", orNone(method));
 }
 
+HostBridge::KitAnswer DesktopHost::callKit(const char* className, const char* method, const char*,
+                                           const std::vector<const char*>&, bool) {
+    // The arguments carry order data: only the names.
+    engine::log("desktop host: %s.%s is not available here", orNone(className), orNone(method));
+    return KitAnswer{};
+}
+
 void DesktopHost::openUrl(const char* address) {
     engine::log("desktop host: open %s in a browser", withoutQuery(address).c_str());
 }

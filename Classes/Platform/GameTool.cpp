@@ -71,6 +71,8 @@ void GameTool::WebBrowser(const char* address, const char* title, bool flag) {
 const char* GameTool::getPhoneNum() { return keepText(host()->getPhoneNum()); }
 void GameTool::smsUnicom(const char* text) { host()->callVoid("smsUnicom", {text}); }
 
-void GameTool::callPayMethod(const char* method, const std::vector<const char*>& args) {
-    if (method && *method) host()->callVoid(method, args);
+HostBridge::KitAnswer GameTool::callKit(const char* className, const char* method, const char* signature,
+                                        const std::vector<const char*>& args, bool flag) {
+    if (!className || !*className || !method || !*method || !signature) return HostBridge::KitAnswer{};
+    return host()->callKit(className, method, signature, args, flag);
 }

@@ -44,8 +44,10 @@ public:
     static const char* getPhoneNum();
     // Carrier billing.
     static void smsUnicom(const char* text);
-    // A payment kit's method, named by the configuration: texts in, nothing out.
-    static void callPayMethod(const char* method, const std::vector<const char*>& args);
+    // A payment kit's static method named by the configuration (class, method, signature):
+    // texts in, nothing or a boolean out (flag). found false: the class or method is missing.
+    static HostBridge::KitAnswer callKit(const char* className, const char* method, const char* signature,
+                                         const std::vector<const char*>& args, bool flag);
 
     // The bridge's copy of a text answer (null for none).
     static const char* keepText(const HostBridge::Text& text);

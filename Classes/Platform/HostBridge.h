@@ -47,6 +47,18 @@ public:
     // (no arguments), carrier billing, the payment kits whose names come from the configuration.
     virtual void callVoid(const char* /*method*/, const std::vector<const char*>& /*args*/) {}
 
+    // A payment kit's static method, by class ("a/b/Kit"), name and signature, with text
+    // arguments; either no result or a boolean one (flag). found is false when the class or the
+    // method is missing (the call is skipped); value is the boolean answer.
+    struct KitAnswer {
+        bool found = false;
+        bool value = false;
+    };
+    virtual KitAnswer callKit(const char* /*className*/, const char* /*method*/, const char* /*signature*/,
+                              const std::vector<const char*>& /*args*/, bool /*flag*/) {
+        return KitAnswer{};
+    }
+
     // The host activity's static openUrl.
     virtual void openUrl(const char* /*address*/) {}
 

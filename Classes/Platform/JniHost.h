@@ -60,6 +60,9 @@ public:
     void WebBrowser(const char* address, const char* title, bool flag) override;
     Text getPhoneNum() override;
     void callVoid(const char* method, const std::vector<const char*>& args) override;
+    // The kit class is looked up by its path ("a/b/Kit" or "a.b.Kit") at each call.
+    KitAnswer callKit(const char* className, const char* method, const char* signature,
+                      const std::vector<const char*>& args, bool flag) override;
     void openUrl(const char* address) override;
 
 private:

@@ -106,7 +106,7 @@ TEST_F(HostTest, MissingMethodsGiveTheirDefaults) {
     app->createShortcut();
     app->openUrl("http://127.0.0.1/");
     GameTool::login360();
-    GameTool::callPayMethod("payKit", {"order", nullptr});
+    EXPECT_FALSE(GameTool::callKit("org/example/PayKit", "pay", "(Ljava/lang/String;)Z", {"order"}, true).found);
 }
 
 TEST_F(HostTest, DesktopAnswersFromSettingsWhenNoOptionIsGiven) {

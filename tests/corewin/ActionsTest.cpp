@@ -3,6 +3,8 @@
 // and pictures by URL from a local HTTP server.
 #include "SharedWindowsFixture.h"
 
+#include <fstream>
+
 #include <functional>
 
 #include "COMMANDITEM.h"
@@ -186,6 +188,7 @@ TEST(Price, FenShowAsYuanWithTwoDecimals) {
 constexpr const char* kOfficialOffer = "您目前游戏版本不包含支付功能，需要更新至官方版本进行游戏么？";
 
 TEST_F(Actions, QuickPayWithoutGoodsFallsBackToTheOfficialOfferOnlyWhenAsked) {
+    sellNothing();
     layout()->QuickPay(3, 0, false);
     EXPECT_FALSE(box()->isVisible());
     EXPECT_FALSE(layout()->m_pMall->isVisible());
@@ -206,6 +209,7 @@ TEST_F(Actions, QuickPayPointZeroWithoutGoodsRunsTheHallsBackAction) {
 }
 
 TEST_F(Actions, QuickPayButtonTaggedHundredNeverFallsBack) {
+    sellNothing();
     LButton* buy = LButton::create();
     buy->setQVTag(14);
     buy->setTag(100);
@@ -218,6 +222,7 @@ TEST_F(Actions, QuickPayButtonTaggedHundredNeverFallsBack) {
 }
 
 TEST_F(Actions, MallTabComesFromTheEngineTag) {
+    sellNothing();
     LButton* button = LButton::create();
     button->setTag(2);
     layout()->onBtnMallCLick(button, engine::Vec2());
@@ -228,7 +233,10 @@ TEST_F(Actions, MallTabComesFromTheEngineTag) {
     button->setTag(5);
     layout()->onBtnMallCLick(button, engine::Vec2());
     EXPECT_EQ(layout()->m_pMall->getTab(), 0);
-    EXPECT_FALSE(box()->isVisible());
+    // The mall's own recharge tab then finds no channel and offers the official build.
+    EXPECT_TRUE(layout()->m_pMall->isVisible());
+    EXPECT_TRUE(box()->isVisible());
+    box()->setVisible(false);
     layout()->m_pMall->setVisible(false);
     // No sender, or tag -1: tab 0 in a build that cannot sell.
     button->setTag(-1);

@@ -53,6 +53,8 @@ class ReliefKinds : public CoreWindowsTest, public ::testing::WithParamInterface
 
 TEST_P(ReliefKinds, ShowAnswerAndHold) {
     const ReliefCase& c = GetParam();
+    // Without goods or pay channels: the cases with goods come with the payments.
+    sellNothing();
     WReliefMsgBox* box = layout()->m_pReliefMsgBox;
     box->setPickedFlag(c.pickState);
     send(Id::SCRelief, c.body);

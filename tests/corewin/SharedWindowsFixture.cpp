@@ -1,11 +1,16 @@
 #include "SharedWindowsFixture.h"
 
+#include <fstream>
+#include <iterator>
+#include <gtest/gtest.h>
+
 #include "CommonLayout.h"
 #include "CreateHeld.h"
 #include "GameScene.h"
 #include "LUIManager.h"
 #include "UIConfig.h"
 #include "WMerchantDlg.h"
+#include "Shop/WShop.h"
 #include "WMsgBox.h"
 #include "WMsgBoxInput.h"
 #include "WWaiting.h"
@@ -70,7 +75,26 @@ SharedWindowsTest::SharedWindowsTest(int height, bool pixels)
     show(scene_);
 }
 
+void SharedWindowsTest::sellNothing() {
+    std::ifstream in(std::string(BULL_RESOURCES_DIR) + "/config.plist");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = text.find("<key>paychannels</key>");
+    ASSERT_NE(at, std::string::npos);
+    size_t end = text.find("</dict>", at);
+    text.erase(at, end + 7 - at);
+    std::string file = dir_.file("config.plist");
+    std::ofstream(file) << text;
+    UIConfig::setConfigFile(file);
+    UIConfig::reloadDictionariesForTest();
+    ownConfig_ = true;
+    ASSERT_FALSE(WShop::hasShopChannel(nullptr));
+}
+
 SharedWindowsTest::~SharedWindowsTest() {
+    if (ownConfig_) {
+        UIConfig::setConfigFile("");
+        UIConfig::reloadDictionariesForTest();
+    }
     engine::TouchDispatcher::getInstance()->cancelAllTouches();
     layout_->m_pMsgBox->setVisible(false);
     layout_->m_pMsgBoxInput->setVisible(false);

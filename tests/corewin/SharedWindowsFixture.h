@@ -50,6 +50,9 @@ public:
     void back();
     // The centre of a control on screen (its world position plus half its size).
     static engine::Vec2 centreOf(LControl* control);
+    // A build that cannot sell: the shipped configuration without its pay channels, until the
+    // test ends.
+    void sellNothing();
 
     RecordingHost host_;
     float height_;
@@ -57,6 +60,7 @@ public:
 private:
     CommonLayout* layout_ = nullptr;
     GameScene* scene_ = nullptr;
+    bool ownConfig_ = false;
 };
 
 } // namespace corewin_test

@@ -11,6 +11,7 @@
 #include <sys/time.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -322,6 +323,50 @@ TEST_F(JniBridgeTest, MissingOrFailingMethodsGiveTheirDefaults) {
     EXPECT_STREQ(GameTool::getChannelName(), "test-channel");
 }
 
+TEST_F(JniBridgeTest, AKitChannelsSetUpCallReachesItsKitAndAMissingKitIsSkipped) {
+    const char* kit = "org/bullclient/kit/TestKit";
+    std::string config = dir_.file("config.plist");
+    auto channel = [](const char* key, const char* cls) {
+        return std::string("<key>") + key + "</key><dict><key>id</key><string>1</string><key>softcode</key><string>soft-" +
+               key + "</string><key>keys</key><string>密钥-" + key + "</string><key>jniClass</key><string>" + cls +
+               "</string><key>jniMothed</key><string>pay</string><key>initMothed</key><string>init</string>"
+               "<key>0</key><dict><key>id</key><string>5</string><key>price</key><string>100</string></dict></dict>";
+    };
+    {
+        std::ofstream out(config);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>goods</key><dict>"
+            << channel("kit", kit) << channel("nokit", "org/bullclient/kit/Absent") << "</dict></dict></plist>";
+    }
+    UIConfig::setConfigFile(config);
+    UIConfig::reloadDictionariesForTest();
+    WShop* shop = WShop::create();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->loadChannel("kit"), 1);
+    jclass k = cls(kit);
+    ASSERT_NE(k, nullptr);
+    auto field = [&](const char* name) {
+        return text(static_cast<jstring>(env()->GetStaticObjectField(k, env()->GetStaticFieldID(k, name, "Ljava/lang/String;"))));
+    };
+    EXPECT_EQ(field("softCode"), "soft-kit");
+    EXPECT_EQ(field("keys"), "密钥-kit");
+    EXPECT_EQ(env()->GetStaticIntField(k, env()->GetStaticFieldID(k, "setUps", "I")), 1);
+    // The boolean form answers the kit's value.
+    EXPECT_TRUE(GameTool::callKit(kit, "pay", "(Ljava/lang/String;)Z", {"ok-1"}, true).value);
+    EXPECT_FALSE(GameTool::callKit(kit, "pay", "(Ljava/lang/String;)Z", {"no"}, true).value);
+    EXPECT_TRUE(GameTool::callKit(kit, "pay", "(Ljava/lang/String;)Z", {"no"}, true).found);
+    // A missing class or method is skipped, and nothing stays pending.
+    EXPECT_EQ(shop->loadChannel("nokit"), 1);
+    EXPECT_FALSE(env()->ExceptionCheck());
+    EXPECT_FALSE(GameTool::callKit(kit, "absent", "()V", {}, false).found);
+    EXPECT_FALSE(env()->ExceptionCheck());
+    EXPECT_EQ(log_.countContaining("host: kit class org/bullclient/kit/Absent not found"), 1u);
+    EXPECT_EQ(env()->GetStaticIntField(k, env()->GetStaticFieldID(k, "setUps", "I")), 1);
+    env()->DeleteLocalRef(k);
+    shop->release();
+    UIConfig::setConfigFile("");
+    UIConfig::reloadDictionariesForTest();
+}
+
 TEST_F(JniBridgeTest, LaunchArgumentsComeFromTheHostWhenNoneAreKept) {
     GameApplication* app = GameApplication::getInstance();
     setToolString("startParams", "acc|pwd|1");
@@ -356,6 +401,8 @@ TEST_F(JniBridgeTest, NativesFromAJavaThreadWaitForTheMainThread) {
     EXPECT_LE(after, 110);
 
     WShop* shop = CommonLayout::singleton()->getShop();
+    // Making the shared windows reads the settings, which asks the host a few things.
+    takeCalls();
     onJavaThread("payResponse", "12abc");
     frame(10);
     EXPECT_EQ(shop->m_nPayResult, 12);

@@ -304,6 +304,50 @@ void JniHost::callVoid(const char* method, const std::vector<const char*>& args)
     callTool(method, sig(static_cast<int>(args.size()), "V").c_str(), Result::Void, jargs);
 }
 
+HostBridge::KitAnswer JniHost::callKit(const char* className, const char* method, const char* signature,
+                                       const std::vector<const char*>& args, bool flag) {
+    KitAnswer answer;
+    JNIEnv* env = getEnv();
+    if (!env || !className || !method || !signature) return answer;
+    if (env->PushLocalFrame(static_cast<jint>(args.size()) + 8) < 0) {
+        env->ExceptionClear();
+        return answer;
+    }
+    std::string path = className;
+    for (char& c : path)
+        if (c == '.') c = '/';
+    jclass cls = env->FindClass(path.c_str());
+    if (!cls) {
+        env->ExceptionClear();
+        if (reportedMissing_.insert(path).second) engine::log("host: kit class %s not found", path.c_str());
+        env->PopLocalFrame(nullptr);
+        return answer;
+    }
+    jmethodID id = env->GetStaticMethodID(cls, method, signature);
+    if (!id) {
+        env->ExceptionClear();
+        if (reportedMissing_.insert(path + "." + method + signature).second)
+            engine::log("host: kit method %s.%s%s is missing", path.c_str(), method, signature);
+        env->PopLocalFrame(nullptr);
+        return answer;
+    }
+    std::vector<jvalue> values(args.size());
+    for (size_t i = 0; i < args.size(); ++i) values[i].l = toJava(env, args[i]);
+    const jvalue* argv = values.empty() ? nullptr : values.data();
+    jboolean z = JNI_FALSE;
+    if (flag) z = env->CallStaticBooleanMethodA(cls, id, argv);
+    else env->CallStaticVoidMethodA(cls, id, argv);
+    answer.found = true;
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        engine::log("host: kit method %s.%s threw", path.c_str(), method);
+        z = JNI_FALSE;
+    }
+    answer.value = z == JNI_TRUE;
+    env->PopLocalFrame(nullptr);
+    return answer;
+}
+
 void JniHost::openUrl(const char* address) {
     invoke(true, "openUrl", sig(1, "V").c_str(), Result::Void, {address});
 }

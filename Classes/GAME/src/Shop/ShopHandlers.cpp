@@ -1,7 +1,10 @@
-// Stand-ins for the handlers of the shop, bag and exchange (replaced when the feature is built).
+// Handlers of the shop, bag and exchange; the ones still pending are replaced as their
+// features are built.
 #include "ShopHandlers.h"
 
+#include "CommonLayout.h"
 #include "Packets/AllPackets.h"
+#include "Shop/WGameShop.h"
 
 namespace Packets {
 
@@ -9,7 +12,16 @@ PACKETS_PENDING_HANDLER(SCBagItemsHandle,   SCBagItems)
 PACKETS_PENDING_HANDLER(SCAddItemHandle,    SCAddItem)
 PACKETS_PENDING_HANDLER(SCDelItemHandle,    SCDelItem)
 PACKETS_PENDING_HANDLER(SCUpdateItemHandle, SCUpdateItem)
-PACKETS_PENDING_HANDLER(SCShopItemHandle,   SCShopItem)
 PACKETS_PENDING_HANDLER(SCMoneyBillHandle,  SCMoneyBill)
+
+// The goods shop's catalogue; an answer without goods changes nothing.
+int SCShopItemHandle::Execute(SCShopItem* packet, Player*) {
+    WGameShop* shop = CommonLayout::singleton()->m_pGameShop;
+    if (shop && packet && packet->count > 0 && packet->items) {
+        shop->loadBuyItems(packet);
+        shop->showBuyItems(0);
+    }
+    return 2;
+}
 
 }  // namespace Packets

@@ -1,29 +1,177 @@
 #pragma once
-// The recharge shop window. Stand-in until the shop is built: the fields and operations the
-// host natives and the shared windows reach.
+// The recharge shop: the player picks a pay channel, then one of its goods. Channels come from
+// the configuration once per run (filtered by the build and the SIM card's operator); goods
+// from the configuration or from each channel's goods feed. One shared window for the run,
+// shown through the mall's recharge tab.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "LWindow.h"
+#include "PAYSHOPITEM.h"
+#include "engine/Types.h"
+
+namespace engine {
+class HttpClient;
+class HttpResponse;
+}
+namespace tinyxml2 {
+class XMLDocument;
+}
+class LButton;
+class LCheckBox;
+class LImage;
+class LLabelTTF;
+class LListView;
 
 class WShop : public LWindow {
 public:
     static WShop* create();
+    WShop();
+    ~WShop() override;
 
-    // Whether the build can sell (through the channel of the key, or any without one).
+    bool init() override;
+    // Show: layout (first time with a player), channel boxes, channel 0 opened; hide: the
+    // usage record when it was visible with a player.
+    void setVisible(bool visible) override;
+    void visit() override;
+    void readFromPlist(engine::ValueMap* dict, const char* key) override;
+
+    // Reads "CommonBox" / "shop" once per run.
+    void loadUI();
+    // Rebuilds the channel boxes and opens the first; 0 without a channel.
+    int showCbChannels();
+    void onCbxChannelClick(LControl* sender, const engine::Vec2& point);
+    // Fills the goods list of the channel at index.
+    void showPayItems(int channelIndex);
+    // One level back.
+    void onBtnCloseClick(LControl* sender, const engine::Vec2& point);
+    // Message-box answer after a failed payment: OK goes one level back.
+    void doChangePayChannel(LControl* sender);
+    // The first checked channel box's index, or -1.
+    int getSelectedChannelIdx() const;
+    // A goods button: the purchase road starts here.
+    void onBtnBuyPayItemClick(LControl* sender, const engine::Vec2& point);
+
+    // ---- catalogue ---------------------------------------------------------------------------
+    // Builds the channel list once; its size.
+    int loadPayItems();
+    // One channel from "config.plist"; its configured goods count, or -1 (nothing added).
+    int loadChannel(const char* key);
+    // 1 any phone, 2 a carrier channel of the SIM's operator, 0 not on this phone.
+    int canSmsPay(const char* key) const;
+    // Whether the build can sell (through the channel of the key, or at all without one).
     static bool hasShopChannel(const char* key = nullptr);
+    // Asks every channel that still needs its goods feed.
+    void loadChanelsGoodsForUrl();
+    void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+    // Appends the feed's goods; the channel's goods count.
+    int loadShopItemsFromXML(PAYCHANNEL* channel, tinyxml2::XMLDocument* document);
+    PAYCHANNEL* getPayChannel(const char* key) const;
+    static PAYSHOPITEM* getPayShopItem(PAYCHANNEL* channel, int goodsId);
+    void clearPayItems();
+    const std::vector<PAYCHANNEL*>& getChannels() const { return m_vChannels; }
+
+    // ---- once-only bonus ---------------------------------------------------------------------
+    void httpRequestForBuyState(int kind, const char* channelKey);
+    void httpResponse(engine::HttpClient* client, engine::HttpResponse* response);
+
+    // ---- quick payment and the host ------------------------------------------------------
     // Hides the shop again after a purchase started in quick mode.
     void doQuickPayFinish();
     // Logs the stored payment result, then doQuickPayFinish.
     void onPayResponse(LControl* sender);
     // Puts the stored carrier-billing code into the code input box.
     void setCMCCAuthCode(LControl* sender);
-    // Asks which once-only purchase bonuses the player has used (the shop feature sends it).
-    void httpRequestForBuyState(int kind, const char* channelKey) { (void)kind, (void)channelKey; }
-    // The gold and second-currency captions.
-    void setGoldCaption(const char*) {}
-    void setDiamondCaption(const char*) {}
+    // Kept and captioned, never placed.
+    void setGoldCaption(const char* text);
+    void setDiamondCaption(const char* text);
+
+    // Hides the two prepaid-card text boxes (they live under the scene) when they are shown.
+    void hideCardBoxes();
+
+    // Tests only: the next show reads the layout again.
+    static void forgetLayoutForTest();
+
+    // Accessors for the windows that drive the shop.
+    LWindow* getBackPanel() const { return m_pBack; }
+    LListView* getGoodsList() const { return m_pList; }
+    LButton* getCloseButton() const { return m_pBtnClose; }
+    LWindow* getChannelBack() const { return m_pChannelBack; }
+    LWindow* getCardPanel() const { return m_pCardPanel; }
+    LWindow* getCMCCPanel() const { return m_pCMCCPay; }
+    LWindow* getChoosePanel() const { return m_pChoosePay; }
+    const std::vector<LCheckBox*>& getChannelBoxes() const { return m_vCbChannels; }
+    int getDepth() const { return m_nDepth; }
+    int getCarrierChannelIdx() const { return m_nCarrierIdx; }
+    int getSpName() const { return m_spName; }
+    const std::vector<int>& getUsedBonusIds() const { return m_vUsedBonus; }
+    const std::vector<std::string>& getCarrierKeys(int op) const { return m_vCarrierKeys[op]; }
 
     // Carrier-billing SMS code and payment result, filled by the host natives.
     std::string m_sCMCCAuthCode;
     int m_nPayResult = 0;
+    // Set while a quick payment runs without the shop being shown.
+    bool m_bQuickMode = false;
+    // Written by the purchase road and quick payment.
+    std::string m_sSelChannelKey;
+    int m_nSelGoodsId = 0;
+
+private:
+    // Sends the channel's goods feed request; false (state 3) when it could not be handed over.
+    bool requestGoods(PAYCHANNEL* channel);
+    // Empties the list and puts one row with a label at (175, 120).
+    LLabelTTF* showListMessage(const char* text);
+    // The channel whose box is checked, or null.
+    PAYCHANNEL* shownChannel() const;
+    // Opens the prepaid-card panel for a channel without goods.
+    void openCardPanel(int channelIndex);
+    void hideCardPanel();
+    void writeGoodsCache(PAYCHANNEL* channel, const std::string& body);
+    void fillCarrierLists();
+
+    uint32_t m_nShowTick = 0;
+    LListView* m_pList = nullptr;
+    LButton* m_pBtnClose = nullptr;
+    LImage* m_pLeft = nullptr;
+    LImage* m_pRight = nullptr;
+    LImage* m_pDown = nullptr;
+    LImage* m_pTitleBar = nullptr;
+    LImage* m_pWndName = nullptr;
+    LImage* m_pHeadPic = nullptr;
+    LWindow* m_pContent = nullptr;
+    LWindow* m_pMiddle = nullptr;
+    LWindow* m_pBack = nullptr;
+    LWindow* m_pPopup = nullptr;
+    LWindow* m_pChannelBack = nullptr;
+    std::vector<LCheckBox*> m_vCbChannels;
+    std::vector<int> m_vUsedBonus;
+    std::string m_sStateUrl;
+    std::vector<PAYCHANNEL*> m_vChannels;
+    std::string m_sBonusKey = "zfb";
+    engine::Vec2 m_ptFirstBox;
+    std::string m_sAnyway;
+    std::string m_sPicPath;
+    int m_nCarrierIdx = -1;
+    LLabelTTF* m_pLbName = nullptr;
+    LWindow* m_pGold = nullptr;
+    LImage* m_pImgGold = nullptr;
+    LWindow* m_pSilver = nullptr;
+    LImage* m_pImgSilver = nullptr;
+    LLabelTTF* m_pLbHint = nullptr;
+    // Read and captioned, never placed.
+    LLabelTTF* m_pLbGold = nullptr;
+    LLabelTTF* m_pLbSilver = nullptr;
+    LButton* m_pBtnTurnLeft = nullptr;
+    LButton* m_pBtnTurnRight = nullptr;
+    // The prepaid-card panel and its two text boxes come with the payment panels.
+    LWindow* m_pCardPanel = nullptr;
+    LControl* m_pCardNo = nullptr;
+    LControl* m_pCardPwd = nullptr;
+    // The carrier-billing and Qifan choice panels (hidden until the payment panels fill them).
+    LWindow* m_pCMCCPay = nullptr;
+    LWindow* m_pChoosePay = nullptr;
+    int m_nDepth = 0;
+    int m_spName = 3;
+    std::vector<std::string> m_vCarrierKeys[3];
 };

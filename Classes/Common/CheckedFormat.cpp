@@ -1,0 +1,68 @@
+#include "CheckedFormat.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/Log.h"
+
+namespace {
+
+// One conversion's spec ("%-08d") ending at its conversion letter; false for anything else.
+bool readSpec(const std::string& format, size_t& i, std::string& spec, char& conversion) {
+    size_t start = i++;
+    while (i < format.size() && std::strchr("-+ #0", format[i])) ++i;
+    while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+    if (i < format.size() && format[i] == '.') {
+        ++i;
+        while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+    }
+    if (i >= format.size()) return false;
+    conversion = format[i];
+    spec = format.substr(start, i - start + 1);
+    ++i;
+    return true;
+}
+
+} // namespace
+
+bool formatChecked(const char* key, const std::string& format, const std::vector<FormatArg>& args,
+                   std::string& out) {
+    out.clear();
+    std::string built;
+    size_t next = 0;
+    size_t i = 0;
+    bool ok = true;
+    while (ok && i < format.size()) {
+        if (format[i] != '%') {
+            built += format[i++];
+            continue;
+        }
+        if (i + 1 < format.size() && format[i + 1] == '%') {
+            built += '%';
+            i += 2;
+            continue;
+        }
+        std::string spec;
+        char conversion = 0;
+        if (!readSpec(format, i, spec, conversion) || next >= args.size()) {
+            ok = false;
+            break;
+        }
+        const FormatArg& arg = args[next++];
+        char piece[64];
+        if (std::strchr("diux", conversion) && !arg.isText) {
+            std::snprintf(piece, sizeof piece, spec.c_str(), arg.number);
+            built += piece;
+        } else if (conversion == 's' && arg.isText && spec == "%s") {
+            built += arg.text;
+        } else {
+            ok = false;
+        }
+    }
+    if (!ok || next != args.size()) {
+        engine::log("format of %s does not fit its values; nothing sent", key ? key : "?");
+        return false;
+    }
+    out = built;
+    return true;
+}
