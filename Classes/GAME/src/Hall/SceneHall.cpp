@@ -1,6 +1,7 @@
 #include "SceneHall.h"
 
 #include "CreateHeld.h"
+#include "LWindow.h"
 #include "UIConfig.h"
 #include "WRoomList.h"
 #include "engine/Audio.h"
@@ -19,6 +20,7 @@ SceneHall::SceneHall() { m_nStatPageId = 1; }
 
 SceneHall::~SceneHall() {
     if (m_pRoomList) m_pRoomList->release();
+    if (m_pBack) m_pBack->release();
 }
 
 void SceneHall::visit() { visitWithSprites(); }
@@ -49,4 +51,12 @@ WRoomList* SceneHall::getRoomList() {
 int SceneHall::roomCount() {
     WRoomList* list = getRoomList();
     return list ? static_cast<int>(list->m_vRooms.size()) : 0;
+}
+
+LWindow* SceneHall::getBack() {
+    if (!m_pBack) {
+        m_pBack = LWindow::create();
+        if (m_pBack) m_pBack->readFromPlist(LControl::getSectionByKey(UIConfig::sharedDict(), "hall"), "back");
+    }
+    return m_pBack;
 }

@@ -12,6 +12,8 @@ WLogin::~WLogin() {
 bool WLogin::init() {
     if (!LWindow::init()) return false;
     m_pRegister = WRegister::create();
+    m_pLoginPanel = LWindow::create();
+    if (m_pLoginPanel) addChild(m_pLoginPanel);
     return true;
 }
 
