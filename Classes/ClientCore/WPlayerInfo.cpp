@@ -58,6 +58,8 @@ bool WPlayerInfo::init() {
                          m_pImgInfo1,  m_pImgInfo2,   m_pImgGold,    m_pLbNikeName,  m_pLbNativeName,
                          m_pLbWinPercent, m_pLbMatchPoint, m_pLbLevel, m_pLbGold,     m_pLbCharm};
     for (LControl* part : shown) m_pBack->addChild(part);
+    // Its parts take no touch, so a touch anywhere on the card reaches the card.
+    m_pBack->setCanTouch(false);
     setOnTouches(this, nullptr, nullptr, &WPlayerInfo::onBtnCloseClick);
     LWindow::setVisible(false);
     m_pLbNativeName->setVisible(false);

@@ -99,7 +99,7 @@ void LImage::adjustImage() {
         sprite_->setPosition(Vec2(pos.x + box.width / 2, pos.y + box.height / 2));
         return;
     }
-    sprite_->setScale(getScale());
+    if (sprite_) sprite_->setScale(getScale());
     if (center_) {
         sprite_->setPosition(Vec2(pos.x + box.width / 2, pos.y + box.height / 2));
         return;
