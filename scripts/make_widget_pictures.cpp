@@ -78,8 +78,8 @@ bool save(const std::string& root, const Picture& p) {
         break;
     case Shape::Disc:
         d->drawSolidPolygon(disc(w / 2, h / 2, w / 2 - 1), Color4F(p.fill));
-        // A mark on the rim shows the runner turning.
-        if (p.caption[0] == 0) d->drawSolidRect(Vec2(w / 2 - 3, h - 12), Vec2(w / 2 + 3, h - 2), Color4F(0.2f, 0.2f, 0.2f, 1));
+        // A mark on the runner's rim shows it turning.
+        if (std::string(p.path).find("timerRunner") != std::string::npos) d->drawSolidRect(Vec2(w / 2 - 3, h - 12), Vec2(w / 2 + 3, h - 2), Color4F(0.2f, 0.2f, 0.2f, 1));
         break;
     case Shape::ArrowUp:
         d->drawSolidPolygon({Vec2(0, 0), Vec2(w, 0), Vec2(w / 2, h)}, Color4F(p.fill));

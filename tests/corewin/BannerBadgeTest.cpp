@@ -111,12 +111,15 @@ TEST_F(Banner, ClearHidesAndTheNextMessageStartsFresh) {
     EXPECT_NEAR(runX(), banner_->getTextStart().x - 10, 0.01);
 }
 
-TEST(BannerLayout, NoMarqueeSectionNoBanner) {
+TEST_F(Banner, NoMarqueeSectionNoBanner) {
     engine::ValueMap* dict = UIConfig::sharedDict();
     engine::Value saved = (*dict)["Marquee"];
     dict->erase("Marquee");
     EXPECT_EQ(WMsgBanner::create(), nullptr);
+    EXPECT_EQ(log_.countContaining("no \"Marquee\" section"), 1u);
     (*dict)["Marquee"] = saved;
+    // What the failed window made goes with the next frame.
+    frame();
 }
 
 // ---- badge ------------------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "WidgetsFixture.h"
 
+#include <cstdlib>
+#include <fstream>
+
 #include "GameScene.h"
 #include "LUIManager.h"
 #include "engine/Texture.h"
@@ -59,6 +62,12 @@ support::PngImage WidgetsTest::shot(const std::string& name, int ms) {
     frame(ms);
     std::string path = dir_.file(name + ".png");
     EXPECT_TRUE(director_->screenshot(path));
+    // Kept for a look when asked.
+    if (const char* keep = std::getenv("BULL_SHOT_DIR")) {
+        std::ifstream in(path, std::ios::binary);
+        std::ofstream out(std::string(keep) + "/" + name + ".png", std::ios::binary);
+        out << in.rdbuf();
+    }
     support::PngImage image;
     EXPECT_TRUE(image.load(path)) << path;
     return image;
