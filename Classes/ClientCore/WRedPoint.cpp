@@ -14,15 +14,14 @@ WRedPoint::~WRedPoint() = default;
 bool WRedPoint::init() {
     if (!LWindow::init()) return false;
     LWindow::setVisible(false);
-    readFromPlist(UIConfig::sharedDict(), "hall");
+    readFromPlist(getSectionByKey(UIConfig::sharedDict(), "hall"), "wRedHint");
     return true;
 }
 
 void WRedPoint::readFromPlist(engine::ValueMap* dict, const char* key) {
-    engine::ValueMap* hall = getSectionByKey(dict, key);
-    engine::ValueMap* section = getSectionByKey(hall, "wRedHint");
+    engine::ValueMap* section = getSectionByKey(dict, key);
     if (!section) return;
-    LWindow::readFromPlist(hall, "wRedHint");
+    LWindow::readFromPlist(dict, key);
     setCanTouch(false);
     if (!m_pLbNum) {
         m_pLbNum = LLabelTTF::create(" ", "HelveticaNeue-Bold", 18);

@@ -16,7 +16,7 @@ public:
     // Showing with a count below 1 hides instead (count 0); hiding resets the count.
     void setVisible(bool visible) override;
     void visit() override;
-    // The window (untouchable) and its number label.
+    // The window (untouchable) and its number label ("lbnum") from the section under key.
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
 
     void show(int count);

@@ -32,10 +32,12 @@ public:
     }
     // Host answers as from the command line.
     void hostSays(int netType, int battery) {
-        DesktopHost::Options o;
-        o.netType = netType;
-        o.battery = battery;
-        DesktopHost::shared()->setOptions(o);
+        std::string net = std::to_string(netType), level = std::to_string(battery);
+        char program[] = "bullclient";
+        char netFlag[] = "--net-type";
+        char batteryFlag[] = "--battery";
+        char* argv[] = {program, netFlag, &net[0], batteryFlag, &level[0], nullptr};
+        ASSERT_EQ(DesktopHost::parseOptions(5, argv), 1);
         HostBridge::install(DesktopHost::shared());
     }
     float gauge() const { return icons_->getBattery()->getContentSize().width; }
