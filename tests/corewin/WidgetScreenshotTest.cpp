@@ -10,6 +10,7 @@
 #include "Hall/SceneHall.h"
 #include "HostBridge.h"
 #include "LImage.h"
+#include "LRichText.h"
 #include "Packets/PacketRecords.h"
 #include "PlayerManager.h"
 #include "Table/GamePlayer.h"
@@ -124,6 +125,10 @@ TEST_P(WidgetShots, TableCornerCountdownBadgeBannerAndHint) {
     EXPECT_FALSE(backdrop(image, 300, H - 55)) << "banner strip";
     EXPECT_TRUE(backdrop(image, 170, H - 70)) << "left of the strip";
     EXPECT_TRUE(backdrop(image, 480, H - 95)) << "below the strip";
+    // The run reaches past the strip's right edge but is clipped there; what is drawn after the
+    // banner (the hint) is not.
+    EXPECT_GT(banner->getRun()->getPositionX() + banner->getRun()->getContentSize().width, 800);
+    EXPECT_TRUE(backdrop(image, 790, H - 70)) << "right of the strip";
     ASSERT_TRUE(prompt->isVisible());
     engine::Vec2 b = prompt->getBubble()->getWorldPosition();
     EXPECT_TRUE(near(image, b.x + 3, b.y + 3, engine::Color4B(255, 250, 220, 255), 40)) << "bubble";
