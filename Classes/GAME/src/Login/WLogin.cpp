@@ -12,8 +12,6 @@ WLogin::~WLogin() {
 bool WLogin::init() {
     if (!LWindow::init()) return false;
     m_pRegister = WRegister::create();
-    m_pLoginPanel = LWindow::create();
-    if (m_pLoginPanel) addChild(m_pLoginPanel);
     return true;
 }
 
@@ -27,3 +25,12 @@ void WLogin::onAndGameLogin(LControl*) {}
 void WLogin::onSmsPayEnd(LControl*) {}
 void WLogin::onGetShareAward(LControl*) {}
 void WLogin::sendPushBind() {}
+
+LWindow* WLogin::getLoginPanel() {
+    if (!m_pLoginPanel) {
+        m_pLoginPanel = LWindow::create();
+        // The window gives up the panel's creation reference with its children.
+        if (m_pLoginPanel) addChild(m_pLoginPanel);
+    }
+    return m_pLoginPanel;
+}

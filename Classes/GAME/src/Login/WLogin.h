@@ -31,8 +31,8 @@ public:
 
     LButton* getStartButton() const { return m_pBtnStart; }
     WRegister* getRegister() const { return m_pRegister; }
-    // The "login" panel (account and password), root of the login panel's hints.
-    LWindow* getLoginPanel() const { return m_pLoginPanel; }
+    // The "login" panel (account and password), root of the login panel's hints; made on first use.
+    LWindow* getLoginPanel();
 
     // Filled by the host natives: channel login credential and application value, the 360
     // login's user id and access token, push ids, the SMS payment message.
@@ -47,6 +47,6 @@ public:
 private:
     LButton* m_pBtnStart = nullptr;
     WRegister* m_pRegister = nullptr;
-    LWindow* m_pLoginPanel = nullptr;
     bool m_bConnected = false;
+    LWindow* m_pLoginPanel = nullptr;
 };
