@@ -77,7 +77,9 @@ void LImage::setCenter(bool on) {
 
 void LImage::adjustImage() {
     relayout_ = false;
-    if (!sprite_) return;
+    // A crop cut to nothing keeps its texture, so the picture comes back when the box grows.
+    bool cropped = !autoSize_ && !stretch_ && !center_ && texture_;
+    if (!sprite_ && !cropped) return;
     const Vec2 pos = getPosition();
     if (autoSize_) {
         engine::Size size = sprite_->getContentSize();
@@ -97,7 +99,7 @@ void LImage::adjustImage() {
         sprite_->setPosition(Vec2(pos.x + box.width / 2, pos.y + box.height / 2));
         return;
     }
-    sprite_->setScale(getScale());
+    if (sprite_) sprite_->setScale(getScale());
     if (center_) {
         sprite_->setPosition(Vec2(pos.x + box.width / 2, pos.y + box.height / 2));
         return;

@@ -163,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(BannerTexts, Banner, ::testing::ValuesIn(kBanners),
 TEST_F(Actions, BannerMessagesAreQueuedCleaned) {
     layout()->m_pMsgBanner->clearMsg();
     layout()->addBannerMsg("今日\\<TIME=-60>");
-    EXPECT_EQ(layout()->m_pMsgBanner->m_vMsgs, std::vector<std::string>{"今日01分00秒"});
+    ASSERT_NE(layout()->m_pMsgBanner, nullptr);
+    EXPECT_EQ(layout()->m_pMsgBanner->getCurrentMsg(), "今日01分00秒");
     layout()->m_pMsgBanner->clearMsg();
 }
 

@@ -385,6 +385,8 @@ TEST_F(JniBridgeTest, LaunchArgumentsComeFromTheHostWhenNoneAreKept) {
 TEST_F(JniBridgeTest, NativesFromAJavaThreadWaitForTheMainThread) {
     SceneManager::changeScene(SceneLogin::singleton());
     frame(10);
+    // The shared windows read the settings when they are made, as after start-up.
+    WShop* shop = CommonLayout::singleton()->getShop();
     takeCalls();
     WLogin* login = SceneLogin::singleton()->getLogin();
     ASSERT_NE(login, nullptr);
@@ -400,9 +402,6 @@ TEST_F(JniBridgeTest, NativesFromAJavaThreadWaitForTheMainThread) {
     EXPECT_GE(after, 100);
     EXPECT_LE(after, 110);
 
-    WShop* shop = CommonLayout::singleton()->getShop();
-    // Making the shared windows reads the settings, which asks the host a few things.
-    takeCalls();
     onJavaThread("payResponse", "12abc");
     frame(10);
     EXPECT_EQ(shop->m_nPayResult, 12);

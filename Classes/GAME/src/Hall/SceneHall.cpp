@@ -1,6 +1,7 @@
 #include "SceneHall.h"
 
 #include "CreateHeld.h"
+#include "LWindow.h"
 #include "UIConfig.h"
 #include "WRoomList.h"
 #include "engine/Audio.h"
@@ -22,6 +23,7 @@ SceneHall::SceneHall() {
 
 SceneHall::~SceneHall() {
     if (m_pRoomList) m_pRoomList->release();
+    if (m_pBack) m_pBack->release();
 }
 
 void SceneHall::visit() { visitWithSprites(); }
@@ -52,4 +54,12 @@ WRoomList* SceneHall::getRoomList() {
 int SceneHall::roomCount() {
     WRoomList* list = getRoomList();
     return list ? static_cast<int>(list->m_vRooms.size()) : 0;
+}
+
+LWindow* SceneHall::getBack() {
+    if (!m_pBack) {
+        m_pBack = LWindow::create();
+        if (m_pBack) m_pBack->readFromPlist(LControl::getSectionByKey(UIConfig::sharedDict(), "hall"), "back");
+    }
+    return m_pBack;
 }

@@ -7,6 +7,7 @@
 #include "engine/Types.h"
 
 class LControl;
+class LWindow;
 class WRoomList;
 
 class SceneHall : public GameScene {
@@ -29,6 +30,8 @@ public:
     int roomCount();
     // The room list (made on first use).
     WRoomList* getRoomList();
+    // The background window ("hall"/"back"), root of the hall's hints (made on first use).
+    LWindow* getBack();
     // The gold and second-currency captions.
     void setGoldCaption(const char*) {}
     void setDiamondCaption(const char*) {}
@@ -38,6 +41,7 @@ public:
 
 private:
     WRoomList* m_pRoomList = nullptr;
+    LWindow* m_pBack = nullptr;
 
     template <class T>
     friend T* createHeld();
