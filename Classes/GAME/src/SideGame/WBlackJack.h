@@ -65,6 +65,7 @@ public:
     bool isOver() const { return m_bOver; }
     int getBet() const { return m_nBet; }
     int getMaxBet() const { return m_nMaxBet; }
+    void setMaxBet(int maxBet) { m_nMaxBet = maxBet; }
     const std::vector<LImage*>& playerCards() const { return m_playerCards; }
     const std::vector<LImage*>& dealerCards() const { return m_dealerCards; }
     engine::Vec2 dealPlace() const { return m_ccpDeal; }
