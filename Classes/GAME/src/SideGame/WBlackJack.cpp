@@ -41,6 +41,13 @@ void showBox(const std::string& text) {
     if (WMsgBox* box = CommonLayout::singleton()->m_pMsgBox) box->showMsg(text, true, false);
 }
 
+// Takes a card image out of the table for good (its creation reference went to the parent).
+void dropChild(LControl* c) {
+    c->stopAllActions();
+    c->giveUpCreationReference();
+    c->removeFromParent();
+}
+
 }  // namespace
 
 WBlackJack::~WBlackJack() = default;
@@ -50,7 +57,6 @@ bool WBlackJack::init() {
     m_pBack = LWindow::create();
     if (!m_pBack) return false;
     addChild(m_pBack);
-    m_pBack->release();
     bool ok = true;
     auto in = [&ok](LControl* parent, LControl* c, int z = 0) {
         if (!c) {
@@ -58,7 +64,6 @@ bool WBlackJack::init() {
             return c;
         }
         parent->addChild(c, z);
-        c->release();
         return c;
     };
     m_pBtnClose = static_cast<LButton*>(in(m_pBack, LButton::create(this, &WBlackJack::onBtnCloseClick)));
@@ -148,7 +153,7 @@ void WBlackJack::setVisible(bool visible) { LWindow::setVisible(visible); }
 
 void WBlackJack::clearCards() {
     for (auto* list : {&m_playerCards, &m_dealerCards}) {
-        for (LImage* image : *list) image->removeFromParent();
+        for (LImage* image : *list) dropChild(image);
         list->clear();
     }
 }
@@ -264,7 +269,6 @@ void WBlackJack::dealCard(float delay, uint8_t who, uint8_t card, uint8_t total,
     LImage* flying = LImage::create();
     if (!flying) return;
     m_pBack->addChild(flying, kFlyingZ);
-    flying->release();
     flying->setVisible(false);
     if (!m_sCardBack.empty()) flying->loadImage(m_sCardBack.c_str());
     flying->setAnchorPoint(engine::Vec2(0, 1));
@@ -299,7 +303,6 @@ void WBlackJack::dealCardCallBack(LImage* image, const dealCardInfo& info) {
     LImage* card = LImage::create();
     if (card) {
         m_pBack->addChild(card);
-        card->release();
         if ((info.card & 0x0F) == 15) {
             if (!m_sCardBack.empty()) card->loadImage(m_sCardBack.c_str());
             card->setPosition(m_ccpJQ);
@@ -385,7 +388,7 @@ void WBlackJack::endRound() {
 
 void WBlackJack::visit() {
     if (!isVisible()) return;
-    for (LImage* spent : m_spentFlights) spent->removeFromParent();
+    for (LImage* spent : m_spentFlights) dropChild(spent);
     m_spentFlights.clear();
     LWindow::visit();
     if (!m_bOver) return;

@@ -82,10 +82,13 @@ void addOffset(LControl* control, const engine::Vec2& offset) {
 }  // namespace
 
 WTiger::~WTiger() {
+    // The panels and reel images are no children: the window holds their creation references.
     LControl* own[] = {m_pHelp, m_pPaiHang, m_pWinBack, m_pImgLost, m_pImgWaiting, m_pImgShade};
-    for (LControl* c : own) engine::safeRelease(c);
+    for (LControl* c : own)
+        if (c) c->giveUpCreationReference();
     for (auto& column : m_reel)
-        for (LImage*& image : column) engine::safeRelease(image);
+        for (LImage* image : column)
+            if (image) image->giveUpCreationReference();
     for (engine::Sprite*& s : m_winTypes) engine::safeRelease(s);
 }
 
@@ -94,13 +97,9 @@ bool WTiger::init() {
     m_pBack = LWindow::create();
     if (!m_pBack) return false;
     addChild(m_pBack);
-    m_pBack->release();
-    // Controls inside wBack: the window holds them.
+    // Controls inside wBack: adding hands wBack the creation reference.
     auto inBack = [this](LControl* c) {
-        if (c) {
-            m_pBack->addChild(c);
-            c->release();
-        }
+        if (c) m_pBack->addChild(c);
         return c;
     };
     m_pImgPoolLight = static_cast<LImage*>(inBack(LImage::create()));
@@ -151,10 +150,7 @@ bool WTiger::init() {
         if (!c) return false;
     for (LControl* c : m_pHighLight)
         if (!c) return false;
-    auto adopt = [](LControl* parent, LControl* child) {
-        parent->addChild(child);
-        child->release();
-    };
+    auto adopt = [](LControl* parent, LControl* child) { parent->addChild(child); };
     adopt(m_pHelp, m_pHelpBack);
     adopt(m_pHelpBack, m_pLbHelpHint0);
     adopt(m_pHelpBack, m_pLbHelpHint1);
@@ -301,6 +297,11 @@ void WTiger::setVisible(bool visible) { LWindow::setVisible(visible); }
 
 void WTiger::show() {
     setVisible(true);
+    // A spin still waiting from before keeps its bet for its result.
+    if (m_bSpinning && !m_bResultReceived) {
+        m_bOrphanSpin = true;
+        m_nOrphanBet = m_nSpinBet;
+    }
     m_bReelsRunning = false;
     m_bSpinning = false;
     m_bResultReceived = false;
@@ -353,14 +354,12 @@ int WTiger::initTiger(Packets::SCTigerInitCall* message) {
         LListItem* row = LListItem::create();
         if (!row) continue;
         m_pLvPaiHang->addChild(row);
-        row->release();
         int column = 0;
         for (const std::string& piece : pieces) {
             if (piece.empty()) continue;
             LLabelTTF* label = LLabelTTF::create(piece.c_str(), "", 18);
             if (!label) continue;
             row->addSubitem(label, column++);
-            label->release();
         }
     }
     return 1;
@@ -515,21 +514,27 @@ void WTiger::onBtnStartClicked(LControl*, const engine::Vec2&) {
     spin.zero = 0;
     spin.bet = m_nBet;
     NetManager::SendPacket(&spin);
-    m_pendingBets.push_back(m_nBet);
+    m_nSpinBet = m_nBet;
     m_nRequestTick = now();
 }
 
 void WTiger::startLu(int type, int win, int poolWin) {
-    int bet = 0;
-    if (!m_pendingBets.empty()) {
-        bet = m_pendingBets.front();
-        m_pendingBets.pop_front();
+    // A spin settles once. One sent before this opening, or one whose window has closed, takes
+    // its bet off and adds its win at once, without reels.
+    if (m_bOrphanSpin) {
+        m_bOrphanSpin = false;
+        engine::log("WTiger::startLu: result of a spin of an earlier opening settled (type %d)", type);
+        addOwnGold(static_cast<long long>(win) + poolWin - m_nOrphanBet);
+        return;
     }
-    // Only the latest spin of this opening spins the reels; any other result settles at once.
-    const bool ours = isVisible() && m_bSpinning && !m_bResultReceived && m_pendingBets.empty();
-    if (!ours) {
-        engine::log("WTiger::startLu: result of an earlier spin settled (type %d)", type);
-        addOwnGold(static_cast<long long>(win) + poolWin - bet);
+    if (!m_bSpinning || m_bResultReceived) {
+        engine::log("WTiger::startLu: a result with no spin waiting; dropped (type %d)", type);
+        return;
+    }
+    if (!isVisible()) {
+        m_bSpinning = false;
+        engine::log("WTiger::startLu: result of a spin whose window closed settled (type %d)", type);
+        addOwnGold(static_cast<long long>(win) + poolWin - m_nSpinBet);
         return;
     }
     m_bReelsRunning = true;
@@ -540,7 +545,7 @@ void WTiger::startLu(int type, int win, int poolWin) {
         m_reelArrived[c] = false;
     }
     m_bResultReceived = true;
-    addOwnGold(-static_cast<long long>(bet));
+    addOwnGold(-static_cast<long long>(m_nSpinBet));
     m_nType = type;
     m_nWin = win;
     m_nPoolWin = poolWin;

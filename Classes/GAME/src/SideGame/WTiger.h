@@ -4,7 +4,6 @@
 // on five cards of that type made up here (WTigerReels.cpp), the win counts up, and betting
 // starts again. Lives for the run as a child of the small-games menu.
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -169,8 +168,11 @@ private:
     int m_nType = 0;
     int m_nWin = 0;
     int m_nPoolWin = 0;
-    // The bets of the spins sent and not answered yet, oldest first.
-    std::deque<int> m_pendingBets;
+    // The bet of the spin sent last.
+    int m_nSpinBet = 0;
+    // A spin of an earlier opening still waits for its result, with its bet.
+    bool m_bOrphanSpin = false;
+    int m_nOrphanBet = 0;
     bool m_bSpinning = false;
     bool m_bResultReceived = false;
     bool m_bReelsRunning = false;
