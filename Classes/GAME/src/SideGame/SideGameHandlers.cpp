@@ -21,9 +21,13 @@ WTiger* tiger(int id) {
     return w;
 }
 
+// Blackjack's messages are blocking: a dropped one ends its own hold at once.
 WBlackJack* blackJack(int id) {
     WBlackJack* w = CommonLayout::singleton() ? CommonLayout::singleton()->m_pBlackJack : nullptr;
-    if (!w) engine::log("side game message %d dropped: blackjack was never opened", id);
+    if (!w) {
+        engine::log("side game message %d dropped: blackjack was never opened", id);
+        NetManager::BlockProcess(0);
+    }
     return w;
 }
 
