@@ -6,7 +6,7 @@
 // - pic/tigerpkcard.png, the side games' card sheet: the same cells (suit 3 on top; column 13
 //   from the top point 15, point 14, the back, the no-card picture), a picture of its own.
 // - pic/iphone/sidegame/winType.png, the slot machine's hand types: 3 x 3 cells, left to right
-//   and top to bottom the types 9 down to 1.
+//   and top to bottom the types 9 down to 1; pic/iphone/sidegame/cardBack.png, blackjack's back.
 // - pic/iphone/game/betseat.png, the hundred-player bet area, and its state pictures
 //   sprstate0..3.png and the win mark sprWin.png, each in its own flat colour.
 //
@@ -193,6 +193,15 @@ int main(int argc, char** argv) {
     std::printf("make_card_sheet: wrote %s (%dx%d)\n", out.c_str(), width, height);
     ok = sheet->saveToPath(root + "/pic/tigerpkcard.png") && ok;
     ok = saveHandTypes(root + "/pic/iphone/sidegame/winType.png") && ok;
+    // Blackjack's card back on its own.
+    RenderTexture* single = RenderTexture::create(kCellW, kCellH);
+    if (single && single->begin()) {
+        Node* cell = Node::create();
+        back(cell, true);
+        cell->visit();
+        single->end();
+        ok = single->saveToPath(root + "/pic/iphone/sidegame/cardBack.png") && ok;
+    }
 
     // Bet area pictures of the hundred-player table: one flat colour each.
     const std::string game = root + "/pic/iphone/game/";
