@@ -19,6 +19,7 @@
 #include "SideGame/WEntertainment.h"
 #include "SideGame/WTiger.h"
 #include "SideGameFixture.h"
+#include "UIConfig.h"
 
 using namespace sidegame_test;
 using namespace packettest;
@@ -465,6 +466,24 @@ TEST_F(TigerTest, ResultBeforeAnyOpeningIsDropped) {
     layout()->m_pTiger = saved;
     EXPECT_EQ(gold(), before);
     EXPECT_GE(startup_test::countLines(log_, "slot machine was never opened"), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TigerTest, GlowFormatTakesOnlyTwoInts) {
+    for (const char* bad : {"pic/%s.png", "pic/%d_%d_%d.png", "pic/%n.png", "pic/%"}) {
+        engine::ValueMap section{{"highLight", engine::Value(bad)}};
+        engine::ValueMap dict{{"wTiger", engine::Value(section)}};
+        w->readFromPlist(&dict, "wTiger");
+    }
+    EXPECT_EQ(startup_test::countLines(log_, "takes only %d"), 4u);
+    engine::ValueMap good{{"wTiger", engine::Value(engine::ValueMap{{"highLight", engine::Value("g%d_%d%%.png")}})}};
+    w->readFromPlist(&good, "wTiger");
+    EXPECT_EQ(startup_test::countLines(log_, "takes only %d"), 4u);
+    // The real layout back for the next tests.
+    w->readFromPlist(LControl::getSectionByKey(UIConfig::sharedDict(), "CommonBox"), "wTiger");
 }
 
 }  // namespace

@@ -75,6 +75,24 @@ void drawIn(engine::Node* self, engine::Node* node) {
     r->popTransform();
 }
 
+// A glow name format from the layout may hold at most two "%d" (and "%%"); anything else
+// would make the formatting read what is not there.
+bool glowFormatOk(const std::string& format) {
+    int ints = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        if (i + 1 < format.size() && format[i + 1] == '%') {
+            ++i;
+        } else if (i + 1 < format.size() && format[i + 1] == 'd' && ints < 2) {
+            ++ints;
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 void addOffset(LControl* control, const engine::Vec2& offset) {
     control->setPosition(control->getPosition() + offset);
 }
@@ -231,6 +249,10 @@ void WTiger::readFromPlist(engine::ValueMap* dict, const char* key) {
         m_pBtnBet[i]->readFromPlist(section, name);
     }
     std::string glowFormat = LPlistReader::getString(s, "highLight");
+    if (!glowFormat.empty() && !glowFormatOk(glowFormat)) {
+        engine::log("WTiger: glow picture format \"%s\" takes only %%d; glows left out", glowFormat.c_str());
+        glowFormat.clear();
+    }
     if (!glowFormat.empty()) {
         for (int i = 0; i < 3; ++i) {
             char file[256];
