@@ -152,6 +152,27 @@ TEST_F(BlackJackTest, FirstDealLandsInOrderAndHoldsMessagesUntilTheLastCard) {
     EXPECT_EQ(NetManager::getBlockPacketId(), 0);
 }
 
+TEST_F(BlackJackTest, CardsFlyFromTheDealPlaceTurnedAndRaised) {
+    deal();
+    std::vector<LImage*> flying;
+    for (engine::Node* n : w->getBack()->getChildren())
+        if (n->getLocalZOrder() == 100) flying.push_back(static_cast<LImage*>(n));
+    ASSERT_EQ(flying.size(), 4u);
+    for (LImage* f : flying) {
+        EXPECT_EQ(f->getPosition(), w->dealPlace());
+        EXPECT_FLOAT_EQ(f->getRotation(), -64);
+        EXPECT_FLOAT_EQ(f->getScaleX(), 0.71f);
+        EXPECT_EQ(f->getAnchorPoint(), engine::Vec2(0, 1));
+    }
+    // The first flies at once and stands straight after 0.15 s; the dealer's first waits 2 s.
+    waitUntilMs(200);
+    EXPECT_TRUE(flying[0]->isVisible());
+    EXPECT_FLOAT_EQ(flying[0]->getRotation(), 0);
+    EXPECT_EQ(flying[0]->getPosition(), w->playerStart());
+    EXPECT_FALSE(flying[1]->isVisible());
+    EXPECT_EQ(flying[1]->getPosition(), w->dealPlace());
+}
+
 TEST_F(BlackJackTest, HitAndStandSendTheirRequests) {
     deal();
     waitUntilMs(3700);
