@@ -3,6 +3,10 @@
 // - pic/pkcard.png, the card sheet: 14 columns x 4 rows of equal cells. Columns 0..12 are A, 2,
 //   3..K; the top row is suit 3 down to suit 0 at the bottom; column 13 from the top holds the
 //   big joker, the small joker, the face-down card and the plain back.
+// - pic/tigerpkcard.png, the side games' card sheet: the same cells (suit 3 on top; column 13
+//   from the top point 15, point 14, the back, the no-card picture), a picture of its own.
+// - pic/iphone/sidegame/winType.png, the slot machine's hand types: 3 x 3 cells, left to right
+//   and top to bottom the types 9 down to 1; pic/iphone/sidegame/cardBack.png, blackjack's back.
 // - pic/iphone/game/betseat.png, the hundred-player bet area, and its state pictures
 //   sprstate0..3.png and the win mark sprWin.png, each in its own flat colour.
 //
@@ -132,6 +136,29 @@ bool savePanel(const std::string& path, const Color4B& fill, const char* caption
     return rt->saveToPath(path);
 }
 
+// The slot machine's hand-type names on a gold strip each, 3 x 3.
+bool saveHandTypes(const std::string& path) {
+    const char* const names[9] = {"\u7687\u5bb6\u540c\u82b1\u987a", "\u540c\u82b1\u987a", "\u56db\u6761",
+                                   "\u846b\u82a6", "\u540c\u82b1", "\u987a\u5b50",
+                                   "\u4e09\u6761", "\u4e24\u5bf9", "\u4e00\u5bf9"};
+    const int w = 240, h = 70;
+    RenderTexture* rt = RenderTexture::create(w * 3, h * 3);
+    if (!rt || !rt->begin()) return false;
+    for (int k = 0; k < 9; ++k) {
+        const float x = float(k % 3 * w), y = float((2 - k / 3) * h);
+        DrawNode* d = DrawNode::create();
+        d->drawSolidRect(Vec2(x + 4, y + 4), Vec2(x + w - 4, y + h - 4), Color4F(0.55f, 0.1f, 0.1f, 1));
+        d->drawRect(Vec2(x + 4, y + 4), Vec2(x + w - 4, y + h - 4), Color4F(1, 0.85f, 0.2f, 1));
+        d->visit();
+        Label* l = Label::create(names[k], "sans", 34);
+        l->setColor(Color3B(255, 220, 60));
+        l->setPosition(x + w / 2.f, y + h / 2.f);
+        l->visit();
+    }
+    rt->end();
+    return rt->saveToPath(path);
+}
+
 int main(int argc, char** argv) {
     std::string root = argc > 1 ? argv[1] : "Resources";
     std::string out = root + "/pic/pkcard.png";
@@ -164,6 +191,17 @@ int main(int argc, char** argv) {
     sheet->end();
     bool ok = sheet->saveToPath(out);
     std::printf("make_card_sheet: wrote %s (%dx%d)\n", out.c_str(), width, height);
+    ok = sheet->saveToPath(root + "/pic/tigerpkcard.png") && ok;
+    ok = saveHandTypes(root + "/pic/iphone/sidegame/winType.png") && ok;
+    // Blackjack's card back on its own.
+    RenderTexture* single = RenderTexture::create(kCellW, kCellH);
+    if (single && single->begin()) {
+        Node* cell = Node::create();
+        back(cell, true);
+        cell->visit();
+        single->end();
+        ok = single->saveToPath(root + "/pic/iphone/sidegame/cardBack.png") && ok;
+    }
 
     // Bet area pictures of the hundred-player table: one flat colour each.
     const std::string game = root + "/pic/iphone/game/";

@@ -156,6 +156,17 @@ const char* messageName(uint16_t id) {
     case 312: return "CSDoFastPlay";
     case 315: return "CSMobileData";
     case 316: return "SCMobileData";
+    case 318: return "SCTigerCall";
+    case 319: return "CSTigerCall";
+    case 320: return "SCTigerInitCall";
+    case 321: return "CSTigerInitCall";
+    case 323: return "CSBlackJackFirstCard";
+    case 324: return "SCBlackJackFirstCard";
+    case 325: return "CSBlackJackNaPai";
+    case 326: return "SCBlackJackNaPai";
+    case 327: return "CSBlackJackJQNaPai";
+    case 328: return "SCBlackJackJQNaPai";
+    case 329: return "SCBlackJackGameOver";
     default: return "unknown";
     }
 }

@@ -79,11 +79,13 @@ struct GameServer::Connection {
     Clock::time_point seatAt = Clock::time_point::max();
     Clock::time_point lastHeard = Clock::now();
     std::unique_ptr<Table> table;
+    std::unique_ptr<BlackJackTable> blackjack;
     bool dead = false;
 };
 
 GameServer::GameServer(ServerOptions options) : options_(std::move(options)), accounts_(options_.dataDir) {
     rng_.seed(options_.seedSet ? options_.seed : std::random_device{}());
+    slot_.reset(new SlotMachine(rng_));
     if (options_.hashIterations > 0) accounts_.setHashIterations(options_.hashIterations);
 }
 
@@ -353,6 +355,7 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
         logLine("connection %d: %s (%u) before a login; ignored", c.id, messageName(f.id), f.id);
         return;
     }
+    if (handleSideGame(c, f)) return;
     switch (f.id) {
     case msg::CSEnterRoom: {
         uint16_t room = r.u16();
@@ -623,6 +626,74 @@ void GameServer::roundOver(int32_t accountId, int32_t change, bool won, uint32_t
     else
         ++a->losses;
     accounts_.save();
+}
+
+BlackJackTable* GameServer::blackJackTable(size_t n) {
+    if (n >= connections_.size()) return nullptr;
+    Connection& c = *connections_[n];
+    if (!c.blackjack) c.blackjack.reset(new BlackJackTable(rng_));
+    return c.blackjack.get();
+}
+
+void GameServer::sendSideReplies(Connection& c, const std::vector<SideReply>& replies) {
+    for (const SideReply& reply : replies) {
+        JsonFields fields;
+        fields.addBytes("body", reply.body.data(), std::min<size_t>(reply.body.size(), 16));
+        send(c, reply.id, reply.body, fields);
+    }
+}
+
+bool GameServer::handleSideGame(Connection& c, const wire::Frame& f) {
+    using namespace sidemsg;
+    if (f.id != CSTigerInitCall && f.id != CSTigerCall && f.id != CSBlackJackFirstCard && f.id != CSBlackJackNaPai &&
+        f.id != CSBlackJackJQNaPai)
+        return false;
+    wire::BodyReader r(f.body);
+    auto exact = [&](const JsonFields& fields) {
+        logReceived(c, f, fields);
+        if (r.done()) return true;
+        logLine("connection %d: %s (%u) with a %zu-byte body that does not fit it; dropped", c.id, messageName(f.id),
+                f.id, f.body.size());
+        return false;
+    };
+    Account* account = accounts_.find(c.account);
+    if (!account) return true;
+    const int32_t before = account->gold;
+    switch (f.id) {
+    case CSTigerInitCall: {
+        int32_t value = r.i32();
+        if (exact(JsonFields().add("value", value))) sendSideReplies(c, {{SCTigerInitCall, slot_->initBody()}});
+        break;
+    }
+    case CSTigerCall: {
+        int32_t kind = r.i32();
+        int32_t zero = r.i32();
+        int32_t bet = r.i32();
+        if (!exact(JsonFields().add("kind", kind).add("zero", zero).add("bet", bet))) break;
+        int32_t type = 0;
+        std::vector<uint8_t> body = slot_->call(kind, bet, account->gold, &type);
+        send(c, SCTigerCall, body,
+             JsonFields().add("type", type).add("gold", account->gold).add("pool", slot_->pool()));
+        break;
+    }
+    case CSBlackJackFirstCard: {
+        int32_t bet = r.i32();
+        if (!exact(JsonFields().add("bet", bet))) break;
+        if (!c.blackjack) c.blackjack.reset(new BlackJackTable(rng_));
+        sendSideReplies(c, c.blackjack->onStart(bet, account->gold));
+        break;
+    }
+    case CSBlackJackNaPai:
+        if (exact(JsonFields()) && c.blackjack) sendSideReplies(c, c.blackjack->onHit(account->gold));
+        break;
+    case CSBlackJackJQNaPai:
+        if (exact(JsonFields()) && c.blackjack) sendSideReplies(c, c.blackjack->onStand(account->gold));
+        break;
+    default:
+        break;
+    }
+    if (account->gold != before) accounts_.save();
+    return true;
 }
 
 } // namespace bullserver

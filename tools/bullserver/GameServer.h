@@ -16,6 +16,7 @@
 #include "Accounts.h"
 #include "FrameLog.h"
 #include "ServerConfig.h"
+#include "SideGames.h"
 #include "wire/Frame.h"
 
 namespace bullserver {
@@ -56,6 +57,10 @@ public:
     int openDetached();
     void feed(int connection, const uint8_t* data, size_t size);
     void runTimers(std::chrono::steady_clock::time_point now);
+    // The shared slot machine (tests force its hand types and set its pool).
+    SlotMachine& slotMachine() { return *slot_; }
+    // The blackjack table of the n-th open connection (made on first use; null past the end).
+    BlackJackTable* blackJackTable(size_t n);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -82,6 +87,9 @@ private:
     void leaveTable(Connection& c, bool tell);
     void sendEnterRoom(Connection& c, uint8_t result, int16_t room);
     void roundOver(int32_t accountId, int32_t change, bool won, uint32_t experience);
+    // The slot machine's and blackjack's messages; false when the id is none of theirs.
+    bool handleSideGame(Connection& c, const wire::Frame& f);
+    void sendSideReplies(Connection& c, const std::vector<SideReply>& replies);
 
     ServerOptions options_;
     ServerConfig config_;
@@ -89,6 +97,7 @@ private:
     FrameLog log_;
     std::mt19937 rng_;
     std::unique_ptr<WebServices> web_;
+    std::unique_ptr<SlotMachine> slot_;
     int listener_ = -1;
     int gamePort_ = 0;
     int nextConnection_ = 1;

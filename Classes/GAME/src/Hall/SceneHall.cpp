@@ -1,8 +1,13 @@
 #include "SceneHall.h"
 
+#include "CommonLayout.h"
 #include "CreateHeld.h"
 #include "LWindow.h"
+#include "SideGame/WBlackJack.h"
+#include "SideGame/WEntertainment.h"
+#include "SideGame/WTiger.h"
 #include "UIConfig.h"
+#include "WMsgBox.h"
 #include "WRoomList.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
@@ -44,7 +49,36 @@ void SceneHall::resumeSound() {
 
 void SceneHall::setBindAuthCode(LControl*) { engine::log("SceneHall::setBindAuthCode: code put in"); }
 
-void SceneHall::onReLoginClick(LControl*, const engine::Vec2&) { engine::log("SceneHall::onReLoginClick"); }
+void SceneHall::onReLoginClick(LControl*, const engine::Vec2&) {
+    engine::log("SceneHall::onReLoginClick");
+    backFromSmallGames();
+}
+
+void SceneHall::onbtnEntertainmentClick(LControl*, const engine::Vec2&) { CommonLayout::singleton()->showEntertainment(); }
+
+bool SceneHall::backFromSmallGames() {
+    CommonLayout* common = CommonLayout::singleton();
+    WEntertainment* menu = common ? common->m_pEntertainment : nullptr;
+    if (!menu || !menu->isVisible()) return false;
+    LWindow* game = nullptr;
+    bool running = false;
+    if (common->m_pTiger && common->m_pTiger->isVisible()) {
+        game = common->m_pTiger;
+        running = common->m_pTiger->isSpinning();
+    } else if (common->m_pBlackJack && common->m_pBlackJack->isVisible()) {
+        game = common->m_pBlackJack;
+        running = common->m_pBlackJack->isBusy();
+    }
+    if (!game) {
+        menu->setVisible(false);
+    } else if (running) {
+        if (common->m_pMsgBox) common->m_pMsgBox->showMsg("游戏进行中", true, false);
+    } else {
+        game->setVisible(false);
+        menu->getBack()->setVisible(true);
+    }
+    return true;
+}
 
 WRoomList* SceneHall::getRoomList() {
     if (!m_pRoomList) m_pRoomList = WRoomList::create();

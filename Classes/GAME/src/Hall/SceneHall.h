@@ -26,6 +26,12 @@ public:
     void setBindAuthCode(LControl* sender);
     // The hall's back action (sender may be null).
     void onReLoginClick(LControl* sender, const engine::Vec2& point);
+    // The small-games button: opens the small-games menu.
+    void onbtnEntertainmentClick(LControl* sender, const engine::Vec2& point);
+    // The back action's small-games step: with the menu shown, a running spin or round answers
+    // "游戏进行中"; else an open game closes back to the menu, or the menu closes. false when
+    // the menu is not shown (the back action goes on).
+    bool backFromSmallGames();
     // The number of rooms in the room list.
     int roomCount();
     // The room list (made on first use).

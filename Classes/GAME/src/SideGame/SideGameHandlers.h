@@ -1,6 +1,6 @@
 #pragma once
 // Handlers of the server messages that drive the side games.
-// Until that feature is built each one logs its message id once and reports the message done.
+// Each hands its message to the window through the common layout and reports it done.
 #include "Packets/PacketHandler.h"
 
 namespace Packets {

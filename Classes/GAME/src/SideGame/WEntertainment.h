@@ -1,11 +1,43 @@
 #pragma once
-// The small-games menu. Stand-in until the side games are built.
+// The small-games menu: a title with a blinking light, a close button and the buttons of the
+// slot machine and blackjack, which open inside this window while its own content hides.
 #include "CreateHeld.h"
 #include "LWindow.h"
+
+class LButton;
+class LImage;
 
 class WEntertainment : public LWindow {
 public:
     static WEntertainment* create() { return createHeld<WEntertainment>(); }
-    // Shows the window.
-    void show() { setVisible(true); }
+    ~WEntertainment() override;
+
+    bool init() override;
+    // 0 without the section.
+    void readFromPlist(engine::ValueMap* dict, const char* key) override;
+    void visit() override;
+
+    // Shows the window and restarts the title light's clock.
+    void show();
+    // The content window, shown again when a game closes.
+    LWindow* getBack() const { return m_pBack; }
+    LImage* getTitleLight() const { return m_pImgTitleLight; }
+    LButton* getTigerButton() const { return m_pBtnTiger; }
+    LButton* getBlackJackButton() const { return m_pBtnBlackJack; }
+    LButton* getCloseButton() const { return m_pBtnClose; }
+
+    void onBtnCloseClick(LControl* sender, const engine::Vec2& point);
+    void onBtnTigerClick(LControl* sender, const engine::Vec2& point);
+    void onBtnBlackJackClick(LControl* sender, const engine::Vec2& point);
+
+private:
+    LWindow* m_pBack = nullptr;
+    LImage* m_pImgTopBack = nullptr;
+    LImage* m_pImgTitle = nullptr;
+    LImage* m_pImgTitleLight = nullptr;
+    LButton* m_pBtnClose = nullptr;
+    LWindow* m_pContentBack = nullptr;
+    LButton* m_pBtnTiger = nullptr;
+    LButton* m_pBtnBlackJack = nullptr;
+    int m_nLightTick = 0;
 };
