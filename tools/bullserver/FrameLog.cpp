@@ -1,5 +1,7 @@
 #include "FrameLog.h"
 
+#include "Campaign.h"
+
 #include <chrono>
 
 namespace bullserver {
@@ -156,7 +158,10 @@ const char* messageName(uint16_t id) {
     case 312: return "CSDoFastPlay";
     case 315: return "CSMobileData";
     case 316: return "SCMobileData";
-    default: return "unknown";
+    default: {
+        const char* name = campaignMessageName(id);
+        return name ? name : "unknown";
+    }
     }
 }
 
