@@ -362,6 +362,36 @@ TEST_F(CampaignClient, AKilledHeroIsAliveAtTheNextGate) {
     EXPECT_EQ(me->m_playerData.life, 12);
 }
 
+TEST_F(CampaignClient, AGateFromHallDataToItsWin) {
+    hall();
+    gate(2, {{1, 9, 1, 1}, {2, 9, 2, 2}}, 2, {2, 0, 0, 0});
+    SinggleFigure* me = FigureManager::Singleton()->Myself;
+    const std::vector<Line> deals[3] = {{{4, 1, 0}, {4, 2, 1}}, {{7, 1, 1}, {2, 2, 0}}, {{5, 1, 0}, {5, 2, 0}}};
+    const uint8_t own[3] = {4, 7, 5};
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(sendAndWait(kCardData, cardData(uint8_t(round + 1), own[round], deals[round]), "SCCardDataHandle"));
+        EXPECT_EQ(judge(hand(me)), own[round]);
+        for (const Line& l : deals[round]) {
+            EXPECT_EQ(judge(hand(seat(l.ord))), l.value) << round;
+            if (l.value != own[round]) continue;
+            if (l.flag == 0) EXPECT_GT(seat(l.ord)->getMaxCardPoint(), me->getMaxCardPoint()) << round;
+            else EXPECT_LT(seat(l.ord)->getMaxCardPoint(), me->getMaxCardPoint()) << round;
+        }
+        EXPECT_EQ(NetManager::getBlockPacketId(), 0);
+    }
+    EXPECT_EQ(hub()->curWinConst.nntype, 7);
+    ASSERT_TRUE(sendAndWait(kBalance, balance(0, 2, {{4, 1, 0}, {3, 2, 0}}), "SCBalanceHandle==="));
+    EXPECT_EQ(NetManager::getBlockPacketId(), 0);
+    ASSERT_TRUE(sendAndWait(kBalance, balance(2, 1, {{5, 1, 1}, {6, 2, 1}}), "SCBalanceHandle==="));
+    EXPECT_EQ(NetManager::getBlockPacketId(), kBalance);
+    EXPECT_EQ(me->m_playerData.life, 9);
+    EXPECT_TRUE(seat(1)->m_dead && seat(2)->m_dead);
+    EXPECT_EQ(seat(2)->m_playerData.life, 0);
+    EXPECT_EQ(hub()->m_gates[1].stars, 2);
+    EXPECT_EQ(hub()->m_gates[1].passed, 1);
+    EXPECT_EQ(SceneSinggleGame::singleton()->getBalance()->m_bossDamage, 6);
+}
+
 // ---- stamina, heroes, purchases, revives -------------------------------------------------
 
 TEST_F(CampaignClient, StaminaGrantedShowsTheMessageOnly) {

@@ -436,11 +436,9 @@ void SinggleDataControl::balanceData(const Packets::SCBalance* msg) {
     const bool story = gateWon(msg->result) && showPlot(static_cast<unsigned>(m_currScreenId), PLOT_GATE_WON);
     if (!story && balance) {
         if (msg->result != 0) {
-            balance->retain();
-            fight->runAction(engine::Sequence::create(engine::Delay::create(2.0f), engine::Callback::create([balance] {
-                                                          balance->DelayerShowResult();
-                                                          balance->release();
-                                                      })));
+            // The window lives as long as the fight scene that runs the delay.
+            fight->runAction(engine::Sequence::create(engine::Delay::create(2.0f),
+                                                      engine::Callback::create([balance] { balance->DelayerShowResult(); })));
             balance->m_resultPending = 1;
         }
         balance->showBalance(0, msg->ownDamage, bossDamage);
