@@ -297,6 +297,7 @@ void HostNatives::getSharkingNum(const char* value) {
     std::string v = text(value);
     post([v] {
         engine::log("java -----getSharkingNum ----- :%s", v.c_str());
+        SinggleDataControl::singeton()->m_sharkNum = static_cast<int>(std::strtol(v.c_str(), nullptr, 10));
         SinggleDataControl::singeton()->DataControDealWitchSharkNum();
         return true;
     });

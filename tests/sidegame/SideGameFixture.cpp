@@ -100,10 +100,17 @@ void SideGameTest::waitMs(int ms) {
 }
 
 void SideGameTest::send(uint16_t id, const Bytes& body) {
+    const uint64_t before = net_->getRecvBytes();
     server_.sendFrame(id, body, 0x33);
     ASSERT_TRUE(server_.waitSent());
-    // Give the bytes time to arrive, then let the pump read them.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Wait until the bytes have arrived on the client's socket (a busy machine can take a while),
+    // without stepping the client's frames.
+    const uint64_t frameBytes = 6 + body.size();
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (net_->getRecvBytes() < before + frameBytes && std::chrono::steady_clock::now() < end) {
+        if (net_->Select()) net_->ProcessInput();
+        if (net_->getRecvBytes() < before + frameBytes) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool SideGameTest::expectSent(uint16_t id, Bytes* body) {

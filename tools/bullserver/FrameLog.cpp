@@ -1,5 +1,7 @@
 #include "FrameLog.h"
 
+#include "Campaign.h"
+
 #include <chrono>
 
 namespace bullserver {
@@ -167,7 +169,10 @@ const char* messageName(uint16_t id) {
     case 327: return "CSBlackJackJQNaPai";
     case 328: return "SCBlackJackJQNaPai";
     case 329: return "SCBlackJackGameOver";
-    default: return "unknown";
+    default: {
+        const char* name = campaignMessageName(id);
+        return name ? name : "unknown";
+    }
     }
 }
 

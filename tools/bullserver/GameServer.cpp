@@ -1,5 +1,7 @@
 #include "GameServer.h"
 
+#include "Campaign.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -80,6 +82,7 @@ struct GameServer::Connection {
     Clock::time_point lastHeard = Clock::now();
     std::unique_ptr<Table> table;
     std::unique_ptr<BlackJackTable> blackjack;
+    std::unique_ptr<Campaign> campaign;  // made by the first campaign message
     bool dead = false;
 };
 
@@ -403,6 +406,16 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
         return;
     }
     default:
+        if (f.id >= campaign::CSGetScreen && f.id <= campaign::SCGoPrize) {
+            if (!c.campaign) {
+                Account* account = accounts_.find(c.account);
+                Campaign::Send out = [this, &c](uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields) {
+                    send(c, id, body, fields);
+                };
+                c.campaign = std::make_unique<Campaign>(out, rng_, (account ? account->diamonds : 0) + Campaign::kStartDiamonds);
+            }
+            if (c.campaign->handle(f, [&](const JsonFields& fields) { logReceived(c, f, fields); })) return;
+        }
         logReceived(c, f, JsonFields());
         logLine("connection %d: message %u is not played by this server; ignored", c.id, f.id);
         return;

@@ -13,6 +13,11 @@
 
 namespace Packets {
 struct FigureData;
+class SCScreenInfo;
+class SCMonsterInfo;
+class SCCardData;
+class SCBalance;
+class SCSkillUsed;
 }
 
 class SinggleDataControl : public engine::Ref {
@@ -52,8 +57,23 @@ public:
     // A skill with the not-found name.
     static SkillData noSkill();
 
+    // Hall data: stores heroes, gates, stamina and prices and opens the campaign hall.
+    void initHallData(const Packets::SCScreenInfo* msg);
+    // A gate's monsters: builds the combatants and opens the fight scene (the handler stores
+    // the gate number, revive price and win conditions around it). Monsters seated outside
+    // 1 to 4 are left out.
+    void initGameData(const Packets::SCMonsterInfo* msg);
+    // Makes the cards of a deal (skill 0, or the skill whose answer carries it) and shows it.
+    // Lines for seat 0, for a seat named before, or for no combatant are ignored.
+    void sendCardData(const Packets::SCCardData* msg, int skill);
+    // Applies a round result: damage, kills, the gate's stars, the result window.
+    void balanceData(const Packets::SCBalance* msg);
+    // Applies the answer to a used skill, and the deal it carries.
+    void DataControlDealWitchSkill(const Packets::SCSkillUsed* msg);
     // The host reported the shake count (m_sharkNum): hand it on and clear it.
     void DataControDealWitchSharkNum();
+    // Diamonds for one stamina point: the first hero record's price, 0 without one.
+    int getVitPrice() const;
 
     // Static tables.
     std::vector<SkillData> m_heroSkills;

@@ -1,6 +1,7 @@
 #pragma once
-// Handlers of the server messages that drive the single-player campaign.
-// Until that feature is built each one logs its message id once and reports the message done.
+// Handlers of the server messages that drive the single-player campaign. Each hands its data
+// to the campaign hub or the campaign's scenes, sets how long later blocking messages wait,
+// clears the network-wait watchdog and reports the message done.
 #include "Packets/PacketHandler.h"
 
 namespace Packets {

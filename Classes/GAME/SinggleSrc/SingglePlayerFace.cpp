@@ -1,3 +1,5 @@
 #include "SingglePlayerFace.h"
 
 void SingglePlayerFace::showChat(const char*) {}
+
+void SingglePlayerFace::runActionLifeAdd(PlayerData) {}
