@@ -20,6 +20,7 @@
 #include "Table/WPlayerFace.h"
 #include "TestTableScene.h"
 #include "WEmotion.h"
+#include "engine/Ref.h"
 
 using namespace table_test;
 using players_test::user;
@@ -118,6 +119,31 @@ TEST_F(TableTest, NoSeatKeepsACardAfterTheTableClears) {
     me->makeCardSprites();
     EXPECT_EQ(me->m_vHandSprites.size(), 5u);
     frame();
+}
+
+class Fired : public engine::Ref {
+public:
+    void onDead(LBaseSprite*) { ++count; }
+    int count = 0;
+};
+
+TEST_F(TableTest, AMarkedTimerOutlivesTheTableClearing) {
+    Fired marked, plain;
+    LBaseSprite* keep = LBaseSprite::create(nullptr, nullptr, nullptr);
+    keep->setOnDead(&marked, &Fired::onDead);
+    keep->setLifeLen(60000);
+    keep->setKeepOnDeadAll(true);
+    LBaseSprite* drop = LBaseSprite::create(nullptr, nullptr, nullptr);
+    drop->setOnDead(&plain, &Fired::onDead);
+    drop->setLifeLen(60000);
+    SceneGame::killAllSprites();
+    EXPECT_EQ(plain.count, 1);
+    EXPECT_EQ(marked.count, 0);
+    frames(60, 990);  // 59.4 s
+    EXPECT_EQ(marked.count, 0);
+    frames(20, 33);
+    EXPECT_EQ(marked.count, 1);
+    EXPECT_EQ(plain.count, 1);
 }
 
 // ---- at a loopback game server ------------------------------------------------------------
