@@ -229,7 +229,7 @@ TEST_F(SeatTest, RankShownFromOne) {
 }
 
 TEST_F(SeatTest, ChatStaysFiveSecondsThenFades) {
-    WPlayerFace* face = table_->getPlayerFace(1);
+    WPlayerFace* face = table_->getPlayerFace(3);
     face->setVisible(true);
     face->showChat("你好");
     LWindow* bubble = face->getChatBubble();
@@ -256,9 +256,9 @@ TEST_F(SeatTest, ChatStaysFiveSecondsThenFades) {
 }
 
 TEST_F(SeatTest, RightFacesOpenTheirBubbleLeftwards) {
-    EXPECT_EQ(table_->getPlayerFace(3)->getChatBubble()->getAnchorPoint(), Vec2(1, 1));
-    EXPECT_EQ(table_->getPlayerFace(3)->getChatBubble()->getPosition(), Vec2(800, 500));
-    EXPECT_EQ(table_->getPlayerFace(2)->getChatBubble()->getAnchorPoint(), Vec2(0, 0));
+    EXPECT_EQ(table_->getPlayerFace(1)->getChatBubble()->getAnchorPoint(), Vec2(1, 1));
+    EXPECT_EQ(table_->getPlayerFace(1)->getChatBubble()->getPosition(), Vec2(835, 340));
+    EXPECT_EQ(table_->getPlayerFace(3)->getChatBubble()->getAnchorPoint(), Vec2(0, 0));
 }
 
 TEST_F(SeatTest, ChatWithoutATableStaysUnattached) {

@@ -27,10 +27,10 @@ engine::Value sized(const char* pos, const char* size) {
 }
 } // namespace
 
-engine::ValueMap faceSection() {
+engine::ValueMap faceSection(const std::string& background) {
     engine::ValueMap dict;
-    const int xs[5] = {420, 40, 40, 800, 800};
-    const int ys[5] = {20, 180, 340, 340, 180};
+    const int xs[5] = {200, 835, 835, 5, 5};
+    const int ys[5] = {10, 180, 340, 340, 180};
     for (int i = 0; i < 5; ++i) {
         char pos[32];
         std::snprintf(pos, sizeof pos, "{%d,%d}", xs[i], ys[i]);
@@ -47,10 +47,13 @@ engine::ValueMap faceSection() {
                               {"wChatBack", engine::Value(engine::ValueMap{{"pos", engine::Value("{0,160}")},
                                                                           {"size", engine::Value("{100,40}")},
                                                                           {"lbChat", sized("{10,10}", "{0,0}")}})}};
+        if (!background.empty()) face["filename"] = engine::Value(background);
         dict["playerFace" + std::to_string(i)] = engine::Value(face);
     }
     return dict;
 }
+
+std::string TestTableScene::s_faceBackground;
 
 TestTableScene* TestTableScene::create() { return createHeld<TestTableScene>(); }
 
@@ -65,7 +68,7 @@ void TestTableScene::initialize() {
     m_wBack->addChild(m_btnReady);
     m_btnEmotion = LButton::create();
     m_wBack->addChild(m_btnEmotion);
-    engine::ValueMap dict = faceSection();
+    engine::ValueMap dict = faceSection(s_faceBackground);
     for (int i = 0; i < kSeatCount; ++i) {
         WPKPlayerFace* face = WPKPlayerFace::create();
         face->readFromPlist(&dict, ("playerFace" + std::to_string(i)).c_str());
@@ -80,7 +83,7 @@ WPKPlayerFace* TestTableScene::face(int seat) const {
     return static_cast<WPKPlayerFace*>(m_playerFace[seat]);
 }
 
-TableTest::TableTest() {
+TableTest::TableTest(int height, bool pixels) : PlayersTest(960, height, pixels) {
     TableNet::setOffline(false);
     table_ = TestTableScene::create();
     campaign_ = PlainScene::create();

@@ -12,12 +12,15 @@ class WPKPlayerFace;
 
 namespace table_test {
 
-// "playerFace0".."playerFace4": faces of 120 x 150 along the table, the last two right of 700.
-engine::ValueMap faceSection();
+// "playerFace0".."playerFace4": faces of 120 x 150 around the table, seats 1 and 2 right of 700.
+// With a background picture when one is given.
+engine::ValueMap faceSection(const std::string& background = std::string());
 
 class TestTableScene : public SceneGame {
 public:
     static TestTableScene* create();
+    // The face background the next initialize reads ("" none).
+    static std::string s_faceBackground;
     void initialize() override;
     // A table runs the sprite timers.
     void visit() override { visitWithSprites(); }
@@ -27,7 +30,7 @@ public:
 
 class TableTest : public players_test::PlayersTest {
 protected:
-    TableTest();
+    explicit TableTest(int height = 540, bool pixels = false);
     ~TableTest() override;
     // Enters a room of the game type (as room entry sets the hall's room list).
     void enterType(int type, uint16_t roomFlags = 0, uint16_t matchId = 0);
