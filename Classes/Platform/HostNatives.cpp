@@ -67,6 +67,8 @@ public:
         pending_[timer] = Pending{name, std::move(follow)};
         timer->setOnDead(this, &Timers::onDead);
         timer->setLifeLen(delayMs);
+        // A table reset must not end a follow-up that still waits (a payment's time-out box).
+        timer->setKeepOnDeadAll(true);
     }
     void onDead(LBaseSprite* timer) {
         auto it = pending_.find(timer);

@@ -49,6 +49,9 @@ public:
     void setLifeLen(int milliseconds) { lifeLen_ = milliseconds; }
     int getLifeLen() const { return lifeLen_; }
     uint32_t getBirthTick() const { return birthTick_; }
+    // A marked sprite outlives LSpriteEngine::deadAll and ends on its own time.
+    void setKeepOnDeadAll(bool keep) { keepOnDeadAll_ = keep; }
+    bool isKeepOnDeadAll() const { return keepOnDeadAll_; }
 
     template <class T>
     void setOnFrame(T* target, void (LNoDeduce<T>::type::*onFrame)(LBaseSprite*, int)) {
@@ -70,4 +73,5 @@ protected:
     DeadCallback deadCallback_;
     uint32_t birthTick_ = 0;
     int lifeLen_ = 0;
+    bool keepOnDeadAll_ = false;
 };

@@ -71,13 +71,24 @@ void LSpriteEngine::dead() {
     scratch_.swap(doomed);
 }
 
-void LSpriteEngine::deadAll() {
+void LSpriteEngine::deadAll(bool keepMarked) {
     if (inDeadAll_) return;
     inDeadAll_ = true;
     // Only the sprites there now: a timer that re-arms itself from its dead callback must not
     // keep this loop going. Held until the end, like the sweep's.
     std::vector<LBaseSprite*> now;
     now.swap(sprites_);
+    if (keepMarked) {
+        // Marked sprites (a payment's time-out, say) stay listed and end on their own time.
+        size_t doomed = 0;
+        for (LBaseSprite* s : now) {
+            if (s->isKeepOnDeadAll())
+                sprites_.push_back(s);
+            else
+                now[doomed++] = s;
+        }
+        now.resize(doomed);
+    }
     for (LBaseSprite* s : now) s->retain();
     for (LBaseSprite* s : now) s->dead();
     for (LBaseSprite* s : now) destroy(s);

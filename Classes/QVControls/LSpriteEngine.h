@@ -22,9 +22,9 @@ public:
     void visit();
     // Destroys every dead sprite.
     void dead();
-    // Kills and destroys every sprite now (pending dead callbacks run). Timers started by
-    // those callbacks stay in the list.
-    void deadAll();
+    // Kills and destroys every sprite now (pending dead callbacks run), but for those marked
+    // to keep unless keepMarked is false. Timers started by those callbacks stay in the list.
+    void deadAll(bool keepMarked = true);
 
     size_t getCount() const { return sprites_.size(); }
     const std::vector<LBaseSprite*>& getSprites() const { return sprites_; }

@@ -158,7 +158,7 @@ protected:
         takeCalls();
     }
     void TearDown() override {
-        LSpriteEngine::singleton()->deadAll();
+        LSpriteEngine::singleton()->deadAll(false);
         director_.reset();
         TimeManager::setClock(nullptr);
     }

@@ -55,7 +55,7 @@ Bytes userWire(const Packets::CLIENTUSER& u) {
                 le32(uint32_t(u.charm)), le32(uint32_t(u.diamonds)), le16(0), {0}});
 }
 
-PlayersTest::PlayersTest() {
+PlayersTest::PlayersTest(int width, int height, bool pixels) : ClientTest(width, height, pixels) {
     removeAll();
     support::TestRooms::reset();
     CommonLayout* layout = CommonLayout::singleton();

@@ -25,7 +25,8 @@ public:
     using ClientTest::tick;
 
 protected:
-    PlayersTest();
+    // Frame size and pixels as the client fixture takes them.
+    explicit PlayersTest(int width = 960, int height = 540, bool pixels = false);
     ~PlayersTest() override;
     // Creates the own player as the login result does.
     Player* login(const Packets::CLIENTUSER& u);

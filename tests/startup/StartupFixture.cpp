@@ -53,7 +53,7 @@ ClientTest::ClientTest(int width, int height, bool pixels) {
 }
 
 ClientTest::~ClientTest() {
-    LSpriteEngine::singleton()->deadAll();
+    LSpriteEngine::singleton()->deadAll(false);
     director_.reset();
     engine::HttpClient::getInstance()->dispatchResponses();
     TimeManager::setClock(nullptr);

@@ -1,0 +1,36 @@
+// libFuzzer target: a layout dictionary (plist bytes) read into a five-seat face as the table
+// reads "playerFace0", then the face's rank, chat and light calls. Pictures named by the input
+// are looked up but none exists, so nothing outside the input is read. Binary plists are left
+// out for the engine loader's fault on NUL keys (see the card layout target).
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "FuzzSupport.h"
+#include "Table/WPlayerFace.h"
+#include "engine/Plist.h"
+#include "engine/Ref.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = (fuzzsupport::quietLog(), true);
+    (void)quiet;
+    if (size >= 6 && std::memcmp(data, "bplist", 6) == 0) return 0;
+    engine::Value root = engine::parsePlistData(data, size);
+    if (root.getType() != engine::Value::Type::MAP) return 0;
+    engine::ValueMap& dict = root.asValueMap();
+    WPKPlayerFace* face = WPKPlayerFace::create();
+    FUZZ_CHECK(face != nullptr);
+    face->readFromPlist(&dict, "playerFace0");
+    // A second read replaces what the first made.
+    face->readFromPlist(&dict, "playerFace0");
+    face->setMatchOrd(static_cast<int>(size % 3));
+    face->setVisible(true);
+    face->showChat("fuzz");
+    FUZZ_CHECK(face->isChatShown());
+    face->setLight(true, -1);
+    face->setVisible(false);
+    FUZZ_CHECK(!face->isChatShown());
+    face->giveUpCreationReference();
+    engine::AutoreleasePool::getInstance()->clear();
+    return 0;
+}
