@@ -433,10 +433,10 @@ void WShop::onBtnBuyPayItemClick(LControl* sender, const engine::Vec2&) {
     if (!sender || !channel) return;
     int index = sender->getTag();
     if (index < 0 || index >= static_cast<int>(channel->goods.size())) return;
+    engine::log("onBtnBuyPayItemClick---- spName %d , index %d %d", m_spName, getSelectedChannelIdx(), m_nCarrierIdx);
     m_sSelChannelKey = channel->key;
     m_nSelGoodsId = channel->goods[index]->id;
-    // The purchase road takes over from here.
-    engine::log("WShop: buy %s goods %d", channel->key.c_str(), m_nSelGoodsId);
+    onBuyPayItem(channel, m_nSelGoodsId);
 }
 
 // ---- catalogue ------------------------------------------------------------------------------
@@ -680,8 +680,6 @@ void WShop::httpResponse(engine::HttpClient*, engine::HttpResponse* response) {
 }
 
 // ---- quick payment and the host ------------------------------------------------------------
-
-void WShop::doQuickPayFinish() {}
 
 void WShop::onPayResponse(LControl*) {
     engine::log("WShop::onPayResponse--%d", m_nPayResult);

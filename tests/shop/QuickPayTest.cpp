@@ -1,0 +1,274 @@
+// Quick payment with its configuration from the local HTTP server: which channel and goods a
+// pay point offers, when the player is asked first, and the shop's quick entry.
+#include "ShopFixture.h"
+
+#include "CommonLayout.h"
+#include "LButton.h"
+#include "Packets/AllPackets.h"
+#include "Shop/QuickPayment.h"
+#include "Shop/ShopHandlers.h"
+#include "Shop/WMall.h"
+#include "Shop/WShop.h"
+#include "UIConfig.h"
+#include "WMsgBox.h"
+
+class LRichText;
+namespace corewin_test {
+std::string shownText(LRichText* text);
+}
+
+namespace shop_test {
+namespace {
+
+// Goods of a feed as "id:gold:silver" (price 600 fen each).
+std::string amountFeed(const std::vector<std::string>& goods) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><shop>";
+    for (const std::string& g : goods) {
+        size_t a = g.find(':'), b = g.find(':', a + 1);
+        xml += "<goods><id>" + g.substr(0, a) + "</id><price>600</price><desc>x</desc><name>g" + g.substr(0, a) +
+               "</name><pic>goods.png</pic><gold>" + g.substr(a + 1, b - a - 1) + "</gold><silver>" + g.substr(b + 1) +
+               "</silver><show>1</show></goods>";
+    }
+    return xml + "</shop>";
+}
+
+// One isp entry; notify "-" leaves the element out, judge "-" the payjudge element.
+std::string isp(int ispid, const std::string& key, int mode, const std::string& notify = "-", const std::string& judge = "-",
+                const std::string& ids = "", const std::string& payIds = "") {
+    std::string x = "<isp><ispid>" + std::to_string(ispid) + "</ispid><payclass>" + key + "</payclass><goodsmode>" +
+                    std::to_string(mode) + "</goodsmode>";
+    if (notify != "-") x += "<notify>" + notify + "</notify>";
+    if (judge != "-") x += "<payjudge id=\"" + judge + "\"><goodsid>" + ids + "</goodsid><goodsidpay>" + payIds + "</goodsidpay></payjudge>";
+    return x + "</isp>";
+}
+
+std::string act(int id, const std::string& isps) { return "<act><actid>" + std::to_string(id) + "</actid>" + isps + "</act>"; }
+
+// A host that has the payment kits and records their hand-off texts.
+class KitHost : public ProviderHost {
+public:
+    KitAnswer callKit(const char* className, const char* method, const char*, const std::vector<const char*>& args,
+                      bool) override {
+        // Kits are set up as their channels load; only payments are kept.
+        if (std::string(method) == "init") return KitAnswer{haveKits, true};
+        kits.push_back(std::string(className) + "." + method + "(" + (args.empty() ? "" : args[0]) + ")");
+        return KitAnswer{haveKits, true};
+    }
+    void WebBrowser(const char* address, const char* title, bool flag) override {
+        pages.push_back(std::string(address) + " " + title + (flag ? " 1" : " 0"));
+    }
+    Text getIMSI() override { return std::string("4600 7"); }
+    Text getDeviceId() override { return std::string("imei&1"); }
+    bool haveKits = true;
+    std::vector<std::string> kits;
+    std::vector<std::string> pages;
+};
+
+class QuickPay : public ShopTest {
+protected:
+    QuickPay() {
+        HostBridge::install(&host_);
+        QuickPayment::singleton()->resetForTest();
+        setFeed("web", amountFeed({"1:10000:0", "2:30000:0", "3:30000:0", "4:50000:0"}));
+        setFeed("web2", amountFeed({"21:0:0", "22:8000:5", "23:4000:9", "24:6000:1"}));
+    }
+    ~QuickPay() override {
+        QuickPayment::singleton()->resetForTest();
+        HostBridge::install(&provider_);
+    }
+
+    // Loads channels, their feeds and the configuration (with the given acts) as the hall does.
+    void load(const std::string& acts, const std::string& provider = "未知",
+              const std::vector<std::string>& channels = {"web", "web2", "CMCC", "conf", "kit"}) {
+        host_.provider = provider;
+        useChannels(channels);
+        shop()->fillCarrierLists();
+        setFeed("qp", "<?xml version=\"1.0\"?><quickpay>" + acts + "</quickpay>");
+        shop()->loadPayItems();
+        shop()->loadChanelsGoodsForUrl();
+        ASSERT_TRUE(until([&] {
+            for (PAYCHANNEL* c : shop()->getChannels())
+                if (!c->goodsUrl.empty() && c->loadState != 1) return false;
+            return true;
+        }));
+        QuickPayment::singleton()->loadQuickPayConfig();
+        bool loaded = until([] { return QuickPayment::singleton()->isConfigLoaded(); });
+        ASSERT_TRUE(loaded);
+        // The login offer of a player who has not paid.
+        if (layout()->m_pMsgBox->isVisible()) layout()->m_pMsgBox->setVisible(false);
+    }
+
+    struct Pick {
+        bool ok;
+        std::string key;
+        int id;
+        bool notify;
+    };
+    Pick pick(int point, int need, bool second = false) {
+        bool notify = false;
+        PAYSHOPITEM goods;
+        bool ok = QuickPayment::singleton()->selQuickPayGoods(point, &notify, need, &goods, second);
+        return {ok, QuickPayment::singleton()->getSelChannelKey(), ok ? goods.id : 0, notify};
+    }
+
+    KitHost host_;
+};
+
+struct PickCase {
+    const char* name;
+    std::string acts;
+    std::string provider;
+    int point;
+    int need;
+    bool second;
+    bool paying;
+    bool ok;
+    std::string key;
+    int id;
+    bool notify;
+};
+
+class QuickPayPick : public QuickPay, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(QuickPayPick, ChoosesChannelAndGoods) {
+    const PickCase& c = GetParam();
+    if (c.paying) QuickPayment::singleton()->setPayingUser(1);
+    load(c.acts, c.provider);
+    Pick p = pick(c.point, c.need, c.second);
+    EXPECT_EQ(p.ok, c.ok);
+    if (c.ok) {
+        EXPECT_EQ(p.key, c.key);
+        EXPECT_EQ(p.id, c.id);
+        EXPECT_EQ(p.notify, c.notify);
+    }
+}
+
+const std::string kIds = "31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47";
+const std::string kPayIds = "51,52,53,54";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuickPayPick,
+    ::testing::Values(
+        PickCase{"SmallestCoveringAmountEarlierOnTies", act(3, isp(3, "web", 0)), "未知", 3, 20000, false, false, true, "web", 2, false},
+        PickCase{"NothingCoversTheNeed", act(3, isp(3, "web", 0)), "未知", 3, 60000, false, false, false, "", 0, false},
+        PickCase{"NeedZeroTakesTheSmallestPositive", act(3, isp(3, "web2", 0)), "未知", 3, 0, false, false, true, "web2", 23, false},
+        PickCase{"SecondCurrencyCompared", act(15, isp(3, "web2", 0)), "未知", 15, 6, true, false, true, "web2", 23, true},
+        PickCase{"FixedItem", act(7, isp(3, "web", 1, "1", "0", "3,1")), "未知", 7, 0, false, false, true, "web", 3, true},
+        PickCase{"FixedItemTheChannelLacks", act(7, isp(3, "web", 1, "1", "0", "9")), "未知", 7, 0, false, false, false, "", 0, false},
+        PickCase{"IndexFromTheFirstList", act(3, isp(3, "web", 2, "0", "1", "1,2,3,4", kPayIds)), "未知", 3, 3, false, false, true, "web", 4, false},
+        PickCase{"IndexFromThePayingList", act(3, isp(3, "web2", 2, "0", "1", "1,2,3,4", "21,22,23,24")), "未知", 3, 3, false, true, true, "web2", 24, false},
+        PickCase{"PayingListNeedsPayjudge", act(3, isp(3, "web", 2, "0", "0", "1,2,3,4", "21,22,23,24")), "未知", 3, 3, false, true, true, "web", 4, false},
+        PickCase{"IndexSixteenRefused", act(3, isp(3, "web", 2, "0", "1", kIds)), "未知", 3, 16, false, false, false, "", 0, false},
+        PickCase{"IndexMinusOneRefused", act(3, isp(3, "web", 2, "0", "1", kIds)), "未知", 3, -1, false, false, false, "", 0, false},
+        PickCase{"OtherSimUsesOnlyTheGenericEntry", act(3, isp(0, "CMCC", 0) + isp(3, "web", 0)), "未知", 3, 20000, false, false, true, "web", 2, false},
+        PickCase{"OwnCarrierEntryFirstAndAsks", act(3, isp(3, "web", 0) + isp(0, "CMCC", 0)), "中国移动", 3, 0, false, false, true, "CMCC", 70, true},
+        PickCase{"CarrierChannelMissingFallsBack", act(3, isp(0, "nothere", 0) + isp(3, "web", 0, "0")), "中国移动", 3, 20000, false, false, true, "web", 2, false},
+        PickCase{"ConfiguredNotifyAtPointSeven", act(7, isp(3, "web", 0, "1")), "未知", 7, 0, false, false, true, "web", 1, true},
+        PickCase{"ReliefAlwaysAsks", act(11, isp(3, "web", 0, "0")), "未知", 11, 0, false, false, true, "web", 1, true},
+        PickCase{"RoomRemovedAlwaysAsks", act(14, isp(3, "web", 0)), "未知", 14, 0, false, false, true, "web", 1, true},
+        PickCase{"RetainGiftAlwaysAsks", act(0, isp(3, "web", 0)), "未知", 0, 0, false, false, true, "web", 1, true},
+        PickCase{"NoRoomAffordableAlwaysAsks", act(6, isp(3, "web", 0)), "未知", 6, 0, false, false, true, "web", 1, true},
+        PickCase{"FirstChargeAlwaysAsks", act(12, isp(3, "web", 0)), "未知", 12, 0, false, false, true, "web", 1, true},
+        PickCase{"CampaignBuyAlwaysAsks", act(19, isp(3, "web", 0)), "未知", 19, 0, false, false, true, "web", 1, true},
+        PickCase{"FlowerDonationAlwaysAsks", act(20, isp(3, "web", 0)), "未知", 20, 0, false, false, true, "web", 1, true},
+        PickCase{"LoginOfferAlwaysAsks", act(22, isp(3, "web", 0)), "未知", 22, 0, false, true, true, "web", 1, true},
+        PickCase{"UndescribedPoint", act(3, isp(3, "web", 0)), "未知", 9, 0, false, false, false, "", 0, false},
+        PickCase{"ActidGrowsTheList", act(30, isp(3, "web", 0)), "未知", 30, 0, false, false, true, "web", 1, false},
+        PickCase{"HugeActidSkipped", act(5000, isp(3, "web", 0)), "未知", 5000, 0, false, false, false, "", 0, false},
+        PickCase{"LastIspSetsTheMode", act(3, isp(3, "web", 2, "1", "1", "4") + isp(0, "CMCC", 1, "0", "0", "999")), "中国移动", 3, 0, false, false, true, "web", 4, false}),
+    [](const ::testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
+
+TEST_F(QuickPay, RefusedBeforeTheConfigurationAndInOtherBuilds) {
+    useChannels({"web"});
+    EXPECT_FALSE(pick(3, 0).ok);
+    load(act(3, isp(3, "web", 0)));
+    EXPECT_TRUE(pick(3, 0).ok);
+    UIConfig::singeton()->verType = 6;
+    EXPECT_FALSE(pick(3, 0).ok);
+    UIConfig::singeton()->verType = 7;
+    EXPECT_TRUE(pick(3, 0).ok);
+}
+
+TEST_F(QuickPay, MoreThanSixteenIdsAreCut) {
+    load(act(3, isp(3, "web", 2, "0", "1", kIds)));
+    const qpPayPointStruct& p = QuickPayment::singleton()->getPoints().at(3);
+    EXPECT_EQ(p.goods[1][0][15], 46);
+    // The paying list was empty in the document.
+    EXPECT_EQ(p.goods[1][1][0], 0);
+}
+
+TEST_F(QuickPay, APayingMarkIsNeverCleared) {
+    Packets::SCMoneyBill bill;
+    bill.value = 1;
+    EXPECT_EQ(Packets::SCMoneyBillHandle::Execute(&bill, nullptr), 2);
+    bill.value = 0;
+    Packets::SCMoneyBillHandle::Execute(&bill, nullptr);
+    EXPECT_TRUE(QuickPayment::singleton()->isPayingUser());
+}
+
+TEST_F(QuickPay, TheLoginOfferAsksWithItsPrice) {
+    load(act(22, isp(3, "web", 0)));
+    // load() closed the box; the offer was there with price and both buttons.
+    QuickPayment::singleton()->resetForTest();
+    setFeed("qp", "<q>" + act(22, isp(3, "web", 0)) + "</q>");
+    QuickPayment::singleton()->loadQuickPayConfig();
+    ASSERT_TRUE(until([] { return QuickPayment::singleton()->isConfigLoaded(); }));
+    ASSERT_TRUE(layout()->m_pMsgBox->isVisible());
+    EXPECT_EQ(corewin_test::shownText(layout()->m_pMsgBox->getMsg()), "仅需6.00元获得10000 金币! 点击确定直接购买。");
+    EXPECT_TRUE(layout()->m_pMsgBox->getCancelButton()->isVisible());
+    // Cancel buys nothing.
+    layout()->m_pMsgBox->onButton(layout()->m_pMsgBox->getCancelButton(), engine::Vec2());
+    EXPECT_FALSE(shop()->m_bQuickMode);
+    EXPECT_TRUE(host_.pages.empty());
+}
+
+TEST_F(QuickPay, AReliefOfferBuysOnlyAfterOK) {
+    load(act(11, isp(3, "kit", 1, "0", "0", "110")));
+    layout()->QuickPay(QPP_BROKE, 0, false);
+    ASSERT_TRUE(layout()->m_pMsgBox->isVisible());
+    EXPECT_TRUE(host_.kits.empty());
+    layout()->m_pMsgBox->onButton(layout()->m_pMsgBox->getOKButton(), engine::Vec2());
+    ASSERT_EQ(host_.kits.size(), 1u);
+    EXPECT_EQ(host_.kits[0].rfind("org/example/MissingKit.pay(soft-kit|keys-kit|", 0), 0u) << host_.kits[0];
+}
+
+TEST_F(QuickPay, AnUnknownChannelLeavesTheShopHidden) {
+    load("");
+    EXPECT_EQ(shop()->QuickPayWithGoods("nothere", 1), 0);
+    EXPECT_FALSE(shop()->isVisible());
+    EXPECT_EQ(shop()->m_sSelChannelKey, "nothere");
+}
+
+TEST_F(QuickPay, AKitPurchaseEndsAtThePayResult) {
+    load(act(3, isp(3, "kit", 1, "0", "0", "110")));
+    ASSERT_TRUE(pick(QPP_TABLE_GOLD, 0).ok);
+    EXPECT_TRUE(QuickPayment::singleton()->doQuickPay());
+    EXPECT_TRUE(shop()->isVisible());
+    EXPECT_TRUE(shop()->m_bQuickMode);
+    EXPECT_FALSE(shop()->getBackPanel()->isVisible());
+    EXPECT_EQ(host_.kits.size(), 1u);
+    shop()->onPayResponse(nullptr);
+    EXPECT_FALSE(shop()->isVisible());
+    EXPECT_FALSE(shop()->m_bQuickMode);
+    EXPECT_TRUE(shop()->getBackPanel()->isVisible());
+}
+
+TEST_F(QuickPay, AMissingKitShowsTheFailureBoxAndEndsTheQuickPurchase) {
+    host_.haveKits = false;
+    load(act(3, isp(3, "kit", 1, "0", "0", "110")));
+    ASSERT_TRUE(pick(QPP_TABLE_GOLD, 0).ok);
+    QuickPayment::singleton()->doQuickPay();
+    EXPECT_FALSE(shop()->isVisible());
+    EXPECT_FALSE(shop()->m_bQuickMode);
+    ASSERT_TRUE(layout()->m_pMsgBox->isVisible());
+    EXPECT_EQ(corewin_test::shownText(layout()->m_pMsgBox->getMsg()).rfind("尊敬的玩家：", 0), 0u);
+}
+
+TEST_F(QuickPay, WithoutCanPayNothingIsBought) {
+    load("");
+    EXPECT_FALSE(QuickPayment::singleton()->doQuickPay());
+    EXPECT_TRUE(host_.kits.empty());
+}
+
+} // namespace
+} // namespace shop_test
