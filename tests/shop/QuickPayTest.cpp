@@ -4,6 +4,7 @@
 
 #include "CommonLayout.h"
 #include "LButton.h"
+#include "LCheckBox.h"
 #include "Packets/AllPackets.h"
 #include "Shop/QuickPayment.h"
 #include "Shop/ShopHandlers.h"
@@ -268,6 +269,166 @@ TEST_F(QuickPay, WithoutCanPayNothingIsBought) {
     load("");
     EXPECT_FALSE(QuickPayment::singleton()->doQuickPay());
     EXPECT_TRUE(host_.kits.empty());
+}
+
+} // namespace
+} // namespace shop_test
+
+namespace shop_test {
+namespace {
+
+// The purchase road from a goods row's buy button.
+class PayRoad : public QuickPay {
+protected:
+    void SetUp() override {
+        setFeed("order", amountFeed({"7:1000:0", "123:2000:0"}));
+        setFeed("weichat", amountFeed({"7:1000:0"}));
+        setFeed("page", amountFeed({"7:1000:0"}));
+        setFeed("ddpay", amountFeed({"7:1000:0"}));
+    }
+    // Opens the channel's list in the shop and taps the goods button at index.
+    void buy(const std::string& key, int index) {
+        layout()->onBtnMallCLick(nullptr, engine::Vec2());
+        const auto& channels = shop()->getChannels();
+        for (size_t i = 0; i < channels.size(); ++i)
+            if (channels[i]->key == key) tapControl(shop()->getChannelBoxes().at(i));
+        LButton* cell = LButton::create();
+        cell->setTag(index);
+        shop()->onBtnBuyPayItemClick(cell, engine::Vec2());
+        cell->release();
+    }
+    std::string boxText() { return corewin_test::shownText(layout()->m_pMsgBox->getMsg()); }
+};
+
+TEST_F(PayRoad, AServerOrderHandsTheEchoedOrderToTheKit) {
+    load("", "未知", {"order"});
+    setOrderReply("0|<echo>|x");
+    buy("order", 0);
+    EXPECT_TRUE(layout()->isWaiting());
+    ASSERT_TRUE(until([&] { return !host_.kits.empty(); }));
+    EXPECT_FALSE(layout()->isWaiting());
+    auto orders = this->orders();
+    ASSERT_EQ(orders.size(), 1u);
+    auto field = [&](const char* k) { return orders[0].find(k)->second; };
+    EXPECT_EQ(field("imsi"), "4600 7");
+    EXPECT_EQ(field("account"), "shopper");
+    EXPECT_EQ(field("name"), "g7");
+    EXPECT_EQ(field("price"), "600");
+    EXPECT_EQ(field("soft"), "soft-order");
+    EXPECT_EQ(orders[0].count("game"), 0u);
+    // Character id, seven digits of the clock, the counter.
+    EXPECT_EQ(field("orderid").substr(0, 8), "00007001");
+    EXPECT_EQ(host_.kits[0], "org/example/PayKit.pay(soft-order|keys-order||shopper|g7|600||青石湾|买家|" +
+                                 field("orderid") + "|07)");
+}
+
+TEST_F(PayRoad, TwoOrdersInOneSecondDiffer) {
+    EXPECT_NE(WShop::makeOrderNumber(), WShop::makeOrderNumber());
+}
+
+TEST_F(PayRoad, AGoodsIdOfThreeDigitsStaysWhole) {
+    load("", "未知", {"order"});
+    setOrderReply("0|<echo>");
+    buy("order", 1);
+    ASSERT_TRUE(until([&] { return !host_.kits.empty(); }));
+    EXPECT_EQ(host_.kits[0].substr(host_.kits[0].size() - 5), "|123)");
+}
+
+struct ReplyCase {
+    const char* name;
+    std::string reply;
+    std::string channel;
+    // The kit's order field, or empty when no kit is called.
+    std::string kitOrder;
+    // The start of the box's text, or empty when none shows.
+    std::string box;
+};
+
+class OrderReply : public PayRoad, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(OrderReply, FollowsTheReplyRules) {
+    const ReplyCase& c = GetParam();
+    load("", "未知", {c.channel});
+    setOrderReply(c.reply);
+    buy(c.channel, 0);
+    ASSERT_TRUE(until([&] { return hits("/order") == 1 && !layout()->isWaiting(); }));
+    frames(2);
+    std::string order = orders().at(0).find("orderid")->second;
+    if (c.kitOrder.empty()) {
+        EXPECT_TRUE(host_.kits.empty());
+    } else {
+        ASSERT_EQ(host_.kits.size(), 1u);
+        std::string want = c.kitOrder;
+        size_t at = want.find("<echo>");
+        if (at != std::string::npos) want.replace(at, 6, order);
+        EXPECT_NE(host_.kits[0].find("|" + want + "|07)"), std::string::npos) << host_.kits[0];
+    }
+    if (c.box.empty()) EXPECT_FALSE(layout()->m_pMsgBox->isVisible());
+    else EXPECT_EQ(boxText().rfind(c.box, 0), 0u) << boxText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OrderReply,
+    ::testing::Values(ReplyCase{"SinglePartIsShown", "卡号错误", "order", "", "卡号错误"},
+                      ReplyCase{"RefusalShowsTheSecondPart", "3|余额不足", "order", "", "余额不足"},
+                      ReplyCase{"OtherOrderEchoedFails", "0|123", "order", "", "尊敬的玩家："},
+                      ReplyCase{"HttpFailure", "500", "order", "", "尊敬的玩家："},
+                      ReplyCase{"WeichatGetsTheThirdPart", "0|<echo>|B", "weichat", "B", ""}),
+    [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PayRoad, DdpayGetsBothPartsJoined) {
+    load("", "中国移动", {"ddpay"});
+    setOrderReply("0|<echo>|B");
+    buy("ddpay", 0);
+    ASSERT_TRUE(until([&] { return !host_.kits.empty(); }));
+    std::string order = orders().at(0).find("orderid")->second;
+    EXPECT_EQ(orders().at(0).find("game")->second, "53");
+    EXPECT_EQ(orders().at(0).find("goods")->second, "7");
+    EXPECT_NE(host_.kits[0].find("|" + order + "#B|07)"), std::string::npos) << host_.kits[0];
+}
+
+TEST_F(PayRoad, AWebPageIsSignedOverTheRawValues) {
+    load("", "未知", {"page"});
+    buy("page", 0);
+    ASSERT_EQ(host_.pages.size(), 1u);
+    const std::string& page = host_.pages[0];
+    size_t at = page.find("orderid=") + 8;
+    std::string order = page.substr(at, page.find('&', at) - at);
+    std::string sign = WShop::md5Text("07" + order + "shopper" + "keys-page");
+    EXPECT_EQ(page, web_.url("/pay") + "?soft=soft-page&goods=7&orderid=" + order + "&account=shopper&sign=" + sign +
+                        "&imei=imei%261 page 1");
+    for (const std::string& line : log_.lines()) {
+        EXPECT_EQ(line.find("imei%261"), std::string::npos) << line;
+        EXPECT_EQ(line.find(sign), std::string::npos) << line;
+    }
+}
+
+TEST_F(PayRoad, TelecomAsksAndCancelSendsNothing) {
+    load("", "中国电信", {"CTCC"});
+    buy("CTCC", 0);
+    ASSERT_TRUE(layout()->m_pMsgBox->isVisible());
+    // Two lines: name, then price.
+    EXPECT_EQ(boxText(), "您是否要购买：t价格：2.00元(由中国电信代收)");
+    layout()->m_pMsgBox->onButton(layout()->m_pMsgBox->getCancelButton(), engine::Vec2());
+    EXPECT_TRUE(host_.kits.empty());
+    EXPECT_EQ(hits("/order"), 0);
+}
+
+TEST_F(PayRoad, QifanShowsTwoDecimalsAndHandsTheChoiceToItsKit) {
+    load("", "未知", {"order", "qifan"});
+    UIConfig::singeton()->verType = 6;
+    PAYSHOPITEM goods;
+    goods.id = 7;
+    goods.name = "g";
+    for (int fen : {600, 650}) {
+        goods.price = fen;
+        shop()->onDoBuyQifanItem("A1", shop()->getPayChannel("order"), &goods);
+        EXPECT_EQ(shop()->getQifanHint(), std::string("您将购买：g  价格：") + (fen == 600 ? "6.00" : "6.50") + "元   起凡币：6个");
+    }
+    shop()->doQifanPay(1);
+    ASSERT_EQ(host_.kits.size(), 1u);
+    EXPECT_EQ(host_.kits[0].rfind("org/example/QifanKit.pay(soft-order|keys-order|", 0), 0u) << host_.kits[0];
+    EXPECT_NE(host_.kits[0].find("|A1|07|1)"), std::string::npos) << host_.kits[0];
 }
 
 } // namespace
