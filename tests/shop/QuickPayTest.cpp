@@ -433,3 +433,37 @@ TEST_F(PayRoad, QifanShowsTwoDecimalsAndHandsTheChoiceToItsKit) {
 
 } // namespace
 } // namespace shop_test
+
+#include "CoreHandlers.h"
+#include "WReliefMsgBox.h"
+
+namespace shop_test {
+namespace {
+
+// Relief with goods to offer: a server message never buys by itself.
+TEST_F(QuickPay, ABrokePlayerIsOfferedTheGoodsWithItsPrice) {
+    load(act(11, isp(3, "kit", 1, "0", "0", "110")));
+    Packets::SCRelief relief;
+    relief.kind = 0;
+    Packets::SCReliefHandle::Execute(&relief, nullptr);
+    ASSERT_TRUE(layout()->m_pMsgBox->isVisible());
+    EXPECT_EQ(corewin_test::shownText(layout()->m_pMsgBox->getMsg()), "仅需2.00元获得k! 点击确定直接购买。");
+    EXPECT_TRUE(host_.kits.empty());
+    layout()->m_pMsgBox->onButton(layout()->m_pMsgBox->getCancelButton(), engine::Vec2());
+    EXPECT_TRUE(host_.kits.empty());
+}
+
+TEST_F(QuickPay, ARemovedPlayerIsOfferedTheGoodsWithItsPrice) {
+    load(act(14, isp(3, "kit", 1, "0", "0", "110")));
+    Packets::SCRelief relief;
+    relief.kind = 1;
+    std::snprintf(relief.text, sizeof relief.text, "%s", "金币不足");
+    Packets::SCReliefHandle::Execute(&relief, nullptr);
+    WReliefMsgBox* box = layout()->m_pReliefMsgBox;
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(corewin_test::shownText(box->getMsg()), "金币不足现在充2.00元马上获得k。");
+    EXPECT_TRUE(host_.kits.empty());
+}
+
+} // namespace
+} // namespace shop_test
