@@ -467,3 +467,79 @@ TEST_F(QuickPay, ARemovedPlayerIsOfferedTheGoodsWithItsPrice) {
 
 } // namespace
 } // namespace shop_test
+
+#include "LEditBox.h"
+#include "LImage.h"
+
+namespace shop_test {
+namespace {
+
+struct CardCase {
+    const char* name;
+    std::string number, password;
+    // The box's text after OK, or empty when the card is sent.
+    std::string refusal;
+};
+
+class CardPanel : public PayRoad, public ::testing::WithParamInterface<CardCase> {
+protected:
+    void openCard() {
+        load("", "未知", {"web", "tqvcard"});
+        layout()->onBtnMallCLick(nullptr, engine::Vec2());
+        tapControl(shop()->getChannelBoxes().at(1));
+        ASSERT_NE(shop()->getCardPanel(), nullptr);
+        ASSERT_TRUE(shop()->getCardPanel()->isVisible());
+    }
+    void enter(const std::string& number, const std::string& password) {
+        shop()->getCardNoBox()->setInputText(number);
+        shop()->getCardPwdBox()->setInputText(password);
+        shop()->onBtnCardInputOk(nullptr, engine::Vec2());
+    }
+};
+
+TEST_P(CardPanel, ChecksTheLengthsInBytes) {
+    const CardCase& c = GetParam();
+    openCard();
+    setOrderReply("充值卡已提交");
+    enter(c.number, c.password);
+    if (!c.refusal.empty()) {
+        EXPECT_EQ(boxText(), c.refusal);
+        frames(5);
+        EXPECT_EQ(hits("/order"), 0);
+        EXPECT_EQ(shop()->getCardNoBox()->getInputText(), c.number);
+        return;
+    }
+    EXPECT_TRUE(layout()->isWaiting());
+    ASSERT_TRUE(until([&] { return hits("/order") == 1 && !layout()->isWaiting(); }));
+    auto query = orders().at(0);
+    EXPECT_EQ(query.find("cardno")->second, c.number);
+    EXPECT_EQ(query.find("cardpwd")->second, c.password);
+    EXPECT_EQ(query.find("account")->second, "shopper");
+    EXPECT_EQ(query.find("soft")->second, "soft-tqvcard");
+    EXPECT_EQ(query.find("sign")->second, std::string(32, '0'));
+    // A single-part reply is shown and empties both boxes.
+    EXPECT_EQ(boxText(), "充值卡已提交");
+    EXPECT_EQ(shop()->getCardNoBox()->getInputText(), "");
+    EXPECT_EQ(shop()->getCardPwdBox()->getInputText(), "");
+    for (const std::string& line : log_.lines()) EXPECT_EQ(line.find(c.password), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CardPanel,
+                         ::testing::Values(CardCase{"SevenByteNumber", "1234567", "1234", "请输入卡号！"},
+                                           CardCase{"ThreeBytePassword", "12345678", "123", "请输入卡密码！"},
+                                           CardCase{"EightAndFour", "12345678", "pw&9", ""},
+                                           CardCase{"WideCharactersCountTheirBytes", "卡卡卡", "密码", ""}),
+                         [](const ::testing::TestParamInfo<CardCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CardPanel, OKOnAGoodsChannelDoesNothing) {
+    openCard();
+    tapControl(shop()->getChannelBoxes().at(0));
+    EXPECT_FALSE(shop()->getCardPanel()->isVisible());
+    enter("12345678", "1234");
+    frames(5);
+    EXPECT_EQ(hits("/order"), 0);
+    EXPECT_FALSE(layout()->m_pMsgBox->isVisible());
+}
+
+} // namespace
+} // namespace shop_test

@@ -166,6 +166,7 @@ void ShopTest::useChannels(const std::vector<std::string>& keys) {
                                    web_.url("/order") + "?orderid=%s&imsi=%s&account=%s&goods=%d&price=%d&soft=%s&game=%d") +
                         channelXml("page", 17, web_.url("/feed/page"), {}, "", "", "",
                                    web_.url("/pay") + "?soft=%s&goods=%d&orderid=%s&account=%s&sign=%s&imei=%s") +
+                        channelXml("tqvcard", 19, "", {}, "", "", web_.url("/order") + "?account=%s&cardno=%s&cardpwd=%s&soft=%s&sign=%s", "") +
                         channelXml("qifan", 18, "", {"801:q:1000"}, "org/example/QifanKit", "init", "", "pay");
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
                       "<key>update</key><dict>" +

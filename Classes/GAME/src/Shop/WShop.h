@@ -20,6 +20,7 @@ class XMLDocument;
 }
 class LButton;
 class LCheckBox;
+class LEditBox;
 class LImage;
 class LLabelTTF;
 class LListView;
@@ -115,6 +116,8 @@ public:
 
     // Reads the SIM operator and fills the carrier key lists (at init; again after a SIM change).
     void fillCarrierLists();
+    // The prepaid-card panel's OK: sends number and password to the channel's card service.
+    void onBtnCardInputOk(LControl* sender, const engine::Vec2& point);
     // Hides the two prepaid-card text boxes (they live under the scene) when they are shown.
     void hideCardBoxes();
 
@@ -126,7 +129,9 @@ public:
     LListView* getGoodsList() const { return m_pList; }
     LButton* getCloseButton() const { return m_pBtnClose; }
     LWindow* getChannelBack() const { return m_pChannelBack; }
-    LWindow* getCardPanel() const { return m_pCardPanel; }
+    LImage* getCardPanel() const { return m_pCardPanel; }
+    LEditBox* getCardNoBox() const { return m_pCardNo; }
+    LEditBox* getCardPwdBox() const { return m_pCardPwd; }
     LWindow* getCMCCPanel() const { return m_pCMCCPay; }
     LWindow* getChoosePanel() const { return m_pChoosePay; }
     const std::vector<LCheckBox*>& getChannelBoxes() const { return m_vCbChannels; }
@@ -196,9 +201,10 @@ private:
     LButton* m_pBtnTurnLeft = nullptr;
     LButton* m_pBtnTurnRight = nullptr;
     // The prepaid-card panel and its two text boxes come with the payment panels.
-    LWindow* m_pCardPanel = nullptr;
-    LControl* m_pCardNo = nullptr;
-    LControl* m_pCardPwd = nullptr;
+    LImage* m_pCardPanel = nullptr;
+    LEditBox* m_pCardNo = nullptr;
+    LEditBox* m_pCardPwd = nullptr;
+    LButton* m_pCardOk = nullptr;
     // The carrier-billing and Qifan choice panels (hidden until the payment panels fill them).
     LWindow* m_pCMCCPay = nullptr;
     LWindow* m_pChoosePay = nullptr;

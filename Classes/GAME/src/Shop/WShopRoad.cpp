@@ -272,8 +272,8 @@ void WShop::onHttpCreateOrderCompleted(engine::HttpClient*, engine::HttpResponse
 
 void WShop::clearCardBoxes() {
     // The card boxes exist once the prepaid-card panel was opened.
-    if (auto* no = dynamic_cast<LEditBox*>(m_pCardNo)) no->setInputText("");
-    if (auto* pwd = dynamic_cast<LEditBox*>(m_pCardPwd)) pwd->setInputText("");
+    if (m_pCardNo) m_pCardNo->setInputText("");
+    if (m_pCardPwd) m_pCardPwd->setInputText("");
 }
 
 void WShop::onBuyCMCCItem(PAYCHANNEL* channel, PAYSHOPITEM* goods) {
