@@ -425,7 +425,9 @@ TEST_F(PayRoad, QifanShowsTwoDecimalsAndHandsTheChoiceToItsKit) {
         shop()->onDoBuyQifanItem("A1", shop()->getPayChannel("order"), &goods);
         EXPECT_EQ(shop()->getQifanHint(), std::string("您将购买：g  价格：") + (fen == 600 ? "6.00" : "6.50") + "元   起凡币：6个");
     }
-    shop()->doQifanPay(1);
+    EXPECT_TRUE(shop()->getChoosePanel()->isVisible());
+    shop()->onCPQFExchange(nullptr, engine::Vec2());
+    EXPECT_FALSE(shop()->getChoosePanel()->isVisible());
     ASSERT_EQ(host_.kits.size(), 1u);
     EXPECT_EQ(host_.kits[0].rfind("org/example/QifanKit.pay(soft-order|keys-order|", 0), 0u) << host_.kits[0];
     EXPECT_NE(host_.kits[0].find("|A1|07|1)"), std::string::npos) << host_.kits[0];

@@ -209,6 +209,7 @@ void WShop::readFromPlist(engine::ValueMap* dict, const char* key) {
     m_sPicPath = LPlistReader::getString(*section, "picpath");
     m_pCMCCPay->readFromPlist(section, "wCMCCPay");
     m_pChoosePay->readFromPlist(section, "wChoosePay");
+    if (engine::ValueMap* choose = LControl::getSectionByKey(section, "wChoosePay")) initQifanPay(choose);
 
     if (UIConfig::singeton()->isHallTop()) {
         // Above everything made so far; the channel boxes come later and stay above these.

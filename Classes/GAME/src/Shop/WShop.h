@@ -91,6 +91,11 @@ public:
     void onDoBuyQifanItem(const std::string& order, PAYCHANNEL* channel, PAYSHOPITEM* goods);
     // The Qifan kit gets the hand-off text and the player's choice (0 direct, 1 Qifan coins).
     void doQifanPay(int mode);
+    // The Qifan panel's controls from its layout section; its buttons.
+    void initQifanPay(engine::ValueMap* panelSection);
+    void onCPDirectPay(LControl* sender, const engine::Vec2& point);
+    void onCPQFExchange(LControl* sender, const engine::Vec2& point);
+    void onWCPClose(LControl* sender, const engine::Vec2& point);
     const std::string& getQifanHint() const { return m_sQifanHint; }
     // The shared failure box (OK and Cancel, doChangePayChannel).
     void showPayFailed();
@@ -212,5 +217,6 @@ private:
     int m_spName = 3;
     std::string m_sQifanText;
     std::string m_sQifanHint;
+    LLabelTTF* m_pLbHintCP = nullptr;
     std::vector<std::string> m_vCarrierKeys[3];
 };

@@ -6,7 +6,10 @@
 #include "CheckedFormat.h"
 #include "CommonLayout.h"
 #include "GameTool.h"
+#include "LButton.h"
 #include "LEditBox.h"
+#include "LImage.h"
+#include "LLabelTTF.h"
 #include "LControl.h"
 #include "LPlistReader.h"
 #include "Packets/LoginPackets.h"
@@ -291,7 +294,47 @@ void WShop::onDoBuyQifanItem(const std::string& order, PAYCHANNEL* channel, PAYS
     m_sQifanHint = "您将购买：" + goods->name + "  价格：" + yuanText(goods->price) + "元   起凡币：" +
                    std::to_string(goods->price / 100) + "个";
     engine::log("WShop: Qifan choice for goods %d", goods->id);
+    if (m_pLbHintCP) m_pLbHintCP->setCaption(m_sQifanHint.c_str());
     if (m_pChoosePay) m_pChoosePay->setVisible(true);
+}
+
+void WShop::initQifanPay(engine::ValueMap* panel) {
+    if (!m_pChoosePay || !panel || m_pLbHintCP) return;
+    // Above the carrier panel.
+    m_pChoosePay->setLocalZOrder(1001);
+    LWindow* back = LWindow::create();
+    if (!back) return;
+    m_pChoosePay->addChild(back);
+    back->readFromPlist(panel, "wBack");
+    auto add = [&](LControl* c, const char* key) {
+        if (!c) return;
+        back->addChild(c);
+        c->readFromPlist(panel, key);
+    };
+    add(LWindow::create(), "wTitleBackCP");
+    add(LImage::create(), "imgTitleCP");
+    add(LImage::create(), "imgWndNameCP");
+    add(LButton::create(this, &WShop::onWCPClose), "btnCloseCP");
+    add(LWindow::create(), "wContentCP");
+    m_pLbHintCP = LLabelTTF::create();
+    add(m_pLbHintCP, "lbHintCP");
+    add(LButton::create(this, &WShop::onCPDirectPay), "btnDirectPay");
+    add(LButton::create(this, &WShop::onCPQFExchange), "btnQFExchange");
+}
+
+void WShop::onCPDirectPay(LControl*, const engine::Vec2&) {
+    doQifanPay(0);
+    if (m_pChoosePay) m_pChoosePay->setVisible(false);
+}
+
+void WShop::onCPQFExchange(LControl*, const engine::Vec2&) {
+    doQifanPay(1);
+    if (m_pChoosePay) m_pChoosePay->setVisible(false);
+}
+
+void WShop::onWCPClose(LControl*, const engine::Vec2&) {
+    if (m_pChoosePay) m_pChoosePay->setVisible(false);
+    doQuickPayFinish();
 }
 
 void WShop::doQifanPay(int mode) {
