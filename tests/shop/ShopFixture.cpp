@@ -38,17 +38,20 @@ namespace shop_test {
 namespace {
 
 std::string entry(const std::string& key, const std::string& value) {
-    return "<key>" + key + "</key><string>" + value + "</string>";
+    std::string text;
+    for (char c : value) text += c == '&' ? std::string("&amp;") : std::string(1, c);
+    return "<key>" + key + "</key><string>" + text + "</string>";
 }
 
 // One channel of the "goods" section; configured goods as "id:name:price".
 std::string channelXml(const std::string& key, int id, const std::string& url, const std::vector<std::string>& goods,
-                       const std::string& jniClass = "", const std::string& init = "") {
+                       const std::string& jniClass = "", const std::string& init = "", const std::string& order = "",
+                       const std::string& method = "pay") {
     std::string x = "<key>" + key + "</key><dict>" + entry("id", std::to_string(id)) + entry("name", key) +
                     entry("goodsUrl", url) + entry("softcode", "soft-" + key) + entry("keys", "keys-" + key) +
-                    entry("jniClass", jniClass) + entry("jniMothed", "pay") + entry("initMothed", init) +
+                    entry("jniClass", jniClass) + entry("jniMothed", method) + entry("initMothed", init) +
                     entry("upfile", "pic/iphone/shop/channelUp.png") + entry("downfile", "pic/iphone/shop/channelDown.png") +
-                    entry("createOrderURL", "");
+                    entry("createOrderURL", order);
     for (size_t i = 0; i < goods.size(); ++i) {
         std::string g = goods[i];
         size_t a = g.find(':'), b = g.rfind(':');
@@ -89,6 +92,17 @@ ShopTest::ShopTest(int height, bool pixels) : SharedWindowsTest(height, pixels) 
         std::lock_guard<std::mutex> lock(mutex_);
         ++hits_[req.path];
         res.set_content(state_, "text/plain");
+    });
+    web_.server().Get("/order", [this](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++hits_[req.path];
+        orders_.push_back(req.params);
+        std::string reply = orderReply_;
+        // "<echo>" stands for the order number the request carried.
+        size_t at = reply.find("<echo>");
+        if (at != std::string::npos) reply.replace(at, 6, req.get_param_value("orderid"));
+        if (reply == "500") res.status = 500;
+        else res.set_content(reply, "text/plain");
     });
     web_.server().Get("/stats", [this](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -143,12 +157,23 @@ void ShopTest::useChannels(const std::vector<std::string>& keys) {
                         channelXml("CTCC", 9, "", {"90:t:200"}) + channelXml("g10086", 10, "", {"100:g:200"}) +
                         channelXml("kit", 11, "", {"110:k:200"}, "org/example/MissingKit", "init") +
                         channelXml("gone", 12, web_.url("/feed/gone"), {}) +
-                        channelXml("slow", 13, web_.url("/feed/slow"), {});
+                        channelXml("slow", 13, web_.url("/feed/slow"), {}) +
+                        channelXml("order", 14, web_.url("/feed/order"), {}, "org/example/PayKit", "init",
+                                   web_.url("/order") + "?orderid=%s&imsi=%s&account=%s&name=%s&price=%d&soft=%s") +
+                        channelXml("ddpay", 15, web_.url("/feed/ddpay"), {}, "org/example/PayKit", "init",
+                                   web_.url("/order") + "?orderid=%s&imsi=%s&account=%s&goods=%d&price=%d&soft=%s&game=%d") +
+                        channelXml("weichat", 16, web_.url("/feed/weichat"), {}, "org/example/PayKit", "init",
+                                   web_.url("/order") + "?orderid=%s&imsi=%s&account=%s&goods=%d&price=%d&soft=%s&game=%d") +
+                        channelXml("page", 17, web_.url("/feed/page"), {}, "", "", "",
+                                   web_.url("/pay") + "?soft=%s&goods=%d&orderid=%s&account=%s&sign=%s&imei=%s") +
+                        channelXml("tqvcard", 19, "", {}, "", "", web_.url("/order") + "?account=%s&cardno=%s&cardpwd=%s&soft=%s&sign=%s", "") +
+                        channelXml("qifan", 18, "", {"801:q:1000"}, "org/example/QifanKit", "init", "", "pay");
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
                       "<key>update</key><dict>" +
                       entry("officialDownUrl", "http://127.0.0.1:9/official.apk") +
                       "<key>68tqv</key><dict>" + entry("verType", "0") + "<key>paychannels</key><dict>" + pay +
                       "</dict></dict></dict><key>goods</key><dict>" + goods +
+                      "</dict><key>quickpay</key><dict>" + entry("configurl", web_.url("/feed/qp")) +
                       "</dict><key>other</key><dict>" + "<key>hallTop</key><integer>" + hallTop_ + "</integer>" + "</dict></dict></plist>";
     std::ofstream(configPath_) << xml;
     UIConfig::setConfigFile(configPath_);
@@ -159,6 +184,16 @@ void ShopTest::useChannels(const std::vector<std::string>& keys) {
 void ShopTest::setFeed(const std::string& name, const std::string& body) {
     std::lock_guard<std::mutex> lock(mutex_);
     feeds_[name] = body;
+}
+
+void ShopTest::setOrderReply(const std::string& body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    orderReply_ = body;
+}
+
+std::vector<std::multimap<std::string, std::string>> ShopTest::orders() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return orders_;
 }
 
 void ShopTest::setState(const std::string& body) {

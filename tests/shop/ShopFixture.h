@@ -38,6 +38,10 @@ public:
     void useChannels(const std::vector<std::string>& keys);
     // The feed body the server answers at /feed/<name> (status 200).
     void setFeed(const std::string& name, const std::string& body);
+    // The body of /order ("<echo>" becomes the request's order number; "500" fails the request),
+    // and the queries the server saw there.
+    void setOrderReply(const std::string& body);
+    std::vector<std::multimap<std::string, std::string>> orders();
     // The body of /state.
     void setState(const std::string& body);
     // Requests the server saw for a path (e.g. "/feed/web"), and the statistics records.
@@ -67,6 +71,8 @@ private:
     std::mutex mutex_;
     std::map<std::string, std::string> feeds_;
     std::string state_;
+    std::string orderReply_;
+    std::vector<std::multimap<std::string, std::string>> orders_;
     std::map<std::string, int> hits_;
     std::vector<std::string> records_;
 };

@@ -4,6 +4,7 @@
 
 #include "CommonLayout.h"
 #include "Packets/AllPackets.h"
+#include "Shop/QuickPayment.h"
 #include "Shop/WGameShop.h"
 
 namespace Packets {
@@ -12,7 +13,6 @@ PACKETS_PENDING_HANDLER(SCBagItemsHandle,   SCBagItems)
 PACKETS_PENDING_HANDLER(SCAddItemHandle,    SCAddItem)
 PACKETS_PENDING_HANDLER(SCDelItemHandle,    SCDelItem)
 PACKETS_PENDING_HANDLER(SCUpdateItemHandle, SCUpdateItem)
-PACKETS_PENDING_HANDLER(SCMoneyBillHandle,  SCMoneyBill)
 
 // The goods shop's catalogue; an answer without goods changes nothing.
 int SCShopItemHandle::Execute(SCShopItem* packet, Player*) {
@@ -21,6 +21,12 @@ int SCShopItemHandle::Execute(SCShopItem* packet, Player*) {
         shop->loadBuyItems(packet);
         shop->showBuyItems(0);
     }
+    return 2;
+}
+
+// A paying player keeps the mark for the run; 0 or less changes nothing.
+int SCMoneyBillHandle::Execute(SCMoneyBill* packet, Player*) {
+    if (packet) QuickPayment::singleton()->setPayingUser(packet->value);
     return 2;
 }
 

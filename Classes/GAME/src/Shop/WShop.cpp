@@ -15,6 +15,7 @@
 #include "GameTool.h"
 #include "LButton.h"
 #include "LCheckBox.h"
+#include "LEditBox.h"
 #include "LImage.h"
 #include "LLabelTTF.h"
 #include "LListItem.h"
@@ -31,6 +32,7 @@
 #include "UIConfig.h"
 #include "WMsgBox.h"
 #include "XmlText.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
@@ -207,6 +209,7 @@ void WShop::readFromPlist(engine::ValueMap* dict, const char* key) {
     m_sPicPath = LPlistReader::getString(*section, "picpath");
     m_pCMCCPay->readFromPlist(section, "wCMCCPay");
     m_pChoosePay->readFromPlist(section, "wChoosePay");
+    if (engine::ValueMap* choose = LControl::getSectionByKey(section, "wChoosePay")) initQifanPay(choose);
 
     if (UIConfig::singeton()->isHallTop()) {
         // Above everything made so far; the channel boxes come later and stay above these.
@@ -375,15 +378,83 @@ LLabelTTF* WShop::showListMessage(const char* text) {
     return label;
 }
 
-void WShop::openCardPanel(int channelIndex) {
-    // The prepaid-card panel arrives with the payment panels; until then the channel shows
-    // an empty list.
-    engine::log("WShop: prepaid-card panel for channel %d is not available", channelIndex);
+void WShop::openCardPanel(int) {
+    engine::Node* top = engine::Director::getInstance()->getRunningScene();
+    if (!m_pCardPanel) {
+        m_pCardPanel = addTo(m_pPopup, LImage::create());
+        m_pCardNo = LEditBox::create(top);
+        m_pCardPwd = LEditBox::create(top);
+        LRichText* desc = LRichText::create();
+        m_pCardOk = LButton::create(this, &WShop::onBtnCardInputOk);
+        if (!m_pCardPanel || !m_pCardNo || !m_pCardPwd || !desc || !m_pCardOk) return;
+        for (LControl* c : std::initializer_list<LControl*>{m_pCardNo, m_pCardPwd, desc, m_pCardOk}) m_pCardPanel->addChild(c);
+        engine::ValueMap* section = shopSection();
+        m_pCardPanel->readFromPlist(section, "tqvCard");
+        if (engine::ValueMap* card = LControl::getSectionByKey(section, "tqvCard")) {
+            m_pCardNo->readFromPlist(card, "edCardNo");
+            m_pCardPwd->readFromPlist(card, "edCardPswd");
+            desc->readFromPlist(card, "rtCardDesc");
+            m_pCardOk->readFromPlist(card, "btnOk");
+            for (const char* key : {"imgNumImPut", "imgPwdInput"})
+                if (LImage* image = addTo(m_pCardPanel, LImage::create())) image->readFromPlist(card, key);
+        }
+        m_pCardNo->setPlaceHolder("请输入充值卡卡号");
+        m_pCardNo->setMaxLength(20);
+        m_pCardPwd->setPlaceHolder("充值卡密码");
+        m_pCardPwd->setMaxLength(20);
+        m_pCardPwd->setPassword(true);
+    } else {
+        m_pCardNo->setTopNode(top);
+        m_pCardPwd->setTopNode(top);
+    }
+    for (LControl* c : std::initializer_list<LControl*>{m_pCardPanel, m_pCardNo, m_pCardPwd, m_pCardOk}) c->setVisible(true);
+}
+
+void WShop::onBtnCardInputOk(LControl*, const engine::Vec2&) {
+    PAYCHANNEL* channel = shownChannel();
+    if (!channel || !channel->goods.empty() || !channel->goodsUrl.empty() || channel->createOrderUrl.empty()) return;
+    if (!m_pCardNo || !m_pCardPwd) return;
+    WMsgBox* box = CommonLayout::singleton()->m_pMsgBox;
+    const std::string& number = m_pCardNo->getInputText();
+    const std::string& password = m_pCardPwd->getInputText();
+    if (number.size() <= 7) {
+        if (box) box->showMsg("请输入卡号！", true, false);
+        return;
+    }
+    if (password.size() <= 3) {
+        if (box) box->showMsg("请输入卡密码！", true, false);
+        return;
+    }
+    Player* me = PlayerManager::Myself();
+    std::string account, encodedNo, encodedPwd;
+    URLEncode(me && me->getAccount() ? me->getAccount() : "", account);
+    // Encoded, so that a "&" or "#" in the card data cannot cut the address.
+    URLEncode(number, encodedNo);
+    URLEncode(password, encodedPwd);
+    std::string url;
+    if (!formatChecked("createOrderURL", channel->createOrderUrl,
+                       {account, encodedNo, encodedPwd, channel->softCode, "00000000000000000000000000000000"}, url))
+        return;
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    bool sent = false;
+    if (request) {
+        request->setUrl(url);
+        request->setRequestType(engine::HttpRequest::Type::GET);
+        request->setTag("tqvCard");
+        request->setResponseCallback(this, &WShop::onHttpCreateOrderCompleted);
+        sent = engine::HttpClient::getInstance()->send(request);
+    }
+    if (!sent) {
+        if (box) box->showMsg("尊敬的玩家：\n       您目前的网络信号不佳，充值没有完成，请设置好网络后再次尝试。", true, false);
+        return;
+    }
+    CommonLayout::singleton()->showWaiting("正在充值，请稍候...", true);
 }
 
 void WShop::hideCardPanel() {
     if (!m_pCardPanel) return;
     m_pCardPanel->setVisible(false);
+    if (m_pCardOk) m_pCardOk->setVisible(false);
     hideIfVisible(m_pCardNo);
     hideIfVisible(m_pCardPwd);
 }
@@ -433,10 +504,10 @@ void WShop::onBtnBuyPayItemClick(LControl* sender, const engine::Vec2&) {
     if (!sender || !channel) return;
     int index = sender->getTag();
     if (index < 0 || index >= static_cast<int>(channel->goods.size())) return;
+    engine::log("onBtnBuyPayItemClick---- spName %d , index %d %d", m_spName, getSelectedChannelIdx(), m_nCarrierIdx);
     m_sSelChannelKey = channel->key;
     m_nSelGoodsId = channel->goods[index]->id;
-    // The purchase road takes over from here.
-    engine::log("WShop: buy %s goods %d", channel->key.c_str(), m_nSelGoodsId);
+    onBuyPayItem(channel, m_nSelGoodsId);
 }
 
 // ---- catalogue ------------------------------------------------------------------------------
@@ -680,8 +751,6 @@ void WShop::httpResponse(engine::HttpClient*, engine::HttpResponse* response) {
 }
 
 // ---- quick payment and the host ------------------------------------------------------------
-
-void WShop::doQuickPayFinish() {}
 
 void WShop::onPayResponse(LControl*) {
     engine::log("WShop::onPayResponse--%d", m_nPayResult);

@@ -20,6 +20,7 @@ class XMLDocument;
 }
 class LButton;
 class LCheckBox;
+class LEditBox;
 class LImage;
 class LLabelTTF;
 class LListView;
@@ -76,7 +77,38 @@ public:
     void httpRequestForBuyState(int kind, const char* channelKey);
     void httpResponse(engine::HttpClient* client, engine::HttpResponse* response);
 
+    // ---- purchase road -------------------------------------------------------------------------
+    // Chooses the way of paying for one goods item of a channel.
+    void onBuyPayItem(PAYCHANNEL* channel, int goodsId);
+    // The Telecom confirmation's answer: OK buys the selected goods.
+    void doSureSmsPay(LControl* sender);
+    // A web pay page, a server order or the kit at once; an empty order makes a new number.
+    void buyPayItem(const std::string& order, PAYCHANNEL* channel, PAYSHOPITEM* goods);
+    // The order reply (also the prepaid-card reply).
+    void onHttpCreateOrderCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+    // Carrier billing and the Qifan choice.
+    void onBuyCMCCItem(PAYCHANNEL* channel, PAYSHOPITEM* goods);
+    void onDoBuyQifanItem(const std::string& order, PAYCHANNEL* channel, PAYSHOPITEM* goods);
+    // The Qifan kit gets the hand-off text and the player's choice (0 direct, 1 Qifan coins).
+    void doQifanPay(int mode);
+    // The Qifan panel's controls from its layout section; its buttons.
+    void initQifanPay(engine::ValueMap* panelSection);
+    void onCPDirectPay(LControl* sender, const engine::Vec2& point);
+    void onCPQFExchange(LControl* sender, const engine::Vec2& point);
+    void onWCPClose(LControl* sender, const engine::Vec2& point);
+    const std::string& getQifanHint() const { return m_sQifanHint; }
+    // The shared failure box (OK and Cancel, doChangePayChannel).
+    void showPayFailed();
+    // A new order number: character id, the second of the day's clock and the process-wide counter.
+    static std::string makeOrderNumber();
+    // The eleven fields the payment kit gets.
+    static std::string kitHandOff(const std::string& order, const PAYCHANNEL* channel, const PAYSHOPITEM* goods);
+    // The lower-case hex MD5 of text.
+    static std::string md5Text(const std::string& text);
+
     // ---- quick payment and the host ------------------------------------------------------
+    // The quick entry: buys goods of a channel with the shop kept out of sight; always 0.
+    int QuickPayWithGoods(const char* channelKey, int goodsId);
     // Hides the shop again after a purchase started in quick mode.
     void doQuickPayFinish();
     // Logs the stored payment result, then doQuickPayFinish.
@@ -87,6 +119,10 @@ public:
     void setGoldCaption(const char* text);
     void setDiamondCaption(const char* text);
 
+    // Reads the SIM operator and fills the carrier key lists (at init; again after a SIM change).
+    void fillCarrierLists();
+    // The prepaid-card panel's OK: sends number and password to the channel's card service.
+    void onBtnCardInputOk(LControl* sender, const engine::Vec2& point);
     // Hides the two prepaid-card text boxes (they live under the scene) when they are shown.
     void hideCardBoxes();
 
@@ -98,7 +134,9 @@ public:
     LListView* getGoodsList() const { return m_pList; }
     LButton* getCloseButton() const { return m_pBtnClose; }
     LWindow* getChannelBack() const { return m_pChannelBack; }
-    LWindow* getCardPanel() const { return m_pCardPanel; }
+    LImage* getCardPanel() const { return m_pCardPanel; }
+    LEditBox* getCardNoBox() const { return m_pCardNo; }
+    LEditBox* getCardPwdBox() const { return m_pCardPwd; }
     LWindow* getCMCCPanel() const { return m_pCMCCPay; }
     LWindow* getChoosePanel() const { return m_pChoosePay; }
     const std::vector<LCheckBox*>& getChannelBoxes() const { return m_vCbChannels; }
@@ -127,8 +165,11 @@ private:
     // Opens the prepaid-card panel for a channel without goods.
     void openCardPanel(int channelIndex);
     void hideCardPanel();
+    // The kit call of the road; a missing kit shows the failure box and ends a quick purchase.
+    void handToKit(const std::string& order, PAYCHANNEL* channel, PAYSHOPITEM* goods);
+    // Empties the prepaid-card boxes when the card panel exists.
+    void clearCardBoxes();
     void writeGoodsCache(PAYCHANNEL* channel, const std::string& body);
-    void fillCarrierLists();
 
     uint32_t m_nShowTick = 0;
     LListView* m_pList = nullptr;
@@ -165,13 +206,17 @@ private:
     LButton* m_pBtnTurnLeft = nullptr;
     LButton* m_pBtnTurnRight = nullptr;
     // The prepaid-card panel and its two text boxes come with the payment panels.
-    LWindow* m_pCardPanel = nullptr;
-    LControl* m_pCardNo = nullptr;
-    LControl* m_pCardPwd = nullptr;
+    LImage* m_pCardPanel = nullptr;
+    LEditBox* m_pCardNo = nullptr;
+    LEditBox* m_pCardPwd = nullptr;
+    LButton* m_pCardOk = nullptr;
     // The carrier-billing and Qifan choice panels (hidden until the payment panels fill them).
     LWindow* m_pCMCCPay = nullptr;
     LWindow* m_pChoosePay = nullptr;
     int m_nDepth = 0;
     int m_spName = 3;
+    std::string m_sQifanText;
+    std::string m_sQifanHint;
+    LLabelTTF* m_pLbHintCP = nullptr;
     std::vector<std::string> m_vCarrierKeys[3];
 };

@@ -1,0 +1,25 @@
+// libFuzzer target: a quick-pay configuration reply (any bytes) read into the pay points; the
+// list only grows to accepted numbers and every point keeps its own number.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Shop/QuickPayment.h"
+#include "engine/Log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = [] {
+        engine::setLogSink([](const std::string&) {});
+        return true;
+    }();
+    (void)quiet;
+    for (int sim : {0, 3}) {
+        std::vector<qpPayPointStruct> points(QuickPayment::kPointCount);
+        for (int i = 0; i < QuickPayment::kPointCount; ++i) points[i].actid = i;
+        readQuickPayConfig(reinterpret_cast<const char*>(data), size, sim, points);
+        if (points.size() > static_cast<size_t>(QuickPayment::kMaxActId) + 1) __builtin_trap();
+        for (size_t i = 0; i < points.size(); ++i)
+            if (points[i].actid != 0 && points[i].actid != static_cast<int>(i)) __builtin_trap();
+    }
+    return 0;
+}
