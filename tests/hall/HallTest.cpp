@@ -732,3 +732,46 @@ INSTANTIATE_TEST_SUITE_P(Hall, HallShot, ::testing::Values(540, 640, 720),
 
 } // namespace
 } // namespace hall_test
+
+namespace hall_test {
+namespace {
+
+struct FormatCase {
+    const char* format;
+    bool ok;
+    const char* letters;
+};
+
+class Formats : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(Formats, OnlyPlainConversionsAreTaken) {
+    std::string letters;
+    EXPECT_EQ(formatConversions(GetParam().format, letters), GetParam().ok);
+    if (GetParam().ok) {
+        EXPECT_EQ(letters, GetParam().letters);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hall, Formats,
+                         ::testing::Values(FormatCase{"a?op=%d&b=%s&c=%s&d=%d&e=%s", true, "dssds"},
+                                           FormatCase{"100%% %05d %-3s", true, "ds"},
+                                           FormatCase{"%ld%s%s%d%s", false, ""},
+                                           FormatCase{"%tttd", false, ""},
+                                           FormatCase{"%*d", false, ""},
+                                           FormatCase{"%1$s", false, ""},
+                                           FormatCase{"%n", false, ""},
+                                           FormatCase{"cut %", false, ""}));
+
+TEST(BindReplyText, FieldsSplitAtBars) {
+    BindReply r;
+    ASSERT_TRUE(parseBindReply("1|好|x", r));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.text, "好");
+    ASSERT_TRUE(parseBindReply("10|", r));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, "");
+    EXPECT_FALSE(parseBindReply("1", r));
+}
+
+} // namespace
+} // namespace hall_test

@@ -1,5 +1,6 @@
 #include "SceneHall.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,7 +103,8 @@ bool formatConversions(const std::string& format, std::string& letters) {
         if (format[i] != '%') continue;
         ++i;
         if (i < format.size() && format[i] == '%') continue;
-        while (i < format.size() && std::strchr("-+ #0123456789.hlLqjzt", format[i])) ++i;
+        // Flags, width and precision only: a length modifier would change what is read.
+        while (i < format.size() && std::strchr("-+ #0123456789.", format[i])) ++i;
         if (i >= format.size()) return false;
         char c = format[i];
         if (c == '*' || c == 'n') return false;
@@ -492,7 +494,8 @@ void SceneHall::openScene() {
         m_pLbNickname->setCaption(me->getUserInfo().nickname, true);
         if (!me->getHeadPath().empty()) m_pHeadPic->loadImage(me->getHeadPath().c_str());
         // 11
-        m_pLbGold->setCaption(formatMoney(me->getUserInfo().gold, true).c_str());
+        m_nShownGold = me->getUserInfo().gold;
+        m_pLbGold->setCaption(formatMoney(m_nShownGold, true).c_str());
         m_pLbSilver->setCaption(formatMoney(me->getUserInfo().diamonds, true).c_str());
         char lv[24];
         std::snprintf(lv, sizeof lv, "Lv %u", static_cast<unsigned>(me->getUserInfo().level));
@@ -533,8 +536,13 @@ void SceneHall::visit() {
         m_nLightTick = tick;
     }
     // 2 and 3
+    // The caption is rebuilt only when the gold changed.
     if (Player* me = PlayerManager::Myself()) {
-        if (m_pLbGold) m_pLbGold->setCaption(formatMoney(me->getUserInfo().gold, true).c_str());
+        long long gold = me->getUserInfo().gold;
+        if (m_pLbGold && gold != m_nShownGold) {
+            m_nShownGold = gold;
+            m_pLbGold->setCaption(formatMoney(gold, true).c_str());
+        }
     }
     visitWithSprites();
     if (SceneLogin* login = SceneLogin::existing())
@@ -660,6 +668,7 @@ void SceneHall::updateForTheCasino() {
 
 void SceneHall::setGoldCaption(const char* t) {
     if (m_pLbGold && t) m_pLbGold->setCaption(t);
+    m_nShownGold = LLONG_MIN;
 }
 void SceneHall::setDiamondCaption(const char* t) {
     if (m_pLbSilver && t) m_pLbSilver->setCaption(t);

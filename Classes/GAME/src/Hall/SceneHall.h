@@ -45,7 +45,7 @@ struct BindReply {
 // Splits a reply body at "|"; false with fewer than two fields.
 bool parseBindReply(const std::string& body, BindReply& out);
 // The conversion letters of a printf format ("%%" skipped); false for a conversion that is cut
-// off or carries "*" or "n".
+// off, carries a length modifier, "*", "$" or "n", or is no conversion at all.
 bool formatConversions(const std::string& format, std::string& letters);
 
 class SceneHall : public GameScene {
@@ -251,4 +251,6 @@ private:
     engine::Vec2 m_aniBackHome;
     // The last countdown number shown (no text rebuilt while it stays).
     int m_nShownCountdown = -1;
+    // The gold the caption shows.
+    long long m_nShownGold = -1;  // never a gold value after setGoldCaption (LLONG_MIN)
 };
