@@ -103,8 +103,16 @@ bool formatConversions(const std::string& format, std::string& letters) {
         if (format[i] != '%') continue;
         ++i;
         if (i < format.size() && format[i] == '%') continue;
-        // Flags, width and precision only: a length modifier would change what is read.
-        while (i < format.size() && std::strchr("-+ #0123456789.", format[i])) ++i;
+        // Flags, width, one precision: a length modifier or odd spelling would change what is read.
+        auto digits = [&] {
+            while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+        };
+        while (i < format.size() && std::strchr("-+ #0", format[i])) ++i;
+        digits();
+        if (i < format.size() && format[i] == '.') {
+            ++i;
+            digits();
+        }
         if (i >= format.size()) return false;
         char c = format[i];
         if (c == '*' || c == 'n') return false;
