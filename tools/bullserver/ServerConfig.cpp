@@ -114,6 +114,10 @@ bool loadServerConfig(const std::string& file, ServerConfig& out, std::string* e
         takeUrl(stringAt(stats, "url"), nullptr, &out.statisticsPath);
         out.statisticsKey = stringAt(stats, "security");
     }
+    std::string salt = stringAt(root, "requestSalt");
+    if (!salt.empty()) out.requestSalt = salt;
+    std::string code = stringAt(root, "bindCode");
+    if (!code.empty()) out.bindCode = code;
     plist_free(root);
     return true;
 }

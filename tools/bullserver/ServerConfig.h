@@ -15,6 +15,10 @@ struct ServerConfig {
     std::string statisticsPath = "/statistics";
     std::string statisticsKey;
     std::string downloadUrl;
+    // The web requests' signing salt ("requestSalt") and the SMS code the bind service accepts
+    // ("bindCode" of the server's own settings; neither is logged).
+    std::string requestSalt = "change-me-salt16";
+    std::string bindCode = "123456";
 };
 
 // Reads the file; false with *error when it cannot be read or is not a plist dictionary.

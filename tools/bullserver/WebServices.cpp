@@ -9,7 +9,8 @@
 
 namespace bullserver {
 
-WebServices::WebServices(const ServerConfig& config, FrameLog& log) : config_(config), log_(log) {}
+WebServices::WebServices(const ServerConfig& config, FrameLog& log)
+    : config_(config), log_(log), bind_(config.requestSalt, config.bindCode) {}
 
 WebServices::~WebServices() { stop(); }
 
@@ -56,6 +57,22 @@ bool WebServices::start(int port, std::string* error) {
     });
     addShopRoutes(s, log_);
     addPaymentRoutes(s, log_);
+    // Phone binding: the log names the outcome, never the code or the number.
+    s.Get("/code", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string answer = bind_.codeRequest(req.get_param_value("op"), req.get_param_value("account"),
+                                               req.get_param_value("phone"), req.get_param_value("pf"),
+                                               req.get_param_value("sig"));
+        res.set_content(answer, "text/plain; charset=utf-8");
+        log_.http(req.path, 200, JsonFields().add("ok", answer[0] == '1' ? 1 : 0));
+    });
+    s.Get("/bind", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string answer = bind_.bindRequest(req.get_param_value("op"), req.get_param_value("chr"),
+                                               req.get_param_value("pf"), req.get_param_value("code"),
+                                               req.get_param_value("phone"), req.get_param_value("token"),
+                                               req.get_param_value("sig"));
+        res.set_content(answer, "text/plain; charset=utf-8");
+        log_.http(req.path, 200, JsonFields().add("ok", answer[0] == '1' ? 1 : 0));
+    });
     s.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (res.status == 404) log_.http(req.path, 404, JsonFields());
     });

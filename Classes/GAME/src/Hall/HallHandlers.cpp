@@ -1,7 +1,13 @@
-// Stand-ins for the handlers of the hall, rooms and tournaments (replaced when the feature is built).
+// Handlers of the hall, rooms and tournaments; those not built yet log their message id once.
 #include "HallHandlers.h"
 
+#include <cstring>
+
 #include "Packets/AllPackets.h"
+#include "Player.h"
+#include "PlayerManager.h"
+#include "SceneHall.h"
+#include "LWindow.h"
 
 namespace Packets {
 
@@ -23,9 +29,20 @@ PACKETS_PENDING_HANDLER(SCMatchRoomListHandle,   SCMatchRoomList)
 PACKETS_PENDING_HANDLER(SCQueryInputHandle,      SCQueryInput)
 PACKETS_PENDING_HANDLER(SCRoomNameChangedHandle, SCRoomNameChanged)
 PACKETS_PENDING_HANDLER(SCMatchPrizeHandle,      SCMatchPrize)
-PACKETS_PENDING_HANDLER(SCMobileDataHandle,      SCMobileData)
 PACKETS_PENDING_HANDLER(SCFSInfoHandle,          SCFSInfo)
 PACKETS_PENDING_HANDLER(SCFSTListHandle,         SCFSTList)
 PACKETS_PENDING_HANDLER(SCFlowerListHandle,      SCFlowerList)
+
+// The bound phone number: kind 0 with data names it; a known number hides the hall's hint.
+int SCMobileDataHandle::Execute(SCMobileData* packet, Player*) {
+    Player* me = PlayerManager::Myself();
+    if (packet->kind == 0 && me && packet->length != 0) {
+        size_t n = packet->length < sizeof packet->data ? packet->length : sizeof packet->data;
+        me->m_sBoundPhone.assign(packet->data, strnlen(packet->data, n));
+        if (!me->m_sBoundPhone.empty())
+            if (LWindow* hint = SceneHall::singleton()->getBindHint()) hint->setVisible(false);
+    }
+    return 2;
+}
 
 }  // namespace Packets

@@ -1,16 +1,131 @@
 #include "SceneHall.h"
 
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
 #include "CommonLayout.h"
 #include "CreateHeld.h"
+#include "GameApplication.h"
+#include "GameTool.h"
+#include "LBaseSprite.h"
+#include "LButton.h"
+#include "LCheckBox.h"
+#include "LEditBox.h"
+#include "LImage.h"
+#include "LLabelTTF.h"
+#include "LPlistReader.h"
+#include "LRichText.h"
+#include "LUIManager.h"
 #include "LWindow.h"
+#include "NetManager.h"
+#include "Packets/ItemPackets.h"
+#include "Packets/RoomPackets.h"
+#include "Player.h"
+#include "PlayerManager.h"
+#include "SceneManager.h"
+#include "StatisticalData.h"
+#include "StringUtil.h"
+#include "TimeManager.h"
+#include "UIConfig.h"
+#include "WMerchantDlg.h"
+#include "WMsgBanner.h"
+#include "WMsgBox.h"
+#include "WReliefMsgBox.h"
+#include "WRoomList.h"
+#include "WSetup.h"
 #include "SideGame/WBlackJack.h"
 #include "SideGame/WEntertainment.h"
 #include "SideGame/WTiger.h"
-#include "UIConfig.h"
-#include "WMsgBox.h"
-#include "WRoomList.h"
+#include "Login/SceneLogin.h"
+#include "Login/WLogin.h"
+#include "Login/WRegister.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
 #include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/HttpClient.h"
 #include "engine/Log.h"
+
+namespace {
+
+int now() { return TimeManager::singleton()->RunTick(); }
+
+engine::ValueMap* section(engine::ValueMap* dict, const char* key) { return LControl::getSectionByKey(dict, key); }
+bool hasDict(engine::ValueMap* dict, const char* key) { return section(dict, key) != nullptr; }
+std::string text(engine::ValueMap* dict, const char* key) {
+    return dict ? LPlistReader::getString(*dict, key) : std::string();
+}
+int integer(engine::ValueMap* dict, const char* key) { return dict ? LPlistReader::getInt(*dict, key) : 0; }
+
+template <class T>
+T* adopt(T* control, engine::Node* parent, int z = 0) {
+    if (control && parent) parent->addChild(control, z);
+    return control;
+}
+
+CommonLayout* layout() { return CommonLayout::singleton(); }
+bool visible(engine::Node* n) { return n && n->isVisible(); }
+void hide(engine::Node* n) {
+    if (n) n->setVisible(false);
+}
+
+void hideWaiting() {
+    if (CommonLayout* l = layout()) l->hideWaiting();
+}
+
+std::string salt() { return text(UIConfig::sharedConfig(), "requestSalt"); }
+
+// The address without its query: the part after "?" carries the phone number.
+std::string pathOnly(const std::string& url) { return url.substr(0, url.find('?')); }
+
+constexpr const char* kGetCode = "获取验证码";
+constexpr const char* kCodeFormat = "dssds";
+constexpr const char* kBindFormat = "dddssss";
+
+} // namespace
+
+// ---- reply and format readers -----------------------------------------------------------------
+
+bool parseBindReply(const std::string& body, BindReply& out) {
+    out = BindReply();
+    size_t bar = body.find('|');
+    if (bar == std::string::npos) return false;
+    std::string first = body.substr(0, bar);
+    size_t next = body.find('|', bar + 1);
+    out.text = body.substr(bar + 1, next == std::string::npos ? std::string::npos : next - bar - 1);
+    out.ok = first == "1";
+    return true;
+}
+
+bool formatConversions(const std::string& format, std::string& letters) {
+    letters.clear();
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        ++i;
+        if (i < format.size() && format[i] == '%') continue;
+        // Flags, width, one precision: a length modifier or odd spelling would change what is read.
+        auto digits = [&] {
+            while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+        };
+        while (i < format.size() && std::strchr("-+ #0", format[i])) ++i;
+        digits();
+        if (i < format.size() && format[i] == '.') {
+            ++i;
+            digits();
+        }
+        if (i >= format.size()) return false;
+        char c = format[i];
+        if (c == '*' || c == 'n') return false;
+        if (!std::strchr("diouxXeEfFgGaAcsp", c)) return false;
+        letters += c;
+    }
+    return true;
+}
+
+// ---- making -------------------------------------------------------------------------------------
 
 SceneHall* SceneHall::create() { return createHeld<SceneHall>(); }
 
@@ -27,11 +142,442 @@ SceneHall::SceneHall() {
 }
 
 SceneHall::~SceneHall() {
+    removeAllChildren();
     if (m_pRoomList) m_pRoomList->release();
-    if (m_pBack) m_pBack->release();
 }
 
-void SceneHall::visit() { visitWithSprites(); }
+void SceneHall::onEnter() { GameScene::onEnter(); }
+void SceneHall::onExit() { GameScene::onExit(); }
+
+WRoomList* SceneHall::getRoomList() {
+    if (!m_pRoomList) m_pRoomList = WRoomList::create();
+    return m_pRoomList;
+}
+
+int SceneHall::roomCount() {
+    WRoomList* list = getRoomList();
+    return list ? static_cast<int>(list->m_vRooms.size()) : 0;
+}
+
+LButton* SceneHall::getButton(const std::string& key) const {
+    for (const auto& b : m_vButtons)
+        if (b.first == key) return b.second;
+    return nullptr;
+}
+
+LButton* SceneHall::makeButton(const char* key, LControl* parent,
+                               void (SceneHall::*click)(LControl*, const engine::Vec2&)) {
+    LButton* b = click ? LButton::create(this, click) : LButton::create();
+    if (!b) return nullptr;
+    engine::ValueMap* hall = section(UIConfig::sharedDict(), "hall");
+    b->readFromPlist(hall, key);
+    adopt(b, parent);
+    m_vButtons.emplace_back(key, b);
+    return b;
+}
+
+void SceneHall::initialize() {
+    // 1
+    LUIManager* manager = getUIManager();
+    if (manager) manager->setName("Hall");
+    GameScene::initialize();
+    engine::ValueMap* hall = section(UIConfig::sharedDict(), "hall");
+    if (!hall) engine::log("SceneHall: the layout holds no \"hall\" section");
+    // 2
+    std::string bgm = text(hall, "bgm");
+    if (!bgm.empty()) {
+        m_sMusicName = bgm;
+        engine::Audio::getInstance()->preloadMusic(bgm.c_str());
+    }
+
+    // 3: the controls in creation order.
+    m_pBack = LWindow::create();
+    m_pBack->setFitScreen(true);
+    m_pBack->readFromPlist(hall, "back");
+    if (manager) manager->addControl(m_pBack);
+    m_pAniBack = adopt(LWindow::create(), m_pBack);
+    m_pMidBack = adopt(LWindow::create(), m_pBack);
+    m_pMidBack->setFitScreen(true);
+    m_pMidBack->readFromPlist(hall, "midBack");
+
+    engine::ValueMap* shouChong = section(hall, "wShouChong");
+    m_pShouChong = LWindow::create();
+    m_pShouChong->readFromPlist(hall, "wShouChong");
+    m_pShouChong->setVisible(false);
+    m_pShouChongBack = adopt(LWindow::create(), m_pShouChong);
+    m_pShouChongBack->readFromPlist(shouChong, "wback");
+    m_pShouChongPic = adopt(LWindow::create(), m_pShouChongBack);
+    m_pShouChongPic->readFromPlist(shouChong, "wShouChong");
+    for (const char* key : {"btnPick", "btnclose"}) {
+        LButton* b = adopt(LButton::create(this, &SceneHall::onBtnCloseClick), m_pShouChongBack);
+        b->readFromPlist(shouChong, key);
+        m_vButtons.emplace_back(std::string("wShouChong.") + key, b);
+    }
+
+    m_pContentRoot = adopt(LWindow::create(), m_pBack);
+    m_pContentRoot->setContentSize(m_pBack->getContentSize());
+    m_pContent = adopt(LWindow::create(), m_pContentRoot, 0);
+    m_pContent->readFromPlist(hall, "hallContent");
+    m_contentHome = m_pContent->getPosition();
+    m_pQuickStartTree = adopt(LWindow::create(), m_pBack);
+    m_pQuickStartTree->readFromPlist(hall, "quickStartTree");
+    m_quickStartHome = m_pQuickStartTree->getPosition();
+    makeButton("btnShouChong", m_pBack, &SceneHall::onBtnCloseClick)->setVisible(false);
+    makeButton("btnNotice", m_pBack, &SceneHall::onNoticeClick);
+    m_pMenu = adopt(LWindow::create(), m_pBack);
+    m_pMenu->readFromPlist(hall, "wMenu");
+    m_pMenu->setVisible(false);
+    m_menuHome = m_pMenu->getPosition();
+    m_pAccCenter = adopt(LWindow::create(), m_pBack);
+    m_pAccCenter->readFromPlist(hall, "bgAccCenter");
+    m_accCenterHome = m_pAccCenter->getPosition();
+    m_pBgDown = adopt(LWindow::create(), m_pBack);
+    m_pBgDown->readFromPlist(hall, "bgdown");
+    m_bgdownHome = m_pBgDown->getPosition();
+    m_pChkMenu = adopt(LCheckBox::create(this, &SceneHall::onBtnMenuClick), m_pAccCenter);
+    engine::ValueMap* menu = section(hall, "wMenu");
+    m_pChkMenu->readFromPlist(hasDict(menu, "btnMenu") ? menu : hall, "btnMenu");
+    m_pChkMenu->setChecked(true);
+    m_pBgDown->setVisible(true);
+
+    getRoomList();
+    if (m_pRoomList) {
+        m_pRoomList->readFromPlist(hall, "roomlist");
+        m_pRoomList->setVisible(false);
+        if (!m_pRoomList->getParent()) m_pBack->addChild(m_pRoomList);
+    }
+    if (hasDict(hall, "imgright1")) {
+        m_pImgRight1 = adopt(LImage::create(), m_pContentRoot);
+        m_pImgRight1->readFromPlist(hall, "imgright1");
+    }
+    m_pLightHW = adopt(LImage::create(), m_pBack);
+    m_pLightHW->readFromPlist(hall, "lightHW");
+    m_pLightHW->setScale(0.7f);
+    m_pLightDownShop = adopt(LImage::create(), m_pBgDown);
+    m_pLightDownShop->readFromPlist(hall, "lightdownshop");
+
+    if (CommonLayout* l = layout()) {
+        LButton* bag = adopt(LButton::create(l, &CommonLayout::onBtnBagClick), m_pBgDown);
+        bag->readFromPlist(hall, "btnBag");
+        m_vButtons.emplace_back("btnBag", bag);
+    }
+    makeButton("btnExchange", m_pBgDown, &SceneHall::onBtnExchangeClicked);
+    makeButton("btnHelp", m_pRoomList, &SceneHall::onbtnHelpClick);
+    makeButton("btnTask", m_pBgDown, &SceneHall::onbtnTaskClick);
+    makeButton("btnActivity", m_pMenu, &SceneHall::onbtnActivityClick);
+    makeButton("btnquickstarthall", m_pQuickStartTree, &SceneHall::onbtnQuickStartClick);
+    if (hasDict(hall, "btnGame")) makeButton("btnGame", m_pBgDown, &SceneHall::onbtnGameClick);
+    if (hasDict(hall, "btnEntertainment"))
+        makeButton("btnEntertainment", m_pBgDown, &SceneHall::onbtnEntertainmentClick);
+    if (hasDict(hall, "headbg")) {
+        m_pHeadBg = adopt(LImage::create(), m_pAccCenter);
+        m_pHeadBg->readFromPlist(hall, "headbg");
+        m_pHeadBg->setCanTouch(false);
+    }
+    makeButton("btnLeaderboard", m_pMenu, &SceneHall::onbtnLeaderboardClick);
+    if (hasDict(hall, "imgtxtname")) {
+        m_pImgTxtName = adopt(LImage::create(), m_pAccCenter);
+        m_pImgTxtName->readFromPlist(hall, "imgtxtname");
+    }
+    CommonLayout* l = layout();
+    m_pGoldBack = adopt(LWindow::create(), m_pAccCenter);
+    m_pGoldBack->readFromPlist(hall, "wGoldBack");
+    m_pGoldBack->setTag(1);
+    if (l) m_pGoldBack->setOnTouches(l, nullptr, nullptr, &CommonLayout::onBtnMallCLick);
+    if (l) {
+        LButton* pay = adopt(LButton::create(l, &CommonLayout::QuickPay), m_pAccCenter);
+        pay->readFromPlist(hall, "btnPay");
+        pay->setQVTag(7);
+        m_vButtons.emplace_back("btnPay", pay);
+    }
+    m_pImgTxtGold = adopt(LImage::create(), m_pAccCenter);
+    m_pImgTxtGold->readFromPlist(hall, "imgtxtgold");
+    m_pImgTxtGold->setCanTouch(false);
+    m_pImgGoldIcon = adopt(LImage::create(), m_pAccCenter);
+    m_pImgGoldIcon->readFromPlist(hall, "imggoldIcon");
+    m_pImgGoldIcon->setCanTouch(false);
+    m_pLbNickname = adopt(LLabelTTF::create(), m_pAccCenter);
+    m_pLbNickname->readFromPlist(hall, "nikename");
+    m_pLbGold = adopt(LLabelTTF::create(), m_pAccCenter);
+    m_pLbGold->readFromPlist(hall, "lbGold");
+    m_pSilverBack = adopt(LWindow::create(), m_pAccCenter);
+    m_pSilverBack->readFromPlist(hall, "wSilverBack");
+    if (l) {
+        m_pSilverBack->setOnTouches(l, nullptr, nullptr, &CommonLayout::onBtnMallCLick);
+        LButton* buy = adopt(LButton::create(l, &CommonLayout::onBtnMallCLick), m_pAccCenter);
+        buy->readFromPlist(hall, "btnBuy");
+        m_vButtons.emplace_back("btnBuy", buy);
+    }
+    m_pImgSilver = adopt(LImage::create(), m_pAccCenter);
+    m_pImgSilver->readFromPlist(hall, "imgSilver");
+    m_pImgSilver->setCanTouch(false);
+    m_pLbSilver = adopt(LLabelTTF::create(), m_pAccCenter);
+    m_pLbSilver->readFromPlist(hall, "lbSilver");
+    m_pLbLv = adopt(LLabelTTF::create(), m_pAccCenter);
+    m_pLbLv->readFromPlist(hall, "lbLv");
+    m_pHeadPic = adopt(LImage::create(), m_pAccCenter);
+    m_pHeadPic->readFromPlist(hall, "headPic");
+    m_pHeadPic->setOnTouches(this, nullptr, nullptr, &SceneHall::onbtnAccCenterClick);
+    makeButton("relogin", m_pAccCenter, &SceneHall::onReLoginClick);
+    if (l) {
+        LButton* shop = adopt(LButton::create(l, &CommonLayout::onBtnMallCLick),
+                              integer(hall, "ShopUpDown") == 1 ? m_pAccCenter : m_pBgDown);
+        shop->readFromPlist(hall, "btnShop");
+        shop->setTag(1);
+        m_vButtons.emplace_back("btnShop", shop);
+    }
+    makeButton("btnquickstart", m_pRoomList, &SceneHall::onbtnQuickStartClick);
+
+    // 53: the decorations.
+    if (engine::ValueMap* ani = section(hall, "Ani")) {
+        m_pAniBack->readFromPlist(ani, "wAniBack");
+        m_aniBackHome = m_pAniBack->getPosition();
+        if (hasDict(ani, "aniRunR") && hasDict(ani, "aniRunL")) {
+            m_pRunR = adopt(LWindow::create(), m_pAniBack);
+            m_pRunR->readFromPlist(ani, "aniRunR");
+            m_pRunR->setVisible(false);
+            m_pRunL = adopt(LWindow::create(), m_pAniBack);
+            m_pRunL->readFromPlist(ani, "aniRunL");
+            m_pRunL->setVisible(false);
+        }
+        if (hasDict(ani, "imgSunlight")) {
+            m_pSunlight = LImage::create();
+            m_pSunlight->readFromPlist(ani, "imgSunlight");
+            m_pSunlight->setScaleX(-m_pSunlight->getScaleX());
+            m_pMidBack->addChild(m_pSunlight, 8);
+            m_pSunlight->setCanTouch(false);
+            m_pSunlight->runAction(engine::RepeatForever::create(engine::Sequence::create(
+                engine::FadeTo::create(4, 220), engine::FadeTo::create(4, 0))));
+        }
+    }
+    makeButton("btnGift", m_pMenu, &SceneHall::onbtnGiftClick);
+    m_pBindHint = adopt(LWindow::create(), m_pAccCenter);
+    m_pBindHint->readFromPlist(hall, "wBindHint");
+    m_pBindHint->setVisible(true);
+    makeButton("btnSet", m_pMenu, &SceneHall::onbtnSetClick);
+    m_bNoCircular = integer(hall, "boNoCircular") == 1;
+    if (UIConfig::singeton()->isHaveMatch()) {
+        // No wheel layout: the rooms are the content.
+        m_pContent->setVisible(false);
+        if (m_pRoomList) m_pRoomList->setVisible(true);
+    }
+    if (hasDict(hall, "imgGameTitle")) {
+        m_pImgGameTitle = adopt(LImage::create(), m_pBack);
+        m_pImgGameTitle->readFromPlist(hall, "imgGameTitle");
+    }
+    buildBindPanel(hall);
+
+    // 4: no shop channel until the shop is built.
+    engine::log("WShop::hasShopChannel() == false");
+    hide(getButton("btnShop"));
+    hide(getButton("btnPay"));
+    hide(m_pLightDownShop);
+    hide(m_pLightHW);
+
+    // 6: the shared windows, each once, empty slots skipped.
+    if (manager && l) {
+        auto add = [manager](LControl* w) {
+            if (w && !w->getParent()) manager->addControl(w);
+        };
+        if (!l->m_pSetup) {
+            l->m_pSetup = WSetup::create();
+            if (l->m_pSetup) l->m_pSetup->setVisible(false);
+        }
+        add(reinterpret_cast<LControl*>(l->m_pSetup));
+        add(m_pShouChong);
+        add(reinterpret_cast<LControl*>(l->m_pReliefMsgBox));
+        add(m_pBindPanel);
+        add(reinterpret_cast<LControl*>(l->m_pMerchantDlg));
+        add(reinterpret_cast<LControl*>(l->m_pMsgBox));
+        add(reinterpret_cast<LControl*>(l->m_pMsgBoxInput));
+        // 7
+        manager->setOnKeypadClicked(this, &SceneHall::onKeypadBackClicked, nullptr);
+    }
+}
+
+void SceneHall::buildBindPanel(engine::ValueMap* hall) {
+    engine::ValueMap* bind = section(hall, "wBindPhone");
+    m_pBindPanel = LWindow::create();
+    m_pBindPanel->readFromPlist(hall, "wBindPhone");
+    m_pBindPanel->setVisible(false);
+    m_pBindBack = adopt(LWindow::create(), m_pBindPanel);
+    m_pBindBack->readFromPlist(bind, "wback");
+    for (const char* key : {"wtop", "wmiddle", "wbottom", "winName", "wpattern"}) {
+        LWindow* w = adopt(LWindow::create(), m_pBindBack);
+        w->readFromPlist(bind, key);
+    }
+    LWindow* pattern = adopt(LWindow::create(), m_pBindBack);
+    pattern->readFromPlist(bind, "wpattern");
+    pattern->setRotation(180);
+    pattern->setPosition(engine::Vec2(665, 70));
+    LWindow* titles[2] = {nullptr, nullptr};
+    const char* titleKeys[2] = {"titlePhone", "titleAuthCode"};
+    for (int i = 0; i < 2; ++i) {
+        titles[i] = adopt(LWindow::create(), m_pBindBack);
+        titles[i]->readFromPlist(bind, titleKeys[i]);
+    }
+    adopt(LWindow::create(), m_pBindBack)->readFromPlist(bind, "titleAcc");
+    for (LWindow* t : titles) adopt(LWindow::create(), t)->readFromPlist(bind, "boxBack");
+
+    m_pBtnBindClose = adopt(LButton::create(this, &SceneHall::onWBindClick), m_pBindBack);
+    m_pBtnBindClose->readFromPlist(bind, "btnclose");
+    m_pBtnBindOk = adopt(LButton::create(this, &SceneHall::onWBindClick), m_pBindBack);
+    m_pBtnBindOk->readFromPlist(bind, "btnok");
+    struct Box {
+        LEditBox** box;
+        const char* placeholder;
+        int max;
+    } boxes[2] = {{&m_pEdPhone, "请输入手机号码", 11}, {&m_pEdCode, "请输入验证码", 10}};
+    for (int i = 0; i < 2; ++i) {
+        LEditBox* e = adopt(LEditBox::create(this), titles[i]);
+        e->readFromPlist(bind, "edBox");
+        e->setPlaceHolder(boxes[i].placeholder);
+        e->setMaxLength(boxes[i].max);
+        e->setKeyboardType(engine::KEYBOARD_PHONE);
+        e->setOnImeShow(this, &SceneHall::onEdboxShow);
+        e->setOnImeHide(this, &SceneHall::onEdboxHide);
+        if (i == 0) e->setOnChanged(this, &SceneHall::onEdboxChange);
+        e->setVisible(false);
+        *boxes[i].box = e;
+    }
+    m_pBtnAuthCode = adopt(LButton::create(this, &SceneHall::onWBindClick), m_pBindBack);
+    m_pBtnAuthCode->readFromPlist(bind, "btnAuthCode");
+    m_pLbAuthCode = adopt(LLabelTTF::create(), m_pBtnAuthCode);
+    m_pLbAuthCode->readFromPlist(bind, "lbauthcode");
+    m_pBindText = adopt(LRichText::create(), m_pBindBack);
+    m_pBindText->readFromPlist(bind, "lbhint");
+    m_pBindText->setCaption(text(bind, "strhint"));
+    m_pLbOpHint = adopt(LLabelTTF::create(), m_pBindBack);
+    m_pLbOpHint->readFromPlist(bind, "lbophint");
+    m_pLbAccount = adopt(LLabelTTF::create(), m_pBindBack);
+    m_pLbAccount->readFromPlist(bind, "lbaccount");
+    m_sBindUrl = text(bind, "url");
+    m_sAuthCodeUrl = text(bind, "authcodeurl");
+    showAuthCodeHint(kGetCode);
+}
+
+void SceneHall::finalize() {
+    // The windows go with their children; the room list stays, emptied of the hall's buttons.
+    LUIManager* manager = getUIManager();
+    if (m_pRoomList) {
+        m_pRoomList->removeFromParent();
+        for (const char* key : {"btnHelp", "btnquickstart"})
+            if (LButton* b = getButton(key)) {
+                b->removeFromParent();
+                b->giveUpCreationReference();
+            }
+    }
+    for (LWindow* w : {m_pBack, m_pShouChong, m_pBindPanel}) {
+        if (!w) continue;
+        if (manager) manager->delControl(w);
+        w->giveUpCreationReference();
+    }
+    m_vButtons.clear();
+    // Optional controls are made again only when the layout holds them.
+    m_pImgRight1 = m_pImgTxtName = m_pHeadBg = m_pImgGameTitle = m_pSunlight = nullptr;
+    m_pRunR = m_pRunL = nullptr;
+    m_pBack = m_pShouChong = m_pBindPanel = m_pContent = nullptr;
+    m_bAuthCodeCounting = false;
+    m_nBindFromButton = 0;
+    GameScene::finalize();
+}
+
+// ---- opening, closing, frames ------------------------------------------------------------------
+
+void SceneHall::openScene() {
+    // 1, 2
+    GameScene::openScene();
+    showEnterAct(1);
+    // 3
+    m_pMenu->setVisible(false);
+    m_pChkMenu->setChecked(false);
+    onBtnMenuClick(nullptr, engine::Vec2());
+    Player* me = PlayerManager::Myself();
+    CommonLayout* l = layout();
+    // 5
+    if (!m_sMusicName.empty()) {
+        engine::Audio::getInstance()->playMusic(m_sMusicName.c_str(), true);
+        if (!UIConfig::singeton()->playBgm) engine::Audio::getInstance()->pauseMusic();
+    }
+    // 6, 7
+    m_pBindHint->setVisible(!me || me->m_sBoundPhone.empty());
+    if (me) {
+        m_pLbNickname->setCaption(me->getUserInfo().nickname, true);
+        if (!me->getHeadPath().empty()) m_pHeadPic->loadImage(me->getHeadPath().c_str());
+        // 11
+        m_nShownGold = me->getUserInfo().gold;
+        m_pLbGold->setCaption(formatMoney(m_nShownGold, true).c_str());
+        m_pLbSilver->setCaption(formatMoney(me->getUserInfo().diamonds, true).c_str());
+        char lv[24];
+        std::snprintf(lv, sizeof lv, "Lv %u", static_cast<unsigned>(me->getUserInfo().level));
+        m_pLbLv->setCaption(lv);
+    }
+    // 13
+    if (l) l->updateGoldShow();
+    // 15
+    if (l && UIConfig::singeton()->functionPrompt) l->showPrompt(3, 0);
+    // 18
+    updateForTheCasino();
+    // 19: one automatic quick game for an account registered in this run.
+    if (WRegister::s_bAutoQuickStart && !UIConfig::singeton()->showGuidelines) {
+        onbtnQuickStartClick(nullptr, engine::Vec2());
+        WRegister::s_bAutoQuickStart = false;
+    }
+}
+
+void SceneHall::closeScene() {
+    CommonLayout* l = layout();
+    if (l && visible(reinterpret_cast<engine::Node*>(l->m_pSetup))) hide(reinterpret_cast<engine::Node*>(l->m_pSetup));
+    GameScene::closeScene();
+    if (l && UIConfig::singeton()->functionPrompt) l->hidePrompt(0, true);
+    engine::Audio::getInstance()->stopMusic();
+}
+
+void SceneHall::visit() {
+    // 1
+    unsigned tick = static_cast<unsigned>(now());
+    if (m_pLightHW && tick - m_nLightTick > 69) {
+        if (m_pLightHW->getRotation() + 5 == 360) {
+            m_pLightHW->setRotation(0);
+            m_pLightDownShop->setRotation(0);
+        } else {
+            m_pLightHW->setRotation(m_pLightHW->getRotation() + 5);
+            m_pLightDownShop->setRotation(m_pLightDownShop->getRotation() + 5);
+        }
+        m_nLightTick = tick;
+    }
+    // 2 and 3
+    // The caption is rebuilt only when the gold changed.
+    if (Player* me = PlayerManager::Myself()) {
+        long long gold = me->getUserInfo().gold;
+        if (m_pLbGold && gold != m_nShownGold) {
+            m_nShownGold = gold;
+            m_pLbGold->setCaption(formatMoney(gold, true).c_str());
+        }
+    }
+    visitWithSprites();
+    if (SceneLogin* login = SceneLogin::existing())
+        if (WLogin* w = login->getLogin()) w->testConnectState();
+    // 4
+    if (m_bAuthCodeCounting) {
+        int remaining = 60 - (now() - m_nAuthCodeTick) / 1000;
+        if (remaining < 0) {
+            remaining = 0;
+            m_bAuthCodeCounting = false;
+        }
+        if (remaining != m_nShownCountdown) {
+            m_nShownCountdown = remaining;
+            if (remaining == 0) {
+                showAuthCodeHint(kGetCode);
+                m_pBtnAuthCode->setEnabled(true);
+            } else {
+                char t[16];
+                std::snprintf(t, sizeof t, "%d秒", remaining);
+                showAuthCodeHint(t);
+            }
+        }
+    }
+}
 
 void SceneHall::pauseSound() {
     GameScene::pauseSound();
@@ -42,22 +588,224 @@ void SceneHall::pauseSound() {
 void SceneHall::resumeSound() {
     GameScene::resumeSound();
     if (UIConfig::singeton()->playBgm) {
+        engine::log("Will resume Sound!");
         engine::Audio::getInstance()->resumeMusic();
         engine::Audio::getInstance()->resumeAllEffects();
+        engine::log("Sound resumed!");
     }
 }
 
-void SceneHall::setBindAuthCode(LControl*) { engine::log("SceneHall::setBindAuthCode: code put in"); }
+// ---- enter animation ------------------------------------------------------------------------------
 
-void SceneHall::onReLoginClick(LControl*, const engine::Vec2&) {
-    engine::log("SceneHall::onReLoginClick");
-    backFromSmallGames();
+void SceneHall::showEnterAct(int animate) {
+    float H = engine::Director::getInstance()->getWinSize().height;
+    m_pAccCenter->setPositionY(H);
+    m_pBgDown->setPositionY(-m_pBgDown->getContentSize().height - 10);
+    m_pQuickStartTree->setPositionY(-m_pQuickStartTree->getContentSize().height);
+    m_pContent->setPositionY(H + 100);
+    if (!animate) return;
+    if (m_pRunR && m_pRunL) {
+        m_pAniBack->stopAllActions();
+        m_pAniBack->setPosition(m_aniBackHome);
+        m_pAniBack->runAction(aniRunNiu());
+    }
+    for (engine::Node* n : {static_cast<engine::Node*>(m_pAccCenter), static_cast<engine::Node*>(m_pBgDown),
+                            static_cast<engine::Node*>(m_pQuickStartTree), static_cast<engine::Node*>(m_pContent)})
+        n->stopAllActions();
+    auto delayed = [this](const engine::Vec2& home, int a, int down) {
+        return engine::Sequence::create(engine::Delay::create(0.5f),
+                                        static_cast<engine::FiniteTimeAction*>(getActShake(home, a, down)));
+    };
+    m_pAccCenter->runAction(delayed(m_accCenterHome, 10, 1));
+    m_pBgDown->runAction(delayed(m_bgdownHome, 16, 0));
+    m_pQuickStartTree->runAction(delayed(m_quickStartHome, 30, 0));
+    LBaseSprite* timer = LBaseSprite::create(nullptr, nullptr, nullptr);
+    if (timer) {
+        timer->setLifeLen(static_cast<int>(0.5 * 1000 + 400));
+        timer->setOnDead(this, &SceneHall::actSecond);
+    }
 }
 
-void SceneHall::onbtnEntertainmentClick(LControl*, const engine::Vec2&) { CommonLayout::singleton()->showEntertainment(); }
+engine::Action* SceneHall::getActShake(const engine::Vec2& home, int a, int downward) {
+    float d = downward ? 1.f : -1.f;
+    float fa = static_cast<float>(a);
+    return engine::Sequence::create(engine::MoveTo::create(0.3f, engine::Vec2(home.x, home.y - d * fa)),
+                                    engine::Delay::create(0.05f),
+                                    engine::MoveBy::create(0.2f, engine::Vec2(0, d * 1.75f * fa)),
+                                    engine::MoveBy::create(0.2f, engine::Vec2(0, -d * 0.75f * fa)));
+}
+
+void SceneHall::actSecond(LBaseSprite*) {
+    // The timer may outlive a rebuilt hall: the new controls are the ones to move.
+    if (!isInitialized() || !m_pContent) return;
+    m_pContent->stopAllActions();
+    m_pContent->runAction(getActShake(m_contentHome, 30, 1));
+    for (const char* key : {"btnShop", "btnTask", "btnExchange", "btnBag"}) {
+        LButton* b = getButton(key);
+        if (!b) continue;
+        float r = static_cast<float>(lrand48() % 13 + 2);
+        b->runAction(engine::Sequence::create(engine::MoveBy::create(0.2f, engine::Vec2(0, r)),
+                                              engine::MoveBy::create(0.2f, engine::Vec2(0, -r))));
+    }
+}
+
+engine::Action* SceneHall::aniRunNiu() {
+    hide(m_pRunR);
+    hide(m_pRunL);
+    LWindow* r = m_pRunR;
+    LWindow* l = m_pRunL;
+    return engine::RepeatForever::create(engine::Sequence::create(
+        engine::Callback::create([r, l] {
+            r->setVisible(true);
+            l->setVisible(false);
+        }),
+        engine::MoveBy::create(5, engine::Vec2(1200, -50)), engine::Delay::create(10),
+        engine::Callback::create([r, l] {
+            r->setVisible(false);
+            l->setVisible(true);
+        }),
+        engine::MoveBy::create(5, engine::Vec2(-1200, 50)), engine::Delay::create(7)));
+}
+
+void SceneHall::setBtnsVisible(bool v) {
+    if (LButton* gift = getButton("btnGift")) gift->setVisible(v);
+    if (v) return;
+    if (LButton* quick = getButton("btnquickstart")) quick->setVisible(m_pRoomList && m_pRoomList->m_btSection != 2);
+}
+
+void SceneHall::updateForTheCasino() {
+    if (UIConfig::singeton()->storeReview) hide(getButton("btnLeaderboard"));
+}
+
+void SceneHall::setGoldCaption(const char* t) {
+    if (m_pLbGold && t) m_pLbGold->setCaption(t);
+    m_nShownGold = LLONG_MIN;
+}
+void SceneHall::setDiamondCaption(const char* t) {
+    if (m_pLbSilver && t) m_pLbSilver->setCaption(t);
+}
+
+// ---- buttons --------------------------------------------------------------------------------------
+
+void SceneHall::onbtnQuickStartClick(LControl* sender, const engine::Vec2&) {
+    Packets::CSDoFastPlay m;
+    bool hallButton = !sender || sender == getButton("btnquickstarthall");
+    m.gameKind = hallButton || !m_pRoomList ? 0 : m_pRoomList->m_btSection;
+    NetManager::SendPacket(&m);
+}
+
+void SceneHall::onbtnGiftClick(LControl* sender, const engine::Vec2&) {
+    CommonLayout* l = layout();
+    if (l && l->m_pReliefMsgBox) l->m_pReliefMsgBox->setPickedFlag(2);
+    Packets::CSRelief m;
+    m.take = 0;
+    NetManager::SendPacket(&m);
+    if (l && sender && UIConfig::singeton()->functionPrompt) l->hidePrompt(sender->getQVTag(), false);
+}
+
+void SceneHall::onbtnHelpClick(LControl*, const engine::Vec2&) {
+    CommonLayout* l = layout();
+    if (!l) return;
+    l->onBtnSetupClick(nullptr, engine::Vec2());
+    if (!l->m_pSetup) return;
+    l->m_pSetup->setHelpOnly(true);
+    l->m_pSetup->onBtnHelp(nullptr, engine::Vec2());
+}
+
+void SceneHall::onBtnExchangeClicked(LControl* sender, const engine::Vec2&) {
+    CommonLayout* l = layout();
+    if (l && sender && UIConfig::singeton()->functionPrompt) l->hidePrompt(sender->getQVTag(), false);
+}
+
+void SceneHall::onbtnGameClick(LControl*, const engine::Vec2&) {}
+
+void SceneHall::onbtnEntertainmentClick(LControl*, const engine::Vec2&) {
+    if (UIConfig::singeton()->closeTheCasino) {
+        hide(getButton("btnEntertainment"));
+        return;
+    }
+    if (CommonLayout* l = layout()) l->showEntertainment();
+}
+
+void SceneHall::onbtnLeaderboardClick(LControl*, const engine::Vec2&) {
+    CommonLayout* l = layout();
+    if (!l) return;
+    l->showLeaderboard();
+    if (UIConfig::singeton()->functionPrompt) l->hidePrompt(0, true);
+}
+
+void SceneHall::onbtnAccCenterClick(LControl*, const engine::Vec2&) {}
+
+void SceneHall::onbtnSetClick(LControl*, const engine::Vec2&) {
+    if (CommonLayout* l = layout()) l->onBtnSetupClick(nullptr, engine::Vec2());
+}
+
+void SceneHall::onNoticeClick(LControl*, const engine::Vec2&) {}
+
+void SceneHall::onbtnTaskClick(LControl*, const engine::Vec2&) {}
+
+void SceneHall::onbtnActivityClick(LControl*, const engine::Vec2&) {}
+
+void SceneHall::onBtnMenuClick(LControl* sender, const engine::Vec2&) {
+    // 1: a press during the slide is taken back.
+    if (m_pMenu->getNumberOfRunningActions() > 0) {
+        if (sender) m_pChkMenu->setChecked(!m_pChkMenu->isChecked());
+        return;
+    }
+    if (m_pChkMenu->isChecked()) {
+        m_pMenu->setVisible(true);
+        m_pMenu->setPositionY(720);
+        m_pMenu->runAction(engine::Sequence::create(
+            engine::MoveTo::create(0.3f, engine::Vec2(m_menuHome.x, m_menuHome.y - 10)),
+            engine::MoveBy::create(0.1f, engine::Vec2(0, 20)), engine::MoveBy::create(0.1f, engine::Vec2(0, -10))));
+    } else {
+        m_pMenu->runAction(engine::MoveTo::create(0.4f, engine::Vec2(m_menuHome.x, 720)));
+    }
+}
+
+void SceneHall::onBtnCloseClick(LControl* sender, const engine::Vec2&) {
+    if (!sender) return;
+    if (sender == getButton("wShouChong.btnclose")) m_pShouChong->setVisible(false);
+    else if (sender == getButton("btnShouChong")) m_pShouChong->setVisible(true);
+}
+
+// ---- back chain -------------------------------------------------------------------------------------
+
+void SceneHall::onKeypadBackClicked(LUIManager*) { onReLoginClick(nullptr, engine::Vec2()); }
+
+void SceneHall::onReLoginClick(LControl* sender, const engine::Vec2&) {
+    engine::log("SceneHall::onReLoginClick");
+    CommonLayout* l = layout();
+    // 1
+    if (l && visible(l->getGuideWindow())) return;
+    // 2
+    setBtnsVisible(true);
+    // 3
+    if (l && l->isWaiting()) return;
+    // 4
+    if (!m_pContent->isVisible() && !UIConfig::singeton()->isHaveMatch()) m_pContent->setVisible(true);
+    // 5: the first open window of the list closes.
+    if (l) {
+        engine::Node* box = reinterpret_cast<engine::Node*>(l->m_pMsgBox);
+        engine::Node* merchant = reinterpret_cast<engine::Node*>(l->m_pMerchantDlg);
+        if (visible(box)) return hide(box);
+        if (visible(merchant)) return hide(merchant);
+    }
+    if (visible(m_pShouChong)) return hide(m_pShouChong);
+    if (backFromSmallGames()) return;
+    if (visible(m_pBindPanel) && m_nBindFromButton == 1) return onWBindClick(m_pBtnBindClose, engine::Vec2());
+    if (l && l->m_pSetup) {
+        WSetup* setup = l->m_pSetup;
+        if (visible(setup->getChangeAccountPanel())) return setup->onCloseChangeAccount(nullptr, engine::Vec2());
+        if (visible(setup->getHelpPanel())) return setup->onCloseHelp(nullptr, engine::Vec2());
+        if (setup->isVisible() && sender != setup->getExitButton() && !visible(m_pBindPanel))
+            return setup->setVisible(false);
+    }
+    leaveHall();
+}
 
 bool SceneHall::backFromSmallGames() {
-    CommonLayout* common = CommonLayout::singleton();
+    CommonLayout* common = layout();
     WEntertainment* menu = common ? common->m_pEntertainment : nullptr;
     if (!menu || !menu->isVisible()) return false;
     LWindow* game = nullptr;
@@ -80,20 +828,209 @@ bool SceneHall::backFromSmallGames() {
     return true;
 }
 
-WRoomList* SceneHall::getRoomList() {
-    if (!m_pRoomList) m_pRoomList = WRoomList::create();
-    return m_pRoomList;
-}
-
-int SceneHall::roomCount() {
-    WRoomList* list = getRoomList();
-    return list ? static_cast<int>(list->m_vRooms.size()) : 0;
-}
-
-LWindow* SceneHall::getBack() {
-    if (!m_pBack) {
-        m_pBack = LWindow::create();
-        if (m_pBack) m_pBack->readFromPlist(LControl::getSectionByKey(UIConfig::sharedDict(), "hall"), "back");
+void SceneHall::leaveHall() {
+    Player* me = PlayerManager::Myself();
+    bool bound = me && !me->m_sBoundPhone.empty();
+    // 6
+    if (bound || visible(m_pBindPanel)) {
+        m_pEdCode->setVisible(false);
+        m_pEdPhone->setVisible(false);
+        m_pBindPanel->setVisible(false);
+        if (m_nBindFromButton == 1 && !bound) return;
+        SceneLogin* loginScene = SceneLogin::singleton();
+        WLogin* login = loginScene ? loginScene->getLogin() : nullptr;
+        if (UIConfig::singeton()->launchGameCenter) {
+            // The password goes to the game centre, which hands it back; it is never logged.
+            char params[512];
+            std::snprintf(params, sizeof params, "%s|%s|%s|%d|%d|%d", login ? login->getUserID().c_str() : "",
+                          login ? login->getPassword().c_str() : "", me ? me->getUserInfo().nickname : "",
+                          me ? me->m_nLovePoints : 0, me ? me->getUserInfo().gold : 0,
+                          me ? me->getUserInfo().diamonds : 0);
+            if (GameApplication* app = GameApplication::getInstance()) app->launchGameCenter(params);
+            engine::Director::getInstance()->end();
+            return;
+        }
+        CommonLayout* l = layout();
+        if (l && l->m_pMsgBanner) l->m_pMsgBanner->clearMsg();
+        SceneManager::changeScene(loginScene);
+        if (login) login->setConnected(false);
+        NetManager::Singleton()->Close();
+        return;
     }
-    return m_pBack;
+    // 7
+    if (UIConfig::singeton()->verType == 7) {
+        GameTool::andGameOutGame();
+        return;
+    }
+    onBtnBindClick(nullptr, engine::Vec2());
 }
+
+// ---- bind-phone panel ----------------------------------------------------------------------------------
+
+void SceneHall::onBtnBindClick(LControl* sender, const engine::Vec2&) {
+    // 1
+    m_pBindPanel->setVisible(true);
+    m_pEdCode->setVisible(true);
+    m_pEdPhone->setVisible(true);
+    m_pEdCode->setInputText("");
+    m_pEdPhone->setInputText("");
+    showPsdHint(" ");
+    Player* me = PlayerManager::Myself();
+    m_pLbAccount->setCaption(me ? me->getAccount() : "");
+    showAuthCodeHint(kGetCode);
+    // 3
+    if (!sender) {
+        m_nBindFromButton = 0;
+        return;
+    }
+    // 4
+    const char* number = GameTool::getPhoneNum();
+    if (number) {
+        std::string n = number;
+        size_t at = n.find("+86");
+        m_pEdPhone->setInputText(at == std::string::npos ? n : n.substr(at + 3, n.find("+86", at + 3) - at - 3));
+    }
+    m_nBindFromButton = 1;
+}
+
+void SceneHall::onWBindClick(LControl* sender, const engine::Vec2&) {
+    if (sender == m_pBtnBindClose) {
+        m_pEdCode->setVisible(false);
+        m_pEdPhone->setVisible(false);
+        if (m_nBindFromButton) m_pBindPanel->setVisible(false);
+        else onReLoginClick(nullptr, engine::Vec2());
+    } else if (sender == m_pBtnBindOk) {
+        HttpRequest(1);
+    } else if (sender == m_pBtnAuthCode) {
+        HttpRequest(0);
+    }
+}
+
+int SceneHall::HttpRequest(int way) {
+    const std::string& phone = m_pEdPhone->getInputText();
+    if (phone.size() <= 10) {
+        showPsdHint("请输入正确的手机号码");
+        return 0;
+    }
+    const std::string& code = m_pEdCode->getInputText();
+    if (way == 1 && code.size() != 6) {
+        showPsdHint("请输入6位验证码");
+        return 0;
+    }
+    std::string phoneEnc, codeEnc, letters;
+    URLEncode(phone, phoneEnc);
+    URLEncode(code, codeEnc);
+    char buf[2048];
+    std::string url, tag;
+    if (way == 0) {
+        if (!formatConversions(m_sAuthCodeUrl, letters) || letters != kCodeFormat) {
+            engine::log("SceneHall: the code address format does not take \"%%d %%s %%s %%d %%s\"; nothing sent");
+            return 0;
+        }
+        std::string account = m_pLbAccount->getCaption();
+        std::string accountEnc;
+        URLEncode(account, accountEnc);
+        std::snprintf(buf, sizeof buf, "%d%s", 2, account.c_str());
+        std::string sig = StatisticalData::md5Hex(std::string(buf) + salt());
+        std::snprintf(buf, sizeof buf, m_sAuthCodeUrl.c_str(), 2, accountEnc.c_str(), phoneEnc.c_str(), 2,
+                      sig.c_str());
+        url = buf;
+        tag = "Code";
+        m_sCodePhone = phone;
+    } else {
+        if (!formatConversions(m_sBindUrl, letters) || letters != kBindFormat) {
+            engine::log("SceneHall: the bind address format does not take \"%%d %%d %%d %%s %%s %%s %%s\"; nothing sent");
+            return 0;
+        }
+        Player* me = PlayerManager::Myself();
+        int chr = me ? me->getChrId() : 0;
+        char token[48];
+        std::snprintf(token, sizeof token, "%ld_%d", static_cast<long>(std::time(nullptr)),
+                      static_cast<int>(lrand48() % 1000000));
+        std::snprintf(buf, sizeof buf, "%d|%d|%d|%s|%s|%s", 1001, chr, 2, code.c_str(), phone.c_str(), token);
+        std::string sig = StatisticalData::md5Hex(std::string(buf) + salt());
+        std::snprintf(buf, sizeof buf, m_sBindUrl.c_str(), 1001, chr, 2, codeEnc.c_str(), phoneEnc.c_str(), token,
+                      sig.c_str());
+        url = buf;
+        tag = "bind";
+        showAuthCodeHint(kGetCode);
+    }
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setUrl(url);
+    request->setRequestType(engine::HttpRequest::Type::GET);
+    request->setTag(tag);
+    request->setResponseCallback(this, &SceneHall::httpResponse);
+    if (!engine::HttpClient::getInstance()->send(request)) {
+        engine::log("SceneHall: the %s request was refused: %s", tag.c_str(), pathOnly(url).c_str());
+        return 0;
+    }
+    if (way == 0) engine::log("地址：%s", pathOnly(url).c_str());
+    if (CommonLayout* l = layout()) l->showWaiting("请稍后。。。", true);
+    return 1;
+}
+
+void SceneHall::httpResponse(engine::HttpClient*, engine::HttpResponse* response) {
+    hideWaiting();
+    if (!response || !response->getRequest()) return;
+    if (response->getResponseCode() != 200) {
+        engine::log(" ERROR %ld = %s", response->getResponseCode(), response->getErrorBuffer().c_str());
+        return;
+    }
+    const std::vector<char>& data = response->getResponseData();
+    if (data.empty()) return;
+    BindReply reply;
+    if (!parseBindReply(std::string(data.begin(), data.end()), reply)) {
+        engine::log("SceneHall: the bind service's reply holds no \"|\"");
+        return;
+    }
+    if (response->getRequest()->getTag() != "bind") {
+        if (reply.ok) {
+            m_nAuthCodeTick = now();
+            m_bAuthCodeCounting = true;
+            m_nShownCountdown = -1;
+            m_pBtnBindOk->setEnabled(true);
+            m_pBtnAuthCode->setEnabled(false);
+        }
+        showPsdHint(reply.text.c_str());
+        return;
+    }
+    if (reply.ok) {
+        if (CommonLayout* l = layout())
+            if (l->m_pMsgBox) l->m_pMsgBox->showMsg(reply.text, true, false);
+        m_pBindPanel->setVisible(false);
+        m_pEdCode->setVisible(false);
+        m_pEdPhone->setVisible(false);
+        m_pLbAccount->setCaption(" ");
+        if (Player* me = PlayerManager::Myself()) me->m_sBoundPhone = m_sCodePhone;
+        showPsdHint(reply.text.c_str());
+        // Opened by the leaving chain: go on leaving. The chain itself would stop at the
+        // message box just shown, and the player would stay.
+        if (!m_nBindFromButton) return leaveHall();
+        onWBindClick(m_pBtnBindClose, engine::Vec2());
+    }
+    showPsdHint(reply.text.c_str());
+}
+
+void SceneHall::showPsdHint(const char* t) {
+    if (m_pLbOpHint) m_pLbOpHint->setCaption(t ? t : "");
+}
+
+void SceneHall::showAuthCodeHint(const char* t) {
+    if (!m_pLbAuthCode) return;
+    m_pLbAuthCode->setCaption(t ? t : "");
+    centreAuthCodeLabel();
+}
+
+void SceneHall::centreAuthCodeLabel() {
+    float x = (m_pBtnAuthCode->getContentSize().width - m_pLbAuthCode->getContentSize().width) / 2;
+    m_pLbAuthCode->setPositionX(x);
+}
+
+void SceneHall::setBindAuthCode(LControl*) {
+    if (m_pEdCode) m_pEdCode->setInputText(m_sBindAuthCode);
+    engine::log("SceneHall::setBindAuthCode: code put in");
+}
+
+void SceneHall::onEdboxShow(QVTextFieldTTF*) { m_pBindBack->setPositionY(m_pBindBack->getPositionY() + 50); }
+void SceneHall::onEdboxHide(QVTextFieldTTF*) { m_pBindBack->setPositionY(m_pBindBack->getPositionY() - 50); }
+void SceneHall::onEdboxChange(QVTextFieldTTF*) {}

@@ -3,8 +3,8 @@
 #include "engine/Ref.h"
 
 namespace {
-// Tests that make objects without stepping a frame leave them in the autorelease pool;
-// drain it at the end like a last frame would.
+// Linked into every test binary. Tests that make objects without stepping a frame leave them in
+// the autorelease pool; drain it at the end like a last frame would.
 class PoolDrain : public ::testing::Environment {
 public:
     void TearDown() override { engine::AutoreleasePool::getInstance()->clear(); }

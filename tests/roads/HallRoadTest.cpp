@@ -1,0 +1,49 @@
+// From the login scene into the hall against the local server and out again by the back key:
+// a fresh account has no bound phone, so the first back offers the binding panel and the
+// second one leaves for the login scene.
+#include <gtest/gtest.h>
+
+#include "Programs.h"
+#include "Screenshot.h"
+#include "TempDir.h"
+
+using namespace roads;
+
+namespace {
+
+TEST(HallRoadTest, LoginThenTheHallThenBackTwiceToTheLoginScene) {
+    support::TempDir dir;
+    ServerRun server(dir.path());
+    ASSERT_TRUE(server.ok()) << readFile(dir.file("server.out"));
+    std::string config = server.writeClientConfig();
+
+    int status = runClient(dir.path(), config,
+                           "wait 100         # splash and version\n"
+                           "expect-scene login\n"
+                           "tap back account\n"
+                           "text \"road01\"\n"
+                           "tap back password\n"
+                           "text \"secret\"\n"
+                           "tap back btnStart\n"
+                           "wait 60\n"
+                           "expect-scene hall\n"
+                           "wait 60          # the enter animation\n"
+                           "screenshot " + dir.file("hall.png") + "\n"
+                           "key back         # no phone bound: the binding is offered\n"
+                           "wait 5\n"
+                           "expect-scene hall\n"
+                           "screenshot " + dir.file("bind.png") + "\n"
+                           "key back\n"
+                           "wait 10\n"
+                           "expect-scene login\n"
+                           "quit\n");
+    std::string output = readFile(dir.file("client.out"));
+    ASSERT_EQ(status, 0) << output;
+    support::PngImage hall, bind;
+    ASSERT_TRUE(hall.load(dir.file("hall.png")));
+    ASSERT_TRUE(bind.load(dir.file("bind.png")));
+    // The panel covers the middle of the hall.
+    EXPECT_FALSE(support::colorNear(hall.at(150, 270), bind.at(150, 270), 8));
+}
+
+} // namespace
