@@ -40,7 +40,7 @@ TEST(LoginRoadTest, SplashThenVersionFromTheLocalServerThenLogin) {
     ASSERT_EQ(status, 0) << output;
 
     // The version reply came from the local server, through the configured address.
-    EXPECT_NE(output.find("version reply received, status 200"), std::string::npos) << output;
+    EXPECT_NE(output.find("SceneLogin::onHttpRequestCompleted - version"), std::string::npos) << output;
     bool versionServed = false;
     for (const std::string& line : server.logLines())
         if (line.find("\"http\":\"/version\",\"status\":200") != std::string::npos) versionServed = true;
@@ -52,6 +52,44 @@ TEST(LoginRoadTest, SplashThenVersionFromTheLocalServerThenLogin) {
     ASSERT_TRUE(login.load(dir.file("login.png")));
     EXPECT_EQ(login.width, 960);
     EXPECT_EQ(login.height, 540);
+}
+
+// The launch arguments another app hands over fill the boxes; the first opening after the
+// splash logs in with them by itself and the server accepts the login.
+TEST(LoginRoadTest, LaunchArgumentsLogInByThemselves) {
+    support::TempDir dir;
+    ServerRun server(dir.path());
+    ASSERT_TRUE(server.ok()) << readFile(dir.file("server.out"));
+    std::string config = server.writeClientConfig();
+
+    int status = runClient(dir.path(), config,
+                           "wait 150         # splash, login scene, connect, login, result\n"
+                           "expect-scene hall\n"
+                           "quit\n",
+                           {"--args", "road01|secret|x|y|z|w"});
+    std::string output = readFile(dir.file("client.out"));
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("SceneLogin::onHttpRequestCompleted - version"), std::string::npos) << output;
+
+    // The server's frames, in order: its greeting, then the login with the account the
+    // arguments carried, then its acceptance.
+    std::vector<std::string> order;
+    std::string loginLine, resultLine;
+    for (const std::string& line : server.logLines()) {
+        for (const char* name : {"\"SCConnect\"", "\"CSLogin\"", "\"SCLogin\""}) {
+            if (line.find(std::string("\"name\":") + name) == std::string::npos) continue;
+            order.push_back(name);
+            if (order.back() == "\"CSLogin\"") loginLine = line;
+            if (order.back() == "\"SCLogin\"") resultLine = line;
+        }
+    }
+    std::vector<std::string> expected = {"\"SCConnect\"", "\"CSLogin\"", "\"SCLogin\""};
+    ASSERT_EQ(order, expected) << readFile(server.logFile());
+    EXPECT_NE(loginLine.find("\"account\":\"road01\""), std::string::npos) << loginLine;
+    EXPECT_NE(loginLine.find("\"password\":\"(hidden)\""), std::string::npos) << loginLine;
+    EXPECT_EQ(loginLine.find("secret"), std::string::npos) << loginLine;
+    EXPECT_NE(resultLine.find("\"result\":0"), std::string::npos) << resultLine;
+    EXPECT_NE(resultLine.find("\"account\":\"road01\""), std::string::npos) << resultLine;
 }
 
 } // namespace

@@ -935,12 +935,13 @@ void WLogin::onMsgboxInputError(LControl*) {
         engine::Director::getInstance()->end();
         return;
     }
+    // A failed move or redirect in the hall, a room or at a table leaves no connection behind.
+    // The scene's opening resets the panel, so the change comes first.
+    if (SceneLogin* scene = SceneLogin::existing())
+        if (SceneManager::scene() && SceneManager::scene() != scene) SceneManager::changeScene(scene);
     m_pLbHint->setVisible(false);
     int v = verType();
     if (v != 4 && v != 5) m_pLoginPanel->setVisible(true);
-    // A failed move or redirect in the hall, a room or at a table leaves no connection behind.
-    if (SceneLogin* scene = SceneLogin::existing())
-        if (SceneManager::scene() && SceneManager::scene() != scene) SceneManager::changeScene(scene);
 }
 
 bool WLogin::testConnectState() {
