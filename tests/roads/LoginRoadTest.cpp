@@ -93,3 +93,43 @@ TEST(LoginRoadTest, LaunchArgumentsLogInByThemselves) {
 }
 
 } // namespace
+
+namespace {
+
+// The login a run of the client made, from the server's log: its CSLogin lines.
+std::vector<std::string> loginLines(const ServerRun& server) {
+    std::vector<std::string> lines;
+    for (const std::string& line : server.logLines())
+        if (line.find("\"name\":\"CSLogin\"") != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+// A login remembers the account; the next start logs in with it by itself, and no stored
+// byte holds the password.
+TEST(LoginRoadTest, ARememberedAccountLogsInAtTheNextStart) {
+    support::TempDir dir;
+    ServerRun server(dir.path());
+    ASSERT_TRUE(server.ok()) << readFile(dir.file("server.out"));
+    std::string config = server.writeClientConfig();
+    const std::string script = "wait 150\nexpect-scene hall\nquit\n";
+
+    ASSERT_EQ(runClient(dir.path(), config, script, {"--args", "road02|pa55word|x|y|z|w"}), 0)
+        << readFile(dir.file("client.out"));
+    std::string record = readFile(dir.path() + "writable/vantorSerious.dat");
+    EXPECT_NE(record.find("Account=\"road02\""), std::string::npos) << record;
+    EXPECT_NE(record.find("Password=\"enc1:"), std::string::npos) << record;
+    EXPECT_EQ(record.find("pa55word"), std::string::npos) << record;
+
+    ASSERT_EQ(runClient(dir.path(), config, script), 0) << readFile(dir.file("client.out"));
+    std::vector<std::string> logins = loginLines(server);
+    ASSERT_EQ(logins.size(), 2u) << readFile(server.logFile());
+    EXPECT_NE(logins[1].find("\"account\":\"road02\""), std::string::npos) << logins[1];
+    // The same password digest as the first time: the server accepted both.
+    int results = 0;
+    for (const std::string& line : server.logLines())
+        if (line.find("\"name\":\"SCLogin\"") != std::string::npos && line.find("\"result\":0") != std::string::npos)
+            ++results;
+    EXPECT_EQ(results, 2) << readFile(server.logFile());
+}

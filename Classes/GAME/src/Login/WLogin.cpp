@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AccountRecord.h"
 #include "CommonLayout.h"
 #include "CreateHeld.h"
 #include "Firefly.h"
@@ -19,6 +20,7 @@
 #include "LPlistReader.h"
 #include "Player.h"
 #include "PlayerManager.h"
+#include "ProtectedText.h"
 #include "Packets/LoginPackets.h"
 #include "SceneLogin.h"
 #include "SceneManager.h"
@@ -33,6 +35,7 @@
 #include "engine/Armature.h"
 #include "engine/ArmatureDataManager.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
@@ -971,5 +974,47 @@ void WLogin::onQifanLogin(LControl*) {}
 void WLogin::onAndGameLogin(LControl*) {}
 void WLogin::onGetShareAward(LControl*) {}
 void WLogin::sendPushBind() {}
-void WLogin::readAccRecord() {}
-void WLogin::saveAccRecord(const std::string&, const std::string&, int) {}
+// ---- remembered account ---------------------------------------------------------------------------
+
+namespace {
+
+std::string accountRecordPath() { return engine::FileUtils::getInstance()->getWritablePath() + kAccountRecordFile; }
+
+} // namespace
+
+void WLogin::readAccRecord() {
+    std::string path = accountRecordPath();
+    AccountRecord record;
+    bool fromFile = false;
+    if (engine::FileUtils::getInstance()->isFileExist(path)) {
+        std::string bytes = engine::FileUtils::getInstance()->getStringFromFile(path);
+        fromFile = readAccountRecord(bytes.data(), bytes.size(), record);
+    }
+    if (!fromFile) {
+        record.account = UIConfig::readStr("Account", "");
+        record.password = UIConfig::readStr("Password", "");
+        record.idCode = UIConfig::readInt("IDCode", 0);
+    }
+    std::string password;
+    if (!revealText(record.password, password)) engine::log("WLogin: the remembered password cannot be read");
+    if (m_pEditAccount) m_pEditAccount->setInputText(record.account);
+    if (m_pEditPassword) m_pEditPassword->setInputText(password);
+    if (m_pCmbIdTypes) m_pCmbIdTypes->setItemIndex(record.idCode);
+}
+
+void WLogin::saveAccRecord(const std::string& account, const std::string& password, int idType) {
+    AccountRecord record;
+    record.account = account;
+    record.password = protectText(password);
+    record.idCode = idType;
+    if (record.password.empty() && !password.empty()) engine::log("WLogin: no password key, the password is not kept");
+    std::string path = accountRecordPath();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::string old = files->isFileExist(path) ? files->getStringFromFile(path) : std::string();
+    std::string bytes = writeAccountRecord(&old, record);
+    if (!files->writeFileAtomic(path, bytes.data(), bytes.size()))
+        engine::log("WLogin: %s could not be written, the settings keep the account", kAccountRecordFile);
+    UIConfig::writeStr("Account", record.account);
+    UIConfig::writeStr("Password", record.password);
+    UIConfig::writeInt("IDCode", record.idCode);
+}
