@@ -10,6 +10,7 @@
 
 #include "CommonLayout.h"
 #include "GameApplication.h"
+#include "HostNatives.h"
 #include "LButton.h"
 #include "LComboBox.h"
 #include "LEditBox.h"
@@ -18,6 +19,7 @@
 #include "Login/WLogin.h"
 #include "Login/WRegister.h"
 #include "Md5.h"
+#include "Packets/PacketCatalogue.h"
 #include "Hall/SceneHall.h"
 #include "Reward/WNotice.h"
 #include "SceneManager.h"
@@ -82,6 +84,16 @@ protected:
             res.status = r.status;
             res.set_content(r.body, "text/xml");
         });
+        http_.server().Get(R"(/pay/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++hits_["pay"];
+            exchanges_.push_back({req.path, {}});
+            for (const auto& [key, value] : req.params) exchanges_.back().params[key] = value;
+            rawTarget_ = req.target;
+            Reply r = replies_["pay"];
+            res.status = r.status;
+            res.set_content(r.body, "text/plain");
+        });
         http_.start();
         UIConfig* c = UIConfig::singeton();
         saved_ = *c;
@@ -93,6 +105,7 @@ protected:
         c->storeReview = false;
         c->closeTheCasino = false;
         c->verType = 0;
+        c->channelLoginUrl = "http://127.0.0.1:" + std::to_string(http_.port());
         scene_->currentBuild = 0;
         scene_->lowestBuild = -1;
         scene_->itemDescVersion = 2;
@@ -147,6 +160,8 @@ protected:
     std::mutex mutex_;
     std::map<std::string, Reply> replies_;
     std::map<std::string, int> hits_;
+    std::vector<startup_test::Hit> exchanges_;
+    std::string rawTarget_;
     UIConfig saved_;
 };
 
@@ -576,6 +591,137 @@ TEST_F(SceneLoginTest, TheFirstRunIsMarkedAndReportedOnce) {
     EXPECT_TRUE(SceneLogin::checkFirstRun());
     ASSERT_TRUE(stats.waitFor(2));
     StatisticalData::singeton()->setService("", "");
+}
+
+// ---- channel logins -----------------------------------------------------------------------------
+
+struct ExchangeCase {
+    const char* name;
+    int verType;
+    void (*native)(const char*, const char*);
+    const char* path;
+    // Query keys and values expected, from the host's texts "c&d%1" and "k 2".
+    std::map<std::string, std::string> params;
+};
+std::ostream& operator<<(std::ostream& os, const ExchangeCase& c) { return os << c.name; }
+
+class ChannelExchangeTest : public SceneLoginTest, public ::testing::WithParamInterface<ExchangeCase> {};
+
+TEST_P(ChannelExchangeTest, TheHostsTextsGoOutEncoded100msLater) {
+    const ExchangeCase& c = GetParam();
+    UIConfig::singeton()->verType = c.verType;
+    serve("pay", 200, "0|no");
+    c.native("c&d%1", "k 2");
+    frame(50);
+    EXPECT_EQ(hits("pay"), 0);
+    EXPECT_FALSE(waiting());
+    frame(60);
+    // Past the 100 ms the exchange starts (the host's call is taken over at the next frame).
+    EXPECT_TRUE(until([this] { return waiting(); }));
+    ASSERT_TRUE(until([&] {
+        engine::HttpClient::getInstance()->waitForResponses(5);
+        return boxShowing();
+    }));
+    std::lock_guard<std::mutex> lock(mutex_);
+    ASSERT_EQ(exchanges_.size(), 1u);
+    EXPECT_EQ(exchanges_[0].path, c.path);
+    std::map<std::string, std::string> expected = c.params;
+    expected["regMac"] = "860123456789012345";
+    expected["regVer"] = "10";
+    EXPECT_EQ(exchanges_[0].params, expected);
+    // Nothing of the host's texts went into the query raw.
+    EXPECT_EQ(rawTarget_.find("c&d"), std::string::npos) << rawTarget_;
+    EXPECT_EQ(rawTarget_.find("%1"), std::string::npos) << rawTarget_;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Channels, ChannelExchangeTest,
+    ::testing::Values(
+        ExchangeCase{"Qihoo", 4, &HostNatives::loginRequest360, "/pay/360/wap/getauth.aspx",
+                     {{"appkey", "k 2"}, {"code", "c&d%1"}, {"rnd", "000000"}, {"channel", "360apk"}, {"version", "1"}}},
+        ExchangeCase{"Baidu", 5, &HostNatives::loginRequestBaidu, "/pay/baidu/wap/getauth.aspx",
+                     {{"appid", "c&d%1"}, {"code", "k 2"}, {"rnd", "000000"}, {"channel", "baidu"}}},
+        ExchangeCase{"Qifan", 6, &HostNatives::loginRequestQifan, "/pay/qifan/getacc.aspx",
+                     {{"appid", "k 2"}, {"userid", "c&d%1"}, {"channel", "qifan"}}},
+        ExchangeCase{"AndGame", 7, &HostNatives::loginRequestAndGame, "/pay/g10086/getacc.aspx",
+                     {{"appid", "53"}, {"userid", "k 2"}, {"p", "c&d%1"}, {"channel", "andgame"}}}),
+    [](const ::testing::TestParamInfo<ExchangeCase>& info) { return std::string(info.param.name); });
+
+struct ReplyCase {
+    const char* name;
+    const char* tag;
+    int status;
+    const char* body;
+    // Logs in with account "acc" and token "tok"; else the box shows this text.
+    const char* box;
+    const char* userId;
+    const char* accessToken;
+};
+std::ostream& operator<<(std::ostream& os, const ReplyCase& c) { return os << c.name; }
+
+class ChannelReplyTest : public SceneLoginTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(ChannelReplyTest, LogsInWithTheTokenOrUnlocksTheScreen) {
+    const ReplyCase& c = GetParam();
+    UIConfig::singeton()->verType = std::string(c.tag) == "360" ? 4 : 5;
+    login_->m_s360UserId = "before";
+    login_->m_s360AccessToken = "before";
+    login_->getAccountBox()->setInputText("typed");
+    serve("pay", c.status, c.body);
+    if (std::string(c.tag) == "360") login_->on360Login(nullptr);
+    else login_->onBaiduLogin(nullptr);
+    EXPECT_TRUE(waiting());
+    if (c.box) {
+        ASSERT_TRUE(until([&] {
+            engine::HttpClient::getInstance()->waitForResponses(5);
+            return boxShowing();
+        }));
+        EXPECT_EQ(boxText(), c.box);
+        EXPECT_FALSE(waiting());
+        EXPECT_EQ(login_->getUserID(), "typed");
+        EXPECT_EQ(login_->m_s360UserId, "before");
+        return;
+    }
+    bool accepted = false;
+    ASSERT_TRUE(until([&] {
+        engine::HttpClient::getInstance()->waitForResponses(5);
+        return accepted || (accepted = server_.waitForClient(1));
+    }));
+    EXPECT_EQ(login_->getUserID(), "acc");
+    EXPECT_EQ(login_->m_s360UserId, c.userId);
+    EXPECT_EQ(login_->m_s360AccessToken, c.accessToken);
+    ASSERT_TRUE(until([this] { return login_->isConnected(); }));
+    greet(server_, "127.0.0.1", server_.port());
+    LoopbackServer::Frame f;
+    ASSERT_TRUE(next(server_, f));
+    ASSERT_TRUE(next(server_, f));
+    ASSERT_EQ(f.id, Packets::Id::CSLogin);
+    login_test::LoginBody body;
+    ASSERT_TRUE(login_test::parseLogin(f.body, body, false));
+    EXPECT_EQ(body.account, "acc");
+    EXPECT_EQ(body.digest, "tok");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ChannelReplyTest,
+    ::testing::Values(ReplyCase{"QihooFour", "360", 200, "1|acc|tok|uid", nullptr, "uid", ""},
+                      ReplyCase{"QihooSeven", "360", 200, "1|acc|tok|uid|x|y|at6", nullptr, "uid", "at6"},
+                      ReplyCase{"BaiduThree", "baidu", 200, "1|acc|tok", nullptr, "", "before"},
+                      ReplyCase{"Refused", "360", 200, "0|账号已冻结", "账号已冻结", nullptr, nullptr},
+                      ReplyCase{"ServerError", "360", 500, "1|acc|tok", "登录失败：网络错误，请稍后再试。", nullptr, nullptr},
+                      ReplyCase{"OneField", "baidu", 200, "1", "登录失败：网络错误，请稍后再试。", nullptr, nullptr}),
+    [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SceneLoginTest, ARefusedExchangeUnlocksTheScreen) {
+    UIConfig::singeton()->channelLoginUrl = "http://127.0.0.1:" + std::to_string(support::unusedLoopbackPort());
+    UIConfig::singeton()->verType = 6;
+    login_->onQifanLogin(nullptr);
+    ASSERT_TRUE(until([&] {
+        engine::HttpClient::getInstance()->waitForResponses(5);
+        return boxShowing();
+    }));
+    EXPECT_EQ(boxText(), "登录失败：网络错误，请稍后再试。");
+    EXPECT_FALSE(waiting());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include "ChannelLogin.h"
 #include "Crypto.h"
 #include "Log.h"
 
@@ -52,6 +53,7 @@ bool WebServices::start(int port, std::string* error) {
         res.set_content(valid ? "1" : "0", "text/plain");
         log_.http(req.path, res.status, JsonFields().add("record", record).add("valid", valid ? 1 : 0));
     });
+    channels_.addRoutes(s, log_);
     s.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (res.status == 404) log_.http(req.path, 404, JsonFields());
     });

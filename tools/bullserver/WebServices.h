@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "ChannelLogin.h"
 #include "FrameLog.h"
 #include "ServerConfig.h"
 
@@ -34,6 +35,7 @@ public:
 private:
     ServerConfig config_;
     FrameLog& log_;
+    ChannelLogin channels_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;

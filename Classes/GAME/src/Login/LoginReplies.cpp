@@ -58,3 +58,17 @@ bool readNoticeList(const char* bytes, size_t length, std::vector<NOTICEITEM>& n
     }
     return true;
 }
+
+bool readChannelReply(const std::string& tag, const std::string& body, ChannelReply& reply) {
+    std::vector<std::string> fields;
+    split(body, "|", fields);
+    if (fields.size() < 2) return false;
+    auto field = [&fields](size_t i) { return i < fields.size() ? fields[i] : std::string(); };
+    reply.success = fields[0] == "1";
+    reply.text = fields[1];
+    if (!reply.success) return true;
+    reply.token = field(2);
+    if (tag == "360" || tag == "baidu") reply.userId = field(3);
+    if (tag == "360") reply.accessToken = field(6);
+    return true;
+}

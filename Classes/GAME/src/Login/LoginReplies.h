@@ -44,3 +44,18 @@ bool readVersionAnswer(const char* bytes, size_t length, VersionAnswer& answer);
 // The root's first "notice" child and every sibling element after it, in document order.
 // False for a body that is not XML or has no root.
 bool readNoticeList(const char* bytes, size_t length, std::vector<NOTICEITEM>& notices);
+
+// A channel login exchange's reply: "|"-separated result, account (or the message), token,
+// channel user id, two unused fields, the 360 access token.
+struct ChannelReply {
+    bool success = false;
+    // The game account, or the service's message on failure.
+    std::string text;
+    std::string token;
+    std::string userId;
+    std::string accessToken;
+};
+
+// False for a reply of fewer than two fields. The user id is read for "360" and "baidu", the
+// access token for "360" only (missing fields read as empty).
+bool readChannelReply(const std::string& tag, const std::string& body, ChannelReply& reply);

@@ -295,12 +295,19 @@ void SceneLogin::onHttpRequestCompleted(engine::HttpClient*, engine::HttpRespons
         applyVersionAnswer(answer);
         return;
     }
-    if (tag == "itemdesc" || tag == "360" || tag == "baidu" || tag == "qifan" || tag == "andgame") {
+    bool channel = tag == "360" || tag == "baidu" || tag == "qifan" || tag == "andgame";
+    if (tag == "itemdesc" || channel) {
         if (!ok) {
             engine::log("获取最新%s失败，错误码：%ld，信息：%s", tag.c_str(), status, response->getErrorBuffer().c_str());
+            // A failed exchange does not leave the screen locked.
+            if (channel && m_pLogin) m_pLogin->onChannelExchangeFailed();
             return;
         }
         if (tag == "itemdesc") onItemDescReply(response);
+        else if (m_pLogin) {
+            const std::vector<char>& body = response->getResponseData();
+            m_pLogin->onChannelExchangeReply(tag, std::string(body.begin(), body.end()));
+        }
         return;
     }
     if (tag == "notice") return;

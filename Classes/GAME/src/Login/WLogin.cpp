@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "AccountRecord.h"
+#include "LoginReplies.h"
 #include "CommonLayout.h"
 #include "CreateHeld.h"
 #include "Firefly.h"
@@ -36,6 +37,7 @@
 #include "engine/ArmatureDataManager.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
@@ -968,10 +970,89 @@ void WLogin::onSmsPayEnd(LControl*) {
 
 // ---- later features -------------------------------------------------------------------------------
 
-void WLogin::on360Login(LControl*) {}
-void WLogin::onBaiduLogin(LControl*) {}
-void WLogin::onQifanLogin(LControl*) {}
-void WLogin::onAndGameLogin(LControl*) {}
+// ---- channel logins -------------------------------------------------------------------------------
+
+namespace {
+
+std::string encoded(const std::string& value) {
+    std::string out;
+    URLEncode(value, out);
+    return out;
+}
+
+} // namespace
+
+void WLogin::sendChannelExchange(const char* tag, const std::string& pathAndQuery) {
+    showWaiting("正在登录，请稍候...");
+    m_bLogined = false;
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setUrl(UIConfig::singeton()->channelLoginUrl + pathAndQuery);
+    request->setRequestType(engine::HttpRequest::Type::GET);
+    request->setTag(tag);
+    if (SceneLogin* scene = SceneLogin::existing())
+        request->setResponseCallback(scene, &SceneLogin::onHttpRequestCompleted);
+    if (!engine::HttpClient::getInstance()->send(request)) onChannelExchangeFailed();
+}
+
+std::string WLogin::channelDevice() const {
+    const char* imei = GameApplication::getInstance()->getIMEI();
+    return encoded(imei ? imei : "") + "&regVer=" + std::to_string(UIConfig::singeton()->versionBuild);
+}
+
+// Every value goes into the query URL-encoded: a host code holding "&" or "%" must not
+// change the query (the service decodes the same text).
+void WLogin::on360Login(LControl*) {
+    engine::log("WLogin::on360Login-----");
+    sendChannelExchange("360", "/pay/360/wap/getauth.aspx?appkey=" + encoded(m_sChannelApp) + "&code=" +
+                                   encoded(m_sChannelToken) + "&rnd=000000&channel=360apk&regMac=" + channelDevice() +
+                                   "&version=1");
+}
+
+void WLogin::onBaiduLogin(LControl*) {
+    engine::log("WLogin::onBaiduLogin-----");
+    sendChannelExchange("baidu", "/pay/baidu/wap/getauth.aspx?appid=" + encoded(m_sChannelApp) + "&code=" +
+                                     encoded(m_sChannelToken) + "&rnd=000000&channel=baidu&regMac=" + channelDevice());
+}
+
+void WLogin::onQifanLogin(LControl*) {
+    engine::log("WLogin::onQifanLogin-----");
+    sendChannelExchange("qifan", "/pay/qifan/getacc.aspx?appid=" + encoded(m_sChannelApp) + "&userid=" +
+                                     encoded(m_sChannelToken) + "&channel=qifan&regMac=" + channelDevice());
+}
+
+void WLogin::onAndGameLogin(LControl*) {
+    engine::log("WLogin::onAndGameLogin-----");
+    sendChannelExchange("andgame", "/pay/g10086/getacc.aspx?appid=53&userid=" + encoded(m_sChannelApp) + "&p=" +
+                                       encoded(m_sChannelToken) + "&channel=andgame&regMac=" + channelDevice());
+}
+
+void WLogin::onChannelExchangeFailed() {
+    hideWaiting();
+    if (WMsgBox* box = msgBox()) box->showMsg("登录失败：网络错误，请稍后再试。", true, false);
+}
+
+void WLogin::onChannelExchangeReply(const std::string& tag, const std::string& body) {
+    ChannelReply reply;
+    if (!readChannelReply(tag, body, reply)) {
+        engine::log("WLogin: the %s login reply is too short", tag.c_str());
+        onChannelExchangeFailed();
+        return;
+    }
+    if (!reply.success) {
+        hideWaiting();
+        if (WMsgBox* box = msgBox()) box->showMsg(reply.text, true, false);
+        return;
+    }
+    if (m_pEditAccount) m_pEditAccount->setInputText(reply.text);
+    m_sLoginToken = reply.token;
+    if (tag == "360") {
+        m_s360UserId = reply.userId;
+        m_s360AccessToken = reply.accessToken;
+    } else if (tag == "baidu") {
+        m_s360UserId = reply.userId;
+    }
+    onLoginClick(m_pBtnLogin, engine::Vec2());
+}
 void WLogin::onGetShareAward(LControl*) {}
 void WLogin::sendPushBind() {}
 // ---- remembered account ---------------------------------------------------------------------------
