@@ -99,6 +99,8 @@ struct DamagedCase {
     const char* name;
     const char* bytes;
 };
+std::ostream& operator<<(std::ostream& os, const DamagedCase& c) { return os << c.name; }
+
 class DamagedRecordTest : public AccountRecordTest, public ::testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DamagedRecordTest, ReadsTheSettingsAndIsRebuiltOnSaving) {
@@ -118,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedRecordTest,
                          ::testing::Values(DamagedCase{"Cut", "<Root><acc Account=\"x"},
                                            DamagedCase{"NotXml", "\x01\x02garbage"},
                                            DamagedCase{"NoAcc", "<Root><other/></Root>"},
-                                           DamagedCase{"OtherRoot", "<Top><other/></Top>"}),
+                                           DamagedCase{"OtherRoot", "<Top><other/></Top>"},
+                                           DamagedCase{"StrayTextAfterRoot", "<Root>swoRoRoot>swoRoot>\n</Root>ot>\n</Root>\n"}),
                          [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AccountRecordTest, AMissingAttributeReadsAsEmpty) {

@@ -29,7 +29,9 @@ bool readAccountRecord(const char* bytes, size_t length, AccountRecord& record) 
     return true;
 }
 
-std::string writeAccountRecord(const std::string* old, const AccountRecord& record) {
+namespace {
+
+std::string writeInto(const std::string* old, const AccountRecord& record) {
     tinyxml2::XMLDocument doc;
     bool loaded = old && !old->empty() && doc.Parse(old->data(), old->size()) == tinyxml2::XML_SUCCESS;
     tinyxml2::XMLElement* root = loaded ? doc.RootElement() : nullptr;
@@ -50,4 +52,17 @@ std::string writeAccountRecord(const std::string* old, const AccountRecord& reco
     tinyxml2::XMLPrinter printer;
     doc.Print(&printer);
     return std::string(printer.CStr(), printer.CStrSize() > 0 ? static_cast<size_t>(printer.CStrSize() - 1) : 0);
+}
+
+} // namespace
+
+std::string writeAccountRecord(const std::string* old, const AccountRecord& record) {
+    std::string bytes = writeInto(old, record);
+    // What the old file carried besides the record may not print back as a document that
+    // parses (the parser lets stray text after the root pass): then only the record is kept.
+    AccountRecord back;
+    if (readAccountRecord(bytes.data(), bytes.size(), back) && back.account == record.account &&
+        back.password == record.password && back.idCode == record.idCode)
+        return bytes;
+    return writeInto(nullptr, record);
 }
