@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "DesktopHost.h"
+#include "HostBridge.h"
 #include "EventScript.h"
 #include "NativeEntry.h"
 #include "UIConfig.h"
@@ -32,6 +33,7 @@ const char kUsage[] =
     "  --size WxH                       frame size in pixels (default 960x540)\n"
     "  --screenshot PATH                write the last frame as a PNG\n"
     "  --writable DIR                   the writable directory (settings store, caches, captures)\n"
+    "  --key-dir DIR                    the folder of the password key (default ~/.config/bullclient)\n"
     "  --channel CODE                   the host's channel code\n"
     "  --device-id ID, --imsi ID        device identifiers the host reports\n"
     "  --provider NAME                  carrier name the host reports\n"
@@ -49,6 +51,7 @@ struct Options {
     bool headless = false;
     long frames = -1;  // run until the window closes
     std::string writable;
+    std::string keyDir;
     std::string screenshot;
     int width = 960, height = 540;
     std::string config;
@@ -101,6 +104,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                 error = std::string("bad frame count \"") + v + "\"";
                 return false;
             }
+        } else if (a == "--key-dir") {
+            const char* v = next();
+            if (!v) return false;
+            o.keyDir = v;
         } else if (a == "--writable" || a == "--screenshot" || a == "--config" || a == "--events") {
             const char* v = next();
             if (!v) return false;
@@ -144,6 +151,7 @@ int main(int argc, char** argv) {
     Options opt;
     if (!parseOptions(argc, argv, opt, error)) return usageError(error);
     if (!opt.writable.empty()) FileUtils::getInstance()->setWritablePath(opt.writable);
+    if (!opt.keyDir.empty()) HostBridge::setKeyDir(opt.keyDir);
     if (!opt.config.empty()) {
         char* full = realpath(opt.config.c_str(), nullptr);
         if (!full) {

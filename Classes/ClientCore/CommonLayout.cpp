@@ -244,7 +244,7 @@ void CommonLayout::onBtnMallCLick(LControl* sender, const engine::Vec2&) {
     if (tab == -1) tab = 0;
     if (tab == 0 && !WShop::hasShopChannel(nullptr)) {
         SceneLogin* login = SceneLogin::singleton();
-        if (login) login->m_sDownloadUrl = UIConfig::configText("update", "officialDownUrl");
+        if (login) login->newVersionUrl = UIConfig::configText("update", "officialDownUrl");
         if (m_pMsgBox)
             m_pMsgBox->showMsg("您目前游戏版本不包含支付功能，需要更新至官方版本进行游戏么？", true, true, login,
                                &SceneLogin::onUpdateMsgbox);

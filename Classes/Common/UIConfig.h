@@ -6,6 +6,11 @@
 
 #include "engine/Value.h"
 
+// Scheme and host of the channel web-login service (a build setting).
+#ifndef BULL_CHANNEL_LOGIN_URL
+#define BULL_CHANNEL_LOGIN_URL "http://127.0.0.1:9180"
+#endif
+
 class UIConfig {
 public:
     // The one object; constructed and filled by loadSetupParams on first use, never destroyed.
@@ -99,4 +104,6 @@ public:
     bool closeTheCasino = false;
     bool storeReview = false;
     bool showGuidelines = false;
+    // The channel web-login service's base address.
+    std::string channelLoginUrl = BULL_CHANNEL_LOGIN_URL;
 };

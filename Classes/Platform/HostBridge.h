@@ -62,6 +62,14 @@ public:
     // The host activity's static openUrl.
     virtual void openUrl(const char* /*address*/) {}
 
+    // The 32-byte key that protects stored passwords; none when it cannot be had. The base
+    // keeps it in a file readable by the user only, made at random on first use, in the key
+    // folder (outside the writable directory).
+    virtual std::optional<std::vector<unsigned char>> protectedKey();
+    // The key folder; empty restores the default (the user's configuration folder).
+    static void setKeyDir(const std::string& dir);
+    static std::string keyDir();
+
     // The bridge in use: the installed one, else the desktop host. Never null.
     static HostBridge* current();
     // Installs a bridge (not owned; it must outlive its use); null goes back to the desktop host.

@@ -198,8 +198,8 @@ TEST_F(Actions, QuickPayWithoutGoodsFallsBackToTheOfficialOfferOnlyWhenAsked) {
     layout()->QuickPay(3, 0, true);
     ASSERT_TRUE(box()->isVisible());
     EXPECT_EQ(shownText(box()->getMsg()), kOfficialOffer);
-    EXPECT_EQ(SceneLogin::singleton()->m_sDownloadUrl, UIConfig::configText("update", "officialDownUrl"));
-    EXPECT_FALSE(SceneLogin::singleton()->m_sDownloadUrl.empty());
+    EXPECT_EQ(SceneLogin::singleton()->newVersionUrl, UIConfig::configText("update", "officialDownUrl"));
+    EXPECT_FALSE(SceneLogin::singleton()->newVersionUrl.empty());
     EXPECT_EQ(log_.countContaining("qpid = 3"), 2u);
 }
 

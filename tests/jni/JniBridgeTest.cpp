@@ -427,7 +427,8 @@ TEST_F(JniBridgeTest, NativesFromAJavaThreadWaitForTheMainThread) {
     onJavaThread("nativeLogin", "a|b");
     frame(10);
     EXPECT_STREQ(GameApplication::getInstance()->getArgs(), "a|b");
-    EXPECT_EQ(takeCalls(), "");
+    // The only host call on the way: the 360 exchange's device id.
+    EXPECT_EQ(takeCalls(), "getDeviceId()");
     GameApplication::getInstance()->setArgs("");
 }
 

@@ -1,4 +1,4 @@
-// From the login scene into the hall against the local server and out again by the back key:
+// Into the hall with launch arguments against the local server and out again by the back key:
 // a fresh account has no bound phone, so the first back offers the binding panel and the
 // second one leaves for the login scene.
 #include <gtest/gtest.h>
@@ -18,14 +18,7 @@ TEST(HallRoadTest, LoginThenTheHallThenBackTwiceToTheLoginScene) {
     std::string config = server.writeClientConfig();
 
     int status = runClient(dir.path(), config,
-                           "wait 100         # splash and version\n"
-                           "expect-scene login\n"
-                           "tap back account\n"
-                           "text \"road01\"\n"
-                           "tap back password\n"
-                           "text \"secret\"\n"
-                           "tap back btnStart\n"
-                           "wait 60\n"
+                           "wait 150         # splash, login scene, launch-argument login\n"
                            "expect-scene hall\n"
                            "wait 60          # the enter animation\n"
                            "screenshot " + dir.file("hall.png") + "\n"
@@ -36,7 +29,8 @@ TEST(HallRoadTest, LoginThenTheHallThenBackTwiceToTheLoginScene) {
                            "key back\n"
                            "wait 10\n"
                            "expect-scene login\n"
-                           "quit\n");
+                           "quit\n",
+                           {"--args", "road01|secret|x|y|z|w"});
     std::string output = readFile(dir.file("client.out"));
     ASSERT_EQ(status, 0) << output;
     support::PngImage hall, bind;

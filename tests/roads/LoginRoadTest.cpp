@@ -40,7 +40,7 @@ TEST(LoginRoadTest, SplashThenVersionFromTheLocalServerThenLogin) {
     ASSERT_EQ(status, 0) << output;
 
     // The version reply came from the local server, through the configured address.
-    EXPECT_NE(output.find("version reply received, status 200"), std::string::npos) << output;
+    EXPECT_NE(output.find("SceneLogin::onHttpRequestCompleted - version"), std::string::npos) << output;
     bool versionServed = false;
     for (const std::string& line : server.logLines())
         if (line.find("\"http\":\"/version\",\"status\":200") != std::string::npos) versionServed = true;
@@ -54,4 +54,82 @@ TEST(LoginRoadTest, SplashThenVersionFromTheLocalServerThenLogin) {
     EXPECT_EQ(login.height, 540);
 }
 
+// The launch arguments another app hands over fill the boxes; the first opening after the
+// splash logs in with them by itself and the server accepts the login.
+TEST(LoginRoadTest, LaunchArgumentsLogInByThemselves) {
+    support::TempDir dir;
+    ServerRun server(dir.path());
+    ASSERT_TRUE(server.ok()) << readFile(dir.file("server.out"));
+    std::string config = server.writeClientConfig();
+
+    int status = runClient(dir.path(), config,
+                           "wait 150         # splash, login scene, connect, login, result\n"
+                           "expect-scene hall\n"
+                           "quit\n",
+                           {"--args", "road01|secret|x|y|z|w"});
+    std::string output = readFile(dir.file("client.out"));
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("SceneLogin::onHttpRequestCompleted - version"), std::string::npos) << output;
+
+    // The server's frames, in order: its greeting, then the login with the account the
+    // arguments carried, then its acceptance.
+    std::vector<std::string> order;
+    std::string loginLine, resultLine;
+    for (const std::string& line : server.logLines()) {
+        for (const char* name : {"\"SCConnect\"", "\"CSLogin\"", "\"SCLogin\""}) {
+            if (line.find(std::string("\"name\":") + name) == std::string::npos) continue;
+            order.push_back(name);
+            if (order.back() == "\"CSLogin\"") loginLine = line;
+            if (order.back() == "\"SCLogin\"") resultLine = line;
+        }
+    }
+    std::vector<std::string> expected = {"\"SCConnect\"", "\"CSLogin\"", "\"SCLogin\""};
+    ASSERT_EQ(order, expected) << readFile(server.logFile());
+    EXPECT_NE(loginLine.find("\"account\":\"road01\""), std::string::npos) << loginLine;
+    EXPECT_NE(loginLine.find("\"password\":\"(hidden)\""), std::string::npos) << loginLine;
+    EXPECT_EQ(loginLine.find("secret"), std::string::npos) << loginLine;
+    EXPECT_NE(resultLine.find("\"result\":0"), std::string::npos) << resultLine;
+    EXPECT_NE(resultLine.find("\"account\":\"road01\""), std::string::npos) << resultLine;
+}
+
 } // namespace
+
+namespace {
+
+// The login a run of the client made, from the server's log: its CSLogin lines.
+std::vector<std::string> loginLines(const ServerRun& server) {
+    std::vector<std::string> lines;
+    for (const std::string& line : server.logLines())
+        if (line.find("\"name\":\"CSLogin\"") != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+// A login remembers the account; the next start logs in with it by itself, and no stored
+// byte holds the password.
+TEST(LoginRoadTest, ARememberedAccountLogsInAtTheNextStart) {
+    support::TempDir dir;
+    ServerRun server(dir.path());
+    ASSERT_TRUE(server.ok()) << readFile(dir.file("server.out"));
+    std::string config = server.writeClientConfig();
+    const std::string script = "wait 150\nexpect-scene hall\nquit\n";
+
+    ASSERT_EQ(runClient(dir.path(), config, script, {"--args", "road02|pa55word|x|y|z|w"}), 0)
+        << readFile(dir.file("client.out"));
+    std::string record = readFile(dir.path() + "writable/vantorSerious.dat");
+    EXPECT_NE(record.find("Account=\"road02\""), std::string::npos) << record;
+    EXPECT_NE(record.find("Password=\"enc1:"), std::string::npos) << record;
+    EXPECT_EQ(record.find("pa55word"), std::string::npos) << record;
+
+    ASSERT_EQ(runClient(dir.path(), config, script), 0) << readFile(dir.file("client.out"));
+    std::vector<std::string> logins = loginLines(server);
+    ASSERT_EQ(logins.size(), 2u) << readFile(server.logFile());
+    EXPECT_NE(logins[1].find("\"account\":\"road02\""), std::string::npos) << logins[1];
+    // The same password digest as the first time: the server accepted both.
+    int results = 0;
+    for (const std::string& line : server.logLines())
+        if (line.find("\"name\":\"SCLogin\"") != std::string::npos && line.find("\"result\":0") != std::string::npos)
+            ++results;
+    EXPECT_EQ(results, 2) << readFile(server.logFile());
+}

@@ -114,8 +114,8 @@ int runClient(const std::string& dir, const std::string& config, const std::stri
               const std::vector<std::string>& extra, int timeoutMs) {
     std::string scriptFile = dir + "script.txt";
     std::ofstream(scriptFile) << script;
-    std::vector<std::string> args{BULL_CLIENT_EXE, "--headless", "--writable", dir + "writable", "--events", scriptFile,
-                                  "--frames", "900"};
+    std::vector<std::string> args{BULL_CLIENT_EXE, "--headless", "--writable", dir + "writable", "--key-dir",
+                                  dir + "keys", "--events", scriptFile, "--frames", "900"};
     if (!config.empty()) {
         args.push_back("--config");
         args.push_back(config);

@@ -72,7 +72,7 @@ TEST_F(Mall, TheTabsSwitchTheShopsAndATabTappedAgainKeepsItsShop) {
 
 TEST_F(Mall, WithoutAPayChannelTheRechargeTabOffersTheOfficialBuild) {
     useChannels({});
-    SceneLogin::singleton()->m_sDownloadUrl.clear();
+    SceneLogin::singleton()->newVersionUrl.clear();
     mall()->show(WMall::kRecharge);
     EXPECT_TRUE(mall()->isVisible());
     EXPECT_FALSE(shop()->isVisible());
@@ -81,7 +81,7 @@ TEST_F(Mall, WithoutAPayChannelTheRechargeTabOffersTheOfficialBuild) {
     ASSERT_TRUE(layout()->m_pMsgBox->isVisible());
     EXPECT_EQ(corewin_test::shownText(layout()->m_pMsgBox->getMsg()),
               "您目前游戏版本不包含支付功能，需要更新至官方版本进行游戏么？");
-    EXPECT_EQ(SceneLogin::singleton()->m_sDownloadUrl, "http://127.0.0.1:9/official.apk");
+    EXPECT_EQ(SceneLogin::singleton()->newVersionUrl, "http://127.0.0.1:9/official.apk");
     // The goods tab works as usual.
     layout()->m_pMsgBox->setVisible(false);
     mall()->show(WMall::kGoods);

@@ -94,7 +94,7 @@ TEST(DesktopRunner, StartsLikeThePhoneAndAsksTheConfiguredVersionAddress) {
     // The host options were taken by the host layer, the frame shape chose the layout.
     EXPECT_EQ(output.find("unknown option"), std::string::npos) << output;
     EXPECT_NE(output.find("ipad.plist"), std::string::npos) << output;
-    EXPECT_NE(output.find("SceneLogin: version reply received, status 200"), std::string::npos) << output;
+    EXPECT_NE(output.find("SceneLogin::onHttpRequestCompleted - version"), std::string::npos) << output;
     // The last frame is the login scene's, at the frame's size.
     support::PngImage shot;
     ASSERT_TRUE(shot.load(dir.file("out.png"))) << output;

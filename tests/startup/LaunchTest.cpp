@@ -136,7 +136,7 @@ TEST_F(SplashTest, ReadsTheLayoutAfterOneSecondAndLeavesAfterTwo) {
     EXPECT_EQ(hits[0].params["v"], std::to_string(minutes));
 
     // The login scene gets the reply on the main thread.
-    const char* reply = "SceneLogin: version reply received, status 200";
+    const char* reply = "SceneLogin::onHttpRequestCompleted - version";
     for (int i = 0; i < 500 && startup_test::countLines(log_, reply) == 0; ++i) {
         engine::HttpClient::getInstance()->waitForResponses(10);
         frame();
@@ -248,7 +248,9 @@ TEST_F(LifeCycleTest, LaunchArgumentsDeliveredJustBeforeTheResumeLogInAgain) {
     host.join();
     NativeEntry::onResume();
 
-    EXPECT_STREQ(app()->getArgs(), "acc|pwd|1");
+    // The login scene's opening took the text over (three fields fill no box).
+    const char* left = app()->getArgs();
+    EXPECT_TRUE(!left || !*left) << left;
     EXPECT_EQ(SceneManager::scene(), SceneLogin::singleton());
     EXPECT_EQ(SceneManager::lastScene(), hall);
     EXPECT_FALSE(window->isConnected());
@@ -293,9 +295,13 @@ TEST_F(LifeCycleTest, LaunchTextFromAnotherApp) {
     EXPECT_EQ(SceneManager::scene(), hall);
 
     // Pieces 0 and 2 are percent-decoded; with the hall current the login starts again.
+    // The login scene takes the text over into its boxes.
     app()->launchedFromOtherApp("u%31&p%32&x%33&y%34&z&w");
-    EXPECT_STREQ(app()->getArgs(), "u1|p%32|x3|y%34|z|w");
     EXPECT_EQ(SceneManager::scene(), SceneLogin::singleton());
+    WLogin* login = SceneLogin::singleton()->getLogin();
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->getUserID(), "u1");
+    EXPECT_EQ(login->getPassword(), "p%32");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "StartupFixture.h"
 
+#include "HostBridge.h"
+
 #include <chrono>
 
 #include "GameScene.h"
@@ -41,6 +43,8 @@ bool RecordingServer::waitFor(size_t n) {
 
 ClientTest::ClientTest(int width, int height, bool pixels) {
     dir_.useAsWritablePath();
+    // The password key of remembered accounts stays in the test's folder too.
+    HostBridge::setKeyDir(dir_.path() + "keys");
     now_ = timeval{1700000000, 0};
     TimeManager::setClock([this] { return now_; });
     TimeManager::singleton()->Init();

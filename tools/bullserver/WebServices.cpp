@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include "ChannelLogin.h"
 #include "Crypto.h"
 #include "Log.h"
 #include "Payments.h"
@@ -73,6 +74,7 @@ bool WebServices::start(int port, std::string* error) {
         res.set_content(answer, "text/plain; charset=utf-8");
         log_.http(req.path, 200, JsonFields().add("ok", answer[0] == '1' ? 1 : 0));
     });
+    channels_.addRoutes(s, log_);
     s.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (res.status == 404) log_.http(req.path, 404, JsonFields());
     });

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "BindPhone.h"
+#include "ChannelLogin.h"
 #include "FrameLog.h"
 #include "ServerConfig.h"
 
@@ -36,6 +37,7 @@ private:
     ServerConfig config_;
     FrameLog& log_;
     BindPhone bind_;
+    ChannelLogin channels_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AccountRecord.h"
+#include "LoginReplies.h"
 #include "CommonLayout.h"
 #include "CreateHeld.h"
 #include "Firefly.h"
@@ -19,6 +21,7 @@
 #include "LPlistReader.h"
 #include "Player.h"
 #include "PlayerManager.h"
+#include "ProtectedText.h"
 #include "Packets/LoginPackets.h"
 #include "SceneLogin.h"
 #include "SceneManager.h"
@@ -33,6 +36,8 @@
 #include "engine/Armature.h"
 #include "engine/ArmatureDataManager.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 
@@ -935,12 +940,13 @@ void WLogin::onMsgboxInputError(LControl*) {
         engine::Director::getInstance()->end();
         return;
     }
+    // A failed move or redirect in the hall, a room or at a table leaves no connection behind.
+    // The scene's opening resets the panel, so the change comes first.
+    if (SceneLogin* scene = SceneLogin::existing())
+        if (SceneManager::scene() && SceneManager::scene() != scene) SceneManager::changeScene(scene);
     m_pLbHint->setVisible(false);
     int v = verType();
     if (v != 4 && v != 5) m_pLoginPanel->setVisible(true);
-    // A failed move or redirect in the hall, a room or at a table leaves no connection behind.
-    if (SceneLogin* scene = SceneLogin::existing())
-        if (SceneManager::scene() && SceneManager::scene() != scene) SceneManager::changeScene(scene);
 }
 
 bool WLogin::testConnectState() {
@@ -964,11 +970,132 @@ void WLogin::onSmsPayEnd(LControl*) {
 
 // ---- later features -------------------------------------------------------------------------------
 
-void WLogin::on360Login(LControl*) {}
-void WLogin::onBaiduLogin(LControl*) {}
-void WLogin::onQifanLogin(LControl*) {}
-void WLogin::onAndGameLogin(LControl*) {}
+// ---- channel logins -------------------------------------------------------------------------------
+
+namespace {
+
+std::string encoded(const std::string& value) {
+    std::string out;
+    URLEncode(value, out);
+    return out;
+}
+
+} // namespace
+
+void WLogin::sendChannelExchange(const char* tag, const std::string& pathAndQuery) {
+    showWaiting("正在登录，请稍候...");
+    m_bLogined = false;
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setUrl(UIConfig::singeton()->channelLoginUrl + pathAndQuery);
+    request->setRequestType(engine::HttpRequest::Type::GET);
+    request->setTag(tag);
+    if (SceneLogin* scene = SceneLogin::existing())
+        request->setResponseCallback(scene, &SceneLogin::onHttpRequestCompleted);
+    if (!engine::HttpClient::getInstance()->send(request)) onChannelExchangeFailed();
+}
+
+std::string WLogin::channelDevice() const {
+    const char* imei = GameApplication::getInstance()->getIMEI();
+    return encoded(imei ? imei : "") + "&regVer=" + std::to_string(UIConfig::singeton()->versionBuild);
+}
+
+// Every value goes into the query URL-encoded: a host code holding "&" or "%" must not
+// change the query (the service decodes the same text).
+void WLogin::on360Login(LControl*) {
+    engine::log("WLogin::on360Login-----");
+    sendChannelExchange("360", "/pay/360/wap/getauth.aspx?appkey=" + encoded(m_sChannelApp) + "&code=" +
+                                   encoded(m_sChannelToken) + "&rnd=000000&channel=360apk&regMac=" + channelDevice() +
+                                   "&version=1");
+}
+
+void WLogin::onBaiduLogin(LControl*) {
+    engine::log("WLogin::onBaiduLogin-----");
+    sendChannelExchange("baidu", "/pay/baidu/wap/getauth.aspx?appid=" + encoded(m_sChannelApp) + "&code=" +
+                                     encoded(m_sChannelToken) + "&rnd=000000&channel=baidu&regMac=" + channelDevice());
+}
+
+void WLogin::onQifanLogin(LControl*) {
+    engine::log("WLogin::onQifanLogin-----");
+    sendChannelExchange("qifan", "/pay/qifan/getacc.aspx?appid=" + encoded(m_sChannelApp) + "&userid=" +
+                                     encoded(m_sChannelToken) + "&channel=qifan&regMac=" + channelDevice());
+}
+
+void WLogin::onAndGameLogin(LControl*) {
+    engine::log("WLogin::onAndGameLogin-----");
+    sendChannelExchange("andgame", "/pay/g10086/getacc.aspx?appid=53&userid=" + encoded(m_sChannelApp) + "&p=" +
+                                       encoded(m_sChannelToken) + "&channel=andgame&regMac=" + channelDevice());
+}
+
+void WLogin::onChannelExchangeFailed() {
+    hideWaiting();
+    if (WMsgBox* box = msgBox()) box->showMsg("登录失败：网络错误，请稍后再试。", true, false);
+}
+
+void WLogin::onChannelExchangeReply(const std::string& tag, const std::string& body) {
+    ChannelReply reply;
+    if (!readChannelReply(tag, body, reply)) {
+        engine::log("WLogin: the %s login reply is too short", tag.c_str());
+        onChannelExchangeFailed();
+        return;
+    }
+    if (!reply.success) {
+        hideWaiting();
+        if (WMsgBox* box = msgBox()) box->showMsg(reply.text, true, false);
+        return;
+    }
+    if (m_pEditAccount) m_pEditAccount->setInputText(reply.text);
+    m_sLoginToken = reply.token;
+    if (tag == "360") {
+        m_s360UserId = reply.userId;
+        m_s360AccessToken = reply.accessToken;
+    } else if (tag == "baidu") {
+        m_s360UserId = reply.userId;
+    }
+    onLoginClick(m_pBtnLogin, engine::Vec2());
+}
 void WLogin::onGetShareAward(LControl*) {}
 void WLogin::sendPushBind() {}
-void WLogin::readAccRecord() {}
-void WLogin::saveAccRecord(const std::string&, const std::string&, int) {}
+// ---- remembered account ---------------------------------------------------------------------------
+
+namespace {
+
+std::string accountRecordPath() { return engine::FileUtils::getInstance()->getWritablePath() + kAccountRecordFile; }
+
+} // namespace
+
+void WLogin::readAccRecord() {
+    std::string path = accountRecordPath();
+    AccountRecord record;
+    bool fromFile = false;
+    if (engine::FileUtils::getInstance()->isFileExist(path)) {
+        std::string bytes = engine::FileUtils::getInstance()->getStringFromFile(path);
+        fromFile = readAccountRecord(bytes.data(), bytes.size(), record);
+    }
+    if (!fromFile) {
+        record.account = UIConfig::readStr("Account", "");
+        record.password = UIConfig::readStr("Password", "");
+        record.idCode = UIConfig::readInt("IDCode", 0);
+    }
+    std::string password;
+    if (!revealText(record.password, password)) engine::log("WLogin: the remembered password cannot be read");
+    if (m_pEditAccount) m_pEditAccount->setInputText(record.account);
+    if (m_pEditPassword) m_pEditPassword->setInputText(password);
+    if (m_pCmbIdTypes) m_pCmbIdTypes->setItemIndex(record.idCode);
+}
+
+void WLogin::saveAccRecord(const std::string& account, const std::string& password, int idType) {
+    AccountRecord record;
+    record.account = account;
+    record.password = protectText(password);
+    record.idCode = idType;
+    if (record.password.empty() && !password.empty()) engine::log("WLogin: no password key, the password is not kept");
+    std::string path = accountRecordPath();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::string old = files->isFileExist(path) ? files->getStringFromFile(path) : std::string();
+    std::string bytes = writeAccountRecord(&old, record);
+    if (!files->writeFileAtomic(path, bytes.data(), bytes.size()))
+        engine::log("WLogin: %s could not be written, the settings keep the account", kAccountRecordFile);
+    UIConfig::writeStr("Account", record.account);
+    UIConfig::writeStr("Password", record.password);
+    UIConfig::writeInt("IDCode", record.idCode);
+}

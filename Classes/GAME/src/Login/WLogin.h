@@ -99,6 +99,9 @@ public:
     void onBaiduLogin(LControl* sender);
     void onQifanLogin(LControl* sender);
     void onAndGameLogin(LControl* sender);
+    // The channel exchange's reply (status 200) and any failed exchange.
+    void onChannelExchangeReply(const std::string& tag, const std::string& body);
+    void onChannelExchangeFailed();
     void onGetShareAward(LControl* sender);
     void sendPushBind();
     void readAccRecord();
@@ -166,6 +169,9 @@ private:
     WLogin() = default;
 
     bool isChannelLogin() const;
+    void sendChannelExchange(const char* tag, const std::string& pathAndQuery);
+    // The encoded device id, then the build number's key and value.
+    std::string channelDevice() const;
     // ConnectToServer, remembering the host text asked for.
     void connectTo(const std::string& host, uint16_t port);
     // The greeting names the server this connection went to.

@@ -80,7 +80,7 @@ void WMall::onCbCoinClicked(LControl*, const engine::Vec2&) {
         m_pLbHint->setCaption("您目前游戏版本不包含支付功能");
         m_pLbHint->setVisible(true);
         SceneLogin* login = SceneLogin::singleton();
-        if (login) login->m_sDownloadUrl = UIConfig::configText("update", "officialDownUrl");
+        if (login) login->newVersionUrl = UIConfig::configText("update", "officialDownUrl");
         if (WMsgBox* box = CommonLayout::singleton()->m_pMsgBox)
             box->showMsg("您目前游戏版本不包含支付功能，需要更新至官方版本进行游戏么？", true, true, login,
                          &SceneLogin::onUpdateMsgbox);

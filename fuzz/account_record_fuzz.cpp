@@ -1,0 +1,21 @@
+// libFuzzer target: the remembered account's file read, then written back over the same bytes
+// and read again (the record set must read back).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "Login/AccountRecord.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string old(reinterpret_cast<const char*>(data), size);
+    AccountRecord record;
+    readAccountRecord(old.data(), old.size(), record);
+    AccountRecord next{"acc<&\"'>", "enc1:AAAA", 1};
+    std::string bytes = writeAccountRecord(&old, next);
+    AccountRecord back;
+    if (!readAccountRecord(bytes.data(), bytes.size(), back) || back.account != next.account ||
+        back.password != next.password || back.idCode != 1)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,15 @@
+// libFuzzer target: a channel login exchange's reply under each of the four tags.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Login/LoginReplies.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string body(reinterpret_cast<const char*>(data), size);
+    for (const char* tag : {"360", "baidu", "qifan", "andgame"}) {
+        ChannelReply reply;
+        readChannelReply(tag, body, reply);
+    }
+    return 0;
+}
