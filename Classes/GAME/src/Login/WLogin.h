@@ -13,6 +13,10 @@
 namespace Packets {
 struct CLIENTUSER;
 }
+namespace engine {
+class HttpClient;
+class HttpResponse;
+}
 class Firefly;
 class LAnimation;
 class LBaseSprite;
@@ -100,6 +104,7 @@ public:
     void onQifanLogin(LControl* sender);
     void onAndGameLogin(LControl* sender);
     void onGetShareAward(LControl* sender);
+    void onHttpGetShareAwardCompleted(engine::HttpClient* client, engine::HttpResponse* response);
     void sendPushBind();
     void readAccRecord();
     void saveAccRecord(const std::string& account, const std::string& password, int idType);
