@@ -114,6 +114,8 @@ bool loadServerConfig(const std::string& file, ServerConfig& out, std::string* e
         takeUrl(stringAt(stats, "url"), nullptr, &out.statisticsPath);
         out.statisticsKey = stringAt(stats, "security");
     }
+    out.requestSalt = stringAt(root, "requestSalt");
+    out.pushKey = stringAt(root, "pushKey");
     plist_free(root);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "Crypto.h"
 #include "Log.h"
+#include "Account.h"
 #include "ShopFeeds.h"
 
 namespace bullserver {
@@ -54,6 +55,7 @@ bool WebServices::start(int port, std::string* error) {
         log_.http(req.path, res.status, JsonFields().add("record", record).add("valid", valid ? 1 : 0));
     });
     addShopRoutes(s, log_);
+    addAccountRoutes(s, log_, config_);
     s.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (res.status == 404) log_.http(req.path, 404, JsonFields());
     });
