@@ -423,6 +423,8 @@ TEST_F(JniBridgeTest, NativesFromAJavaThreadWaitForTheMainThread) {
     after = msUntil("host call: WLogin::onGetShareAward");
     EXPECT_GE(after, 1000 - 10);
     EXPECT_LE(after, 1000 + 10);
+    // The share award asks the host for the device id.
+    EXPECT_EQ(takeCalls(), "getDeviceId()");
 
     onJavaThread("nativeLogin", "a|b");
     frame(10);
