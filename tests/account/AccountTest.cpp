@@ -97,6 +97,8 @@ protected:
         layout->faceCount = savedFaces_;
         layout->vipFaceCount = savedVipFaces_;
         login_->m_sPushUserId.clear();
+        // No handler may run once the hits are gone.
+        http_.stop();
     }
 
     // Logs in with the record, the hall shows and holds a fresh window.
