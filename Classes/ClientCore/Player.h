@@ -115,6 +115,8 @@ public:
     void setMatchRank(int rank) { m_nMatchRank = rank; }
     const std::string& getHeadPath() const { return m_sHeadPath; }
     const std::string& getInfoHeadPath() const { return m_sInfoHeadPath; }
+    // A head picture the player chose himself: both paths take it.
+    void setHeadPaths(const std::string& path) { m_sHeadPath = m_sInfoHeadPath = path; }
     const std::string& getVoiceDir() const { return m_sVoiceDir; }
     const std::vector<Packet*>& getParkedMessages() const { return m_vMsgs; }
     CardChecker* getChecker() const { return m_pChecker; }

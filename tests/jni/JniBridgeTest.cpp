@@ -423,12 +423,13 @@ TEST_F(JniBridgeTest, NativesFromAJavaThreadWaitForTheMainThread) {
     after = msUntil("host call: WLogin::onGetShareAward");
     EXPECT_GE(after, 1000 - 10);
     EXPECT_LE(after, 1000 + 10);
+    // The host was asked for the device id twice: by the 360 exchange and by the share award.
+    EXPECT_EQ(takeCalls(), "getDeviceId()\ngetDeviceId()");
 
     onJavaThread("nativeLogin", "a|b");
     frame(10);
     EXPECT_STREQ(GameApplication::getInstance()->getArgs(), "a|b");
-    // The only host call on the way: the 360 exchange's device id.
-    EXPECT_EQ(takeCalls(), "getDeviceId()");
+    EXPECT_EQ(takeCalls(), "");
     GameApplication::getInstance()->setArgs("");
 }
 

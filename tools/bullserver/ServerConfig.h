@@ -14,6 +14,9 @@ struct ServerConfig {
     std::set<std::string> noticePaths{"/notice"};
     std::string statisticsPath = "/statistics";
     std::string statisticsKey;
+    // The salt of the signed account requests and the push-binding key; never logged.
+    std::string requestSalt;
+    std::string pushKey;
     std::string downloadUrl;
     // The web requests' signing salt ("requestSalt") and the SMS code the bind service accepts
     // ("bindCode" of the server's own settings; neither is logged).

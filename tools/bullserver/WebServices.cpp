@@ -6,6 +6,7 @@
 #include "Crypto.h"
 #include "Log.h"
 #include "Payments.h"
+#include "Account.h"
 #include "ShopFeeds.h"
 
 namespace bullserver {
@@ -75,6 +76,7 @@ bool WebServices::start(int port, std::string* error) {
         log_.http(req.path, 200, JsonFields().add("ok", answer[0] == '1' ? 1 : 0));
     });
     channels_.addRoutes(s, log_);
+    addAccountRoutes(s, log_, config_);
     s.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (res.status == 404) log_.http(req.path, 404, JsonFields());
     });

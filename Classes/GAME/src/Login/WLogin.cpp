@@ -1,10 +1,12 @@
 #include "WLogin.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "AccountRecord.h"
 #include "LoginReplies.h"
+#include "CheckedFormat.h"
 #include "CommonLayout.h"
 #include "CreateHeld.h"
 #include "Firefly.h"
@@ -25,6 +27,7 @@
 #include "Packets/LoginPackets.h"
 #include "SceneLogin.h"
 #include "SceneManager.h"
+#include "StatisticalData.h"
 #include "StringUtil.h"
 #include "TimeManager.h"
 #include "UIConfig.h"
@@ -1053,8 +1056,86 @@ void WLogin::onChannelExchangeReply(const std::string& tag, const std::string& b
     }
     onLoginClick(m_pBtnLogin, engine::Vec2());
 }
-void WLogin::onGetShareAward(LControl*) {}
-void WLogin::sendPushBind() {}
+
+// ---- push bind and share award -------------------------------------------------------------------
+
+namespace {
+
+// The signing secrets of the installation; never logged.
+std::string configSecret(const char* key) {
+    engine::ValueMap* config = UIConfig::sharedConfig();
+    return config ? LPlistReader::getString(*config, key) : std::string();
+}
+// The address without its query: the query carries the signature.
+std::string withoutQuery(const std::string& url) { return url.substr(0, url.find('?')); }
+
+} // namespace
+
+void WLogin::sendPushBind() {
+    Player* me = PlayerManager::Myself();
+    if (!m_bLogined || !me || me->getChrId() == 0 || m_sPushUserId.empty()) return;
+    unsigned chrId = static_cast<unsigned>(me->getChrId());
+    engine::log("push bind ChrID %u ", chrId);
+    const Packets::CLIENTUSER& user = me->getUserInfo();
+    unsigned seconds = TimeManager::singleton()->GetANSITime();
+    const std::string& version = UIConfig::singeton()->versionName;
+    std::string key = configSecret("pushKey");
+    char number[96];
+    std::snprintf(number, sizeof number, "%d%d", user.gold, user.diamonds);
+    std::string signedText = std::to_string(chrId) + m_sPushUserId + number + m_sPushChannelId + "53" + version +
+                             std::to_string(seconds) + key;
+    std::string signature = StatisticalData::md5Hex(signedText);
+    std::string url;
+    if (!formatChecked("pushBindUrl", m_sPushBindUrl,
+                       {static_cast<int>(chrId), encoded(m_sPushUserId), user.gold, user.diamonds,
+                        encoded(m_sPushChannelId), 53, encoded(version), static_cast<int>(seconds), signature},
+                       url))
+        return;
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setUrl(url);
+    request->setRequestType(engine::HttpRequest::Type::GET);
+    if (!engine::HttpClient::getInstance()->send(request))
+        engine::log("push bind not sent: %s", withoutQuery(url).c_str());
+}
+
+void WLogin::onGetShareAward(LControl*) {
+    Player* me = PlayerManager::Myself();
+    int chrId = me ? me->getChrId() : 0;
+    const char* imei = GameApplication::getInstance()->getIMEI();
+    std::string device = imei ? imei : "";
+    char token[32];
+    std::snprintf(token, sizeof token, "%d_%d", static_cast<int>(TimeManager::singleton()->GetANSITime()),
+                  static_cast<int>(rnd() % 900000 + 100000));
+    char head[96];
+    std::snprintf(head, sizeof head, "%d|%d|", 1, chrId);
+    char tail[64];
+    std::snprintf(tail, sizeof tail, "|%d|%d|%s|", 53, 2, token);
+    std::string signature = StatisticalData::md5Hex(head + device + tail + configSecret("requestSalt"));
+    std::string url;
+    bool built = formatChecked("shareAwardUrl", m_sShareAwardUrl,
+                               {1, chrId, encoded(device), 53, 2, std::string(token), signature}, url);
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setUrl(url);
+    request->setRequestType(engine::HttpRequest::Type::GET);
+    request->setResponseCallback(this, &WLogin::onHttpGetShareAwardCompleted);
+    if (!built || !engine::HttpClient::getInstance()->send(request)) engine::log(" 请求GetShareAward 失败 ");
+}
+
+void WLogin::onHttpGetShareAwardCompleted(engine::HttpClient*, engine::HttpResponse* response) {
+    if (!response) return;
+    if (response->getResponseCode() != 200) {
+        engine::HttpRequest* request = response->getRequest();
+        engine::log("share award err：%d,标记：%s", static_cast<int>(response->getResponseCode()),
+                    request ? request->getTag().c_str() : "");
+        return;
+    }
+    const std::vector<char>& data = response->getResponseData();
+    std::vector<std::string> fields;
+    split(std::string(data.begin(), data.end()), "|", fields);
+    if (fields.size() > 1)
+        engine::log("onHttpGetShareAwardCompleted---- %s --%s", fields[0].c_str(), fields[1].c_str());
+}
+
 // ---- remembered account ---------------------------------------------------------------------------
 
 namespace {

@@ -13,6 +13,10 @@
 namespace Packets {
 struct CLIENTUSER;
 }
+namespace engine {
+class HttpClient;
+class HttpResponse;
+}
 class Firefly;
 class LAnimation;
 class LBaseSprite;
@@ -103,6 +107,7 @@ public:
     void onChannelExchangeReply(const std::string& tag, const std::string& body);
     void onChannelExchangeFailed();
     void onGetShareAward(LControl* sender);
+    void onHttpGetShareAwardCompleted(engine::HttpClient* client, engine::HttpResponse* response);
     void sendPushBind();
     void readAccRecord();
     void saveAccRecord(const std::string& account, const std::string& password, int idType);
