@@ -1,5 +1,7 @@
 #include "WMerchantDlg.h"
 
+#include "LayoutParts.h"
+
 #include "CreateHeld.h"
 #include "LButton.h"
 #include "LLabelTTF.h"
@@ -12,15 +14,10 @@
 
 namespace {
 
+using namespace layoutparts;
+
 int now() { return TimeManager::singleton()->RunTick(); }
 
-LWindow* makePiece(LWindow* parent) {
-    LWindow* w = LWindow::create();
-    if (!w) return nullptr;
-    w->setCanTouch(false);
-    parent->addChild(w);
-    return w;
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "WMsgBox.h"
 
+#include "LayoutParts.h"
+
 #include "CreateHeld.h"
 #include "GameScene.h"
 #include "LButton.h"
@@ -13,16 +15,10 @@
 
 namespace {
 
+using namespace layoutparts;
+
 int now() { return TimeManager::singleton()->RunTick(); }
 
-// A piece of the box that only draws.
-LWindow* makePiece(LWindow* parent) {
-    LWindow* w = LWindow::create();
-    if (!w) return nullptr;
-    w->setCanTouch(false);
-    parent->addChild(w);
-    return w;
-}
 
 } // namespace
 

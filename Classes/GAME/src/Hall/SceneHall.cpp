@@ -1,5 +1,7 @@
 #include "SceneHall.h"
 
+#include "LayoutParts.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -51,20 +53,10 @@
 
 namespace {
 
+using namespace layoutparts;
+
 int now() { return TimeManager::singleton()->RunTick(); }
 
-engine::ValueMap* section(engine::ValueMap* dict, const char* key) { return LControl::getSectionByKey(dict, key); }
-bool hasDict(engine::ValueMap* dict, const char* key) { return section(dict, key) != nullptr; }
-std::string text(engine::ValueMap* dict, const char* key) {
-    return dict ? LPlistReader::getString(*dict, key) : std::string();
-}
-int integer(engine::ValueMap* dict, const char* key) { return dict ? LPlistReader::getInt(*dict, key) : 0; }
-
-template <class T>
-T* adopt(T* control, engine::Node* parent, int z = 0) {
-    if (control && parent) parent->addChild(control, z);
-    return control;
-}
 
 CommonLayout* layout() { return CommonLayout::singleton(); }
 bool visible(engine::Node* n) { return n && n->isVisible(); }

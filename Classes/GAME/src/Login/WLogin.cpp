@@ -7,6 +7,7 @@
 #include "AccountRecord.h"
 #include "LoginReplies.h"
 #include "CheckedFormat.h"
+#include "LayoutParts.h"
 #include "CommonLayout.h"
 #include "CreateHeld.h"
 #include "Firefly.h"
@@ -68,19 +69,10 @@ void hideWaiting() {
     if (CommonLayout* layout = CommonLayout::singleton()) layout->hideWaiting();
 }
 
-engine::ValueMap* section(engine::ValueMap* dict, const char* key) { return LControl::getSectionByKey(dict, key); }
+using namespace layoutparts;
+
 // The layout names the key (a section or a value).
 bool has(engine::ValueMap* dict, const char* key) { return dict && dict->count(key) > 0; }
-std::string text(engine::ValueMap* dict, const char* key) {
-    return dict ? LPlistReader::getString(*dict, key) : std::string();
-}
-int integer(engine::ValueMap* dict, const char* key) { return dict ? LPlistReader::getInt(*dict, key) : 0; }
-
-template <class T>
-T* adopt(T* control, engine::Node* parent, int z = 0) {
-    if (control && parent) parent->addChild(control, z);
-    return control;
-}
 
 // A control made but never attached gives its creation reference back here.
 void dropUnattached(LControl* control) {

@@ -1,5 +1,7 @@
 #include "WMyInfoBar.h"
 
+#include "LayoutParts.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +42,8 @@
 
 namespace {
 
+using namespace layoutparts;
+
 constexpr int kEditChars = 15;
 constexpr int kVipPayPoint = 8;
 constexpr int kRechargePayPoint = 7;
@@ -51,18 +55,6 @@ const char* const kLabelKeys[WMyInfoBar::kValueLabels] = {"native", "gold",  "si
                                                           "winRate", "charm", "guild", "rank",     "lovePoint",
                                                           "vipLv",  "titleName", "ticket"};
 
-engine::ValueMap* section(engine::ValueMap* dict, const char* key) { return LControl::getSectionByKey(dict, key); }
-bool has(engine::ValueMap* dict, const char* key) { return section(dict, key) != nullptr; }
-std::string text(engine::ValueMap* dict, const char* key) {
-    return dict ? LPlistReader::getString(*dict, key) : std::string();
-}
-int integer(engine::ValueMap* dict, const char* key) { return dict ? LPlistReader::getInt(*dict, key) : 0; }
-
-template <class T>
-T* adopt(T* control, engine::Node* parent, int z = 0) {
-    if (control && parent) parent->addChild(control, z);
-    return control;
-}
 template <class T>
 void lay(T* control, engine::ValueMap* dict, const char* key) {
     if (control) control->readFromPlist(dict, key);
@@ -345,12 +337,12 @@ void WMyInfoBar::readFromPlist(engine::ValueMap* dict, const char* key) {
     lay(m_pTitle, bar, "titlename");
     lay(m_pCbBaseInfo, bar, "cbBaseInfo");
     lay(m_pCbBank, bar, "cbBank");
-    if (has(bar, "wBack")) lay(m_pWBack, bar, "wBack");
-    if (has(bar, "left")) lay(m_pImgLeft, bar, "left");
-    if (has(bar, "right")) lay(m_pImgRight, bar, "right");
-    if (has(bar, "down")) lay(m_pImgDown, bar, "down");
-    if (has(bar, "content")) lay(m_pWContent, bar, "content");
-    if (has(bar, "wBtnBar")) lay(m_pWBtnBar, bar, "wBtnBar");
+    if (hasDict(bar, "wBack")) lay(m_pWBack, bar, "wBack");
+    if (hasDict(bar, "left")) lay(m_pImgLeft, bar, "left");
+    if (hasDict(bar, "right")) lay(m_pImgRight, bar, "right");
+    if (hasDict(bar, "down")) lay(m_pImgDown, bar, "down");
+    if (hasDict(bar, "content")) lay(m_pWContent, bar, "content");
+    if (hasDict(bar, "wBtnBar")) lay(m_pWBtnBar, bar, "wBtnBar");
 
     lay(m_pWBaseInfo, bar, "wBaseInfo");
     engine::ValueMap* base = section(bar, "wBaseInfo");
@@ -382,8 +374,8 @@ void WMyInfoBar::readFromPlist(engine::ValueMap* dict, const char* key) {
     lay(m_pWInfo, base, "wInfo");
     m_pBtnVip = adopt(LButton::create(CommonLayout::singleton(), &CommonLayout::QuickPay), m_pWBaseInfo);
     if (m_pBtnVip) m_pBtnVip->setQVTag(kVipPayPoint);
-    if (has(base, "wInfobg")) lay(adopt(LWindow::create(), m_pWInfo), base, "wInfobg");
-    if (has(bar, "wpattern")) {
+    if (hasDict(base, "wInfobg")) lay(adopt(LWindow::create(), m_pWInfo), base, "wInfobg");
+    if (hasDict(bar, "wpattern")) {
         lay(adopt(LWindow::create(), m_pWInfo), base, "wpattern");
         LWindow* second = adopt(LWindow::create(), m_pWInfo);
         lay(second, base, "wpattern");
@@ -445,7 +437,7 @@ void WMyInfoBar::readFromPlist(engine::ValueMap* dict, const char* key) {
     lay(m_pWPsdBack, psd, "wback");
     lay(adopt(LWindow::create(), m_pWPsdBack), psd, "wtop");
     lay(adopt(LWindow::create(), m_pWPsdBack), psd, "wmiddle");
-    if (has(psd, "wbottom")) lay(adopt(LWindow::create(), m_pWPsdBack), psd, "wbottom");
+    if (hasDict(psd, "wbottom")) lay(adopt(LWindow::create(), m_pWPsdBack), psd, "wbottom");
     lay(adopt(LWindow::create(), m_pWPsdBack), psd, "winName");
     m_pBtnPsdClose = adopt(LButton::create(this, &WMyInfoBar::onBtnPsdCloseClick), m_pWPsdBack);
     lay(m_pBtnPsdClose, psd, "btnclose");
@@ -790,7 +782,7 @@ void WMyInfoBar::layoutBank() {
     lay(m_pWBank, bar, "wBank");
     engine::ValueMap* bank = section(bar, "wBank");
     lay(m_pWBankDesk, bank, "wBankDesk");
-    if (has(bank, "wBankDesk1")) lay(adopt(LWindow::create(), m_pWBankDesk), bank, "wBankDesk1");
+    if (hasDict(bank, "wBankDesk1")) lay(adopt(LWindow::create(), m_pWBankDesk), bank, "wBankDesk1");
     lay(m_pWAtmDesk, bank, "wATMDesk");
     lay(adopt(LImage::create(), m_pWBankDesk), bank, "bankGirl");
     lay(m_pWAtm, bank, "ATM");
@@ -820,7 +812,7 @@ void WMyInfoBar::layoutBank() {
     }
     m_sBankUrl = text(bank, "url");
     if (m_pEdPswd2) m_pEdPswd2->setPassword(true);
-    if (has(bank, "edBoxBg1")) {
+    if (hasDict(bank, "edBoxBg1")) {
         for (const char* key : {"edBoxBg1", "edBoxBg2", "edBoxBg3"}) lay(adopt(LWindow::create(), m_pWBank), bank, key);
         lay(adopt(LImage::create(), m_pWBank), bank, "imgPswd2");
     }

@@ -1,5 +1,7 @@
 #include "WShop.h"
 
+#include "LayoutParts.h"
+
 #include <tinyxml2.h>
 
 #include <algorithm>
@@ -39,6 +41,8 @@
 
 namespace {
 
+using namespace layoutparts;
+
 constexpr int kGameId = 53;
 // The layout is read once per run.
 bool g_layoutLoaded = false;
@@ -54,7 +58,6 @@ engine::ValueMap* shopSection() {
     return LControl::getSectionByKey(LControl::getSectionByKey(UIConfig::sharedDict(), "CommonBox"), "shop");
 }
 
-bool hasDict(engine::ValueMap* section, const char* key) { return LControl::getSectionByKey(section, key) != nullptr; }
 
 template <class C>
 C* addTo(engine::Node* parent, C* control) {

@@ -1,0 +1,36 @@
+#pragma once
+// Small helpers the windows share when they build themselves from a layout section.
+#include <string>
+
+#include "LControl.h"
+#include "LPlistReader.h"
+#include "LWindow.h"
+
+namespace layoutparts {
+
+// The sub-dictionary under key, or null.
+inline engine::ValueMap* section(engine::ValueMap* dict, const char* key) { return LControl::getSectionByKey(dict, key); }
+inline bool hasDict(engine::ValueMap* dict, const char* key) { return section(dict, key) != nullptr; }
+// A text or whole number of the section, empty or 0 without one.
+inline std::string text(engine::ValueMap* dict, const char* key) {
+    return dict ? LPlistReader::getString(*dict, key) : std::string();
+}
+inline int integer(engine::ValueMap* dict, const char* key) { return dict ? LPlistReader::getInt(*dict, key) : 0; }
+
+// Adds the control under parent (when both exist) and gives it back.
+template <class T>
+T* adopt(T* control, engine::Node* parent, int z = 0) {
+    if (control && parent) parent->addChild(control, z);
+    return control;
+}
+
+// A piece of a window that only draws, added under parent.
+inline LWindow* makePiece(LWindow* parent) {
+    LWindow* w = LWindow::create();
+    if (!w) return nullptr;
+    w->setCanTouch(false);
+    parent->addChild(w);
+    return w;
+}
+
+} // namespace layoutparts
