@@ -7,8 +7,8 @@
 
 namespace {
 
-// One conversion's spec ("%-08d") ending at its conversion letter; false for anything else.
-bool readSpec(const std::string& format, size_t& i, std::string& spec, char& conversion) {
+// One conversion ("%-08d") ending at its conversion letter; false for anything else.
+bool readConversion(const std::string& format, size_t& i, std::string& piece, char& conversion) {
     size_t start = i++;
     while (i < format.size() && std::strchr("-+ #0", format[i])) ++i;
     while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
@@ -18,7 +18,7 @@ bool readSpec(const std::string& format, size_t& i, std::string& spec, char& con
     }
     if (i >= format.size()) return false;
     conversion = format[i];
-    spec = format.substr(start, i - start + 1);
+    piece = format.substr(start, i - start + 1);
     ++i;
     return true;
 }
@@ -42,18 +42,18 @@ bool formatChecked(const char* key, const std::string& format, const std::vector
             i += 2;
             continue;
         }
-        std::string spec;
+        std::string conv;
         char conversion = 0;
-        if (!readSpec(format, i, spec, conversion) || next >= args.size()) {
+        if (!readConversion(format, i, conv, conversion) || next >= args.size()) {
             ok = false;
             break;
         }
         const FormatArg& arg = args[next++];
         char piece[64];
         if (std::strchr("diux", conversion) && !arg.isText) {
-            std::snprintf(piece, sizeof piece, spec.c_str(), arg.number);
+            std::snprintf(piece, sizeof piece, conv.c_str(), arg.number);
             built += piece;
-        } else if (conversion == 's' && arg.isText && spec == "%s") {
+        } else if (conversion == 's' && arg.isText && conv == "%s") {
             built += arg.text;
         } else {
             ok = false;
