@@ -15,6 +15,7 @@
 #include "LEditBox.h"
 #include "LImage.h"
 #include "LLabelTTF.h"
+#include "LListView.h"
 #include "LPlistReader.h"
 #include "LUIManager.h"
 #include "Login/SceneLogin.h"
@@ -25,6 +26,7 @@
 #include "Packets/PacketCatalogue.h"
 #include "Player.h"
 #include "PlayerManager.h"
+#include "Reward/WLeaderboard.h"
 #include "SceneManager.h"
 #include "Screenshot.h"
 #include "UIConfig.h"
@@ -32,6 +34,7 @@
 #include "WMsgBox.h"
 #include "WSetup.h"
 #include "engine/Director.h"
+#include "engine/HttpClient.h"
 
 using namespace packettest;
 namespace Id = Packets::Id;
@@ -601,6 +604,98 @@ TEST_F(HallTest, KeyboardMovesThePanelBackByFifty) {
     EXPECT_FLOAT_EQ(hall_->getBindBack()->getPositionY(), y);
 }
 
+// ---- help --------------------------------------------------------------------------------------------
+
+struct HelpCase {
+    const char* name;
+    int section;
+    int tab;  // the one tab left checked; its rule page shows
+};
+
+class HelpTab : public HallTest, public ::testing::WithParamInterface<HelpCase> {};
+
+TEST_P(HelpTab, OpensOnTheTabOfTheListedSection) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    hall_->getRoomList()->m_btSection = static_cast<uint8_t>(GetParam().section);
+    hall_->onbtnHelpClick(hall_->getButton("btnHelp"), engine::Vec2());
+    WSetup* setup = CommonLayout::singleton()->m_pSetup;
+    ASSERT_NE(setup, nullptr);
+    EXPECT_TRUE(setup->getHelpPanel()->isVisible());
+    EXPECT_TRUE(setup->isHelpOnly());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(setup->getHelpTab(i)->isChecked(), i == GetParam().tab) << "tab " << i;
+        EXPECT_EQ(setup->getRulePage(i)->isVisible(), i == GetParam().tab) << "page " << i;
+    }
+    // Closing help closes the whole window.
+    setup->onCloseHelp(nullptr, engine::Vec2());
+    EXPECT_FALSE(setup->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, HelpTab,
+                         ::testing::Values(HelpCase{"Section0", 0, 1}, HelpCase{"Section1", 1, 2},
+                                           HelpCase{"Section2", 2, 3}, HelpCase{"Section3KeepsTheDescription", 3, 0}),
+                         [](const ::testing::TestParamInfo<HelpCase>& i) { return i.param.name; });
+
+// ---- version answer while the hall runs ------------------------------------------------------------
+
+class ReviewAnswer : public HallTest, public ::testing::WithParamInterface<bool> {
+protected:
+    ReviewAnswer() {
+        web_.server().Get("/version", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<root><version><curcode>9</curcode></version></root>", "text/xml");
+        });
+        web_.start();
+        saved_ = *UIConfig::singeton();
+    }
+    ~ReviewAnswer() override { *UIConfig::singeton() = saved_; }
+    // A store-review answer (an apple build above the current one) handled by the login scene.
+    void answer() {
+        UIConfig* c = UIConfig::singeton();
+        c->channelCode = "apple";
+        c->versionBuild = 10;
+        c->storeReview = false;
+        engine::HttpRequest* request = engine::HttpRequest::create();
+        request->setUrl(web_.url("/version"));
+        request->setRequestType(engine::HttpRequest::Type::GET);
+        request->setTag("version");
+        request->setResponseCallback(scene_, &SceneLogin::onHttpRequestCompleted);
+        ASSERT_TRUE(engine::HttpClient::getInstance()->send(request));
+        ASSERT_TRUE(until([] {
+            engine::HttpClient::getInstance()->waitForResponses(5);
+            return engine::HttpClient::getInstance()->getPendingCount() == 0;
+        }));
+        frame(1);
+        ASSERT_TRUE(c->storeReview);
+    }
+    support::HttpServer web_;
+    UIConfig saved_;
+};
+
+TEST_P(ReviewAnswer, HidesTheLeaderboardAtOnceOnlyWhileAnotherSceneRuns) {
+    const bool hallRuns = GetParam();
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    LButton* board = hall_->getButton("btnLeaderboard");
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(board->isVisible());
+    if (!hallRuns) {
+        SceneManager::changeScene(scene_);
+        frame(1);
+    }
+    ASSERT_NO_FATAL_FAILURE(answer());
+    EXPECT_EQ(board->isVisible(), !hallRuns);
+    // Opening the hall applies it in any case.
+    if (!hallRuns) {
+        SceneManager::changeScene(hall_);
+        frame(1);
+    }
+    EXPECT_FALSE(board->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ReviewAnswer, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "HallRunning" : "LoginRunning");
+                         });
+
 // ---- timed parts ------------------------------------------------------------------------------------
 
 TEST_F(HallTest, EnterAnimationBringsTheBlocksHome) {
@@ -651,6 +746,29 @@ TEST_F(HallTest, TheLightsTurnFiveDegreesPerStepAndResetAfter72) {
     frame(70);
     EXPECT_FLOAT_EQ(hall_->getLightHW()->getRotation(), 0);
     EXPECT_FLOAT_EQ(hall_->getLightDownShop()->getRotation(), 0);
+}
+
+TEST_F(HallTest, TheLeaderboardWaitEndsOnTheFirstFrameAfterTenSeconds) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    CommonLayout* l = CommonLayout::singleton();
+    ASSERT_NE(l->m_pLeaderboard, nullptr);
+    frame(1);
+    hall_->onbtnLeaderboardClick(hall_->getButton("btnLeaderboard"), engine::Vec2());
+    EXPECT_TRUE(l->m_pLeaderboard->m_bWaiting);
+    // A board request that never answers.
+    l->showWaiting("", true);
+    frame(5000);
+    frame(5000);  // exactly 10000 ms: not yet
+    EXPECT_TRUE(l->isWaiting());
+    EXPECT_TRUE(l->m_pLeaderboard->m_bWaiting);
+    frame(1);
+    EXPECT_FALSE(l->isWaiting());
+    EXPECT_FALSE(l->m_pLeaderboard->m_bWaiting);
+    // Without the mark a later indicator stays.
+    l->showWaiting("", true);
+    frame(20000);
+    EXPECT_TRUE(l->isWaiting());
+    l->hideWaiting();
 }
 
 TEST_F(HallTest, APressDuringTheMenuSlideIsTakenBack) {

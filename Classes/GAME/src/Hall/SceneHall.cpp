@@ -38,6 +38,7 @@
 #include "WReliefMsgBox.h"
 #include "WRoomList.h"
 #include "WSetup.h"
+#include "Reward/WLeaderboard.h"
 #include "SideGame/WBlackJack.h"
 #include "SideGame/WEntertainment.h"
 #include "SideGame/WTiger.h"
@@ -76,6 +77,8 @@ std::string pathOnly(const std::string& url) { return url.substr(0, url.find('?'
 constexpr const char* kGetCode = "获取验证码";
 constexpr const char* kCodeFormat = "dssds";
 constexpr const char* kBindFormat = "dddssss";
+// A leaderboard request that never answers does not keep the waiting indicator up.
+constexpr unsigned kLeaderboardWaitMs = 10000;
 
 } // namespace
 
@@ -569,6 +572,13 @@ void SceneHall::visit() {
             }
         }
     }
+    // 5
+    CommonLayout* l = m_pLeaderboardLayout;
+    if (l && l->m_pLeaderboard && l->m_pLeaderboard->m_bWaiting &&
+        tick - l->m_pLeaderboard->m_nOpenTick > kLeaderboardWaitMs) {
+        l->hideWaiting();
+        l->m_pLeaderboard->m_bWaiting = false;
+    }
 }
 
 void SceneHall::pauseSound() {
@@ -700,8 +710,17 @@ void SceneHall::onbtnHelpClick(LControl*, const engine::Vec2&) {
     if (!l) return;
     l->onBtnSetupClick(nullptr, engine::Vec2());
     if (!l->m_pSetup) return;
-    l->m_pSetup->setHelpOnly(true);
-    l->m_pSetup->onBtnHelp(nullptr, engine::Vec2());
+    WSetup* setup = l->m_pSetup;
+    setup->setHelpOnly(true);
+    setup->onBtnHelp(nullptr, engine::Vec2());
+    // The rules of the section listed; other sections have no tab and keep the description.
+    int section = m_pRoomList ? m_pRoomList->m_btSection : -1;
+    if (section < 0 || section > 2) return;
+    LCheckBox* tab = setup->getHelpTab(section + 1);
+    if (!tab) return;
+    if (LCheckBox* description = setup->getHelpTab(0)) description->setChecked(false);
+    tab->setChecked(true);
+    setup->onChkHelpClick(tab, engine::Vec2());
 }
 
 void SceneHall::onBtnExchangeClicked(LControl* sender, const engine::Vec2&) {
@@ -722,7 +741,12 @@ void SceneHall::onbtnEntertainmentClick(LControl*, const engine::Vec2&) {
 void SceneHall::onbtnLeaderboardClick(LControl*, const engine::Vec2&) {
     CommonLayout* l = layout();
     if (!l) return;
+    if (l->m_pLeaderboard) l->m_pLeaderboard->m_nOpenTick = static_cast<unsigned>(now());
     l->showLeaderboard();
+    if (l->m_pLeaderboard) {
+        l->m_pLeaderboard->m_bWaiting = true;
+        m_pLeaderboardLayout = l;
+    }
     if (UIConfig::singeton()->functionPrompt) l->hidePrompt(0, true);
 }
 

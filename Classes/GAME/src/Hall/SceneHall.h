@@ -17,6 +17,7 @@ class HttpResponse;
 }
 class LBaseSprite;
 class LButton;
+class CommonLayout;
 class LCheckBox;
 class LControl;
 class LEditBox;
@@ -184,6 +185,8 @@ private:
     LWindow* m_pContent = nullptr;
     // 2
     unsigned m_nLightTick = 0;
+    // The holder of the leaderboard the button opened; visit watches its wait.
+    CommonLayout* m_pLeaderboardLayout = nullptr;
     // 3
     LImage* m_pImgRight1 = nullptr;
     LImage* m_pImgTxtName = nullptr;

@@ -9,6 +9,7 @@
 #include "CreateHeld.h"
 #include "GameApplication.h"
 #include "GameTool.h"
+#include "Hall/SceneHall.h"
 #include "LButton.h"
 #include "LCheckBox.h"
 #include "LComboBox.h"
@@ -329,7 +330,8 @@ void SceneLogin::applyVersionAnswer(const VersionAnswer& answer) {
         cfg->storeReview = true;
         cfg->closeTheCasino = true;
     }
-    // The hall applies the switches itself when it is the running scene (it reads them on opening).
+    // Another scene runs: the hall takes the switches now; it reads them again on opening.
+    if (SceneManager::scene() != this) SceneHall::singleton()->updateForTheCasino();
     UIConfig::writeBool("closeTheCasino", cfg->closeTheCasino);
 
     if (answer.itemdesc > itemDescVersion && !cfg->commonFileUrl.empty()) {

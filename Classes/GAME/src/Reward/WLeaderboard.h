@@ -24,4 +24,8 @@ public:
     bool m_bAnswerArrived = false;
     bool m_bShowOnArrival = false;
     int m_nExpected = 0;
+    // Set by the hall's button: the hall drops the waiting indicator 10 s after the open tick
+    // when no answer took it down.
+    unsigned m_nOpenTick = 0;
+    bool m_bWaiting = false;
 };
