@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 #include <regex>
 #include <string>
@@ -28,10 +30,10 @@ bool versionServer(std::string& host, int& port, std::string& path) {
 }
 
 // Runs the program headless for a number of frames with its screenshot in dir; its output.
-std::string runClient(int frames, const support::TempDir& dir) {
+std::string runClient(int frames, const support::TempDir& dir, const std::string& extra = "") {
     std::string command = std::string(BULL_CLIENT_BINARY) + " --headless --frames " + std::to_string(frames) +
                           " --writable " + dir.path() + " --screenshot " + dir.file("out.png") +
-                          " --channel 68tqv --size 1024x768 2>&1";
+                          " --channel 68tqv --size 1024x768" + extra + " 2>&1";
     std::string output;
     if (FILE* child = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -81,11 +83,17 @@ TEST(DesktopRunner, StartsLikeThePhoneAndAsksTheConfiguredVersionAddress) {
         minutes = req.get_param_value("v");
         res.set_content("<version/>", "text/xml");
     });
-    if (!server.bind_to_port(host.c_str(), port)) GTEST_SKIP() << "port " << port << " is taken";
+    // The shipped configuration with its addresses moved to a free port of our own: the configured
+    // port may be held by a local server or another test run on this machine.
+    int free = server.bind_to_any_port(host.c_str());
+    ASSERT_GT(free, 0);
     std::thread serving([&] { server.listen_after_bind(); });
-
     support::TempDir dir;
-    std::string output = runClient(90, dir);
+    std::ifstream in(std::string(BULL_RESOURCES_DIR) + "/config.plist");
+    std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    config = std::regex_replace(config, std::regex(host + ":" + std::to_string(port)), host + ":" + std::to_string(free));
+    std::ofstream(dir.file("config.plist")) << config;
+    std::string output = runClient(90, dir, " --config " + dir.file("config.plist"));
     server.stop();
     serving.join();
 
