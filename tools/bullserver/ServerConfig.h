@@ -14,13 +14,12 @@ struct ServerConfig {
     std::set<std::string> noticePaths{"/notice"};
     std::string statisticsPath = "/statistics";
     std::string statisticsKey;
-    // The salt of the signed account requests and the push-binding key; never logged.
-    std::string requestSalt;
+    // The web requests' signing salt ("requestSalt", also of the account requests), the
+    // push-binding key and the SMS code the bind service accepts ("bindCode" of the server's own
+    // settings); none is logged.
+    std::string requestSalt = "change-me-salt16";
     std::string pushKey;
     std::string downloadUrl;
-    // The web requests' signing salt ("requestSalt") and the SMS code the bind service accepts
-    // ("bindCode" of the server's own settings; neither is logged).
-    std::string requestSalt = "change-me-salt16";
     std::string bindCode = "123456";
 };
 
