@@ -46,8 +46,8 @@ std::string entry(const std::string& key, const std::string& value) {
 // One channel of the "goods" section; configured goods as "id:name:price".
 std::string channelXml(const std::string& key, int id, const std::string& url, const std::vector<std::string>& goods,
                        const std::string& jniClass = "", const std::string& init = "", const std::string& order = "",
-                       const std::string& method = "pay") {
-    std::string x = "<key>" + key + "</key><dict>" + entry("id", std::to_string(id)) + entry("name", key) +
+                       const std::string& method = "pay", const std::string& name = "") {
+    std::string x = "<key>" + key + "</key><dict>" + entry("id", std::to_string(id)) + entry("name", name.empty() ? key : name) +
                     entry("goodsUrl", url) + entry("softcode", "soft-" + key) + entry("keys", "keys-" + key) +
                     entry("jniClass", jniClass) + entry("jniMothed", method) + entry("initMothed", init) +
                     entry("upfile", "pic/iphone/shop/channelUp.png") + entry("downfile", "pic/iphone/shop/channelDown.png") +
@@ -101,6 +101,14 @@ ShopTest::ShopTest(int height, bool pixels) : SharedWindowsTest(height, pixels) 
         // "<echo>" stands for the order number the request carried.
         size_t at = reply.find("<echo>");
         if (at != std::string::npos) reply.replace(at, 6, req.get_param_value("orderid"));
+        if (reply == "500") res.status = 500;
+        else res.set_content(reply, "text/plain");
+    });
+    web_.server().Get(R"(/carrier/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++hits_[req.path];
+        carrierQueries_[req.matches[1]].push_back(req.params);
+        const std::string& reply = carrierReplies_[req.matches[1]];
         if (reply == "500") res.status = 500;
         else res.set_content(reply, "text/plain");
     });
@@ -167,13 +175,21 @@ void ShopTest::useChannels(const std::vector<std::string>& keys) {
                         channelXml("page", 17, web_.url("/feed/page"), {}, "", "", "",
                                    web_.url("/pay") + "?soft=%s&goods=%d&orderid=%s&account=%s&sign=%s&imei=%s") +
                         channelXml("tqvcard", 19, "", {}, "", "", web_.url("/order") + "?account=%s&cardno=%s&cardpwd=%s&soft=%s&sign=%s", "") +
+                        channelXml("cmccbill", 20, "", {"200:2万金币:200"}, "", "",
+                                   web_.url("/carrier/cmccorder") + "?account=%s&phone=%s&price=%d&soft=%s&token=%s&sign=%s",
+                                   "", "中国移动") +
+                        channelXml("wobill", 21, "", {"210:5万金币:550"}, "", "",
+                                   web_.url("/carrier/woorder") +
+                                       "?orderid=%s&account=%s&phone=%s&goods=%d&price=%d&soft=%s&sign=%s",
+                                   "", "中国联通") +
                         channelXml("qifan", 18, "", {"801:q:1000"}, "org/example/QifanKit", "init", "", "pay");
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
                       "<key>update</key><dict>" +
                       entry("officialDownUrl", "http://127.0.0.1:9/official.apk") +
                       "<key>68tqv</key><dict>" + entry("verType", "0") + "<key>paychannels</key><dict>" + pay +
                       "</dict></dict></dict><key>goods</key><dict>" + goods +
-                      "</dict><key>quickpay</key><dict>" + entry("configurl", web_.url("/feed/qp")) +
+                      "</dict>" + entry("requestSalt", "salt-for-tests16") +
+                      entry("unicomAppId", "11111111-2222-3333-4444-555555555555") + "<key>quickpay</key><dict>" + entry("configurl", web_.url("/feed/qp")) +
                       "</dict><key>other</key><dict>" + "<key>hallTop</key><integer>" + hallTop_ + "</integer>" + "</dict></dict></plist>";
     std::ofstream(configPath_) << xml;
     UIConfig::setConfigFile(configPath_);
@@ -184,6 +200,16 @@ void ShopTest::useChannels(const std::vector<std::string>& keys) {
 void ShopTest::setFeed(const std::string& name, const std::string& body) {
     std::lock_guard<std::mutex> lock(mutex_);
     feeds_[name] = body;
+}
+
+void ShopTest::setCarrierReply(const std::string& name, const std::string& body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    carrierReplies_[name] = body;
+}
+
+std::vector<std::multimap<std::string, std::string>> ShopTest::carrierQueries(const std::string& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return carrierQueries_[name];
 }
 
 void ShopTest::setOrderReply(const std::string& body) {

@@ -20,11 +20,20 @@ struct PAYCHANNEL;
 
 namespace shop_test {
 
-// A host whose SIM operator is chosen by the test.
+// A host whose SIM operator and phone number are chosen by the test; it records the texts
+// given to its void calls ("<method>:<arg>|...").
 class ProviderHost : public corewin_test::RecordingHost {
 public:
     Text getProviderName() override { return provider; }
+    Text getPhoneNum() override { return phone; }
+    void callVoid(const char* method, const std::vector<const char*>& args) override {
+        std::string call = std::string(method) + ":";
+        for (size_t i = 0; i < args.size(); ++i) call += (i ? "|" : "") + std::string(args[i] ? args[i] : "");
+        voidCalls.push_back(call);
+    }
     std::string provider = "未知";
+    Text phone;
+    std::vector<std::string> voidCalls;
 };
 
 class ShopTest : public corewin_test::SharedWindowsTest {
@@ -42,6 +51,9 @@ public:
     // and the queries the server saw there.
     void setOrderReply(const std::string& body);
     std::vector<std::multimap<std::string, std::string>> orders();
+    // The body of /carrier/<name> and the queries seen there, in order.
+    void setCarrierReply(const std::string& name, const std::string& body);
+    std::vector<std::multimap<std::string, std::string>> carrierQueries(const std::string& name);
     // The body of /state.
     void setState(const std::string& body);
     // Requests the server saw for a path (e.g. "/feed/web"), and the statistics records.
@@ -73,6 +85,8 @@ private:
     std::string state_;
     std::string orderReply_;
     std::vector<std::multimap<std::string, std::string>> orders_;
+    std::map<std::string, std::string> carrierReplies_;
+    std::map<std::string, std::vector<std::multimap<std::string, std::string>>> carrierQueries_;
     std::map<std::string, int> hits_;
     std::vector<std::string> records_;
 };

@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <memory>
+
 #include "FrameLog.h"
 
 namespace bullserver {
@@ -37,7 +40,36 @@ std::string orderReply(const std::string& order) {
     return "0|" + order + "|" + order;
 }
 
+std::string carrierOrderReply(const std::string& carrier, const std::string& order, int serial) {
+    if (carrier == "unicom") {
+        if (order.empty() || order.size() > 64 || order.find_first_not_of("0123456789") != std::string::npos)
+            return "0|订单号不正确";
+        return "1|" + order;
+    }
+    return "1|cmcc" + std::to_string(serial);
+}
+
+std::string carrierVerifyReply(const std::string& order, const std::string& code) {
+    if (order.empty()) return "0|没有订单";
+    if (code.size() != 6 || code.find_first_not_of("0123456789") != std::string::npos) return "0|验证码不正确";
+    return "1|" + order;
+}
+
 void addPaymentRoutes(httplib::Server& server, FrameLog& log) {
+    // Carrier orders and their verification; the queries carry phone numbers, codes and
+    // signatures, so only the carrier, goods and order are logged.
+    auto serial = std::make_shared<std::atomic<int>>(0);
+    server.Get(R"(/shop/(cmcc|unicom)/order)", [&log, serial](const httplib::Request& req, httplib::Response& res) {
+        std::string carrier = req.matches[1];
+        std::string reply = carrierOrderReply(carrier, req.get_param_value("orderid"), ++*serial);
+        res.set_content(reply, "text/plain; charset=utf-8");
+        log.http(req.path, 200, JsonFields().add("goods", req.get_param_value("goods")).add("price", req.get_param_value("price")).add("accepted", reply[0] == '1' ? 1 : 0));
+    });
+    server.Get(R"(/shop/(cmcc|unicom)/verify)", [&log](const httplib::Request& req, httplib::Response& res) {
+        std::string reply = carrierVerifyReply(req.get_param_value("orderid"), req.get_param_value("code"));
+        res.set_content(reply, "text/plain; charset=utf-8");
+        log.http(req.path, 200, JsonFields().add("orderid", req.get_param_value("orderid")).add("accepted", reply[0] == '1' ? 1 : 0));
+    });
     server.Get("/quickpay/config", [&log](const httplib::Request& req, httplib::Response& res) {
         res.set_content(quickPayConfigXml(), "text/xml; charset=utf-8");
         log.http(req.path, 200, JsonFields());

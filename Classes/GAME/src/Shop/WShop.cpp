@@ -211,6 +211,7 @@ void WShop::readFromPlist(engine::ValueMap* dict, const char* key) {
     m_sAnyway = LPlistReader::getString(*section, "isAnyway");
     m_sPicPath = LPlistReader::getString(*section, "picpath");
     m_pCMCCPay->readFromPlist(section, "wCMCCPay");
+    if (engine::ValueMap* cmcc = LControl::getSectionByKey(section, "wCMCCPay")) initCMCCPay(section, cmcc);
     m_pChoosePay->readFromPlist(section, "wChoosePay");
     if (engine::ValueMap* choose = LControl::getSectionByKey(section, "wChoosePay")) initQifanPay(choose);
 
@@ -256,13 +257,32 @@ void WShop::setVisible(bool visible) {
     m_nDepth = 0;
     hideIfVisible(m_pCardNo);
     hideIfVisible(m_pCardPwd);
-    hideIfVisible(m_pCMCCPay);
+    hideCarrierPanel();
     hideIfVisible(m_pChoosePay);
     if (m_bQuickMode) m_pBack->setVisible(true);
     m_bQuickMode = false;
 }
 
-void WShop::visit() { LWindow::visit(); }
+void WShop::visit() {
+    if (m_bCountdown) {
+        int remaining = 60 - (TimeManager::singleton()->RunTick() - m_nLastCodeTick) / 1000;
+        if (remaining < 0) remaining = 0;
+        // Only a new second changes the caption: no text is made on the other frames.
+        if (remaining != m_nShownSeconds) {
+            m_nShownSeconds = remaining;
+            if (remaining == 0) {
+                m_bCountdown = false;
+                showAuthCodeHint("获取验证码");
+                if (m_pBtnAuthCode) m_pBtnAuthCode->setEnabled(true);
+            } else {
+                char text[16];
+                std::snprintf(text, sizeof text, "%d", remaining);
+                showAuthCodeHint(text);
+            }
+        }
+    }
+    LWindow::visit();
+}
 
 int WShop::showCbChannels() {
     for (LCheckBox* box : m_vCbChannels) {
@@ -469,7 +489,7 @@ void WShop::hideCardBoxes() {
 
 void WShop::onBtnCloseClick(LControl*, const engine::Vec2&) {
     if (m_pCMCCPay && m_pCMCCPay->isVisible()) {
-        m_pCMCCPay->setVisible(false);
+        onWCmccClose(nullptr, engine::Vec2());
         return;
     }
     --m_nDepth;
@@ -760,7 +780,6 @@ void WShop::onPayResponse(LControl*) {
     doQuickPayFinish();
 }
 
-void WShop::setCMCCAuthCode(LControl*) {}
 
 void WShop::setGoldCaption(const char* text) {
     if (m_pLbGold) m_pLbGold->setCaption(text ? text : "");

@@ -24,6 +24,7 @@ class LEditBox;
 class LImage;
 class LLabelTTF;
 class LListView;
+class QVTextFieldTTF;
 
 class WShop : public LWindow {
 public:
@@ -115,6 +116,36 @@ public:
     void onPayResponse(LControl* sender);
     // Puts the stored carrier-billing code into the code input box.
     void setCMCCAuthCode(LControl* sender);
+
+    // ---- carrier billing -------------------------------------------------------------------
+    void initCMCCPay(engine::ValueMap* shopSection, engine::ValueMap* panelSection);
+    // The remembered payment number, or the phone's own one ("+86" cut off).
+    std::string getPayPhoneNum();
+    void onGetAuthCode(LControl* sender, const engine::Vec2& point);
+    void onCmccGetAuthCode();
+    void onUnicomGetAuthCode();
+    void onSurePay(LControl* sender, const engine::Vec2& point);
+    void onCmccSurePay();
+    void onUnicomSurePay();
+    void onHttpCreateOrderCMCCCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+    void onHttpCreateOrderUnicomCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+    void onHttpCMCCmverifyCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+    void onHttpUnicomMverifyCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+    void onWCmccClose(LControl* sender, const engine::Vec2& point);
+    void showAuthCodeHint(const char* text);
+    void showPsdHint(const char* text);
+    void onEdboxShow(QVTextFieldTTF* sender);
+    void onEdboxHide(QVTextFieldTTF* sender);
+    LWindow* getCMCCBack() const { return m_pCmccBack; }
+    LEditBox* getCmccBox(int i) const { return i >= 0 && i < 4 ? m_pCmccBoxes[i] : nullptr; }
+    LLabelTTF* getCmccPayHint() const { return m_pLbCmccPayHint; }
+    LLabelTTF* getCmccOpHint() const { return m_pLbOpHint; }
+    LLabelTTF* getAuthCodeCaption() const { return m_pLbAuthCode; }
+    LButton* getAuthCodeButton() const { return m_pBtnAuthCode; }
+    LImage* getCmccTitle() const { return m_pCmccTitle; }
+    const std::string& getPaymentPhone() const { return m_sPayPhone; }
+    const std::string& getCmccOrderNo() const { return m_sCmccOrderNo; }
+    const std::string& getUnicomOrderNo() const { return m_sUnicomOrderNo; }
     // Kept and captioned, never placed.
     void setGoldCaption(const char* text);
     void setDiamondCaption(const char* text);
@@ -219,4 +250,34 @@ private:
     std::string m_sQifanHint;
     LLabelTTF* m_pLbHintCP = nullptr;
     std::vector<std::string> m_vCarrierKeys[3];
+
+    // Carrier billing: the panel's back window and controls, the verification formats and title
+    // pictures, the number and orders of the last code request, the countdown.
+    // Hides the panel and its boxes, empties the code box, hides the mall it showed.
+    void hideCarrierPanel();
+    void sendCarrierRequest(const std::string& address, const char* waiting, const std::string& tag,
+                            void (WShop::*done)(engine::HttpClient*, engine::HttpResponse*));
+    void onCarrierOrderReply(engine::HttpResponse* response, bool unicom);
+    void onCarrierVerifyReply(engine::HttpResponse* response, bool unicom);
+    void carrierVerify(bool unicom);
+    LWindow* m_pCmccBack = nullptr;
+    LImage* m_pCmccTitle = nullptr;
+    LLabelTTF* m_pLbCmccPayHint = nullptr;
+    LLabelTTF* m_pLbOpHint = nullptr;
+    // Account, account again, phone, code.
+    LEditBox* m_pCmccBoxes[4] = {};
+    LButton* m_pBtnAuthCode = nullptr;
+    LLabelTTF* m_pLbAuthCode = nullptr;
+    std::string m_sCmccVerifyUrl;
+    std::string m_sUnicomVerifyUrl;
+    std::string m_sCmccPic;
+    std::string m_sUnicomPic;
+    std::string m_sPayPhone;
+    std::string m_sCmccOrderNo;
+    std::string m_sUnicomOrderNo;
+    int m_nLastCodeTick = -60000;
+    bool m_bCountdown = false;
+    int m_nShownSeconds = -1;
+    // Set when the carrier panel made the hidden mall visible in quick mode.
+    bool m_bMallShownForPanel = false;
 };

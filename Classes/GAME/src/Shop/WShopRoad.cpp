@@ -131,6 +131,7 @@ int WShop::QuickPayWithGoods(const char* channelKey, int goodsId) {
 }
 
 void WShop::doQuickPayFinish() {
+    if (m_bMallShownForPanel) hideCarrierPanel();
     if (!m_bQuickMode) return;
     // Hiding clears quick mode and shows the back panel again.
     setVisible(false);
@@ -277,15 +278,6 @@ void WShop::clearCardBoxes() {
     // The card boxes exist once the prepaid-card panel was opened.
     if (m_pCardNo) m_pCardNo->setInputText("");
     if (m_pCardPwd) m_pCardPwd->setInputText("");
-}
-
-void WShop::onBuyCMCCItem(PAYCHANNEL* channel, PAYSHOPITEM* goods) {
-    // Carrier billing needs its panel, which this build does not have yet: say so rather than
-    // leave a tap without an answer.
-    engine::log("WShop: carrier billing for %s goods %d is not available", channel ? channel->key.c_str() : "",
-                goods ? goods->id : 0);
-    showPayFailed();
-    doQuickPayFinish();
 }
 
 void WShop::onDoBuyQifanItem(const std::string& order, PAYCHANNEL* channel, PAYSHOPITEM* goods) {
