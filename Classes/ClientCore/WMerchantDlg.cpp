@@ -18,7 +18,6 @@ using namespace layoutparts;
 
 int now() { return TimeManager::singleton()->RunTick(); }
 
-
 } // namespace
 
 WMerchantDlg* WMerchantDlg::create() { return createHeld<WMerchantDlg>(); }

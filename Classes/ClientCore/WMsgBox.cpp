@@ -19,7 +19,6 @@ using namespace layoutparts;
 
 int now() { return TimeManager::singleton()->RunTick(); }
 
-
 } // namespace
 
 WMsgBox* WMsgBox::create() { return createHeld<WMsgBox>(); }
