@@ -24,6 +24,17 @@ T* adopt(T* control, engine::Node* parent, int z = 0) {
     return control;
 }
 
+// A drawing-only part of a list cell, laid out from key of section when a key is given.
+template <class C>
+C* cellPart(LControl* cell, engine::ValueMap* section, const char* key) {
+    C* part = C::create();
+    if (!part) return nullptr;
+    if (key) part->readFromPlist(section, key);
+    part->setCanTouch(false);
+    cell->addChild(part);
+    return part;
+}
+
 // A piece of a window that only draws, added under parent.
 inline LWindow* makePiece(LWindow* parent) {
     LWindow* w = LWindow::create();

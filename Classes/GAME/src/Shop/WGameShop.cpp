@@ -17,6 +17,7 @@
 #include "Packets/AllPackets.h"
 #include "Player.h"
 #include "PlayerManager.h"
+#include "LayoutParts.h"
 #include "StringUtil.h"
 #include "UIConfig.h"
 #include "WMsgBox.h"
@@ -24,22 +25,6 @@
 namespace {
 
 bool g_layoutLoaded = false;
-
-template <class C>
-C* addTo(engine::Node* parent, C* control) {
-    if (control && parent) parent->addChild(control);
-    return control;
-}
-
-template <class C>
-C* cellPart(LControl* cell, engine::ValueMap* section, const char* key) {
-    C* part = C::create();
-    if (!part) return nullptr;
-    if (key) part->readFromPlist(section, key);
-    part->setCanTouch(false);
-    cell->addChild(part);
-    return part;
-}
 
 engine::ValueMap* gameShopSection() {
     return LControl::getSectionByKey(LControl::getSectionByKey(UIConfig::sharedDict(), "CommonBox"), "gameShop");
@@ -63,15 +48,15 @@ void WGameShop::forgetLayoutForTest() { g_layoutLoaded = false; }
 
 bool WGameShop::init() {
     if (!LWindow::init()) return false;
-    m_pBack = addTo(this, LWindow::create());
+    m_pBack = layoutparts::adopt(LWindow::create(), this);
     if (!m_pBack) return false;
-    m_pBtnClose = addTo(m_pBack, LButton::create(this, &WGameShop::onBtnCloseClick));
-    m_pWndName = addTo(m_pBack, LImage::create());
-    m_pContent = addTo(m_pBack, LWindow::create());
-    m_pImgSilverBack = addTo(m_pBack, LImage::create());
-    m_pImgSilver = addTo(m_pBack, LImage::create());
-    m_pLbSilver = addTo(m_pBack, LLabelTTF::create());
-    m_pList = addTo(m_pBack, LListView::create());
+    m_pBtnClose = layoutparts::adopt(LButton::create(this, &WGameShop::onBtnCloseClick), m_pBack);
+    m_pWndName = layoutparts::adopt(LImage::create(), m_pBack);
+    m_pContent = layoutparts::adopt(LWindow::create(), m_pBack);
+    m_pImgSilverBack = layoutparts::adopt(LImage::create(), m_pBack);
+    m_pImgSilver = layoutparts::adopt(LImage::create(), m_pBack);
+    m_pLbSilver = layoutparts::adopt(LLabelTTF::create(), m_pBack);
+    m_pList = layoutparts::adopt(LListView::create(), m_pBack);
     if (!m_pBtnClose || !m_pWndName || !m_pContent || !m_pImgSilverBack || !m_pImgSilver || !m_pLbSilver || !m_pList)
         return false;
     m_pList->setColumnCount(1);
@@ -182,22 +167,22 @@ void WGameShop::showBuyItems(int channelIndex) {
         cell->readFromPlist(section, "itemBack");
         row->addSubitem(cell, static_cast<int>(i));
         char text[64];
-        if (LImage* icon = cellPart<LImage>(cell, section, "icon")) {
+        if (LImage* icon = layoutparts::cellPart<LImage>(cell, section, "icon")) {
             std::snprintf(text, sizeof text, "pic/iphone/common/Items/%d.png", item->icon);
             icon->loadImage(text);
         }
-        cellPart<LImage>(cell, section, "itemNameBack");
-        if (LLabelTTF* name = cellPart<LLabelTTF>(cell, section, "itemName")) name->setCaption(item->name.c_str());
-        if (LRichText* desc = cellPart<LRichText>(cell, section, "desc")) {
+        layoutparts::cellPart<LImage>(cell, section, "itemNameBack");
+        if (LLabelTTF* name = layoutparts::cellPart<LLabelTTF>(cell, section, "itemName")) name->setCaption(item->name.c_str());
+        if (LRichText* desc = layoutparts::cellPart<LRichText>(cell, section, "desc")) {
             desc->setClipped(false);
             desc->setCaption(item->desc);
         }
-        cellPart<LImage>(cell, section, "btnBuy");
-        cellPart<LImage>(cell, section, "priceBack");
+        layoutparts::cellPart<LImage>(cell, section, "btnBuy");
+        layoutparts::cellPart<LImage>(cell, section, "priceBack");
         const char* currency = item->currency == 1 ? "silverIcon" : item->currency == 0 ? "goldIcon" : nullptr;
-        cellPart<LImage>(cell, section, currency);
+        layoutparts::cellPart<LImage>(cell, section, currency);
         std::snprintf(text, sizeof text, "%d", item->price);
-        if (LLabelTTF* price = cellPart<LLabelTTF>(cell, section, "price")) price->setCaption(text);
+        if (LLabelTTF* price = layoutparts::cellPart<LLabelTTF>(cell, section, "price")) price->setCaption(text);
     }
     m_pList->resize();
 }

@@ -7,18 +7,13 @@
 #include "LImage.h"
 #include "LLabelTTF.h"
 #include "Login/SceneLogin.h"
+#include "LayoutParts.h"
 #include "UIConfig.h"
 #include "WGameShop.h"
 #include "WMsgBox.h"
 #include "WShop.h"
 
 namespace {
-
-template <class C>
-C* addTo(engine::Node* parent, C* control) {
-    if (control && parent) parent->addChild(control);
-    return control;
-}
 
 WShop* rechargeShop() { return CommonLayout::singleton()->getShop(); }
 WGameShop* goodsShop() { return CommonLayout::singleton()->m_pGameShop; }
@@ -30,16 +25,16 @@ WMall* WMall::create() { return createHeld<WMall>(); }
 bool WMall::init() {
     if (!LWindow::init()) return false;
     // The holder puts both shops into the first child window.
-    m_pBack = addTo(this, LWindow::create());
+    m_pBack = layoutparts::adopt(LWindow::create(), this);
     if (!m_pBack) return false;
-    m_pBtnClose = addTo(m_pBack, LButton::create(this, &WMall::onBtnCloseClicked));
-    m_pWinNameBack = addTo(m_pBack, LWindow::create());
-    m_pImgWinName = addTo(m_pWinNameBack, LImage::create());
-    m_pContentBack = addTo(m_pBack, LWindow::create());
-    m_pCheckBoxBack = addTo(m_pBack, LWindow::create());
-    m_pCbGold = addTo(m_pBack, LCheckBox::create(this, &WMall::onCbGoldClicked));
-    m_pCbCoin = addTo(m_pBack, LCheckBox::create(this, &WMall::onCbCoinClicked));
-    m_pLbHint = addTo(m_pBack, LLabelTTF::create());
+    m_pBtnClose = layoutparts::adopt(LButton::create(this, &WMall::onBtnCloseClicked), m_pBack);
+    m_pWinNameBack = layoutparts::adopt(LWindow::create(), m_pBack);
+    m_pImgWinName = layoutparts::adopt(LImage::create(), m_pWinNameBack);
+    m_pContentBack = layoutparts::adopt(LWindow::create(), m_pBack);
+    m_pCheckBoxBack = layoutparts::adopt(LWindow::create(), m_pBack);
+    m_pCbGold = layoutparts::adopt(LCheckBox::create(this, &WMall::onCbGoldClicked), m_pBack);
+    m_pCbCoin = layoutparts::adopt(LCheckBox::create(this, &WMall::onCbCoinClicked), m_pBack);
+    m_pLbHint = layoutparts::adopt(LLabelTTF::create(), m_pBack);
     if (!m_pBtnClose || !m_pWinNameBack || !m_pImgWinName || !m_pContentBack || !m_pCheckBoxBack || !m_pCbGold ||
         !m_pCbCoin || !m_pLbHint)
         return false;

@@ -59,22 +59,6 @@ engine::ValueMap* shopSection() {
 }
 
 
-template <class C>
-C* addTo(engine::Node* parent, C* control) {
-    if (control && parent) parent->addChild(control);
-    return control;
-}
-
-template <class C>
-C* cellPart(LControl* cell, engine::ValueMap* section, const char* key) {
-    C* part = C::create();
-    if (!part) return nullptr;
-    part->readFromPlist(section, key);
-    part->setCanTouch(false);
-    cell->addChild(part);
-    return part;
-}
-
 // The "paychannels" of the build's own channel section, "0", "1", ... to the first missing or
 // empty value.
 std::vector<std::string> configuredChannelKeys() {
@@ -113,29 +97,29 @@ void WShop::forgetLayoutForTest() { g_layoutLoaded = false; }
 
 bool WShop::init() {
     if (!LWindow::init()) return false;
-    m_pBack = addTo(this, LWindow::create());
-    m_pPopup = addTo(this, LWindow::create());
+    m_pBack = layoutparts::adopt(LWindow::create(), this);
+    m_pPopup = layoutparts::adopt(LWindow::create(), this);
     if (!m_pBack || !m_pPopup) return false;
-    m_pContent = addTo(m_pBack, LWindow::create());
-    m_pLeft = addTo(m_pBack, LImage::create());
-    m_pRight = addTo(m_pBack, LImage::create());
-    m_pDown = addTo(m_pBack, LImage::create());
-    m_pMiddle = addTo(m_pBack, LWindow::create());
-    m_pList = addTo(m_pBack, LListView::create());
+    m_pContent = layoutparts::adopt(LWindow::create(), m_pBack);
+    m_pLeft = layoutparts::adopt(LImage::create(), m_pBack);
+    m_pRight = layoutparts::adopt(LImage::create(), m_pBack);
+    m_pDown = layoutparts::adopt(LImage::create(), m_pBack);
+    m_pMiddle = layoutparts::adopt(LWindow::create(), m_pBack);
+    m_pList = layoutparts::adopt(LListView::create(), m_pBack);
     m_pChannelBack = LWindow::create();
-    m_pLbHint = addTo(m_pBack, LLabelTTF::create());
-    m_pTitleBar = addTo(m_pBack, LImage::create());
-    m_pWndName = addTo(m_pBack, LImage::create());
-    m_pBtnClose = addTo(m_pBack, LButton::create(this, &WShop::onBtnCloseClick));
-    m_pGold = addTo(m_pBack, LWindow::create());
-    m_pLbName = addTo(m_pGold, LLabelTTF::create());
-    m_pSilver = addTo(m_pBack, LWindow::create());
+    m_pLbHint = layoutparts::adopt(LLabelTTF::create(), m_pBack);
+    m_pTitleBar = layoutparts::adopt(LImage::create(), m_pBack);
+    m_pWndName = layoutparts::adopt(LImage::create(), m_pBack);
+    m_pBtnClose = layoutparts::adopt(LButton::create(this, &WShop::onBtnCloseClick), m_pBack);
+    m_pGold = layoutparts::adopt(LWindow::create(), m_pBack);
+    m_pLbName = layoutparts::adopt(LLabelTTF::create(), m_pGold);
+    m_pSilver = layoutparts::adopt(LWindow::create(), m_pBack);
     m_pLbGold = LLabelTTF::create();
     m_pLbSilver = LLabelTTF::create();
     m_pBtnTurnLeft = LButton::create();
     m_pBtnTurnRight = LButton::create();
-    m_pCMCCPay = addTo(m_pPopup, LWindow::create());
-    m_pChoosePay = addTo(m_pPopup, LWindow::create());
+    m_pCMCCPay = layoutparts::adopt(LWindow::create(), m_pPopup);
+    m_pChoosePay = layoutparts::adopt(LWindow::create(), m_pPopup);
     if (!m_pList || !m_pChannelBack || !m_pBtnClose || !m_pGold || !m_pLbName || !m_pSilver || !m_pCMCCPay ||
         !m_pChoosePay || !m_pLbGold || !m_pLbSilver || !m_pBtnTurnLeft || !m_pBtnTurnRight)
         return false;
@@ -351,22 +335,22 @@ void WShop::showPayItems(int channelIndex) {
         if (!cell) continue;
         cell->readFromPlist(section, "itemBack");
         row->addSubitem(cell, static_cast<int>(j));
-        cellPart<LImage>(cell, section, "iconBack");
-        if (LImage* icon = cellPart<LImage>(cell, section, "icon")) icon->loadImage(goods->picPath.c_str());
-        if (LLabelTTF* name = cellPart<LLabelTTF>(cell, section, "itemName")) name->setCaption(goods->name.c_str());
-        if (LRichText* desc = cellPart<LRichText>(cell, section, "desc")) {
+        layoutparts::cellPart<LImage>(cell, section, "iconBack");
+        if (LImage* icon = layoutparts::cellPart<LImage>(cell, section, "icon")) icon->loadImage(goods->picPath.c_str());
+        if (LLabelTTF* name = layoutparts::cellPart<LLabelTTF>(cell, section, "itemName")) name->setCaption(goods->name.c_str());
+        if (LRichText* desc = layoutparts::cellPart<LRichText>(cell, section, "desc")) {
             desc->setClipped(false);
             desc->setCaption(goods->desc);
         }
-        cellPart<LImage>(cell, section, "priceBack");
-        cellPart<LImage>(cell, section, "priceBack");
+        layoutparts::cellPart<LImage>(cell, section, "priceBack");
+        layoutparts::cellPart<LImage>(cell, section, "priceBack");
         char price[32];
         std::snprintf(price, sizeof price, "￥%.2f", goods->price / 100.0);
-        if (LLabelTTF* label = cellPart<LLabelTTF>(cell, section, "price")) label->setCaption(price);
+        if (LLabelTTF* label = layoutparts::cellPart<LLabelTTF>(cell, section, "price")) label->setCaption(price);
         if (bonus && std::find(m_vUsedBonus.begin(), m_vUsedBonus.end(), goods->id) == m_vUsedBonus.end()) {
-            cellPart<LImage>(cell, section, "imgMark");
-            if (LWindow* back = cellPart<LWindow>(cell, section, "hintBack")) {
-                if (LLabelTTF* mark = cellPart<LLabelTTF>(back, section, "lbMark")) {
+            layoutparts::cellPart<LImage>(cell, section, "imgMark");
+            if (LWindow* back = layoutparts::cellPart<LWindow>(cell, section, "hintBack")) {
+                if (LLabelTTF* mark = layoutparts::cellPart<LLabelTTF>(back, section, "lbMark")) {
                     char text[256];
                     std::snprintf(text, sizeof text, "另赠%s，仅限一次", goods->name.c_str());
                     mark->setCaption(text);
@@ -404,7 +388,7 @@ LLabelTTF* WShop::showListMessage(const char* text) {
 void WShop::openCardPanel(int) {
     engine::Node* top = engine::Director::getInstance()->getRunningScene();
     if (!m_pCardPanel) {
-        m_pCardPanel = addTo(m_pPopup, LImage::create());
+        m_pCardPanel = layoutparts::adopt(LImage::create(), m_pPopup);
         m_pCardNo = LEditBox::create(top);
         m_pCardPwd = LEditBox::create(top);
         LRichText* desc = LRichText::create();
@@ -419,7 +403,7 @@ void WShop::openCardPanel(int) {
             desc->readFromPlist(card, "rtCardDesc");
             m_pCardOk->readFromPlist(card, "btnOk");
             for (const char* key : {"imgNumImPut", "imgPwdInput"})
-                if (LImage* image = addTo(m_pCardPanel, LImage::create())) image->readFromPlist(card, key);
+                if (LImage* image = layoutparts::adopt(LImage::create(), m_pCardPanel)) image->readFromPlist(card, key);
         }
         m_pCardNo->setPlaceHolder("请输入充值卡卡号");
         m_pCardNo->setMaxLength(20);
