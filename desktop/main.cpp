@@ -11,6 +11,9 @@
 #include <string>
 #include <thread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "DesktopHost.h"
 #include "HostBridge.h"
 #include "EventScript.h"
@@ -44,6 +47,7 @@ const char kUsage[] =
     "  --config FILE                    another configuration file (addresses, ports, keys)\n"
     "  --events FILE                    drive the program from a script of steps; a failing\n"
     "                                   step ends the program with status 1\n"
+    "  --report-memory                  print the peak and the last resident memory at exit\n"
     "  --help                           print these options and exit\n"
     "Options take their value as the next argument or after \"=\".\n";
 
@@ -56,6 +60,7 @@ struct Options {
     int width = 960, height = 540;
     std::string config;
     std::string events;
+    bool reportMemory = false;
 };
 
 bool parseSize(const char* text, int& w, int& h) {
@@ -97,6 +102,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         };
         if (a == "--headless" && !hasInline) {
             o.headless = true;
+        } else if (a == "--report-memory" && !hasInline) {
+            o.reportMemory = true;
         } else if (a == "--frames") {
             const char* v = next();
             if (!v) return false;
@@ -131,6 +138,20 @@ bool wantsHelp(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
     return false;
+}
+
+// Peak resident size from the kernel's accounting, the current one from /proc (KiB).
+void reportMemory() {
+    struct rusage use {};
+    getrusage(RUSAGE_SELF, &use);
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    std::printf("bullclient: peak resident memory %ld KiB, at exit %ld KiB\n", static_cast<long>(use.ru_maxrss),
+                resident * (sysconf(_SC_PAGESIZE) / 1024));
+    std::fflush(stdout);
 }
 
 int usageError(const std::string& error) {
@@ -209,5 +230,6 @@ int main(int argc, char** argv) {
     director->end();
     Audio::destroyInstance();  // closes the mixer before the renderer takes SDL down
     director->getRenderer()->shutdown();
+    if (opt.reportMemory) reportMemory();
     return script.failure().empty() ? 0 : 1;
 }

@@ -130,6 +130,7 @@ TEST(DesktopRunner, HelpAndBadCommandLines) {
         {"--headless --writable", 2, "bullclient: --writable needs a value"},
         {"--battery=abc", 2, "bullclient: --battery needs a whole number, not \"abc\""},
         {"--channel", 2, "bullclient: --channel needs a value"},
+        {"--report-memory=yes", 2, "bullclient: unknown option --report-memory=yes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -147,7 +148,8 @@ TEST(DesktopRunner, HelpAndBadCommandLines) {
         // The usage, with every option of the README's table.
         for (const char* option : {"--headless", "--frames N", "--size WxH", "--screenshot PATH", "--writable DIR",
                                    "--channel CODE", "--device-id ID", "--imsi ID", "--provider NAME", "--args TEXT",
-                                   "--net-type N", "--battery N", "--version-name TEXT", "--version-build N", "--help"})
+                                   "--net-type N", "--battery N", "--version-name TEXT", "--version-build N", "--report-memory",
+                                   "--help"})
             EXPECT_NE(output.find(option), std::string::npos) << option << "\n" << output;
         if (c.message) {
             EXPECT_EQ(output.rfind(c.message, 0), 0u) << output;
@@ -157,6 +159,17 @@ TEST(DesktopRunner, HelpAndBadCommandLines) {
         // Nothing started: no layout was loaded.
         EXPECT_EQ(output.find(".plist"), std::string::npos) << output;
     }
+}
+
+// --report-memory prints the peak and the last resident size once the program has ended.
+TEST(DesktopRunner, ReportsResidentMemoryAtExit) {
+    support::TempDir dir;
+    std::string output = runClient(3, dir, " --report-memory");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(output, m, std::regex(R"(bullclient: peak resident memory ([0-9]+) KiB, at exit ([0-9]+) KiB\n$)")))
+        << output;
+    EXPECT_GT(std::stol(m[1]), 1024);  // a running client holds more than a megabyte
+    EXPECT_GT(std::stol(m[2]), 0);
 }
 
 } // namespace
