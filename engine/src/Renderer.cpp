@@ -178,6 +178,33 @@ void Renderer::popTransform() {
 
 // ---- drawing ---------------------------------------------------------------------------------
 
+// An upright, unmirrored quad drawn texel for pixel: a plain (possibly flipped) copy, which the software
+// renderer blits many times faster than it rasterises two triangles, with the same pixels.
+// False when the quad needs the triangles (stretched, or a source between texels). Turned and
+// mirrored transforms never come here: the triangles sample those a texel apart from a copy.
+static bool copyQuad(SDL_Renderer* sdl, SDL_Texture* tex, const TexturedQuad& q, SDL_Color col, float minX,
+                     float minY, float maxX, float maxY) {
+    const Rect& r = q.source;
+    SDL_Rect src{int(r.origin.x), int(r.origin.y), int(r.size.width), int(r.size.height)};
+    if (float(src.x) != r.origin.x || float(src.y) != r.origin.y || float(src.w) != r.size.width ||
+        float(src.h) != r.size.height || src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 ||
+        src.x + src.w > q.texture->getPixelsWide() || src.y + src.h > q.texture->getPixelsHigh())
+        return false;
+    SDL_FRect dst{minX, minY, maxX - minX, maxY - minY};
+    if (dst.w != float(src.w) || dst.h != float(src.h)) return false;
+    int flip = SDL_FLIP_NONE;
+    if (q.flipX) flip |= SDL_FLIP_HORIZONTAL;
+    if (q.flipY) flip |= SDL_FLIP_VERTICAL;
+    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(tex, col.a);
+    SDL_SetTextureBlendMode(tex, toSdl(q.blend));
+    bool copied = (flip == SDL_FLIP_NONE ? SDL_RenderCopyF(sdl, tex, &src, &dst)
+                                         : SDL_RenderCopyExF(sdl, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip))) == 0;
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return copied;
+}
+
 void Renderer::drawQuad(const TexturedQuad& q) {
     if (!impl_->sdl || !q.texture || clipEmpty_) return;
     if (q.dest.size.width == 0 || q.dest.size.height == 0) return;
@@ -207,6 +234,9 @@ void Renderer::drawQuad(const TexturedQuad& q) {
     if (!tex) return;
     const Rect& r = q.source;
     SDL_Color col = q.grey ? SDL_Color{255, 255, 255, 255} : SDL_Color{q.color.r, q.color.g, q.color.b, q.color.a};
+    if (directCopies_ && snap && !q.rotated && m.a > 0 && m.d < 0 &&
+        copyQuad(impl_->sdl, tex, q, col, minX, minY, maxX, maxY))
+        return;
     for (int i = 0; i < 4; ++i) {
         float s = st[i][0], t = st[i][1];
         if (q.flipX) s = 1 - s;

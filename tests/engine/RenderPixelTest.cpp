@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -401,4 +403,92 @@ TEST(RenderGrey, EveryTexturedNodeDrawsGreyWhenSwitched) {
         }
     EXPECT_GT(lit, 50);
     EXPECT_EQ(coloured, 0);
+}
+
+// Upright quads drawn texel for pixel are copied rather than rasterised: every pixel must be
+// what the triangles draw, whatever the tint, opacity, blending, mirroring, sub-rectangle, clip
+// or position at the frame's edges.
+TEST(RenderDirectCopies, MatchTheTrianglesPixelForPixel) {
+    support::HeadlessDirector hd(200, 120, 200, 120);
+    // Colour and alpha vary across the picture, so any shift or wrong blend shows.
+    Texture* ramp = paint(24, 16, [](int x, int y) {
+        return Color4B(uint8_t(x * 10), uint8_t(y * 15), uint8_t(255 - x * 10), uint8_t(40 + x * 8 + y * 2));
+    });
+    Texture* opaque = paint(30, 30, [](int x, int y) { return Color4B(uint8_t(x * 8), 200, uint8_t(y * 8), 255); });
+    auto build = [&]() {
+        Scene* scene = Scene::create();
+        Sprite* back = Sprite::createWithTexture(opaque);
+        back->setPosition(40, 40);
+        scene->addChild(back);
+        struct Case {
+            float x, y;
+            bool flipX, flipY;
+            Color3B tint;
+            uint8_t opacity;
+            BlendFunc blend;
+        };
+        const Case cases[] = {
+            {30, 30, false, false, Color3B(255, 255, 255), 255, BlendFunc::Normal},
+            {60, 30, true, false, Color3B(255, 255, 255), 255, BlendFunc::Normal},
+            {90, 30, false, true, Color3B(200, 100, 50), 255, BlendFunc::Normal},
+            {120, 30, true, true, Color3B(255, 255, 255), 128, BlendFunc::Normal},
+            {150, 30, false, false, Color3B(255, 255, 255), 200, BlendFunc::Additive},
+            {3, 90, false, false, Color3B(255, 255, 255), 255, BlendFunc::Normal},    // past the left edge
+            {195, 115, false, false, Color3B(255, 255, 255), 255, BlendFunc::Normal}, // past the top right
+        };
+        for (const Case& c : cases) {
+            Sprite* s = Sprite::createWithTexture(ramp);
+            s->setPosition(c.x, c.y);
+            s->setFlipX(c.flipX);
+            s->setFlipY(c.flipY);
+            s->setColor(c.tint);
+            s->setOpacity(c.opacity);
+            s->setBlendFunc(c.blend);
+            scene->addChild(s);
+        }
+        // A sub-rectangle of the picture, one mirrored by its parent's scale, one under a clip.
+        Sprite* part = Sprite::createWithTexture(ramp, Rect(5, 3, 10, 9));
+        part->setPosition(40, 80);
+        scene->addChild(part);
+        Node* mirror = Node::create();
+        mirror->setScaleX(-1);
+        mirror->setPosition(100, 80);
+        mirror->addChild(Sprite::createWithTexture(ramp));
+        scene->addChild(mirror);
+        ClipNode* clip = new ClipNode();
+        clip->autorelease();
+        clip->clip = Rect(140, 70, 9, 13);
+        Sprite* clipped = Sprite::createWithTexture(ramp);
+        clipped->setPosition(145, 80);
+        clip->addChild(clipped);
+        scene->addChild(clip);
+        return scene;
+    };
+    std::vector<uint8_t> pixels[2];
+    for (int copies = 0; copies < 2; ++copies) {
+        Renderer::current()->setDirectCopies(copies == 1);
+        hd.director()->replaceScene(build());
+        hd.step();
+        int w = 0, h = 0;
+        ASSERT_TRUE(Renderer::current()->readPixels(pixels[copies], w, h));
+        ASSERT_EQ(w, 200);
+        ASSERT_EQ(h, 120);
+    }
+    Renderer::current()->setDirectCopies(true);
+    ASSERT_EQ(pixels[0].size(), pixels[1].size());
+    size_t differing = 0, first = pixels[0].size();
+    for (size_t i = 0; i < pixels[0].size(); ++i)
+        if (pixels[0][i] != pixels[1][i]) {
+            ++differing;
+            if (first == pixels[0].size()) first = i;
+        }
+    int minX = 999, minY = 999, maxX = -1, maxY = -1;
+    for (size_t i = 0; i < pixels[0].size(); i += 4)
+        if (std::memcmp(&pixels[0][i], &pixels[1][i], 4) != 0) {
+            int x = int(i / 4 % 200), y = int(i / 4 / 200);
+            minX = std::min(minX, x); maxX = std::max(maxX, x); minY = std::min(minY, y); maxY = std::max(maxY, y);
+        }
+    EXPECT_EQ(differing, 0u) << "differences within " << minX << "," << minY << " .. " << maxX << "," << maxY;
+    // Something was drawn: the picture is not the cleared frame.
+    EXPECT_NE(std::count(pixels[1].begin(), pixels[1].end(), 0), std::ptrdiff_t(pixels[1].size() * 3 / 4));
 }

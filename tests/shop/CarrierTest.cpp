@@ -4,6 +4,7 @@
 #include "ShopFixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "CommonLayout.h"
 #include "LButton.h"
@@ -13,6 +14,7 @@
 #include "Packets/LoginPackets.h"
 #include "Screenshot.h"
 #include "Shop/WGameShop.h"
+#include "TimeManager.h"
 #include "Shop/WMall.h"
 #include "Shop/WShop.h"
 #include "UIConfig.h"
@@ -136,6 +138,7 @@ TEST_F(CarrierTest, CmccOrderIsSignedAndCountsDown) {
     open("cmccbill");
     box(2)->setInputText("13800138000");
     // The first request after start is never refused for time.
+    const int asked = TimeManager::singleton()->RunTick();
     askCode();
     ASSERT_TRUE(waitFor("cmccorder", 1));
     auto q = carrierQueries("cmccorder")[0];
@@ -151,7 +154,11 @@ TEST_F(CarrierTest, CmccOrderIsSignedAndCountsDown) {
     EXPECT_EQ(param(q, "sign"), md5("13800138000" + std::string("2") + "soft-cmccbill" + "2" + token + kSalt));
     EXPECT_EQ(shop()->getCmccOrderNo(), "cm-42");
     frame();
-    EXPECT_STREQ(shop()->getAuthCodeCaption()->getCaption(), "60");
+    // 60 s from the request; waiting for a slow reply may have taken whole seconds of the clock.
+    const int waited = (TimeManager::singleton()->RunTick() - asked) / 1000;
+    const int shown = std::atoi(shop()->getAuthCodeCaption()->getCaption());
+    EXPECT_LE(shown, 60);
+    EXPECT_GE(shown, 60 - waited);
 
     // Same number within 60 s: refused; another number: sent at once.
     askCode();

@@ -78,6 +78,9 @@ public:
 
     // ---- drawing -----------------------------------------------------------------------
     void drawQuad(const TexturedQuad& quad);
+    // Upright quads drawn texel for pixel go through a plain copy (on by default); off draws
+    // every quad as two triangles, the pixels the copies must match.
+    void setDirectCopies(bool on) { directCopies_ = on; }
     // A filled axis-aligned rectangle in local points (turned by the current transform).
     void drawSolidRect(const Vec2& origin, const Vec2& dest, const Color4F& color,
                        BlendFunc blend = BlendFunc::Normal);
@@ -146,6 +149,7 @@ private:
     unsigned generation_ = 0;
     std::string pendingShot_;
     bool clipEmpty_ = false;
+    bool directCopies_ = true;
 };
 
 } // namespace engine
