@@ -92,6 +92,8 @@ public:
     int getHeadIndex() const { return m_nHeadIndex; }
     bool isGirl() const { return m_bGirl; }
     bool isCountingDown() const { return m_bCountdown; }
+    // The chosen head's picture: the face path, "boy%d.png" or "girl%d.png", VIP count + index.
+    std::string headFile() const;
 
     // SMS registration code, filled by the host natives.
     std::string m_sRegAuthCode;
@@ -106,7 +108,6 @@ private:
     void sendUsageRecord();
     void showBoxes(int panel, bool visible);
     void buildHeadList(bool boy);
-    std::string headFile() const;
     // Sends the GET; false when the HTTP client refused it.
     bool sendGet(const std::string& url, const char* tag, bool authCode);
     void showRefused();
