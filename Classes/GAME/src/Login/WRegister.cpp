@@ -201,7 +201,10 @@ bool WRegister::init() {
     m_pChkBoy->setChecked(true);
 
     m_pRtHint = adopt(LRichText::create(), this, 20);
-    return m_pRtHint != nullptr;
+    if (!m_pRtHint) return false;
+    // A caption: taps go through to what lies under it.
+    m_pRtHint->setCanTouch(false);
+    return true;
 }
 
 // ---- layout ---------------------------------------------------------------------------------------
