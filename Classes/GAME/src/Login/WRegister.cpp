@@ -296,8 +296,10 @@ void WRegister::showBoxes(int panel, bool visible) {
 }
 
 void WRegister::setVisible(bool visible) {
-    if (isVisible() && !visible) sendUsageRecord();
+    // A window made visible by nothing but its creation was never shown: no record for it.
+    if (isVisible() && !visible && m_bShown) sendUsageRecord();
     if (visible) m_nShownTick = now();
+    m_bShown = visible;
     show(m_pWNormal, false);
     showBoxes(0, false);
     show(m_pWMobile, false);

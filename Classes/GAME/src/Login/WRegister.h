@@ -114,6 +114,7 @@ private:
     std::string promoterText() const;
 
     unsigned m_nShownTick = 0;
+    bool m_bShown = false;
     int m_nHeadCount = 0;
     int m_nHeadIndex = 0;
     bool m_bGirl = false;
