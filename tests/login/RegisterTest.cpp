@@ -509,6 +509,7 @@ TEST_F(RegisterTest, TheCountdownRunsOneEightyThenReEnablesAndThrottlesTheSameNu
     EXPECT_FALSE(reg_->isCountingDown());
     EXPECT_EQ(caption(), "获取验证码");
     LLabelTTF* label = reg_->getGetAuthCaption();
+    EXPECT_GT(label->getContentSize().width, 40);
     float x = (reg_->getGetAuthButton()->getContentSize().width - label->getContentSize().width) / 2;
     EXPECT_FLOAT_EQ(label->getPositionX(), x);
     EXPECT_EQ(hits("/account/regcode").size(), 1u);

@@ -693,7 +693,7 @@ void WLogin::buildFindPwd() {
         m_pEdFindAccount->setPlaceHolder("请输入账号");
         m_pEdFindAccount->setMaxLength(15);
     }
-    m_pLbOpHint = laid(adopt(LLabelTTF::create(" ", "sans", 20), m_pFindBack), find, "lbophint");
+    m_pLbOpHint = laid(adopt(LLabelTTF::create("", "sans", 20), m_pFindBack), find, "lbophint");
     m_pBtnByDevice = laid(adopt(LButton::create(this, &WLogin::onBtnFindPwdClick), m_pFindBack), find, "btnByDevice");
     m_pBtnByPhone = laid(adopt(LButton::create(this, &WLogin::onBtnFindPwdClick), m_pFindBack), find, "btnByPhone");
     m_pBtnFindClose = laid(adopt(LButton::create(this, &WLogin::onBtnCloseClick), m_pFindBack), find, "btnclose");
@@ -725,7 +725,7 @@ void WLogin::buildFindPwd() {
     }
     laid(adopt(LWindow::create(), m_pPhoneBack), phone, "boxBack");
     laid(adopt(LWindow::create(), m_pPhoneBack), phone, "acchint");
-    m_pLbPhoneHint = laid(adopt(LLabelTTF::create(" ", "sans", 20), m_pPhoneBack), phone, "lbophint");
+    m_pLbPhoneHint = laid(adopt(LLabelTTF::create("", "sans", 20), m_pPhoneBack), phone, "lbophint");
     m_pBtnInputOk = laid(adopt(LButton::create(this, &WLogin::onBtnFindPwdClick), m_pPhoneBack), phone, "btninputok");
 
     m_sUrlDevice = text(find, "urldevice");

@@ -183,7 +183,8 @@ bool WRegister::init() {
         box->setOnImeHide(this, &WRegister::onImeHide);
     }
     m_pBtnMobileGetAuth = adopt(LButton::create(this, &WRegister::onGetAuthCode), m_pWMobile);
-    m_pLbMobileGetAuth = adopt(LLabelTTF::create(kGetAuthText, "sans", 20), m_pBtnMobileGetAuth);
+    // Captioned after the layout: a label measures its text only when the text changes.
+    m_pLbMobileGetAuth = adopt(LLabelTTF::create("", "sans", 20), m_pBtnMobileGetAuth);
     m_pBtnMobileOK = adopt(LButton::create(this, &WRegister::onBtnMobileOK), m_pWMobile);
     m_pBtnMobileReturn = adopt(LButton::create(this, &WRegister::onBtnMobileReturn), m_pWMobile);
 
