@@ -433,6 +433,37 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"ServerError", 500, "1|x", false, kNetwork.c_str()}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RegisterTest, AMobileRegistrationLogsInWithThePhoneNumber) {
+    removeAccountFile();
+    reg_->onMobileRegister(nullptr, engine::Vec2());
+    reg_->getMobileAccountBox()->setInputText("13600000001");
+    answer("1|sent");
+    reg_->onGetAuthCode(nullptr, engine::Vec2());
+    ASSERT_TRUE(waitHits("/account/regcode", 1));
+    mobile("13600000001", "phone-pw1", "135790");
+    answer("1|" + u2g("注册成功"));
+    reg_->onBtnMobileOK(nullptr, engine::Vec2());
+    ASSERT_TRUE(waitHits("/account/mobilereg", 1));
+    EXPECT_FALSE(reg_->isVisible());
+    EXPECT_FALSE(reg_->getMobilePanel()->isVisible());
+    EXPECT_EQ(login_->getUserID(), "13600000001");
+    EXPECT_EQ(login_->getPassword(), "phone-pw1");
+    EXPECT_TRUE(WRegister::s_bAutoQuickStart);
+    EXPECT_NE(accountFile().find("Account=\"13600000001\""), std::string::npos) << accountFile();
+    bool accepted = false;
+    ASSERT_TRUE(until([&] { return accepted || (accepted = server_.waitForClient(1)); }));
+    ASSERT_TRUE(until([this] { return login_->isConnected(); }));
+    greet(server_, "127.0.0.1", server_.port());
+    LoopbackServer::Frame f;
+    ASSERT_TRUE(next(server_, f));
+    ASSERT_TRUE(next(server_, f));
+    ASSERT_EQ(f.id, Packets::Id::CSLogin);
+    LoginBody body;
+    ASSERT_TRUE(parseLogin(f.body, body, false));
+    EXPECT_EQ(body.account, "13600000001");
+    EXPECT_EQ(body.digest, test_md5::hex("phone-pw1"));
+}
+
 TEST(RegisterReplyReader, ExactlyTwoHundredBytesIsRead) {
     RegisterReply reply;
     readRegisterReply(200, "1|" + std::string(198, 'a'), reply);
