@@ -40,7 +40,9 @@ void expectSequencesOneApart(const std::vector<LoggedFrame>& all) {
         if (f.name == "HeartBeat") continue;
         auto key = std::make_pair(f.conn, f.dir);
         auto it = last.find(key);
-        if (it != last.end()) EXPECT_EQ(f.seq, (it->second + 1) % 256) << f.line;
+        if (it != last.end()) {
+            EXPECT_EQ(f.seq, (it->second + 1) % 256) << f.line;
+        }
         last[key] = f.seq;
     }
 }
@@ -102,6 +104,39 @@ TEST(RegisterRoadTest, ANewAccountRegisteredByTapsSignsInNowAndAtTheNextStart) {
     EXPECT_EQ(normal.width, 960);
 }
 
+// The mobile way by taps and typed text: the code the local server "sends" is its bind code.
+TEST(RegisterRoadTest, APhoneRegistrationByTapsAndTextSignsIn) {
+    support::TempDir dir;
+    ServerRun server(dir.path());
+    ASSERT_TRUE(server.ok()) << readFile(dir.file("server.out"));
+    std::string config = server.writeClientConfig();
+    int status = runClient(dir.path(), config,
+                           "wait 100\nexpect-scene login\n"
+                           "tap wRegister btnMobileRegister\nwait 2\n"
+                           "tap wRegister edtMobileAccount\ntext \"13800138000\"\n"
+                           "tap wRegister btnMobileGetAuth\nwait 20\n"
+                           "tap wRegister edtMobilePwd\ntext \"secret1\"\nwait 15\n"
+                           "tap wRegister edtMobileAuth\ntext \"123456\"\nwait 15\n"
+                           "tap 950 270      # away from the boxes: the keyboard closes, the window comes back\n"
+                           "wait 5\n"
+                           "tap wRegister btnOK\n"
+                           "wait 90\nexpect-scene hall\nquit\n");
+    ASSERT_EQ(status, 0) << readFile(dir.file("client.out"));
+    std::vector<std::string> web;
+    for (const std::string& line : server.logLines())
+        if (line.find("\"http\":\"/account/") != std::string::npos) web.push_back(line);
+    ASSERT_EQ(web.size(), 2u) << readFile(server.logFile());
+    EXPECT_NE(web[0].find("/account/regcode\",\"status\":200,\"fields\":{\"result\":\"1\"}"), std::string::npos) << web[0];
+    EXPECT_NE(web[1].find("/account/mobilereg\",\"status\":200,\"fields\":{\"result\":\"1\"}"), std::string::npos) << web[1];
+    bool loggedIn = false;
+    for (const LoggedFrame& f : frames(server))
+        if (f.name == "SCLogin" && f.line.find("\"account\":\"13800138000\"") != std::string::npos &&
+            f.line.find("\"result\":0") != std::string::npos)
+            loggedIn = true;
+    EXPECT_TRUE(loggedIn) << readFile(server.logFile());
+    for (const std::string& line : server.logLines()) EXPECT_EQ(line.find("secret1"), std::string::npos) << line;
+}
+
 TEST(RegisterRoadTest, AWrongPasswordShowsTheRefusalAndStaysAtLogin) {
     support::TempDir dir;
     ServerRun server(dir.path());
@@ -129,7 +164,9 @@ TEST(RegisterRoadTest, AWrongPasswordShowsTheRefusalAndStaysAtLogin) {
     for (const LoggedFrame& f : all) {
         if (f.conn != all.back().conn) continue;
         if (f.name == "SCConnect" || f.name == "CSLogin" || f.name == "SCLogin") order.push_back(f.name);
-        if (f.name == "CSLogin") EXPECT_NE(f.line.find("\"account\":\"road04\""), std::string::npos) << f.line;
+        if (f.name == "CSLogin") {
+            EXPECT_NE(f.line.find("\"account\":\"road04\""), std::string::npos) << f.line;
+        }
         if (f.name == "SCLogin") refusal = f.line;
     }
     std::vector<std::string> expected = {"SCConnect", "CSLogin", "SCLogin"};
@@ -168,7 +205,9 @@ TEST_P(RegisterPagesTest, EachPageDrawsSomethingNew) {
     for (int i = 0; i < 6; ++i) {
         support::PngImage page;
         ASSERT_TRUE(page.load(dir.file(std::string(pages[i]) + ".png"))) << pages[i];
-        if (i > 0) EXPECT_TRUE(differ(before, page)) << pages[i] << " looks like " << pages[i - 1];
+        if (i > 0) {
+            EXPECT_TRUE(differ(before, page)) << pages[i] << " looks like " << pages[i - 1];
+        }
         before = page;
     }
 }
