@@ -240,6 +240,21 @@ TEST_F(RegisterTest, TappingTheCheckedSexBoxChangesNothingAndSwitchingKeepsTheHe
     EXPECT_EQ(reg_->headFile(), "pic/iphone/common/girl" + std::to_string(head + 3) + ".png");
 }
 
+TEST_F(RegisterTest, WithoutAPlainHeadTheGridIsEmptyAndTheFirstPictureAfterTheVipOnesStands) {
+    CommonLayout* layout = CommonLayout::singleton();
+    layout->faceCount = 2;
+    layout->vipFaceCount = 3;
+    reg_->readFromPlist(LControl::getSectionByKey(UIConfig::sharedDict(), "Login"), "wRegister");
+    reg_->onNormalRegister(nullptr, engine::Vec2());
+    EXPECT_EQ(reg_->getHeadIndex(), 0);
+    EXPECT_EQ(reg_->getHeadList()->getChildrenCount(), 0u);
+    EXPECT_EQ(reg_->headFile(), std::string("pic/iphone/common/") + (reg_->isGirl() ? "girl3.png" : "boy3.png"));
+    // The window lives on for the other cases: back to five plain heads.
+    layout->faceCount = 8;
+    reg_->readFromPlist(LControl::getSectionByKey(UIConfig::sharedDict(), "Login"), "wRegister");
+    EXPECT_EQ(reg_->getHeadCount(), 5);
+}
+
 // ---- checks ---------------------------------------------------------------------------------------
 
 struct CheckCase {
