@@ -9,7 +9,9 @@
 # signs in by launch arguments as the local trial account "local01", so that
 #   bash scripts/run.sh --headless --frames 300 --screenshot hall.png
 # shows the hall without any input.
-#   BULL_BUILD_DIR  use the programs already built in this folder: no install, no build
+#   BULL_BUILD_DIR        use the programs already built in this folder: no install, no build
+#   BULL_TRIAL_ACCOUNT    the trial account (default local01)
+#   BULL_TRIAL_PASSWORD   its password (default local-pass)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -74,7 +76,7 @@ if [ "$start_server" = 1 ]; then
 fi
 
 if [ -n "$server_pid" ] && [ "$headless" = 1 ] && [ "$driven" = 0 ]; then
-  args+=(--args "local01|local-pass|0|0|0|0")
+  args+=(--args "${BULL_TRIAL_ACCOUNT:-local01}|${BULL_TRIAL_PASSWORD:-local-pass}|0|0|0|0")
 fi
 
 status=0
