@@ -4,27 +4,44 @@
 # the configured game-server or web-services port, the local server (bullserver) is started
 # in the background on those ports first and stopped when the program exits. The program's
 # --config FILE, when given, is the server's configuration too.
+#
+# A --headless run against the local server it started, given neither --args nor --events,
+# signs in by launch arguments as the local trial account "local01", so that
+#   bash scripts/run.sh --headless --frames 300 --screenshot hall.png
+# shows the hall without any input.
+#   BULL_BUILD_DIR        use the programs already built in this folder: no install, no build
+#   BULL_TRIAL_ACCOUNT    the trial account (default local01)
+#   BULL_TRIAL_PASSWORD   its password (default local-pass)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
 
 start_server=1
 config=Resources/config.plist
+headless=0
+driven=0
 args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --no-server) start_server=0 ;;
     --config) args+=("$1"); shift; [ $# -gt 0 ] && { config="$1"; args+=("$1"); } ;;
     --config=*) config="${1#--config=}"; args+=("$1") ;;
+    --headless) headless=1; args+=("$1") ;;
+    --args|--args=*|--events|--events=*) driven=1; args+=("$1") ;;
     *) args+=("$1") ;;
   esac
   [ $# -gt 0 ] && shift
 done
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBULL_TESTS=OFF >/dev/null
-targets=(--target bullclient)
-[ "$start_server" = 1 ] && targets+=(--target bullserver)
-cmake --build build -j"$(nproc)" "${targets[@]}"
+if [ -n "${BULL_BUILD_DIR:-}" ]; then
+  build="$BULL_BUILD_DIR"
+else
+  bash scripts/setup.sh
+  build=build
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBULL_TESTS=OFF >/dev/null
+  targets=(--target bullclient)
+  [ "$start_server" = 1 ] && targets+=(--target bullserver)
+  cmake --build build -j"$(nproc)" "${targets[@]}"
+fi
 
 # The ports of the configuration: "Server"/"Port", and the port of the version address.
 game_port=$(sed -n '/<key>Server<\/key>/,/<\/dict>/p' "$config" | grep -A1 '<key>Port</key>' |
@@ -48,7 +65,7 @@ if [ "$start_server" = 1 ]; then
   else
     data="${HOME}/.bullclient/server"
     mkdir -p "$data"
-    build/bullserver --config "$config" --data "$data" 2>>"$data/server.log" &
+    "$build/bullserver" --config "$config" --data "$data" 2>>"$data/server.log" &
     server_pid=$!
     for _ in $(seq 100); do
       answers "$game_port" && break
@@ -58,6 +75,10 @@ if [ "$start_server" = 1 ]; then
   fi
 fi
 
+if [ -n "$server_pid" ] && [ "$headless" = 1 ] && [ "$driven" = 0 ]; then
+  args+=(--args "${BULL_TRIAL_ACCOUNT:-local01}|${BULL_TRIAL_PASSWORD:-local-pass}|0|0|0|0")
+fi
+
 status=0
-build/bullclient --writable "${HOME}/.bullclient" "${args[@]}" || status=$?
+"$build/bullclient" --writable "${HOME}/.bullclient" "${args[@]}" || status=$?
 exit "$status"

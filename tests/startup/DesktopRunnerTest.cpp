@@ -103,12 +103,13 @@ TEST(DesktopRunner, StartsLikeThePhoneAndAsksTheConfiguredVersionAddress) {
     EXPECT_EQ(output.find("unknown option"), std::string::npos) << output;
     EXPECT_NE(output.find("ipad.plist"), std::string::npos) << output;
     EXPECT_NE(output.find("SceneLogin::onHttpRequestCompleted - version"), std::string::npos) << output;
-    // The last frame is the login scene's, at the frame's size.
+    // The last frame is the login scene's, at the frame's size: a first start without an
+    // account opens the registration window in its middle.
     support::PngImage shot;
     ASSERT_TRUE(shot.load(dir.file("out.png"))) << output;
     EXPECT_EQ(shot.width, 1024);
     EXPECT_EQ(shot.height, 768);
-    EXPECT_TRUE(support::pixelNear(shot, 512, 384, engine::Color4B(0, 0, 0, 255)));
+    EXPECT_FALSE(support::pixelNear(shot, 512, 384, engine::Color4B(0, 0, 0, 255)));
 }
 
 // --help lists the options and starts nothing; an unknown option or a bad value is an error

@@ -232,6 +232,18 @@ AccountStore::LoginResult AccountStore::login(const std::string& account, const 
     return LoginResult::Accepted;
 }
 
+bool AccountStore::setPassword(const std::string& account, const std::string& digest) {
+    auto it = byName_.find(account);
+    if (it == byName_.end()) return false;
+    std::string salt = randomHex(16);
+    std::string hash = hashDigest(digest, salt);
+    if (salt.empty() || hash.empty()) return false;
+    it->second.salt = salt;
+    it->second.hash = hash;
+    save();
+    return true;
+}
+
 Account* AccountStore::find(int32_t id) {
     auto name = nameById_.find(id);
     if (name == nameById_.end()) return nullptr;

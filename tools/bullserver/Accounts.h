@@ -44,6 +44,8 @@ public:
     // Creates the account with this password digest when it is unknown, else checks it.
     LoginResult login(const std::string& account, const std::string& digest, Account** out);
 
+    // Gives a known account a new password digest; false when it is unknown.
+    bool setPassword(const std::string& account, const std::string& digest);
     Account* find(int32_t id);
     // The cost of the password hash; the default suits the file. Only a store that keeps
     // nothing on disk may lower it (the fuzz target does, to stay fast).

@@ -462,6 +462,9 @@ void GameServer::onLogin(Connection& c, const wire::Frame& f) {
     if (!isDigestText(digest)) return refuse(login::BadAccountData);
 
     Account* a = nullptr;
+    // A password the recovery service gave out replaces the stored one.
+    std::string reset;
+    if (web_ && web_->registration().takeReset(account, reset)) accounts_.setPassword(account, reset);
     AccountStore::LoginResult result = accounts_.login(account, digest, &a);
     if (result == AccountStore::LoginResult::WrongPassword) return refuse(login::WrongPassword);
     if (result == AccountStore::LoginResult::Failed || !a) return refuse(login::ServerData);

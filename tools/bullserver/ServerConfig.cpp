@@ -118,6 +118,8 @@ bool loadServerConfig(const std::string& file, ServerConfig& out, std::string* e
     if (!salt.empty()) out.requestSalt = salt;
     std::string code = stringAt(root, "bindCode");
     if (!code.empty()) out.bindCode = code;
+    std::string registerKey = stringAt(root, "registerKey");
+    if (!registerKey.empty()) out.registerKey = registerKey;
     std::string push = stringAt(root, "pushKey");
     if (!push.empty()) out.pushKey = push;
     plist_free(root);

@@ -20,6 +20,8 @@ struct ServerConfig {
     std::string requestSalt = "change-me-salt16";
     std::string pushKey;
     std::string bindCode = "123456";
+    // The normal registration's signing key: the layouts' "normalRegKey" ("registerKey" here).
+    std::string registerKey = "local-reg-key-01";
 };
 
 // Reads the file; false with *error when it cannot be read or is not a plist dictionary.

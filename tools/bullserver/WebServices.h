@@ -9,6 +9,7 @@
 #include "BindPhone.h"
 #include "ChannelLogin.h"
 #include "FrameLog.h"
+#include "Registration.h"
 #include "ServerConfig.h"
 
 namespace httplib {
@@ -26,6 +27,7 @@ public:
     bool start(int port, std::string* error);
     void stop();
     int port() const { return port_; }
+    Registration& registration() { return registration_; }
 
     // The bodies the services answer with.
     static std::string versionXml(const ServerConfig& config);
@@ -38,6 +40,7 @@ private:
     FrameLog& log_;
     BindPhone bind_;
     ChannelLogin channels_;
+    Registration registration_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;

@@ -72,3 +72,40 @@ bool readChannelReply(const std::string& tag, const std::string& body, ChannelRe
     if (tag == "360") reply.accessToken = field(6);
     return true;
 }
+
+void readRegisterReply(long status, const std::string& body, RegisterReply& reply) {
+    reply = RegisterReply();
+    size_t bar = body.find('|');
+    if (status != 200 || body.size() > 200 || bar == std::string::npos) {
+        reply.networkError = true;
+        return;
+    }
+    std::string code = body.substr(0, bar);
+    size_t end = body.find('|', bar + 1);
+    reply.message = g2u(body.substr(bar + 1, end == std::string::npos ? std::string::npos : end - bar - 1));
+    bool digits = !code.empty() && code.size() <= 9;
+    bool aboveZero = false;
+    for (char c : code) {
+        if (c < '0' || c > '9') digits = false;
+        else if (c != '0') aboveZero = true;
+    }
+    reply.success = digits && aboveZero;
+}
+
+bool readAuthCodeReply(const std::string& body, AuthCodeReply& reply) {
+    std::vector<std::string> pieces;
+    split(body, "|", pieces);
+    if (pieces.size() < 2) return false;
+    reply.sent = pieces[0] == "1";
+    reply.text = pieces[1];
+    return true;
+}
+
+bool readRecoveryReply(const std::string& body, RecoveryReply& reply) {
+    std::vector<std::string> fields;
+    split(body, "|", fields);
+    if (fields.size() < 2) return false;
+    reply.success = fields[0] == "1";
+    reply.text = fields[1];
+    return true;
+}

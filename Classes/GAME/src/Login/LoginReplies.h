@@ -59,3 +59,30 @@ struct ChannelReply {
 // False for a reply of fewer than two fields. The user id is read for "360" and "baidu", the
 // access token for "360" only (missing fields read as empty).
 bool readChannelReply(const std::string& tag, const std::string& body, ChannelReply& reply);
+
+// A registration reply (both ways): the code before the first "|", the message (GBK, given
+// here as UTF-8) after it up to a second "|" or the end. A failed status, a body over 200
+// bytes or one without "|" is a network error. Only a code of decimal digits above 0 is a
+// success: any other code ("0", "-1", "x") is a refusal whose message is shown.
+struct RegisterReply {
+    bool networkError = false;
+    bool success = false;
+    std::string message;
+};
+void readRegisterReply(long status, const std::string& body, RegisterReply& reply);
+
+// The SMS code reply of the mobile registration: "1|…" the code is on its way, anything else
+// the service's reason. False for a reply of fewer than two pieces.
+struct AuthCodeReply {
+    bool sent = false;
+    std::string text;
+};
+bool readAuthCodeReply(const std::string& body, AuthCodeReply& reply);
+
+// A password recovery reply: field 0 "1" success, field 1 the new password (device way) or the
+// text to show. False for a reply of fewer than two fields.
+struct RecoveryReply {
+    bool success = false;
+    std::string text;
+};
+bool readRecoveryReply(const std::string& body, RecoveryReply& reply);

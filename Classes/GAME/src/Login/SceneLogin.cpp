@@ -242,6 +242,15 @@ void SceneLogin::visit() {
 void SceneLogin::onKeypadBackClicked(LUIManager*) {
     CommonLayout* common = CommonLayout::singleton();
     // The password recovery's panels come first once that window exists.
+    if (m_pLogin && isShown(m_pLogin->getInputPhoneWindow())) {
+        m_pLogin->onBtnCloseClick(m_pLogin->getInputCloseButton(), engine::Vec2());
+        return;
+    }
+    if (m_pLogin && isShown(m_pLogin->getFindPwdPanel())) {
+        m_pLogin->getFindPwdPanel()->setVisible(false);
+        if (LWindow* panel = m_pLogin->getLoginPanel()) panel->setVisible(true);
+        return;
+    }
     if (common && isShown(common->m_pNotice)) {
         common->m_pNotice->setVisible(false);
         return;

@@ -49,6 +49,8 @@ public:
     static bool checkFirstRun();
 
     WLogin* getLogin() const { return m_pLogin; }
+    // Refreshes the scene's info after a registration: the scene shows nothing of its own yet.
+    void showInfo() {}
     // The update offer's answer: on OK the pending download starts.
     void onUpdateMsgbox(LControl* sender);
 

@@ -22,6 +22,7 @@
 #include "LImage.h"
 #include "LLabelTTF.h"
 #include "LPlistReader.h"
+#include "LRichText.h"
 #include "Player.h"
 #include "PlayerManager.h"
 #include "ProtectedText.h"
@@ -647,7 +648,217 @@ void WLogin::onBtnExtmanClick(LControl*, const engine::Vec2&) {
     UIConfig::flush();
 }
 
-void WLogin::onBtnGetpswdClick(LControl*, const engine::Vec2&) {}
+// ---- password recovery ----------------------------------------------------------------------------
+
+namespace {
+
+std::string recoverySalt() {
+    engine::ValueMap* config = UIConfig::sharedConfig();
+    return config ? LPlistReader::getString(*config, "requestSalt") : std::string();
+}
+std::string urlEncoded(const std::string& value) {
+    std::string out;
+    URLEncode(value, out);
+    return out;
+}
+template <class T>
+T* laid(T* control, engine::ValueMap* dict, const char* key) {
+    if (control) control->readFromPlist(dict, key);
+    return control;
+}
+
+} // namespace
+
+void WLogin::buildFindPwd() {
+    if (m_bFindPwdBuilt) return;
+    m_bFindPwdBuilt = true;
+    engine::ValueMap* login = section(UIConfig::sharedDict(), "Login");
+    engine::ValueMap* find = section(login, "wFindPwd");
+    engine::ValueMap* phone = section(find, "wInputPhone");
+    SceneLogin* scene = SceneLogin::existing();
+
+    m_pWFindPwd = adopt(LWindow::create(), this, 1200);
+    if (!m_pWFindPwd) return;
+    m_pWFindPwd->readFromPlist(login, "wFindPwd");
+    m_pWFindPwd->setOnVisible(this, &WLogin::onWinEdVisible);
+    m_pFindBack = laid(adopt(LWindow::create(), m_pWFindPwd), find, "wback");
+    laid(adopt(LWindow::create(), m_pFindBack), find, "wtop");
+    LWindow* middle = laid(adopt(LWindow::create(), m_pFindBack), find, "wmiddle");
+    if (has(find, "wbottom")) laid(adopt(LWindow::create(), middle), find, "wbottom");
+    if (has(find, "wpattern")) laid(adopt(LWindow::create(), m_pFindBack), find, "wpattern");
+    for (const char* key : {"winName", "imgway", "titleAcc", "boxBack"})
+        laid(adopt(LWindow::create(), m_pFindBack), find, key);
+    m_pEdFindAccount = laid(adopt(LEditBox::create(scene), m_pFindBack), find, "edBox");
+    if (m_pEdFindAccount) {
+        m_pEdFindAccount->setPlaceHolder("请输入账号");
+        m_pEdFindAccount->setMaxLength(15);
+    }
+    m_pLbOpHint = laid(adopt(LLabelTTF::create("", "sans", 20), m_pFindBack), find, "lbophint");
+    m_pBtnByDevice = laid(adopt(LButton::create(this, &WLogin::onBtnFindPwdClick), m_pFindBack), find, "btnByDevice");
+    m_pBtnByPhone = laid(adopt(LButton::create(this, &WLogin::onBtnFindPwdClick), m_pFindBack), find, "btnByPhone");
+    m_pBtnFindClose = laid(adopt(LButton::create(this, &WLogin::onBtnCloseClick), m_pFindBack), find, "btnclose");
+    if (LRichText* hint = laid(adopt(LRichText::create(), m_pBtnByDevice), find, "lbhint"))
+        hint->setCaption(text(find, "strhint1"));
+    if (LRichText* hint = laid(adopt(LRichText::create(), m_pBtnByPhone), find, "lbhint"))
+        hint->setCaption(text(find, "strhint2"));
+
+    m_pWInputPhone = adopt(LWindow::create(), this, 1300);
+    if (!m_pWInputPhone) return;
+    m_pWInputPhone->readFromPlist(find, "wInputPhone");
+    m_pWInputPhone->setOnVisible(this, &WLogin::onWinEdVisible);
+    m_pPhoneBack = laid(adopt(LWindow::create(), m_pWInputPhone), phone, "wBack");
+    if (has(phone, "wmiddle")) laid(adopt(LWindow::create(), m_pPhoneBack), phone, "wmiddle");
+    if (has(find, "wpattern")) {
+        laid(adopt(LWindow::create(), m_pPhoneBack), phone, "wpattern");
+        if (LWindow* turned = laid(adopt(LWindow::create(), m_pPhoneBack), phone, "wpattern")) {
+            turned->setRotation(180);
+            turned->setPosition(engine::Vec2(467, 37));
+        }
+    }
+    m_pBtnInputClose =
+        laid(adopt(LButton::create(this, &WLogin::onBtnCloseClick), m_pPhoneBack), phone, "btninputclose");
+    m_pEdFindPhone = laid(adopt(LEditBox::create(scene), m_pPhoneBack), phone, "edinput");
+    if (m_pEdFindPhone) {
+        m_pEdFindPhone->setMaxLength(11);
+        m_pEdFindPhone->setKeyboardType(engine::KEYBOARD_PHONE);
+        m_pEdFindPhone->setVisible(false);
+    }
+    laid(adopt(LWindow::create(), m_pPhoneBack), phone, "boxBack");
+    laid(adopt(LWindow::create(), m_pPhoneBack), phone, "acchint");
+    m_pLbPhoneHint = laid(adopt(LLabelTTF::create("", "sans", 20), m_pPhoneBack), phone, "lbophint");
+    m_pBtnInputOk = laid(adopt(LButton::create(this, &WLogin::onBtnFindPwdClick), m_pPhoneBack), phone, "btninputok");
+
+    m_sUrlDevice = text(find, "urldevice");
+    m_sUrlPhone = text(find, "urlphone");
+    m_pWFindPwd->setVisible(false);
+    m_pWInputPhone->setVisible(false);
+}
+
+void WLogin::onBtnGetpswdClick(LControl*, const engine::Vec2&) {
+    m_pChkOpenPanel->setChecked(false);
+    m_pDropPanel->setVisible(false);
+    buildFindPwd();
+    if (!m_pWFindPwd || !m_pWInputPhone) return;
+    if (m_pLoginPanel) m_pLoginPanel->setVisible(false);
+    showOpHint(" ", 0);
+    m_pWFindPwd->setVisible(true);
+    if (m_pEdFindAccount) {
+        m_pEdFindAccount->setVisible(true);
+        m_pEdFindAccount->setInputText(getUserID());
+    }
+    m_pWInputPhone->setVisible(false);
+}
+
+void WLogin::onBtnFindPwdClick(LControl* sender, const engine::Vec2&) {
+    if (!sender) return;
+    if (sender == m_pBtnByDevice) {
+        if (!m_pEdFindAccount || m_pEdFindAccount->getInputText().size() <= 3) return showOpHint("请正确输入账号", 0);
+        HttpRequest(0);
+    } else if (sender == m_pBtnByPhone) {
+        if (m_pEdFindAccount) m_pEdFindAccount->setVisible(false);
+        if (m_pWInputPhone) m_pWInputPhone->setVisible(true);
+        if (m_pEdFindPhone) {
+            m_pEdFindPhone->setVisible(true);
+            m_pEdFindPhone->setPlaceHolder("请输入手机号码");
+            m_pEdFindPhone->setInputText("");
+        }
+        showOpHint(" ", 1);
+    } else if (sender == m_pBtnInputOk) {
+        HttpRequest(1);
+    }
+}
+
+void WLogin::HttpRequest(int way) {
+    std::string account = m_pEdFindAccount ? m_pEdFindAccount->getInputText() : std::string();
+    std::string url;
+    const char* tag = nullptr;
+    if (way == 0) {
+        const char* imei = GameApplication::getInstance()->getIMEI();
+        std::string device = imei ? imei : "";
+        char head[16];
+        std::snprintf(head, sizeof head, "%d", 0);
+        std::string signature = StatisticalData::md5Hex(head + account + device + "2" + recoverySalt());
+        // The account and the device id go in encoded; the signature is over what was typed.
+        if (!formatChecked("urldevice", m_sUrlDevice, {0, urlEncoded(account), urlEncoded(device), 2, signature}, url))
+            return;
+        tag = "device";
+    } else {
+        std::string phone = m_pEdFindPhone ? m_pEdFindPhone->getInputText() : std::string();
+        if (phone.size() <= 10) return showOpHint("请正确输入手机号码", 1);
+        std::string signature = StatisticalData::md5Hex("3" + account + recoverySalt());
+        if (!formatChecked("urlphone", m_sUrlPhone, {3, urlEncoded(account), urlEncoded(phone), 2, signature}, url))
+            return;
+        tag = "phone";
+    }
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setUrl(WRegister::onWebAddress(url));
+    request->setRequestType(engine::HttpRequest::Type::GET);
+    request->setTag(tag);
+    request->setResponseCallback(this, &WLogin::httpResponse);
+    // Only a request that went out puts the indicator up: its reply takes it down.
+    if (!engine::HttpClient::getInstance()->send(request)) {
+        engine::log("WLogin: the %s recovery request was not sent", tag);
+        return;
+    }
+    showWaiting("请稍后。。。");
+}
+
+void WLogin::httpResponse(engine::HttpClient*, engine::HttpResponse* response) {
+    hideWaiting();
+    if (!response) {
+        engine::log("WLogin: a recovery request got no response");
+        return;
+    }
+    if (response->getResponseCode() != 200) {
+        engine::log(" ERROR %d = %s", static_cast<int>(response->getResponseCode()), response->getErrorBuffer().c_str());
+        return;
+    }
+    const std::vector<char>& data = response->getResponseData();
+    RecoveryReply reply;
+    if (!readRecoveryReply(std::string(data.begin(), data.end()), reply)) return;
+    engine::HttpRequest* request = response->getRequest();
+    std::string tag = request ? request->getTag() : std::string();
+    if (tag == "device") {
+        if (reply.success) {
+            if (WMsgBox* box = msgBox())
+                box->showMsg("该账号的密码已重置为：" + reply.text + " ，请使用新密码登录游戏并不定时修改！", true, false);
+            if (m_pEditPassword) m_pEditPassword->setInputText(reply.text);
+        }
+        showOpHint(reply.text, 0);
+    } else if (tag == "phone") {
+        if (reply.success) {
+            if (WMsgBox* box = msgBox()) box->showMsg(reply.text, true, false);
+            onBtnCloseClick(m_pBtnInputClose, engine::Vec2());
+        }
+        showOpHint(reply.text, 1);
+    }
+}
+
+void WLogin::showOpHint(const std::string& hint, int which) {
+    LLabelTTF* label = which == 0 ? m_pLbOpHint : m_pLbPhoneHint;
+    LWindow* back = which == 0 ? m_pFindBack : m_pPhoneBack;
+    if (!label) return;
+    label->setCaption(hint.c_str());
+    if (back) label->setPositionX((back->getContentSize().width - label->getContentSize().width) / 2);
+}
+
+void WLogin::onBtnCloseClick(LControl* sender, const engine::Vec2&) {
+    if (sender && sender == m_pBtnFindClose) {
+        if (m_pWFindPwd) m_pWFindPwd->setVisible(false);
+        if (m_pEdFindAccount) m_pEdFindAccount->setVisible(false);
+        if (m_pPanelBack) m_pPanelBack->setPosition(m_panelBackPos);
+    } else if (sender && sender == m_pBtnInputClose) {
+        if (m_pWInputPhone) m_pWInputPhone->setVisible(false);
+        if (m_pEdFindPhone) m_pEdFindPhone->setVisible(false);
+        if (m_pEdFindAccount) m_pEdFindAccount->setVisible(true);
+    }
+}
+
+void WLogin::onWinEdVisible(LControl* sender, bool visible) {
+    if (visible || !sender) return;
+    if (sender == m_pWFindPwd && m_pEdFindAccount) m_pEdFindAccount->setVisible(false);
+    if (sender == m_pWInputPhone && m_pEdFindPhone) m_pEdFindPhone->setVisible(false);
+}
 
 // ---- login protocol -----------------------------------------------------------------------------
 

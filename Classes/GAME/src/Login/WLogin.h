@@ -65,8 +65,30 @@ public:
     void onTouchEnded(LControl* sender, const engine::Vec2& point);
     // Counts a touch only in the top 15 % of the node, strictly inside.
     void checkUsefulRange(LControl* node, const engine::Vec2& point, bool* inside);
-    // The find-password buttons (the password recovery builds it).
+    // ---- password recovery ------------------------------------------------------------------
+    // Both find-password buttons: the recovery panel (built on the first press).
     void onBtnGetpswdClick(LControl* sender, const engine::Vec2& point);
+    // By device, by phone, and the phone step's OK.
+    void onBtnFindPwdClick(LControl* sender, const engine::Vec2& point);
+    // Way 0 the device request, 1 the phone request.
+    void HttpRequest(int way);
+    void httpResponse(engine::HttpClient* client, engine::HttpResponse* response);
+    // which 0 the recovery hint, else the phone hint; centred in its back window.
+    void showOpHint(const std::string& text, int which);
+    void onBtnCloseClick(LControl* sender, const engine::Vec2& point);
+    void onWinEdVisible(LControl* sender, bool visible);
+    // Null until the first press of a find-password button.
+    LWindow* getFindPwdPanel() const { return m_pWFindPwd; }
+    LWindow* getInputPhoneWindow() const { return m_pWInputPhone; }
+    LEditBox* getFindAccountBox() const { return m_pEdFindAccount; }
+    LEditBox* getFindPhoneBox() const { return m_pEdFindPhone; }
+    LLabelTTF* getOpHint(int which) const { return which == 0 ? m_pLbOpHint : m_pLbPhoneHint; }
+    LButton* getByDeviceButton() const { return m_pBtnByDevice; }
+    LButton* getByPhoneButton() const { return m_pBtnByPhone; }
+    LButton* getInputOkButton() const { return m_pBtnInputOk; }
+    LButton* getFindCloseButton() const { return m_pBtnFindClose; }
+    LButton* getInputCloseButton() const { return m_pBtnInputClose; }
+    LButton* getPanelFindPwdButton() const { return m_pBtnGetPswd; }
 
     // Decorations.
     void btnAccAction(engine::Node* node);
@@ -189,6 +211,7 @@ private:
     // Back to the login scene after a loss; relogin also starts a new login.
     void backToLogin(bool relogin);
     void makeRegister();
+    void buildFindPwd();
     void makeLeaves(const std::string& format);
     void layoutArmatures(engine::ValueMap* home);
 
@@ -239,6 +262,24 @@ private:
     LImage* m_pLeaves[3] = {};
     float m_fLeafDelay = 0;
     uint8_t m_nIdTypeCount = 0;
+
+    // Password recovery.
+    bool m_bFindPwdBuilt = false;
+    LWindow* m_pWFindPwd = nullptr;
+    LWindow* m_pFindBack = nullptr;
+    LEditBox* m_pEdFindAccount = nullptr;
+    LLabelTTF* m_pLbOpHint = nullptr;
+    LButton* m_pBtnByDevice = nullptr;
+    LButton* m_pBtnByPhone = nullptr;
+    LButton* m_pBtnFindClose = nullptr;
+    LWindow* m_pWInputPhone = nullptr;
+    LWindow* m_pPhoneBack = nullptr;
+    LEditBox* m_pEdFindPhone = nullptr;
+    LLabelTTF* m_pLbPhoneHint = nullptr;
+    LButton* m_pBtnInputOk = nullptr;
+    LButton* m_pBtnInputClose = nullptr;
+    std::string m_sUrlDevice;
+    std::string m_sUrlPhone;
 
     // Login state.
     unsigned m_nLoginClock = 0;

@@ -1,0 +1,58 @@
+// scripts/run.sh as a new user runs it, headless: it starts the local server on the configured
+// ports, the client signs in by itself and the last frame, after 300 frames, is the hall's.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+
+#include "HttpServer.h"
+#include "Programs.h"
+#include "Screenshot.h"
+#include "TempDir.h"
+
+using namespace roads;
+
+namespace {
+
+std::string folderOf(const std::string& file) { return file.substr(0, file.rfind('/')); }
+
+TEST(RunScriptTest, AHeadlessRunOfThreeHundredFramesEndsInTheHall) {
+    support::TempDir dir;
+    // The shipped configuration on ports of this test's own: the server the script starts
+    // takes them from the same file.
+    int game = support::unusedLoopbackPort(), web = support::unusedLoopbackPort();
+    ASSERT_GT(game, 0);
+    ASSERT_GT(web, 0);
+    std::string text = readFile(std::string(BULL_RESOURCES_DIR) + "/config.plist");
+    text = std::regex_replace(text, std::regex("127\\.0\\.0\\.1:9180"), "127.0.0.1:" + std::to_string(web));
+    text = std::regex_replace(text, std::regex("<key>Port</key>(\\s*)<integer>\\d+</integer>"),
+                              "<key>Port</key>$1<integer>" + std::to_string(game) + "</integer>");
+    std::string config = dir.file("config.plist");
+    std::ofstream(config) << text;
+
+    // A fresh home, and the programs this build made.
+    setenv("HOME", dir.path().c_str(), 1);
+    setenv("BULL_BUILD_DIR", folderOf(BULL_CLIENT_EXE).c_str(), 1);
+    std::string shot = dir.file("hall.png");
+    Program run({"/bin/bash", std::string(BULL_SOURCE_DIR) + "/scripts/run.sh", "--headless", "--frames", "300",
+                 "--screenshot", shot, "--config", config},
+                dir.file("run.out"));
+    ASSERT_EQ(run.wait(120000), 0) << readFile(dir.file("run.out"));
+
+    // The script started a server of its own (its log is in the folder the script gave it).
+    std::string serverLog = readFile(dir.path() + ".bullclient/server/server.log");
+    EXPECT_EQ(readFile(dir.file("run.out")).find("not starting the local server"), std::string::npos);
+
+    support::PngImage image, back, bar;
+    ASSERT_TRUE(image.load(shot)) << readFile(dir.file("run.out"));
+    ASSERT_TRUE(back.load(std::string(BULL_RESOURCES_DIR) + "/pic/iphone/hall/back_960x540.png"));
+    ASSERT_TRUE(bar.load(std::string(BULL_RESOURCES_DIR) + "/pic/iphone/hall/barTop_960x90.png"));
+    ASSERT_EQ(image.width, 960);
+    ASSERT_EQ(image.height, 540);
+    // The hall's background at the right edge and its top bar: neither the splash nor the login.
+    for (int y : {200, 270, 340}) EXPECT_TRUE(support::pixelNear(image, 950, y, back.at(950, y))) << serverLog;
+    EXPECT_TRUE(support::pixelNear(image, 470, 85, bar.at(470, 85)));
+}
+
+} // namespace
