@@ -296,7 +296,8 @@ TEST_P(RegisterChecks, StopWithTheirTextOrSend) {
         EXPECT_FALSE(waiting());
     } else {
         ASSERT_TRUE(waitHits(path, 1));
-        EXPECT_EQ(boxText(), "不行");
+        // The reply is handled in a frame after the server has seen the request.
+        EXPECT_TRUE(until([&] { return boxText() == "不行"; })) << boxText();
     }
 }
 
