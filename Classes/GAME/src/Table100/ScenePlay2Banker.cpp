@@ -259,8 +259,7 @@ void ScenePlay2::onRobBankerAnswer(unsigned code) {
     // A refusal would come back at every retry: the player ticks the box again when he likes.
     if (m_chkAutoBanker && m_chkAutoBanker->isChecked()) {
         m_chkAutoBanker->setChecked(false);
-        const char* why = code == 6 ? "RBFailIsBanker" : code == 9 ? "RBFailExists" : code == 10 ? "CRBFailNoExists" : "缺钱!!";
-        engine::log("取消申请上庄 %s", why);
+        engine::log("取消申请上庄: refused with code %u", code);
     }
 }
 
