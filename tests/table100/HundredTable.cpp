@@ -1,6 +1,12 @@
 #include "HundredTable.h"
 
+#include "CommonLayout.h"
 #include "LSpriteEngine.h"
+#include "LWindow.h"
+#include "Shop/WBag.h"
+#include "Shop/WMall.h"
+#include "WEmotion.h"
+#include "WMsgBox.h"
 #include "NetError.h"
 #include "NetManager.h"
 #include "Packets/AllPackets.h"
@@ -21,11 +27,20 @@ using players_test::user;
 namespace hundred_test {
 
 namespace {
+// The shared windows a test may leave open.
+void hideSharedWindows() {
+    CommonLayout* c = CommonLayout::singleton();
+    if (!c) return;
+    for (LWindow* w : {static_cast<LWindow*>(c->m_pMall), static_cast<LWindow*>(c->m_pMsgBox),
+                       static_cast<LWindow*>(c->m_pBag), static_cast<LWindow*>(c->m_pEmotion)})
+        if (w) w->setVisible(false);
+}
 const char* plistFor(int height) { return height == 720 ? "ipad.plist" : height == 640 ? "iphone4.plist" : "iphone.plist"; }
 }  // namespace
 
 HundredTest::HundredTest(int height, bool pixels, int type) : PlayersTest(960, height, pixels) {
     table100_test::ensureCardsLoaded();
+    hideSharedWindows();
     NNCardSprite::setSoundPlayer([this](const std::string& f) { sounds_.push_back(f); });
     TableNet::setOffline(false);
     savedLayout_ = *UIConfig::sharedDict();
@@ -43,6 +58,7 @@ HundredTest::HundredTest(int height, bool pixels, int type) : PlayersTest(960, h
 
 HundredTest::~HundredTest() {
     NetError::Singleton()->setMyNetFlag(false);
+    hideSharedWindows();
     show(scene_);
     SceneGame::killAllSprites();
     for (int i = 1; i <= 2; ++i) {
