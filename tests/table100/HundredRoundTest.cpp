@@ -203,6 +203,29 @@ TEST_F(RoundTest, ARoundFromTheTablesStateToIdle) {
     EXPECT_EQ(t_->getBetSeat(2)->MyBetGold(), 0);
 }
 
+TEST_F(RoundTest, ATouchOnAnAreasEdgeOrWithoutAChipSendsNothing) {
+    ASSERT_TRUE(send(175, robBody(4, "庄家", 50, 100000000), "---上庄---庄家 - 50"));
+    ASSERT_TRUE(send(177, gameInfoBody(1, 20, kChips, kChips), "SCGameInfoHandle--"));
+    ASSERT_GE(t_->m_nChipPrice, 0);
+    WBetSeat* area = t_->getBetSeat(1);
+    const engine::Vec2 at = area->getPosition();
+    const engine::Size size = area->getSize();
+    for (const engine::Vec2& p : {at + engine::Vec2(0, 10), at + engine::Vec2(10, 0), at + engine::Vec2(size.width, 10),
+                                  at + engine::Vec2(10, size.height)})
+        t_->onBackTouchBegan(t_->getBack(), p);
+    EXPECT_FALSE(area->isFlashing());
+    frame();
+    LoopbackServer::Frame f;
+    EXPECT_FALSE(next(f, 200));
+    // No chip chosen: the area flashes, nothing goes out.
+    t_->stopBtnChip();
+    t_->onBackTouchBegan(t_->getBack(), at + engine::Vec2(1, 1));
+    EXPECT_TRUE(area->isFlashing());
+    EXPECT_EQ(t_->getTouchedArea(), 1);
+    frame();
+    EXPECT_FALSE(next(f, 200));
+}
+
 TEST_F(RoundTest, ReadyAndBankerRequestsReachTheServer) {
     t_->getReadyButton()->setVisible(true);
     t_->onBtnReady(t_->getReadyButton(), engine::Vec2());

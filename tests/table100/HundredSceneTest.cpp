@@ -91,6 +91,25 @@ TEST_F(SceneTest, OpeningLaysTheTableOutIdle) {
     EXPECT_FLOAT_EQ(t_->getButton("btnwappbanker")->getPosition().y, t_->getAutoApplyBox()->getPosition().y);
 }
 
+TEST_F(SceneTest, ATournamentRoomShowsItsTableAndRound) {
+    EXPECT_FALSE(t_->getLabel("tableID")->isVisible());
+    EXPECT_FALSE(t_->getLabel("matchHint")->isVisible());
+    EXPECT_STREQ(t_->getLabel("tableName")->getCaption(), "百人场");
+    support::TestMatch match;
+    match.id = 100;
+    support::TestRooms::enterRoom(1, 0, match);
+    t_->m_nTableNum = 4;
+    t_->showTableInfo();
+    EXPECT_TRUE(t_->getLabel("tableID")->isVisible());
+    EXPECT_TRUE(t_->getLabel("matchHint")->isVisible());
+    EXPECT_STREQ(t_->getLabel("tableID")->getCaption(), "第 005 桌  第 1 局");
+    match.id = 99;
+    support::TestRooms::enterRoom(1, 0, match);
+    t_->getLabel("tableID")->setVisible(false);
+    t_->showMatchTableInfo();
+    EXPECT_FALSE(t_->getLabel("tableID")->isVisible());
+}
+
 class StarTest : public HundredTest {
 protected:
     StarTest() : HundredTest(540, false, 2) {}
