@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "CardChecker100.h"
 #include "CommonLayout.h"
@@ -552,7 +553,10 @@ void ScenePlay2::visit() {
     if (m_nDealStarted == 0 && m_tableState == tsDeal && now() - m_nStateTick >= 500) showCallPoint(0);
     sprites->visit();
     sprites->dead();
-    if (now() - m_nHintTick > 8000 && m_lbBankerTotal) m_lbBankerTotal->setCaption(" ");
+    if (now() - m_nHintTick > 8000 && m_lbBankerTotal && std::strcmp(m_lbBankerTotal->getCaption(), " ") != 0) {
+        m_lbBankerTotal->setCaption(" ");
+        m_nShortHintFor = -1;
+    }
     appBankerContrl();
     btnHisControl();
     NNCardSprite* banker = m_hands[0];

@@ -191,6 +191,8 @@ public:
     int32_t m_chipSpriteCounts[5] = {};
     // A banker request went out by auto-apply and no answer came yet.
     bool m_bRobPending = false;
+    // The minimum the shortage hint was written for (-1 none).
+    int32_t m_nShortHintFor = -1;
 
     // ---- controls (tests and the handlers reach them) ------------------------------------------
     WBetSeat* getBetSeat(int area) const { return area >= 0 && area < kAreas ? m_betSeat[area] : nullptr; }

@@ -59,6 +59,15 @@ std::string myNickname() {
 
 LLabelTTF* rowLabel(LListItem* row, int i) { return row ? dynamic_cast<LLabelTTF*>(row->getSubitem(i)) : nullptr; }
 
+// Adds a sub-control to a row; one the row refuses (no column left for it) is let go.
+bool addSub(LListItem* row, LControl* control) {
+    if (!row || !control) return false;
+    row->addSubitem(control, 0);
+    if (control->getParent()) return true;
+    control->giveUpCreationReference();
+    return false;
+}
+
 void colourRow(LListItem* row, const engine::Color3B& colour) {
     for (int i = 0; i < 3; ++i)
         if (LLabelTTF* l = rowLabel(row, i)) l->setColor(colour);
@@ -175,7 +184,7 @@ void ScenePlay2::addToBankerList(const char* name, int32_t gold, int32_t index) 
     std::string money = getNumW(gold, true, true);
     texts[0] = count.c_str();
     texts[2] = money.c_str();
-    for (int i = 0; i < 3; ++i) row->addSubitem(LLabelTTF::create(texts[i], "sans", 18), 0);
+    for (int i = 0; i < 3; ++i) addSub(row, LLabelTTF::create(texts[i], "sans", 18));
     const bool own = name && !myNickname().empty() && myNickname() == name;
     if (own) boOnBankerList(true);
     colourRow(row, m_lstBanker->getCount() == 1 ? kFirstRowColour : own ? kMyRowColour : kRowColour);
@@ -303,8 +312,10 @@ void ScenePlay2::appBankerContrl() {
         if (m_chkAutoBanker && m_chkAutoBanker->isChecked()) {
             Player* me = myself();
             if (me && me->getUserInfo().gold < m_nBankerMinGold) {
-                std::string hint = "金币不足 " + getNum(m_nBankerMinGold, 4) + " ! 不能上庄！";
-                if (m_lbBankerTotal) {
+                // Written once per minimum: this runs every frame.
+                if (m_lbBankerTotal && m_nShortHintFor != m_nBankerMinGold) {
+                    m_nShortHintFor = m_nBankerMinGold;
+                    std::string hint = "金币不足 " + getNum(m_nBankerMinGold, 4) + " ! 不能上庄！";
                     m_lbBankerTotal->setCaption(hint.c_str());
                     m_lbBankerTotal->setPosition(engine::Vec2((587 - m_lbBankerTotal->getContentSize().width) / 2,
                                                               m_lbBankerTotal->getPosition().y));
@@ -353,8 +364,7 @@ void ScenePlay2::updateHistoryList() {
             else
                 std::snprintf(label, sizeof label, "%c", static_cast<char>('A' + (b - 10)));
             LLabelBMFont* font = LLabelBMFont::create(label, ((group & 0x20u) ? m_sWinFont : m_sLostFont).c_str(), 0);
-            if (!font) continue;
-            item->addSubitem(font, 0);
+            if (!addSub(item, font)) continue;
             font->setPosition(engine::Vec2(font->getPosition().x, static_cast<float>((columns - 1 - j) * 48 + 8)));
         }
     }
