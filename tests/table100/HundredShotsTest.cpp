@@ -109,6 +109,33 @@ TEST_P(Shots, ABettorsWinAndTheBankersLoss) {
     EXPECT_TRUE(t_->getBalance()->isVisible());
 }
 
+TEST_P(Shots, WinningAreasShowTheirMarkOnceTheBankersHandIsOpen) {
+    seatBanker();
+    auto* d = new Packets::SCDeal();
+    d->seconds = 15;
+    d->orderCard = 0xC1;
+    // Banker no niu; areas 0 and 2 niu-niu, areas 1 and 3 the same weak hand as the banker's.
+    const uint8_t weak[5] = {0x10, 0x21, 0x32, 0x43, 0x60};
+    const uint8_t strong[5] = {0x90, 0xA1, 0xB2, 0x83, 0x80};
+    for (int h = 0; h < 5; ++h)
+        for (int i = 0; i < 5; ++i) d->cards[h * 5 + i] = (h == 1 || h == 3) ? strong[i] : weak[i];
+    deliver(d);
+    for (int i = 0; i < 100 && t_->m_nDealStarted == 0; ++i) frame(10);
+    const int start = tick();
+    while (tick() - start < 6000) frame(50);
+    support::PngImage dealing = shot("dealing");
+    while (!t_->getBankerHandOpened() && tick() - start < 14000) frame(50);
+    ASSERT_EQ(t_->getBankerHandOpened(), 1);
+    frame();
+    support::PngImage results = shot("results");
+    const engine::Color4B win(200, 30, 40, 255);
+    for (int a = 0; a < 4; ++a) {
+        const engine::Vec2 p = areaPoint(a);
+        EXPECT_FALSE(support::colorNear(at(dealing, p.x, p.y), win, 6)) << a;
+        EXPECT_EQ(support::colorNear(at(results, p.x, p.y), win, 6), a == 0 || a == 2) << a;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Heights, Shots, ::testing::Values(540, 640, 720),
                          [](const ::testing::TestParamInfo<int>& i) { return std::to_string(i.param); });
 
