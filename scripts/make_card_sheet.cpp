@@ -9,10 +9,15 @@
 //   and top to bottom the types 9 down to 1; pic/iphone/sidegame/cardBack.png, blackjack's back.
 // - pic/iphone/game/betseat.png, the hundred-player bet area, and its state pictures
 //   sprstate0..3.png and the win mark sprWin.png, each in its own flat colour.
+// - the hundred-player table's own data: the chip pic/iphone/game/goldChip.png, the bitmap
+//   fonts fonts/hundred.fnt and fonts/hundredwin.fnt (0-9 + - . , / w A-E), and the armature
+//   pictures and descriptions under ani/ ("winType" with one movement per hand type 0..15,
+//   the others one movement each).
 //
 //   make_card_sheet [resources folder]      (default Resources)
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -159,6 +164,93 @@ bool saveHandTypes(const std::string& path) {
     return rt->saveToPath(path);
 }
 
+// A bitmap font of one colour: the glyphs in cells of 16 x 24 on one page, and its .fnt.
+bool saveFont(const std::string& dir, const std::string& name, const Color3B& colour) {
+    const std::string glyphs = "0123456789+-.,/wABCDE";
+    const int cw = 16, ch = 24, n = static_cast<int>(glyphs.size());
+    RenderTexture* rt = RenderTexture::create(cw * n, ch);
+    if (!rt || !rt->begin()) return false;
+    for (int i = 0; i < n; ++i) {
+        Label* l = Label::create(std::string(1, glyphs[static_cast<size_t>(i)]), "sans", 20);
+        l->setColor(colour);
+        l->setPosition(i * cw + cw / 2.f, ch / 2.f);
+        l->visit();
+    }
+    rt->end();
+    if (!rt->saveToPath(dir + "/" + name + ".png")) return false;
+    std::ofstream fnt(dir + "/" + name + ".fnt");
+    fnt << "info face=\"" << name << "\" size=20 bold=0\n"
+        << "common lineHeight=24 base=20 scaleW=" << cw * n << " scaleH=" << ch << " pages=1\n"
+        << "page id=0 file=\"" << name << ".png\"\n"
+        << "chars count=" << n << "\n";
+    for (int i = 0; i < n; ++i)
+        fnt << "char id=" << int(glyphs[static_cast<size_t>(i)]) << " x=" << i * cw << " y=0 width=" << cw
+            << " height=" << ch << " xoffset=0 yoffset=0 xadvance=" << (cw - 3) << " page=0\n";
+    return static_cast<bool>(fnt);
+}
+
+// A caption on a rounded plate: the one picture of an armature movement.
+bool savePlate(const std::string& path, const std::string& caption, const Color4F& fill, int w, int h) {
+    RenderTexture* rt = RenderTexture::create(w, h);
+    if (!rt || !rt->begin()) return false;
+    DrawNode* d = DrawNode::create();
+    d->drawSolidPolygon(rounded(1, 1, w - 1.f, h - 1.f, 8), fill);
+    d->visit();
+    Label* l = Label::create(caption, "sans", h * 0.55f);
+    l->setColor(Color3B(255, 240, 200));
+    l->setPosition(w / 2.f, h / 2.f);
+    l->visit();
+    rt->end();
+    return rt->saveToPath(path);
+}
+
+// An armature description: one movement per picture, shown once.
+bool saveArmature(const std::string& path, const std::string& name, const std::vector<std::string>& pictures) {
+    std::ofstream json(path);
+    json << "{\n  \"name\": \"" << name << "\",\n  \"movements\": [\n";
+    for (size_t i = 0; i < pictures.size(); ++i)
+        json << "    {\"name\": \"" << name << i << "\", \"frameRate\": 24, \"frameCount\": 36, \"loop\": false, "
+             << "\"frames\": [\"" << pictures[i] << "\"]}" << (i + 1 < pictures.size() ? "," : "") << "\n";
+    json << "  ]\n}\n";
+    return static_cast<bool>(json);
+}
+
+bool saveHundredData(const std::string& root) {
+    bool ok = true;
+    RenderTexture* chip = RenderTexture::create(30, 30);
+    if (chip && chip->begin()) {
+        DrawNode* d = DrawNode::create();
+        d->drawSolidPolygon(rounded(1, 1, 29, 29, 13), Color4F(0.55f, 0.4f, 0.05f, 1));
+        d->drawSolidPolygon(rounded(4, 4, 26, 26, 10), Color4F(0.95f, 0.78f, 0.2f, 1));
+        d->visit();
+        chip->end();
+        ok = chip->saveToPath(root + "/pic/iphone/game/goldChip.png") && ok;
+    }
+    ok = saveFont(root + "/fonts", "hundred", Color3B(200, 210, 220)) && ok;
+    ok = saveFont(root + "/fonts", "hundredwin", Color3B(255, 200, 40)) && ok;
+    const char* const types[16] = {"\u6ca1\u725b", "\u725b\u4e00", "\u725b\u4e8c", "\u725b\u4e09", "\u725b\u56db",
+                                   "\u725b\u4e94", "\u725b\u516d", "\u725b\u4e03", "\u725b\u516b", "\u725b\u4e5d",
+                                   "\u725b\u725b", "\u94f6\u725b", "\u91d1\u725b", "\u4e94\u5c0f", "\u70b8\u5f39",
+                                   "\u6ca1\u725b"};
+    std::vector<std::string> pictures;
+    for (int t = 0; t < 16; ++t) {
+        char name[32];
+        std::snprintf(name, sizeof name, "winType%d.png", t);
+        ok = savePlate(root + "/ani/" + name, types[t], Color4F(0.45f, 0.08f, 0.08f, 0.9f), 110, 34) && ok;
+        pictures.push_back(name);
+    }
+    ok = saveArmature(root + "/ani/winType.json", "winType", pictures) && ok;
+    const struct { const char* name; const char* caption; } singles[] = {
+        {"ying1", "\u8d62"}, {"tongpei", "\u901a\u8d54"}, {"tongchi", "\u901a\u5403"}, {"addGold", "+"},
+        {"win0", "\u80dc\u5229"}, {"win1", "\u8d62"}, {"lose0", "\u5931\u8d25"}, {"lose1", "\u8f93"}};
+    for (const auto& a : singles) {
+        std::string picture = std::string(a.name) + ".png";
+        ok = savePlate(root + "/ani/" + picture, a.caption, Color4F(0.6f, 0.35f, 0.05f, 0.9f), 120, 48) && ok;
+        ok = saveArmature(root + "/ani/" + a.name + ".json", a.name, {picture}) && ok;
+    }
+    return ok;
+}
+
 int main(int argc, char** argv) {
     std::string root = argc > 1 ? argv[1] : "Resources";
     std::string out = root + "/pic/pkcard.png";
@@ -214,6 +306,7 @@ int main(int argc, char** argv) {
         ok = savePanel(game + name, states[i], name) && ok;
     }
     ok = savePanel(game + "sprWin.png", Color4B(200, 30, 40, 255), "WIN") && ok;
+    ok = saveHundredData(root) && ok;
     AutoreleasePool::getInstance()->clear();
     return ok ? 0 : 1;
 }

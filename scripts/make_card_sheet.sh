@@ -7,5 +7,5 @@ BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" >/dev/null
 cmake --build "$BUILD" -j4 --target make_card_sheet >/dev/null
 ROOT=${1:-Resources}
-mkdir -p "$ROOT/pic/iphone/game" "$ROOT/pic/iphone/sidegame"
+mkdir -p "$ROOT/pic/iphone/game" "$ROOT/pic/iphone/sidegame" "$ROOT/fonts" "$ROOT/ani"
 SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} "$BUILD/make_card_sheet" "$ROOT"

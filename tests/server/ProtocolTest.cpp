@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rooms, RoomAnswerTest,
     ::testing::Values(RoomCase{"BackToTheHall", 0xFFFF, {0, 0xFF, 0xFF, 0, 0}},
                       RoomCase{"ShortOfGold", 3, {3, 3, 0}},
-                      RoomCase{"NotSeatedHereYet", 4, {1, 4, 0}},
+                      RoomCase{"HundredPlayerRoom", 4, {0, 4, 0, 6, 0, 1, 1, 1, 1, 0, 0}},
                       RoomCase{"NoSuchRoom", 40, {1, 40, 0}}),
     [](const ::testing::TestParamInfo<RoomCase>& info) { return std::string(info.param.name); });
 

@@ -57,11 +57,15 @@ TEST_F(TableTest, AnUnknownTypeLeavesTheCurrentSceneCurrent) {
     enterType(9);
     EXPECT_EQ(SceneGame::singleton(), campaign_);
     EXPECT_EQ(SceneGame::tableScene(), nullptr);
-    // A table type with no scene made yet gives none to the table hooks either.
+    EXPECT_GE(countLines(log_, "there any scene for this gametype!"), 1u);
+    // The star rooms' type makes its hundred-player scene on first use.
     enterType(2);
-    EXPECT_EQ(SceneGame::singleton(), campaign_);
-    EXPECT_EQ(SceneGame::tableScene(), nullptr);
-    EXPECT_GE(countLines(log_, "there any scene for this gametype!"), 2u);
+    GameScene* star = SceneGame::singleton();
+    EXPECT_NE(star, campaign_);
+    EXPECT_EQ(SceneGame::tableScene(), star);
+    SceneGame::m_vecGameScene[2] = nullptr;
+    SceneGame::m_instance = nullptr;
+    if (star) star->release();
 }
 
 TEST_F(TableTest, AStoredSceneIsNotInitialisedAgain) {

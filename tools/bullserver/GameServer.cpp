@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "Hundred.h"
 #include "Log.h"
 #include "Protocol.h"
 #include "Rooms.h"
@@ -81,6 +82,7 @@ struct GameServer::Connection {
     Clock::time_point seatAt = Clock::time_point::max();
     Clock::time_point lastHeard = Clock::now();
     std::unique_ptr<Table> table;
+    std::unique_ptr<HundredTable> hundred;  // at a hundred-player table instead
     std::unique_ptr<BlackJackTable> blackjack;
     std::unique_ptr<Campaign> campaign;  // made by the first campaign message
     bool dead = false;
@@ -128,6 +130,7 @@ void GameServer::run() {
         for (auto& c : connections_) {
             next = std::min(next, c->seatAt);
             if (c->table) next = std::min(next, c->table->runDue(now));
+            if (c->hundred) next = std::min(next, c->hundred->runDue(now));
         }
         fds.clear();
         fds.push_back({listener_, POLLIN, 0});
@@ -236,6 +239,7 @@ void GameServer::runTimers(Connection& c, Clock::time_point now) {
         seatPlayer(c);
     }
     if (c.table) c.table->runDue(now);
+    if (c.hundred) c.hundred->runDue(now);
 }
 
 void GameServer::readFrom(Connection& c) {
@@ -322,6 +326,7 @@ void GameServer::close(Connection& c, const char* why) {
     logLine("connection %d closed: %s", c.id, why);
     c.dead = true;
     c.table.reset();
+    c.hundred.reset();
 }
 
 void GameServer::handle(Connection& c, const wire::Frame& f) {
@@ -359,6 +364,9 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
         return;
     }
     if (handleSideGame(c, f)) return;
+    if (c.hundred && f.id != msg::CSLeaveTable &&
+        c.hundred->handle(f, [&](const JsonFields& fields) { logReceived(c, f, fields); }))
+        return;
     switch (f.id) {
     case msg::CSEnterRoom: {
         uint16_t room = r.u16();
@@ -608,6 +616,20 @@ void GameServer::seatPlayer(Connection& c) {
     user.wins = a->wins;
     user.losses = a->losses;
     int16_t index = static_cast<int16_t>(nextTable_++ % room.tables);
+    if (room.section == 1 || room.section == 2) {
+        HundredTable::Hooks h;
+        Connection* conn = &c;
+        int32_t accountId = a->id;
+        h.send = [this, conn](uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields) {
+            send(*conn, id, body, fields);
+        };
+        h.roundOver = [this, accountId](int32_t change, bool won, uint32_t experience) {
+            roundOver(accountId, change, won, experience);
+        };
+        c.hundred.reset(new HundredTable(std::move(h), rng_, options_.paceMs, room, index, user));
+        c.hundred->seat();
+        return;
+    }
     Connection* conn = &c;
     int32_t accountId = a->id;
     Table::Hooks hooks;
@@ -622,13 +644,14 @@ void GameServer::seatPlayer(Connection& c) {
 }
 
 void GameServer::leaveTable(Connection& c, bool tell) {
-    if (!c.table) return;
+    if (!c.table && !c.hundred) return;
     if (tell) {
         wire::BodyWriter w;
         w.u16(0).u16(0).i32(c.account);
         send(c, msg::SCLeaveTable, w.bytes(), JsonFields().add("user", c.account));
     }
     c.table.reset();
+    c.hundred.reset();
 }
 
 void GameServer::roundOver(int32_t accountId, int32_t change, bool won, uint32_t experience) {

@@ -16,7 +16,7 @@ const std::vector<Room>& rooms() {
     return list;
 }
 
-bool sectionPlayed(uint8_t section) { return section == 0; }
+bool sectionPlayed(uint8_t section) { return section <= 2; }
 
 std::vector<uint8_t> roomListBody() {
     wire::BodyWriter w;

@@ -1,6 +1,5 @@
 #pragma once
-// The rooms the local server offers: five-seat rooms it plays, and rooms of the hundred-player
-// and star sections that the hall lists but this server does not seat yet.
+// The rooms the local server offers: five-seat rooms, a hundred-player room and a star room.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -9,6 +9,7 @@
 #include "Packets/RoomPackets.h"
 #include "PlayerManager.h"
 #include "ScenePlay.h"
+#include "Table100/ScenePlay2.h"
 #include "TableNet.h"
 #include "UIConfig.h"
 #include "WPlayerFace.h"
@@ -23,7 +24,9 @@ namespace {
 GameScene* createScene(int type) {
     switch (type) {
     case 0: return ScenePlay::create();
-    default: return nullptr;  // the hundred-player tables and the campaign make their own
+    case 1:
+    case 2: return ScenePlay2::create();
+    default: return nullptr;  // the campaign makes its own
     }
 }
 } // namespace
