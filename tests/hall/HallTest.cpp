@@ -176,6 +176,13 @@ TEST_F(HallTest, EachGiftPressSendsOneReliefQuery) {
         ASSERT_TRUE(sent(Id::CSRelief, body));
         EXPECT_EQ(body, (Bytes{0}));
         EXPECT_FALSE(sent(Id::CSRelief, body, 100));
+        LWindow* centre = reinterpret_cast<LWindow*>(CommonLayout::singleton()->m_pGiftBagCentre);
+        ASSERT_NE(centre, nullptr);
+        EXPECT_TRUE(centre->isVisible());
+        // The centre is the next thing back closes.
+        back();
+        EXPECT_FALSE(centre->isVisible());
+        EXPECT_EQ(SceneManager::scene(), hall_);
     }
 }
 
