@@ -437,7 +437,7 @@ void WRoomList::showStarInfo() {
     set("lbCSPoint", number(wholeNumber(myCSPoint)));
     // 6
     if (m_pWMyMXPoint) {
-        m_pWMyMXPoint->removeAllChildren();
+        LControl::releaseChildren(m_pWMyMXPoint);
         addMXPoint(m_pWMyMXPoint, wholeNumber(myMXPoint), 10, false);
     }
     // 7
@@ -463,7 +463,7 @@ void WRoomList::refreshMXInfo() {
     if (level == lastMXLevel) return;
     lastMXLevel = level;
     if (!m_pWMXPoint) return;
-    m_pWMXPoint->removeAllChildren();
+    LControl::releaseChildren(m_pWMXPoint);
     addMXPoint(m_pWMXPoint, wholeNumber(myMXPoint), 20, true);
 }
 
