@@ -26,6 +26,7 @@
 #include "Player.h"
 #include "PlayerManager.h"
 #include "SceneManager.h"
+#include "Screenshot.h"
 #include "TimeManager.h"
 #include "UIConfig.h"
 #include "WMsgBox.h"
@@ -664,6 +665,75 @@ TEST_F(OtherGames, AnAddressOfAnotherSchemeIsNotReleased) {
     EXPECT_TRUE(host_.downloads.empty());
     CommonLayout::singleton()->m_pMsgBox->setVisible(false);
 }
+
+} // namespace
+} // namespace hall_content_test
+
+namespace hall_content_test {
+namespace {
+
+// Pictures at three heights: the wheel on the rooms, the star panel, the games grid.
+class ContentShot : public startup_test::ClientTest, public ::testing::WithParamInterface<int> {
+protected:
+    ContentShot() : ClientTest(960, GetParam(), true) {
+        UIConfig::reloadDictionariesForTest();
+        UIConfig::singeton()->functionPrompt = false;
+        SceneHall::singleton()->finalize();
+        hall_ = SceneHall::singleton();
+        show(hall_);
+    }
+    ~ContentShot() override {
+        UIConfig::singeton()->functionPrompt = true;
+        hall_->getOtherGame()->setVisible(false);
+        hall_->getRoomList()->getStarPanel()->setVisible(false);
+        hall_->getRoomList()->setVisible(false);
+        hall_->finalize();
+    }
+    support::PngImage shot(const std::string& name) {
+        std::string path = dir_.file(name + ".png");
+        EXPECT_TRUE(director_->screenshot(path));
+        director_->screenshot(std::string(BULL_SOURCE_DIR) + "/build-test/hall_" + name + "_" + std::to_string(GetParam()) + ".png");
+        support::PngImage image;
+        EXPECT_TRUE(image.load(path));
+        return image;
+    }
+    // A screen pixel (y from the top) at a node's world point plus an offset.
+    ::testing::AssertionResult near(const support::PngImage& pic, engine::Node* node, float dx, float dy, const engine::Color4B& colour) {
+        engine::Vec2 p = node->convertToWorldSpace(engine::Vec2(0, 0));
+        return support::pixelNear(pic, int(p.x + dx), int(float(GetParam()) - (p.y + dy)), colour, 16);
+    }
+    SceneHall* hall_ = nullptr;
+};
+
+TEST_P(ContentShot, WheelOnRoomsStarPanelAndGamesGrid) {
+    frames(60, 33);
+    WHallCircular* wheel = hall_->getCircular();
+    wheel->setRotationIndex(kContentRooms, false);
+    frames(40, 33);
+    ASSERT_EQ(wheel->getCurrentIndex(), kContentRooms);
+    support::PngImage rooms = shot("wheel");
+    EXPECT_TRUE(near(rooms, wheel->getTitleButton(2), 10, 10, {250, 220, 120, 255})) << "the rooms' title";
+
+    WRoomList* list = hall_->getRoomList();
+    list->getStarPanel()->setVisible(true);
+    list->showStarInfo();
+    frames(2, 33);
+    support::PngImage panel = shot("star");
+    EXPECT_TRUE(near(panel, list->getStarPanel(), 20, 20, {235, 220, 190, 255})) << "the star panel";
+    list->getStarPanel()->setVisible(false);
+
+    wheel->setRotationIndex(kContentOtherGames, false);
+    frames(40, 33);
+    ASSERT_TRUE(hall_->getOtherGame()->isVisible());
+    support::PngImage games = shot("games");
+    ASSERT_GE(hall_->getOtherGame()->getGames().size(), 2u);
+    EXPECT_TRUE(near(games, hall_->getOtherGame(), 140, 120, {50, 70, 100, 255})) << "the games window";
+    engine::Node* icon = hall_->getOtherGame()->getList()->getChildren()[0]->getChildren()[0];
+    EXPECT_FALSE(near(games, icon, 50, 50, {210, 120, 40, 255})) << "a game not installed is drawn grey";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hall, ContentShot, ::testing::Values(540, 640, 720),
+                         [](const ::testing::TestParamInfo<int>& i) { return "H" + std::to_string(i.param); });
 
 } // namespace
 } // namespace hall_content_test
