@@ -14,6 +14,8 @@
 #include "Hall/WOtherGame.h"
 #include "Hall/WRoomList.h"
 #include "HttpServer.h"
+#include "Firefly.h"
+#include "WRedPoint.h"
 #include "LButton.h"
 #include "LImage.h"
 #include "LLabelTTF.h"
@@ -734,6 +736,110 @@ TEST_P(ContentShot, WheelOnRoomsStarPanelAndGamesGrid) {
 
 INSTANTIATE_TEST_SUITE_P(Hall, ContentShot, ::testing::Values(540, 640, 720),
                          [](const ::testing::TestParamInfo<int>& i) { return "H" + std::to_string(i.param); });
+
+} // namespace
+} // namespace hall_content_test
+
+namespace hall_content_test {
+namespace {
+
+// The hall without a wheel: the game types show the rooms directly, and back walks the
+// contents home one by one.
+class NoWheel : public HallContent {
+protected:
+    void SetUp() override {
+        (*hallDict())["boNoCircular"] = engine::Value(1);
+        SceneHall::singleton()->finalize();
+        ASSERT_NO_FATAL_FAILURE(enterHall());
+        PlayerManager::Myself()->m_sBoundPhone = "13800138000";
+    }
+};
+
+TEST_F(NoWheel, AGameTypeShowsTheRoomsAndBackHidesThem) {
+    ASSERT_TRUE(hall_->isNoCircular());
+    WHallCircular* wheel = hall_->getCircular();
+    ASSERT_NE(wheel->getImage("imgGameTitle"), nullptr);
+    EXPECT_TRUE(wheel->getImage("imgGameTitle")->isVisible());
+    EXPECT_FALSE(wheel->getImage("imgOrdinaryName")->isVisible());
+    hall_->getHallContent()->onbtnOrdinaryClick(nullptr, engine::Vec2());
+    EXPECT_EQ(hall_->getRoomList()->m_btSection, 0);
+    EXPECT_TRUE(hall_->getRoomList()->isVisible());
+    EXPECT_FALSE(hall_->getHallContent()->isVisible());
+    EXPECT_FALSE(wheel->isTurning());
+    EXPECT_FALSE(wheel->getImage("imgGameTitle")->isVisible());
+    // The star panel closes before the list, the list before leaving.
+    hall_->getRoomList()->getStarPanel()->setVisible(true);
+    hall_->onReLoginClick(nullptr, engine::Vec2());
+    EXPECT_FALSE(hall_->getRoomList()->getStarPanel()->isVisible());
+    EXPECT_TRUE(hall_->getRoomList()->isVisible());
+    hall_->onReLoginClick(nullptr, engine::Vec2());
+    EXPECT_FALSE(hall_->getRoomList()->isVisible());
+    EXPECT_TRUE(hall_->getHallContent()->isVisible());
+    EXPECT_TRUE(wheel->getImage("imgGameTitle")->isVisible());
+    EXPECT_EQ(SceneManager::scene(), hall_);
+    hall_->getOtherGame()->setVisible(true);
+    hall_->onReLoginClick(nullptr, engine::Vec2());
+    EXPECT_FALSE(hall_->getOtherGame()->isVisible());
+    hall_->onReLoginClick(nullptr, engine::Vec2());
+    EXPECT_EQ(SceneManager::scene(), scene_);
+}
+
+// ---- the decorations and badges of the hall --------------------------------------------------------
+
+TEST_F(HallContent, TheAnimalsRunTwentySevenSecondsACycle) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    engine::Node* right = hall_->getRunR();
+    engine::Node* left = hall_->getRunL();
+    ASSERT_NE(right, nullptr);
+    ASSERT_NE(left, nullptr);
+    const engine::Vec2 home = hall_->getAniBackHome();
+    frame(1);
+    EXPECT_TRUE(right->isVisible());
+    EXPECT_FALSE(left->isVisible());
+    // 5 s of running to the right, 10 s of waiting, then the other one runs back.
+    for (int i = 0; i < 50; ++i) frame(100);
+    EXPECT_NEAR(hall_->getAniBack()->getPositionX(), home.x + 1200, 30);
+    for (int i = 0; i < 110; ++i) frame(100);
+    EXPECT_FALSE(right->isVisible());
+    EXPECT_TRUE(left->isVisible());
+    for (int i = 0; i < 110; ++i) frame(100);
+    EXPECT_NEAR(hall_->getAniBack()->getPositionX(), home.x, 30);
+    EXPECT_TRUE(right->isVisible()) << "a new cycle after 27 s";
+}
+
+TEST_F(HallContent, LeavesFallFromTheLoginWindowsStepAndFirefliesFly) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    for (int i = 0; i < 3; ++i) ASSERT_NE(hall_->getLeaf(i), nullptr);
+    EXPECT_EQ(hall_->getLeaf(1)->getLocalZOrder(), 1100);
+    EXPECT_EQ(hall_->getLeaf(1)->getTag(), 1);
+    EXPECT_GT(hall_->getLeaf(0)->getNumberOfRunningActions(), 0u);
+    ASSERT_NE(hall_->getFirefly(), nullptr);
+    EXPECT_EQ(hall_->getFirefly()->getLocalZOrder(), 1000);
+    EXPECT_FALSE(hall_->getFirefly()->getLights().empty());
+    EXPECT_NE(hall_->getQuickStartHallAnimation(), nullptr);
+    EXPECT_EQ(hall_->getQuickStartHallAnimation()->getParent(), hall_->getButton("btnquickstarthall"));
+}
+
+TEST_F(HallContent, TheBadgesFollowTheirButtons) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    WRedPoint* task = hall_->getTaskBadge();
+    WRedPoint* activity = hall_->getActivityBadge();
+    WRedPoint* menu = hall_->getMenuBadge();
+    ASSERT_NE(task, nullptr);
+    ASSERT_EQ(task->getParent(), hall_->getButton("btnTask"));
+    task->show(3);
+    hall_->onbtnTaskClick(hall_->getButton("btnTask"), engine::Vec2());
+    EXPECT_FALSE(task->isVisible());
+    EXPECT_TRUE(reinterpret_cast<LWindow*>(CommonLayout::singleton()->m_pTask)->isVisible());
+    reinterpret_cast<LWindow*>(CommonLayout::singleton()->m_pTask)->setVisible(false);
+    menu->show(5);
+    activity->show(2);
+    hall_->onbtnActivityClick(hall_->getButton("btnActivity"), engine::Vec2());
+    EXPECT_EQ(menu->getCount(), 3);
+    EXPECT_FALSE(activity->isVisible());
+    reinterpret_cast<LWindow*>(CommonLayout::singleton()->m_pActivity)->setVisible(false);
+    menu->hide();
+}
 
 } // namespace
 } // namespace hall_content_test
