@@ -843,3 +843,26 @@ TEST_F(HallContent, TheBadgesFollowTheirButtons) {
 
 } // namespace
 } // namespace hall_content_test
+
+namespace hall_content_test {
+namespace {
+
+TEST_F(HallContent, WithTournamentsConfiguredTheRoomsAreTheContentAndTheWheelHasNoLayout) {
+    engine::ValueMap* other = LControl::getSectionByKey(UIConfig::sharedConfig(), "other");
+    ASSERT_NE(other, nullptr);
+    (*other)["haveMatch"] = engine::Value(1);
+    SceneHall::singleton()->finalize();
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    EXPECT_FALSE(hall_->getHallContent()->isVisible());
+    EXPECT_TRUE(hall_->getRoomList()->isVisible());
+    WHallCircular* wheel = hall_->getCircular();
+    EXPECT_EQ(wheel->getPointTop(), engine::Vec2());
+    EXPECT_EQ(wheel->getListButton(1)->getContentSize().width, 0);
+    // Back does not bring the game types back.
+    PlayerManager::Myself()->m_sBoundPhone = "13800138000";
+    hall_->onReLoginClick(nullptr, engine::Vec2());
+    EXPECT_FALSE(hall_->getHallContent()->isVisible());
+}
+
+} // namespace
+} // namespace hall_content_test
