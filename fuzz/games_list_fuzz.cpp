@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "FuzzSupport.h"
 #include "Hall/WOtherGame.h"
@@ -27,6 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ++elements;
         FUZZ_CHECK(games->getGames().size() == elements);
     }
-    for (const OTHERGAMEINFO* g : games->getGames()) FUZZ_CHECK(!g->installed);
+    for (const OTHERGAMEINFO* g : games->getGames()) {
+        FUZZ_CHECK(!g->installed);
+        // A name the icon check lets through never climbs out of the folder.
+        if (WOtherGame::isIconName(g->pic)) {
+            FUZZ_CHECK(g->pic[0] != '/');
+            FUZZ_CHECK(g->pic.find("/../") == std::string::npos && g->pic.rfind("../", 0) != 0);
+            FUZZ_CHECK(g->pic != ".." && (g->pic.size() < 3 || g->pic.compare(g->pic.size() - 3, 3, "/..") != 0));
+        }
+    }
     return 0;
 }

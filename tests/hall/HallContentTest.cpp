@@ -866,3 +866,20 @@ TEST_F(HallContent, WithTournamentsConfiguredTheRoomsAreTheContentAndTheWheelHas
 
 } // namespace
 } // namespace hall_content_test
+
+namespace hall_content_test {
+namespace {
+
+class IconNames : public ::testing::TestWithParam<std::pair<const char*, bool>> {};
+
+TEST_P(IconNames, StayInsideTheIconFolder) { EXPECT_EQ(WOtherGame::isIconName(GetParam().first), GetParam().second); }
+
+INSTANTIATE_TEST_SUITE_P(Hall, IconNames,
+                         ::testing::Values(std::make_pair("game0.png", true), std::make_pair("sub/g.png", true),
+                                           std::make_pair("a..b.png", true), std::make_pair("../x.png", false),
+                                           std::make_pair("a/../../x.png", false), std::make_pair("/etc/x.png", false),
+                                           std::make_pair("a\\..\\x.png", false), std::make_pair("..", false),
+                                           std::make_pair("", false)));
+
+} // namespace
+} // namespace hall_content_test

@@ -45,6 +45,19 @@ bool downloadable(const std::string& url) {
     return url.compare(0, 7, "http://") == 0 || url.compare(0, 8, "https://") == 0;
 }
 
+// A picture name from the list stays inside the icon folder.
+bool insideFolder(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 WMsgBox* msgBox() {
     CommonLayout* l = CommonLayout::singleton();
     return l ? l->m_pMsgBox : nullptr;
@@ -64,6 +77,8 @@ std::string WOtherGame::cachePath() {
                   kGameId);
     return path;
 }
+
+bool WOtherGame::isIconName(const std::string& name) { return insideFolder(name); }
 
 std::string WOtherGame::dayKey() {
     char key[32];
@@ -227,7 +242,7 @@ void WOtherGame::showGames() {
             icon->setContentSize(m_iconSize);
             icon->setStretch(true);
             icon->setCanTouch(false);
-            if (!icon->loadImage((m_sIconPath + game->pic).c_str()))
+            if (!insideFolder(game->pic) || !icon->loadImage((m_sIconPath + game->pic).c_str()))
                 icon->loadImage((m_sIconPath + "default.png").c_str());
             icon->setContentSize(m_iconSize);
             icon->setGrayScale(!(game->installed && !game->downUrl.empty()));

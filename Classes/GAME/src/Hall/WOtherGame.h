@@ -48,6 +48,8 @@ public:
     void onMsgOpenApp(LControl* sender);
     void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);
 
+    // A picture name that stays inside the icon folder (no "..", no absolute path).
+    static bool isIconName(const std::string& name);
     // The cache file of the list, and the settings key of its day.
     static std::string cachePath();
     static std::string dayKey();

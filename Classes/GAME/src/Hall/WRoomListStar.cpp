@@ -328,7 +328,8 @@ void WRoomList::addStarRoomItem(const Packets::ROOMINFO& room, int n) {
         donate->readFromPlist(bar, "btnDonate");
         donate->setTag(lowTag(star->starId));
         donate->setQVTag(room.roomId);
-        if (engine::Armature* a = donateArmature(m_pDonateDict, donate)) donateArmatures.push_back(a);
+        engine::ValueMap* panel = section(section(section(UIConfig::sharedDict(), "hall"), "roomlist"), "wStarInfo");
+        if (engine::Armature* a = donateArmature(section(panel, "aniDonate"), donate)) donateArmatures.push_back(a);
         LLabelTTF* fans = adopt(LLabelTTF::create(), item);
         fans->readFromPlist(bar, "lbPlayer");
         fans->setCaption(number(star->fans).c_str());
