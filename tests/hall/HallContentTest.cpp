@@ -883,3 +883,19 @@ INSTANTIATE_TEST_SUITE_P(Hall, IconNames,
 
 } // namespace
 } // namespace hall_content_test
+
+namespace hall_content_test {
+namespace {
+
+TEST_F(HallContent, ATapOnAGameTypeTurnsTheWheel) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    frames(60, 33);
+    LButton* hundred = hall_->getHallContent()->getButtons().at(1);
+    engine::Vec2 at = hundred->getWorldPosition();
+    tap(at.x + 75, at.y + 75);
+    frames(2, 33);
+    EXPECT_TRUE(hall_->getCircular()->isTurning()) << at.x << "," << at.y;
+}
+
+} // namespace
+} // namespace hall_content_test
