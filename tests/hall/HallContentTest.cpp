@@ -15,6 +15,8 @@
 #include "Hall/WRoomList.h"
 #include "HttpServer.h"
 #include "Firefly.h"
+#include "MoveLight.h"
+#include "engine/Sprite.h"
 #include "WRedPoint.h"
 #include "LButton.h"
 #include "LImage.h"
@@ -896,6 +898,34 @@ TEST_F(HallContent, ATapOnAGameTypeTurnsTheWheel) {
     frames(2, 33);
     EXPECT_TRUE(hall_->getCircular()->isTurning()) << at.x << "," << at.y;
 }
+
+} // namespace
+} // namespace hall_content_test
+
+namespace hall_content_test {
+namespace {
+
+class VipSweep : public HallContent, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VipSweep, RunsOnlyForAVipPlayer) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    Player* me = PlayerManager::Myself();
+    Packets::CLIENTUSER user = me->getUserInfo();
+    user.flags = static_cast<uint8_t>(GetParam() << 3);
+    me->setUserData(user);
+    ASSERT_EQ(me->getVipLevel(), GetParam());
+    SceneManager::changeScene(scene_);
+    frame(1);
+    SceneManager::changeScene(hall_);
+    frame(1);
+    MoveLight* vip = hall_->getVipLight();
+    ASSERT_NE(vip, nullptr);
+    EXPECT_EQ(vip->isVisible(), GetParam() != 0);
+    EXPECT_EQ(vip->getSpark()->getNumberOfRunningActions() > 0, GetParam() != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hall, VipSweep, ::testing::Values(0, 3),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Vip" + std::to_string(i.param); });
 
 } // namespace
 } // namespace hall_content_test
