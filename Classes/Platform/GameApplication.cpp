@@ -147,7 +147,8 @@ bool GameApplication::canOpenApp(const char* package) { return GameTool::checkAp
 bool GameApplication::openApp(const char* name, const char* package, const char* downloadAddress,
                               const char* params) {
     if (!downloadAddress) {
-        engine::log("启动应用:%s...参数：%s", orNone(name), orNone(params));
+        // The launch text carries the password: never logged.
+        engine::log("启动应用:%s", orNone(name));
         return GameTool::startOtherApp(package, nullptr, params);
     }
     engine::log("下载应用:%s...地址：%s", orNone(name), downloadAddress);

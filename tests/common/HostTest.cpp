@@ -134,7 +134,9 @@ TEST_F(HostTest, PhoneOnlyCallsAreLoggedAndRefused) {
     GameTool::loginQifan();
     EXPECT_EQ(1u, log.countContaining("no text messages"));
     EXPECT_EQ(1u, log.countContaining("no telephone"));
-    EXPECT_EQ(1u, log.countContaining("启动应用:Other...参数：p=1"));
+    // The launch text can carry a password: only the name is logged.
+    EXPECT_EQ(1u, log.countContaining("启动应用:Other"));
+    EXPECT_EQ(0u, log.countContaining("p=1"));
     EXPECT_EQ(1u, log.countContaining("下载应用:Other...地址：http://127.0.0.1/o.apk"));
     EXPECT_EQ(1u, log.countContaining("GameTool.loginQifan"));
     // Message bodies and query strings are not logged.

@@ -8,6 +8,7 @@
 #include "CommonLayout.h"
 #include "Hall/SceneHall.h"
 #include "Hall/WRoomList.h"
+#include "Hall/WHallCircular.h"
 #include "HostNatives.h"
 #include "HttpServer.h"
 #include "LButton.h"
@@ -176,6 +177,13 @@ TEST_F(HallTest, EachGiftPressSendsOneReliefQuery) {
         ASSERT_TRUE(sent(Id::CSRelief, body));
         EXPECT_EQ(body, (Bytes{0}));
         EXPECT_FALSE(sent(Id::CSRelief, body, 100));
+        LWindow* centre = reinterpret_cast<LWindow*>(CommonLayout::singleton()->m_pGiftBagCentre);
+        ASSERT_NE(centre, nullptr);
+        EXPECT_TRUE(centre->isVisible());
+        // The centre is the next thing back closes.
+        back();
+        EXPECT_FALSE(centre->isVisible());
+        EXPECT_EQ(SceneManager::scene(), hall_);
     }
 }
 
@@ -223,6 +231,11 @@ struct ChainCase {
 engine::Node* box() { return reinterpret_cast<engine::Node*>(CommonLayout::singleton()->m_pMsgBox); }
 engine::Node* merchant() { return reinterpret_cast<engine::Node*>(CommonLayout::singleton()->m_pMerchantDlg); }
 engine::Node* setup() { return reinterpret_cast<engine::Node*>(CommonLayout::singleton()->m_pSetup); }
+// A shared window of the common layout as a node.
+template <class W>
+engine::Node* shared(W* CommonLayout::*slot) {
+    return reinterpret_cast<engine::Node*>(CommonLayout::singleton()->*slot);
+}
 
 class BackChain : public HallTest, public ::testing::WithParamInterface<ChainCase> {};
 
@@ -281,6 +294,37 @@ INSTANTIATE_TEST_SUITE_P(
                       return static_cast<engine::Node*>(help);
                   },
                   [](SceneHall*) { return std::vector<engine::Node*>{setup()}; }},
+        ChainCase{"MerchantBeforeBag",
+                  [](SceneHall*) {
+                      shared(&CommonLayout::m_pBag)->setVisible(true);
+                      merchant()->setVisible(true);
+                      return merchant();
+                  },
+                  [](SceneHall*) { return std::vector<engine::Node*>{shared(&CommonLayout::m_pBag)}; }},
+        ChainCase{"BagBeforeExchange",
+                  [](SceneHall*) {
+                      shared(&CommonLayout::m_pExchange)->setVisible(true);
+                      shared(&CommonLayout::m_pBag)->setVisible(true);
+                      return shared(&CommonLayout::m_pBag);
+                  },
+                  [](SceneHall*) { return std::vector<engine::Node*>{shared(&CommonLayout::m_pExchange)}; }},
+        ChainCase{"ExchangeBeforeRewardCentre",
+                  [](SceneHall*) {
+                      shared(&CommonLayout::m_pGiftBagCentre)->setVisible(true);
+                      shared(&CommonLayout::m_pExchange)->setVisible(true);
+                      return shared(&CommonLayout::m_pExchange);
+                  },
+                  [](SceneHall*) { return std::vector<engine::Node*>{shared(&CommonLayout::m_pGiftBagCentre)}; }},
+        ChainCase{"NoticeBeforeTaskBeforeOffer",
+                  [](SceneHall* h) {
+                      h->getShouChong()->setVisible(true);
+                      shared(&CommonLayout::m_pTask)->setVisible(true);
+                      shared(&CommonLayout::m_pNotice)->setVisible(true);
+                      return shared(&CommonLayout::m_pNotice);
+                  },
+                  [](SceneHall* h) {
+                      return std::vector<engine::Node*>{shared(&CommonLayout::m_pTask), h->getShouChong()};
+                  }},
         ChainCase{"SettingsLast",
                   [](SceneHall*) {
                       setup()->setVisible(true);
@@ -288,6 +332,24 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   [](SceneHall*) { return std::vector<engine::Node*>{}; }}),
     [](const ::testing::TestParamInfo<ChainCase>& i) { return i.param.name; });
+
+TEST_F(HallTest, BackTurnsTheWheelHomeBeforeLeaving) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    PlayerManager::Myself()->m_sBoundPhone = "13800138000";
+    frames(40, 33);
+    WHallCircular* wheel = hall_->getCircular();
+    wheel->setRotationIndex(kContentRooms, false);
+    frames(40, 33);
+    ASSERT_EQ(wheel->getCurrentIndex(), kContentRooms);
+    back();
+    EXPECT_TRUE(wheel->isTurning());
+    EXPECT_EQ(SceneManager::scene(), hall_);
+    frames(40, 33);
+    EXPECT_EQ(wheel->getCurrentIndex(), kContentGameTypes);
+    EXPECT_FALSE(hall_->getRoomList()->isVisible());
+    back();
+    EXPECT_EQ(SceneManager::scene(), scene_);
+}
 
 TEST_F(HallTest, WithABoundPhoneBackLeavesForTheLoginScene) {
     ASSERT_NO_FATAL_FAILURE(enterHall());

@@ -1,6 +1,6 @@
 // Into the hall with launch arguments against the local server and out again by the back key:
-// a fresh account has no bound phone, so the first back offers the binding panel and the
-// second one leaves for the login scene.
+// the shop's login offer for a player who never paid closes first; a fresh account has no bound
+// phone, so the next back offers the binding panel and the one after it leaves for the login scene.
 #include <gtest/gtest.h>
 
 #include "Programs.h"
@@ -20,7 +20,10 @@ TEST(HallRoadTest, LoginThenTheHallThenBackTwiceToTheLoginScene) {
     int status = runClient(dir.path(), config,
                            "wait 150         # splash, login scene, launch-argument login\n"
                            "expect-scene hall\n"
-                           "wait 60          # the enter animation\n"
+                           "wait 60          # the enter animation and the shop's login offer\n"
+                           "key back         # the offer closes first\n"
+                           "wait 5\n"
+                           "expect-scene hall\n"
                            "screenshot " + dir.file("hall.png") + "\n"
                            "key back         # no phone bound: the binding is offered\n"
                            "wait 5\n"

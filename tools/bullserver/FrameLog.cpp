@@ -169,6 +169,11 @@ const char* messageName(uint16_t id) {
     case 327: return "CSBlackJackJQNaPai";
     case 328: return "SCBlackJackJQNaPai";
     case 329: return "SCBlackJackGameOver";
+    case 358: return "SCFSInfo";
+    case 359: return "SCFSTList";
+    case 360: return "CSAddFst";
+    case 361: return "SCFlowerList";
+    case 362: return "CSBuyFlower";
     default: {
         const char* name = campaignMessageName(id);
         return name ? name : "unknown";

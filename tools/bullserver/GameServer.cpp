@@ -1,6 +1,7 @@
 #include "GameServer.h"
 
 #include "Campaign.h"
+#include "StarClubs.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -367,6 +368,16 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
     if (c.hundred && f.id != msg::CSLeaveTable &&
         c.hundred->handle(f, [&](const JsonFields& fields) { logReceived(c, f, fields); }))
         return;
+    {
+        std::vector<SideReply> stars;
+        bool bad = false;
+        if (starClubs().handle(c.account, f.id, f.body, stars, &bad)) {
+            logReceived(c, f, JsonFields().add("bytes", static_cast<int>(f.body.size())));
+            if (bad) logLine("connection %d: %s (%u) with a body that does not fit it; dropped", c.id, messageName(f.id), f.id);
+            sendSideReplies(c, stars);
+            return;
+        }
+    }
     switch (f.id) {
     case msg::CSEnterRoom: {
         uint16_t room = r.u16();
@@ -500,6 +511,8 @@ void GameServer::onLogin(Connection& c, const wire::Frame& f) {
     wire::BodyWriter id;
     id.u32(static_cast<uint32_t>(a->id));
     send(c, msg::SCChrDBID, id.bytes(), JsonFields().add("id", a->id));
+    // The stars come before the rooms, so that a client reading up to the rooms has them.
+    sendSideReplies(c, starClubs().afterLogin(a->id));
     send(c, msg::SCRoomInfo, roomListBody(), JsonFields().add("rooms", static_cast<int>(rooms().size())));
 }
 

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <ctime>
 
+#include "CheckedFormat.h"
 #include "CommonLayout.h"
 #include "CreateHeld.h"
 #include "GameApplication.h"
 #include "GameTool.h"
+#include "Firefly.h"
 #include "LBaseSprite.h"
 #include "LButton.h"
 #include "LCheckBox.h"
@@ -22,6 +24,7 @@
 #include "LRichText.h"
 #include "LUIManager.h"
 #include "LWindow.h"
+#include "MoveLight.h"
 #include "NetManager.h"
 #include "Packets/ItemPackets.h"
 #include "Packets/RoomPackets.h"
@@ -32,21 +35,49 @@
 #include "StringUtil.h"
 #include "TimeManager.h"
 #include "UIConfig.h"
+#include "WFunctionPrompt.h"
+#include "WGetTheProps.h"
+#include "WMatchInfo.h"
+#include "WDiploma.h"
 #include "WMerchantDlg.h"
 #include "WMsgBanner.h"
 #include "WMsgBox.h"
+#include "WMsgBoxInput.h"
+#include "WRedPoint.h"
 #include "WReliefMsgBox.h"
 #include "WRoomList.h"
+#include "SceneRoom.h"
+#include "WHallCircular.h"
+#include "WHallContent.h"
+#include "WMatchList.h"
+#include "WOtherGame.h"
 #include "WSetup.h"
+#include "Reward/WActivity.h"
+#include "Reward/WDonateFlower.h"
+#include "Reward/WGiftBagCentre.h"
 #include "Reward/WLeaderboard.h"
+#include "Reward/WLoginGift.h"
+#include "Reward/WNotice.h"
+#include "Reward/WTask.h"
+#include "Reward/WTreasureBox.h"
+#include "Shop/QuickPayment.h"
+#include "Shop/WBag.h"
+#include "Shop/WExchange.h"
+#include "Shop/WGameShop.h"
+#include "Shop/WMall.h"
+#include "Shop/WQuickGift.h"
+#include "Shop/WShop.h"
 #include "SideGame/WBlackJack.h"
 #include "SideGame/WEntertainment.h"
 #include "SideGame/WTiger.h"
 #include "Login/SceneLogin.h"
 #include "Login/WLogin.h"
+#include "Login/WMyInfoBar.h"
 #include "Login/WRegister.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "engine/Armature.h"
+#include "engine/ArmatureDataManager.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
@@ -73,6 +104,34 @@ std::string salt() { return text(UIConfig::sharedConfig(), "requestSalt"); }
 
 // The address without its query: the part after "?" carries the phone number.
 std::string pathOnly(const std::string& url) { return url.substr(0, url.find('?')); }
+
+// Each armature gets a fresh data cache: the files of the entry are loaded just before it.
+engine::Armature* makeArmature(engine::ValueMap* dict, const char* key, engine::Node* parent, int z = 0) {
+    engine::ValueMap* a = section(dict, key);
+    if (!a || !parent) return nullptr;
+    engine::ArmatureDataManager* data = engine::ArmatureDataManager::getInstance();
+    data->clearCache();
+    data->addArmatureFiles(text(a, "pic"), text(a, "plist"), text(a, "ExportJson"));
+    engine::Armature* armature = engine::Armature::create(text(a, "name"));
+    engine::Vec2 pos;
+    LPlistReader::readPoint(*a, "pos", pos);
+    armature->setPosition(pos);
+    parent->addChild(armature, z);
+    armature->play(0);
+    return armature;
+}
+
+WRedPoint* makeBadge(engine::Node* button) {
+    if (!button) return nullptr;
+    WRedPoint* badge = WRedPoint::create();
+    if (!badge) return nullptr;
+    button->addChild(badge);
+    badge->setScalPosition(engine::Vec2(0.9f, 0.8f));
+    return badge;
+}
+
+// The falling leaves of every hall start one after another.
+float leafDelay = 0;
 
 constexpr const char* kGetCode = "获取验证码";
 constexpr const char* kCodeFormat = "dssds";
@@ -208,10 +267,16 @@ void SceneHall::initialize() {
         b->readFromPlist(shouChong, key);
         m_vButtons.emplace_back(std::string("wShouChong.") + key, b);
     }
+    for (int i = 0; i < 3; ++i) {
+        char key[24];
+        std::snprintf(key, sizeof key, "aniShouChong%d", i);
+        makeArmature(shouChong, key, m_pShouChongBack);
+    }
 
     m_pContentRoot = adopt(LWindow::create(), m_pBack);
     m_pContentRoot->setContentSize(m_pBack->getContentSize());
-    m_pContent = adopt(LWindow::create(), m_pContentRoot, 0);
+    m_pHallContent = adopt(WHallContent::create(), m_pContentRoot, 0);
+    m_pContent = m_pHallContent;
     m_pContent->readFromPlist(hall, "hallContent");
     m_contentHome = m_pContent->getPosition();
     m_pQuickStartTree = adopt(LWindow::create(), m_pBack);
@@ -234,10 +299,12 @@ void SceneHall::initialize() {
     m_pChkMenu->readFromPlist(hasDict(menu, "btnMenu") ? menu : hall, "btnMenu");
     m_pChkMenu->setChecked(true);
     m_pBgDown->setVisible(true);
+    m_pRedMenu = makeBadge(m_pChkMenu);
 
     getRoomList();
     if (m_pRoomList) {
         m_pRoomList->readFromPlist(hall, "roomlist");
+        m_pRoomList->readStarLayout(section(hall, "roomlist"));
         m_pRoomList->setVisible(false);
         if (!m_pRoomList->getParent()) m_pBack->addChild(m_pRoomList);
     }
@@ -245,6 +312,15 @@ void SceneHall::initialize() {
         m_pImgRight1 = adopt(LImage::create(), m_pContentRoot);
         m_pImgRight1->readFromPlist(hall, "imgright1");
     }
+    m_pMatchList = adopt(WMatchList::create(), m_pContentRoot);
+    if (m_pMatchList) {
+        m_pMatchList->readFromPlist(hall, "matchlist");
+        m_pMatchList->setVisible(false);
+    }
+    m_pOtherGame = adopt(WOtherGame::create(), m_pContentRoot, 3);
+    if (m_pOtherGame) m_pOtherGame->readFromPlist(hall, "gamelist");
+    if (CommonLayout* common = layout())
+        if (common->m_pMatchInfo && !common->m_pMatchInfo->getParent()) m_pBack->addChild(common->m_pMatchInfo);
     m_pLightHW = adopt(LImage::create(), m_pBack);
     m_pLightHW->readFromPlist(hall, "lightHW");
     m_pLightHW->setScale(0.7f);
@@ -258,8 +334,8 @@ void SceneHall::initialize() {
     }
     makeButton("btnExchange", m_pBgDown, &SceneHall::onBtnExchangeClicked);
     makeButton("btnHelp", m_pRoomList, &SceneHall::onbtnHelpClick);
-    makeButton("btnTask", m_pBgDown, &SceneHall::onbtnTaskClick);
-    makeButton("btnActivity", m_pMenu, &SceneHall::onbtnActivityClick);
+    m_pRedTask = makeBadge(makeButton("btnTask", m_pBgDown, &SceneHall::onbtnTaskClick));
+    m_pRedActivity = makeBadge(makeButton("btnActivity", m_pMenu, &SceneHall::onbtnActivityClick));
     makeButton("btnquickstarthall", m_pQuickStartTree, &SceneHall::onbtnQuickStartClick);
     if (hasDict(hall, "btnGame")) makeButton("btnGame", m_pBgDown, &SceneHall::onbtnGameClick);
     if (hasDict(hall, "btnEntertainment"))
@@ -310,9 +386,25 @@ void SceneHall::initialize() {
     m_pLbSilver->readFromPlist(hall, "lbSilver");
     m_pLbLv = adopt(LLabelTTF::create(), m_pAccCenter);
     m_pLbLv->readFromPlist(hall, "lbLv");
+    if (integer(hall, "boHasFrame") == 1) {
+        m_pHeadPicFrame = adopt(LImage::create(), m_pAccCenter);
+        m_pHeadPicFrame->readFromPlist(hall, "headPicFrame");
+        m_pHeadPicFrame->setCanTouch(false);
+    }
     m_pHeadPic = adopt(LImage::create(), m_pAccCenter);
     m_pHeadPic->readFromPlist(hall, "headPic");
     m_pHeadPic->setOnTouches(this, nullptr, nullptr, &SceneHall::onbtnAccCenterClick);
+    if (hasDict(hall, "accCenterSign")) {
+        m_pAccCenterSign = adopt(LImage::create(), m_pAccCenter);
+        m_pAccCenterSign->readFromPlist(hall, "accCenterSign");
+        m_pAccCenterSign->setCanTouch(false);
+    }
+    m_pVip = MoveLight::create();
+    if (m_pVip) {
+        m_pVip->readFromPlist(hall, "VIP");
+        m_pVip->setVisible(false);
+        m_pAccCenter->addChild(m_pVip);
+    }
     makeButton("relogin", m_pAccCenter, &SceneHall::onReLoginClick);
     if (l) {
         LButton* shop = adopt(LButton::create(l, &CommonLayout::onBtnMallCLick),
@@ -324,70 +416,151 @@ void SceneHall::initialize() {
     makeButton("btnquickstart", m_pRoomList, &SceneHall::onbtnQuickStartClick);
 
     // 53: the decorations.
-    if (engine::ValueMap* ani = section(hall, "Ani")) {
-        m_pAniBack->readFromPlist(ani, "wAniBack");
-        m_aniBackHome = m_pAniBack->getPosition();
-        if (hasDict(ani, "aniRunR") && hasDict(ani, "aniRunL")) {
-            m_pRunR = adopt(LWindow::create(), m_pAniBack);
-            m_pRunR->readFromPlist(ani, "aniRunR");
-            m_pRunR->setVisible(false);
-            m_pRunL = adopt(LWindow::create(), m_pAniBack);
-            m_pRunL->readFromPlist(ani, "aniRunL");
-            m_pRunL->setVisible(false);
-        }
-        if (hasDict(ani, "imgSunlight")) {
-            m_pSunlight = LImage::create();
-            m_pSunlight->readFromPlist(ani, "imgSunlight");
-            m_pSunlight->setScaleX(-m_pSunlight->getScaleX());
-            m_pMidBack->addChild(m_pSunlight, 8);
-            m_pSunlight->setCanTouch(false);
-            m_pSunlight->runAction(engine::RepeatForever::create(engine::Sequence::create(
-                engine::FadeTo::create(4, 220), engine::FadeTo::create(4, 0))));
-        }
-    }
+    if (engine::ValueMap* ani = section(hall, "Ani")) buildAnimationLayer(ani);
     makeButton("btnGift", m_pMenu, &SceneHall::onbtnGiftClick);
     m_pBindHint = adopt(LWindow::create(), m_pAccCenter);
     m_pBindHint->readFromPlist(hall, "wBindHint");
     m_pBindHint->setVisible(true);
     makeButton("btnSet", m_pMenu, &SceneHall::onbtnSetClick);
     m_bNoCircular = integer(hall, "boNoCircular") == 1;
+    // 5 early: the wheel reads the content windows while it lays itself out.
+    m_pContentWindows[kContentGameTypes] = m_pContent;
+    m_pContentWindows[kContentMatches] = m_pMatchList;
+    m_pContentWindows[kContentRooms] = m_pRoomList;
+    m_pContentWindows[kContentOtherGames] = m_pOtherGame;
+    m_pCircular = adopt(WHallCircular::create(), m_pBack);
     if (UIConfig::singeton()->isHaveMatch()) {
         // No wheel layout: the rooms are the content.
         m_pContent->setVisible(false);
         if (m_pRoomList) m_pRoomList->setVisible(true);
+    } else if (m_pCircular) {
+        m_pCircular->readFromPlist(hall, "hallCircular");
     }
     if (hasDict(hall, "imgGameTitle")) {
         m_pImgGameTitle = adopt(LImage::create(), m_pBack);
         m_pImgGameTitle->readFromPlist(hall, "imgGameTitle");
     }
     buildBindPanel(hall);
-
-    // 4: no shop channel until the shop is built.
-    engine::log("WShop::hasShopChannel() == false");
-    hide(getButton("btnShop"));
-    hide(getButton("btnPay"));
-    hide(m_pLightDownShop);
-    hide(m_pLightHW);
-
-    // 6: the shared windows, each once, empty slots skipped.
-    if (manager && l) {
-        auto add = [manager](LControl* w) {
-            if (w && !w->getParent()) manager->addControl(w);
-        };
-        if (!l->m_pSetup) {
-            l->m_pSetup = WSetup::create();
-            if (l->m_pSetup) l->m_pSetup->setVisible(false);
-        }
-        add(reinterpret_cast<LControl*>(l->m_pSetup));
-        add(m_pShouChong);
-        add(reinterpret_cast<LControl*>(l->m_pReliefMsgBox));
-        add(m_pBindPanel);
-        add(reinterpret_cast<LControl*>(l->m_pMerchantDlg));
-        add(reinterpret_cast<LControl*>(l->m_pMsgBox));
-        add(reinterpret_cast<LControl*>(l->m_pMsgBoxInput));
-        // 7
-        manager->setOnKeypadClicked(this, &SceneHall::onKeypadBackClicked, nullptr);
+    // One info bar for the run: a rebuilt hall takes the same one back.
+    if (!m_pInfoBar) m_pInfoBar = WMyInfoBar::create();
+    if (m_pInfoBar) {
+        m_pBack->addChild(m_pInfoBar);
+        m_pInfoBar->setVisible(false);
     }
+
+    // 4
+    if (!WShop::hasShopChannel(nullptr)) {
+        engine::log("WShop::hasShopChannel() == false");
+        hide(getButton("btnShop"));
+        hide(getButton("btnPay"));
+        hide(m_pLightDownShop);
+        hide(m_pLightHW);
+    }
+
+    // 6 to 8
+    if (manager) registerSharedWindows(manager);
+}
+
+void SceneHall::buildAnimationLayer(engine::ValueMap* ani) {
+    m_pAniQuickstart = makeArmature(ani, "aniQuickstart", getButton("btnquickstart"));
+    m_pAniQuickstarthall = makeArmature(ani, "aniQuickstarthall", getButton("btnquickstarthall"));
+    // The third game type carries the hall's own figure.
+    if (m_pHallContent && m_pHallContent->getButtons().size() > 2)
+        makeArmature(ani, "aniHWDB", m_pHallContent->getButtons()[2]);
+    m_pAniBack->readFromPlist(ani, "wAniBack");
+    m_aniBackHome = m_pAniBack->getPosition();
+    m_pRunR = makeArmature(ani, "aniRunR", m_pAniBack);
+    m_pRunL = makeArmature(ani, "aniRunL", m_pAniBack);
+    hide(m_pRunR);
+    hide(m_pRunL);
+    if (hasDict(ani, "Firefly")) {
+        m_pFirefly = Firefly::create();
+        if (m_pFirefly) {
+            m_pBack->addChild(m_pFirefly, 1000);
+            m_pFirefly->readFromPlist(ani, "Firefly");
+            m_pFirefly->play();
+        }
+    }
+    std::string leaf = text(ani, "leaf");
+    if (!leaf.empty()) {
+        SceneLogin* loginScene = SceneLogin::singleton();
+        WLogin* login = loginScene ? loginScene->getLogin() : nullptr;
+        for (int i = 0; i < 3; ++i) {
+            std::string file;
+            // A format that does not take one number names no picture.
+            if (!formatChecked("hall/Ani/leaf", leaf, {FormatArg(i == 1 ? 0 : 1)}, file)) break;
+            LImage* image = LImage::create();
+            if (!image) break;
+            image->loadImage(file.c_str());
+            if (i == 1) {
+                m_pBack->addChild(image, 1100);
+                image->setTag(1);
+            } else {
+                m_pBack->addChild(image);
+            }
+            image->setCanTouch(false);
+            image->setPosition(engine::Vec2(-40, -40));
+            m_pLeaves[i] = image;
+            leafDelay += static_cast<float>(lrand48() % 30) / 10.f;
+            if (login)
+                image->runAction(engine::Sequence::create(engine::Delay::create(leafDelay),
+                                                          engine::Callback::create(login, &WLogin::setNewLeaf)));
+        }
+    }
+    if (hasDict(ani, "imgSunlight")) {
+        m_pSunlight = LImage::create();
+        m_pSunlight->readFromPlist(ani, "imgSunlight");
+        m_pSunlight->setScaleX(-m_pSunlight->getScaleX());
+        m_pMidBack->addChild(m_pSunlight, 8);
+        m_pSunlight->setCanTouch(false);
+        m_pSunlight->setBlendFunc(engine::BlendFunc::Additive);
+        m_pSunlight->runAction(engine::RepeatForever::create(engine::Sequence::create(
+            engine::FadeTo::create(4, 220), engine::FadeTo::create(4, 0))));
+    }
+}
+
+void SceneHall::registerSharedWindows(LUIManager* manager) {
+    CommonLayout* l = layout();
+    if (!l) return;
+    auto add = [manager](LControl* w) {
+        if (w && !manager->hasControl(w)) manager->addControl(w);
+    };
+    // These open only through the hall's buttons: none of them is open when the hall is built.
+    for (LWindow* w : {static_cast<LWindow*>(l->m_pExchange), static_cast<LWindow*>(l->m_pActivity),
+                       static_cast<LWindow*>(l->m_pTask), static_cast<LWindow*>(l->m_pDonateFlower),
+                       static_cast<LWindow*>(l->m_pNotice)})
+        if (w && !manager->hasControl(w)) w->setVisible(false);
+    add(l->m_pGiftBagCentre);
+    add(l->m_pFunctionPrompt);
+    if (l->hasLeaderboard) add(l->m_pLeaderboard);
+    add(l->m_pEntertainment);
+    add(l->m_pDonateFlower);
+    add(l->m_pExchange);
+    add(l->m_pDiploma);
+    add(l->m_pActivity);
+    add(l->m_pTask);
+    if (!l->m_pSetup) {
+        l->m_pSetup = WSetup::create();
+        if (l->m_pSetup) l->m_pSetup->setVisible(false);
+    }
+    add(l->m_pSetup);
+    add(m_pShouChong);
+    add(l->m_pNotice);
+    add(l->m_pLoginGift);
+    add(l->m_pBag);
+    add(l->m_pTreasureBox);
+    add(l->m_pReliefMsgBox);
+    add(m_pBindPanel);
+    add(l->m_pMall);
+    add(l->m_pMerchantDlg);
+    add(l->m_pQuickGift);
+    add(l->m_pMsgBox);
+    add(l->m_pMsgBoxInput);
+    // 7
+    manager->setOnKeypadClicked(this, &SceneHall::onKeypadBackClicked, nullptr);
+    // 8
+    add(l->m_pGetTheProps);
+    if (l->m_pMsgBanner && !l->m_pMsgBanner->getParent()) m_pBack->addChild(l->m_pMsgBanner);
 }
 
 void SceneHall::buildBindPanel(engine::ValueMap* hall) {
@@ -462,6 +635,18 @@ void SceneHall::finalize() {
                 b->giveUpCreationReference();
             }
     }
+    // Shared windows the hall only hosts go back to their holder.
+    if (CommonLayout* l = layout())
+        for (LWindow* w : {static_cast<LWindow*>(l->m_pMatchInfo), static_cast<LWindow*>(l->m_pMsgBanner)})
+            if (w && m_pBack && w->getParent() == m_pBack) w->removeFromParent();
+    if (m_pInfoBar) m_pInfoBar->removeFromParent();
+    for (engine::Node* n : {static_cast<engine::Node*>(m_pVip), static_cast<engine::Node*>(m_pFirefly)})
+        if (n) {
+            n->removeFromParent();
+            n->release();
+        }
+    m_pVip = nullptr;
+    m_pFirefly = nullptr;
     for (LWindow* w : {m_pBack, m_pShouChong, m_pBindPanel}) {
         if (!w) continue;
         if (manager) manager->delControl(w);
@@ -470,7 +655,15 @@ void SceneHall::finalize() {
     m_vButtons.clear();
     // Optional controls are made again only when the layout holds them.
     m_pImgRight1 = m_pImgTxtName = m_pHeadBg = m_pImgGameTitle = m_pSunlight = nullptr;
-    m_pRunR = m_pRunL = nullptr;
+    m_pRunR = m_pRunL = m_pAniQuickstart = m_pAniQuickstarthall = nullptr;
+    m_pHeadPicFrame = m_pAccCenterSign = nullptr;
+    for (LImage*& leaf : m_pLeaves) leaf = nullptr;
+    for (LWindow*& w : m_pContentWindows) w = nullptr;
+    m_pHallContent = nullptr;
+    m_pCircular = nullptr;
+    m_pMatchList = nullptr;
+    m_pOtherGame = nullptr;
+    m_pRedTask = m_pRedActivity = m_pRedMenu = nullptr;
     m_pBack = m_pShouChong = m_pBindPanel = m_pContent = nullptr;
     m_bAuthCodeCounting = false;
     m_nBindFromButton = 0;
@@ -489,6 +682,7 @@ void SceneHall::openScene() {
     onBtnMenuClick(nullptr, engine::Vec2());
     Player* me = PlayerManager::Myself();
     CommonLayout* l = layout();
+    // 4 waits for the task window's count of new tasks.
     // 5
     if (!m_sMusicName.empty()) {
         engine::Audio::getInstance()->playMusic(m_sMusicName.c_str(), true);
@@ -499,7 +693,22 @@ void SceneHall::openScene() {
     if (me) {
         m_pLbNickname->setCaption(me->getUserInfo().nickname, true);
         if (!me->getHeadPath().empty()) m_pHeadPic->loadImage(me->getHeadPath().c_str());
-        // 11
+    }
+    // 8
+    if (l) {
+        hide(l->m_pBag);
+        hide(l->m_pGameShop);
+    }
+    // 9
+    if (SceneRoom* room = SceneRoom::singleton()) {
+        room->m_nCurRoomId = -1;
+        room->m_nMatchId = 0;
+    }
+    // 10
+    bool fromLogin = SceneManager::lastScene() && SceneManager::lastScene() == SceneLogin::existing();
+    if (fromLogin && l) hide(l->m_pMatchInfo);
+    // 11
+    if (me) {
         m_nShownGold = me->getUserInfo().gold;
         m_pLbGold->setCaption(formatMoney(m_nShownGold, true).c_str());
         m_pLbSilver->setCaption(formatMoney(me->getUserInfo().diamonds, true).c_str());
@@ -507,10 +716,32 @@ void SceneHall::openScene() {
         std::snprintf(lv, sizeof lv, "Lv %u", static_cast<unsigned>(me->getUserInfo().level));
         m_pLbLv->setCaption(lv);
     }
+    // 12
+    if (SceneLogin* login = SceneLogin::existing()) login->noticesPending = false;
     // 13
     if (l) l->updateGoldShow();
+    // 14
+    if (l) {
+        hide(l->m_pLeaderboard);
+        hide(l->m_pEntertainment);
+    }
     // 15
-    if (l && UIConfig::singeton()->functionPrompt) l->showPrompt(3, 0);
+    if (l && UIConfig::singeton()->functionPrompt && !visible(l->m_pMatchInfo)) l->showPrompt(3, 0);
+    // 16
+    if (m_pVip) {
+        if (me && me->getVipLevel() != 0) m_pVip->play();
+        else m_pVip->stop();
+    }
+    // 17: the shop and the quick-pay points are ready before the first payment of the run.
+    QuickPayment* quick = QuickPayment::singleton();
+    if (fromLogin && quick && !quick->isConfigLoaded()) {
+        if (l && l->m_pShop) {
+            l->m_pShop->setVisible(true);
+            l->m_pShop->setVisible(false);
+        }
+        quick->loadQuickPayConfig();
+        if (l && l->m_pShop) l->m_pShop->loadChanelsGoodsForUrl();
+    }
     // 18
     updateForTheCasino();
     // 19: one automatic quick game for an account registered in this run.
@@ -654,8 +885,8 @@ void SceneHall::actSecond(LBaseSprite*) {
 engine::Action* SceneHall::aniRunNiu() {
     hide(m_pRunR);
     hide(m_pRunL);
-    LWindow* r = m_pRunR;
-    LWindow* l = m_pRunL;
+    engine::Node* r = m_pRunR;
+    engine::Node* l = m_pRunL;
     return engine::RepeatForever::create(engine::Sequence::create(
         engine::Callback::create([r, l] {
             r->setVisible(true);
@@ -699,9 +930,12 @@ void SceneHall::onbtnQuickStartClick(LControl* sender, const engine::Vec2&) {
 void SceneHall::onbtnGiftClick(LControl* sender, const engine::Vec2&) {
     CommonLayout* l = layout();
     if (l && l->m_pReliefMsgBox) l->m_pReliefMsgBox->setPickedFlag(2);
+    // 1 and 2 wait for the leaderboard's prize query and the reward centre's request.
     Packets::CSRelief m;
     m.take = 0;
     NetManager::SendPacket(&m);
+    // 4
+    if (l && l->m_pGiftBagCentre) l->m_pGiftBagCentre->setVisible(true);
     if (l && sender && UIConfig::singeton()->functionPrompt) l->hidePrompt(sender->getQVTag(), false);
 }
 
@@ -725,10 +959,14 @@ void SceneHall::onbtnHelpClick(LControl*, const engine::Vec2&) {
 
 void SceneHall::onBtnExchangeClicked(LControl* sender, const engine::Vec2&) {
     CommonLayout* l = layout();
+    // The exchange lists its items when it shows.
+    if (l && l->m_pExchange) l->m_pExchange->setVisible(true);
     if (l && sender && UIConfig::singeton()->functionPrompt) l->hidePrompt(sender->getQVTag(), false);
 }
 
-void SceneHall::onbtnGameClick(LControl*, const engine::Vec2&) {}
+void SceneHall::onbtnGameClick(LControl*, const engine::Vec2&) {
+    if (m_pOtherGame && !m_pOtherGame->isVisible()) m_pOtherGame->setVisible(true);
+}
 
 void SceneHall::onbtnEntertainmentClick(LControl*, const engine::Vec2&) {
     if (UIConfig::singeton()->closeTheCasino) {
@@ -750,17 +988,37 @@ void SceneHall::onbtnLeaderboardClick(LControl*, const engine::Vec2&) {
     if (UIConfig::singeton()->functionPrompt) l->hidePrompt(0, true);
 }
 
-void SceneHall::onbtnAccCenterClick(LControl*, const engine::Vec2&) {}
+void SceneHall::onbtnAccCenterClick(LControl*, const engine::Vec2&) {
+    if (!m_pInfoBar) return;
+    m_pInfoBar->setVisible(!m_pInfoBar->isVisible());
+    CommonLayout* l = layout();
+    if (l && m_pInfoBar->isVisible() && UIConfig::singeton()->functionPrompt) l->hidePrompt(0, true);
+}
 
 void SceneHall::onbtnSetClick(LControl*, const engine::Vec2&) {
     if (CommonLayout* l = layout()) l->onBtnSetupClick(nullptr, engine::Vec2());
 }
 
-void SceneHall::onNoticeClick(LControl*, const engine::Vec2&) {}
+void SceneHall::onNoticeClick(LControl*, const engine::Vec2&) {
+    // The notice board opens on its gift tab once it is built; until then it just shows.
+    CommonLayout* l = layout();
+    if (l && l->m_pNotice) l->m_pNotice->setVisible(true);
+}
 
-void SceneHall::onbtnTaskClick(LControl*, const engine::Vec2&) {}
+void SceneHall::onbtnTaskClick(LControl*, const engine::Vec2&) {
+    CommonLayout* l = layout();
+    if (l && l->m_pTask) l->m_pTask->setVisible(true);
+    if (m_pRedTask) m_pRedTask->hide();
+}
 
-void SceneHall::onbtnActivityClick(LControl*, const engine::Vec2&) {}
+void SceneHall::onbtnActivityClick(LControl*, const engine::Vec2&) {
+    CommonLayout* l = layout();
+    if (l && l->m_pActivity) l->m_pActivity->setVisible(true);
+    if (m_pRedActivity) {
+        if (m_pRedMenu) m_pRedMenu->addCount(-m_pRedActivity->getCount());
+        m_pRedActivity->hide();
+    }
+}
 
 void SceneHall::onBtnMenuClick(LControl* sender, const engine::Vec2&) {
     // 1: a press during the slide is taken back.
@@ -800,24 +1058,111 @@ void SceneHall::onReLoginClick(LControl* sender, const engine::Vec2&) {
     if (l && l->isWaiting()) return;
     // 4
     if (!m_pContent->isVisible() && !UIConfig::singeton()->isHaveMatch()) m_pContent->setVisible(true);
-    // 5: the first open window of the list closes.
-    if (l) {
-        engine::Node* box = reinterpret_cast<engine::Node*>(l->m_pMsgBox);
-        engine::Node* merchant = reinterpret_cast<engine::Node*>(l->m_pMerchantDlg);
-        if (visible(box)) return hide(box);
-        if (visible(merchant)) return hide(merchant);
-    }
-    if (visible(m_pShouChong)) return hide(m_pShouChong);
-    if (backFromSmallGames()) return;
-    if (visible(m_pBindPanel) && m_nBindFromButton == 1) return onWBindClick(m_pBtnBindClose, engine::Vec2());
-    if (l && l->m_pSetup) {
-        WSetup* setup = l->m_pSetup;
-        if (visible(setup->getChangeAccountPanel())) return setup->onCloseChangeAccount(nullptr, engine::Vec2());
-        if (visible(setup->getHelpPanel())) return setup->onCloseHelp(nullptr, engine::Vec2());
-        if (setup->isVisible() && sender != setup->getExitButton() && !visible(m_pBindPanel))
-            return setup->setVisible(false);
-    }
+    if (l && visible(l->m_pMatchInfo)) m_pContent->setVisible(false);
+    // 5
+    if (closeTopWindow(sender)) return;
     leaveHall();
+}
+
+bool SceneHall::closeTopWindow(LControl* sender) {
+    CommonLayout* l = layout();
+    WHallCircular* wheel = m_pCircular;
+    auto wheelImage = [wheel](const char* key) { return wheel ? wheel->getImage(key) : nullptr; };
+    auto show = [](engine::Node* n) {
+        if (n) n->setVisible(true);
+    };
+    // 1
+    if (getButton("btnGame") && visible(m_pOtherGame)) return hide(m_pOtherGame), true;
+    if (l) {
+        // 2 to 6
+        for (engine::Node* n : {static_cast<engine::Node*>(l->m_pMsgBox), static_cast<engine::Node*>(l->m_pMerchantDlg),
+                                static_cast<engine::Node*>(l->m_pBag), static_cast<engine::Node*>(l->m_pExchange)})
+            if (visible(n)) return hide(n), true;
+        if (visible(l->m_pShop)) {
+            hide(l->m_pShop);
+            engine::log(" 返回键 ===");
+            return true;
+        }
+        // 7
+        if (visible(l->m_pMatchInfo)) {
+            show(wheelImage("imgDown"));
+            hide(l->m_pMatchInfo);
+            return true;
+        }
+    }
+    if (m_bNoCircular) {
+        // 8 to 10
+        if (visible(m_pMatchList)) {
+            hide(m_pMatchList);
+            show(m_pImgGameTitle);
+            hide(wheelImage("imgMatchName"));
+            hide(wheelImage("imgMoreGameName"));
+            return true;
+        }
+        if (visible(m_pRoomList)) {
+            if (l && visible(l->m_pDonateFlower)) return hide(l->m_pDonateFlower), true;
+            if (m_pRoomList->getStarPanel() && visible(m_pRoomList->getStarPanel()))
+                return hide(m_pRoomList->getStarPanel()), true;
+            hide(m_pRoomList);
+            show(wheelImage("imgGameTitle"));
+            hide(wheelImage("imgOrdinaryName"));
+            hide(wheelImage("imgMoreGameName"));
+            return true;
+        }
+        if (visible(m_pOtherGame)) {
+            hide(m_pOtherGame);
+            show(wheelImage("imgGameTitle"));
+            hide(wheelImage("imgMoreGameName"));
+            return true;
+        }
+    }
+    if (l) {
+        // 11 to 19: the reward centre and the sign-in gift close through their own buttons
+        // once they are built; until then hiding is what closing does.
+        for (engine::Node* n :
+             {static_cast<engine::Node*>(l->m_pGiftBagCentre), static_cast<engine::Node*>(l->m_pLoginGift),
+              static_cast<engine::Node*>(l->m_pTreasureBox), static_cast<engine::Node*>(l->m_pNotice),
+              static_cast<engine::Node*>(l->m_pActivity), static_cast<engine::Node*>(l->m_pTask),
+              static_cast<engine::Node*>(m_pShouChong), static_cast<engine::Node*>(l->m_pLeaderboard),
+              static_cast<engine::Node*>(l->m_pGameShop)})
+            if (visible(n)) return hide(n), true;
+    } else if (visible(m_pShouChong)) {
+        return hide(m_pShouChong), true;
+    }
+    // 20
+    if (visible(m_pBindPanel) && m_nBindFromButton == 1) return onWBindClick(m_pBtnBindClose, engine::Vec2()), true;
+    // 21 to 23
+    if (m_pInfoBar) {
+        LWindow* pic = m_pInfoBar->getPicModiWindow();
+        LWindow* psd = m_pInfoBar->getPsdModiWindow();
+        if (visible(pic)) return m_pInfoBar->onBtnCloseClick(pic, engine::Vec2()), true;
+        if (visible(psd)) return m_pInfoBar->onBtnPsdCloseClick(nullptr, engine::Vec2()), true;
+        if (m_pInfoBar->isVisible()) {
+            m_pInfoBar->setVisible(false);
+            m_pInfoBar->onBtnPsdCloseClick(m_pInfoBar->getPsdCloseButton(), engine::Vec2());
+            hide(m_pInfoBar->getNicknameBox());
+            return true;
+        }
+    }
+    // 24
+    if (backFromSmallGames()) return true;
+    if (l && l->m_pSetup) {
+        // 25, 26
+        WSetup* setup = l->m_pSetup;
+        if (visible(setup->getChangeAccountPanel())) return setup->onCloseChangeAccount(nullptr, engine::Vec2()), true;
+        if (visible(setup->getHelpPanel())) return setup->onCloseHelp(nullptr, engine::Vec2()), true;
+    }
+    // 27 waits for the quick-gift offer's retain gift.
+    // 28
+    if (l && l->m_pSetup && l->m_pSetup->isVisible() && sender != l->m_pSetup->getExitButton() && !visible(m_pBindPanel))
+        return l->m_pSetup->setVisible(false), true;
+    // 29
+    if (wheel && wheel->getCurrentIndex() != kContentGameTypes) {
+        wheel->setRotationIndex(kContentGameTypes, true);
+        return true;
+    }
+    // 30 waits for the notice board's show type.
+    return false;
 }
 
 bool SceneHall::backFromSmallGames() {

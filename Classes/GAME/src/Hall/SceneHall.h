@@ -12,6 +12,7 @@
 
 namespace engine {
 class Action;
+class Node;
 class HttpClient;
 class HttpResponse;
 }
@@ -34,6 +35,8 @@ class WOtherGame;
 class WHallContent;
 class WHallCircular;
 class WMyInfoBar;
+class MoveLight;
+class Firefly;
 
 // The four contents of the hall, in wheel order.
 enum HallCotentIndex { kContentGameTypes = 0, kContentMatches = 1, kContentRooms = 2, kContentOtherGames = 3 };
@@ -81,6 +84,13 @@ public:
     int roomCount();
     // The room list (made on first use).
     WRoomList* getRoomList();
+    // The content windows by HallCotentIndex; null out of range.
+    LWindow* getContentWindow(int index) const { return index >= 0 && index < 4 ? m_pContentWindows[index] : nullptr; }
+    WHallContent* getHallContent() const { return m_pHallContent; }
+    WHallCircular* getCircular() const { return m_pCircular; }
+    WMatchList* getMatchList() const { return m_pMatchList; }
+    WOtherGame* getOtherGame() const { return m_pOtherGame; }
+    WMyInfoBar* getInfoBar() const { return m_pInfoBar; }
 
     // ---- buttons (sender may be null) -----------------------------------------------------------
     void onbtnQuickStartClick(LControl* sender, const engine::Vec2& point);
@@ -152,8 +162,19 @@ public:
     LLabelTTF* getBindHintLabel() const { return m_pLbOpHint; }
     LLabelTTF* getAccountLabel() const { return m_pLbAccount; }
     LWindow* getAniBack() const { return m_pAniBack; }
-    LWindow* getRunR() const { return m_pRunR; }
-    LWindow* getRunL() const { return m_pRunL; }
+    engine::Node* getRunR() const { return m_pRunR; }
+    engine::Node* getRunL() const { return m_pRunL; }
+    engine::Node* getQuickStartAnimation() const { return m_pAniQuickstart; }
+    engine::Node* getQuickStartHallAnimation() const { return m_pAniQuickstarthall; }
+    Firefly* getFirefly() const { return m_pFirefly; }
+    LImage* getSunlight() const { return m_pSunlight; }
+    LImage* getLeaf(int i) const { return i >= 0 && i < 3 ? m_pLeaves[i] : nullptr; }
+    WRedPoint* getTaskBadge() const { return m_pRedTask; }
+    WRedPoint* getActivityBadge() const { return m_pRedActivity; }
+    WRedPoint* getMenuBadge() const { return m_pRedMenu; }
+    MoveLight* getVipLight() const { return m_pVip; }
+    LImage* getHeadPicFrame() const { return m_pHeadPicFrame; }
+    LImage* getGameTitle() const { return m_pImgGameTitle; }
     const engine::Vec2& getMenuHome() const { return m_menuHome; }
     const engine::Vec2& getBgdownHome() const { return m_bgdownHome; }
     const engine::Vec2& getAccCenterHome() const { return m_accCenterHome; }
@@ -178,11 +199,21 @@ private:
     void buildBindPanel(engine::ValueMap* hall);
     void centreAuthCodeLabel();
     void leaveHall();
+    // Step 5 of the back chain: closes the first open window; false when none was open.
+    bool closeTopWindow(LControl* sender);
+    void buildAnimationLayer(engine::ValueMap* ani);
+    void registerSharedWindows(LUIManager* manager);
 
     // 1
     LWindow* m_pContentRoot = nullptr;
-    // The content layer's stand-in until the game-type selector lands.
+    // The content layer (m_pContent is the same window seen as a window).
+    WHallContent* m_pHallContent = nullptr;
     LWindow* m_pContent = nullptr;
+    WHallCircular* m_pCircular = nullptr;
+    WMatchList* m_pMatchList = nullptr;
+    WOtherGame* m_pOtherGame = nullptr;
+    // 6
+    LWindow* m_pContentWindows[4] = {};
     // 2
     unsigned m_nLightTick = 0;
     // The holder of the leaderboard the button opened; visit watches its wait.
@@ -214,6 +245,15 @@ private:
     LLabelTTF* m_pLbSilver = nullptr;
     LLabelTTF* m_pLbLv = nullptr;
     LImage* m_pHeadPic = nullptr;
+    LImage* m_pHeadPicFrame = nullptr;
+    LImage* m_pAccCenterSign = nullptr;
+    MoveLight* m_pVip = nullptr;
+    // 9
+    WMyInfoBar* m_pInfoBar = nullptr;
+    // 12
+    WRedPoint* m_pRedTask = nullptr;
+    WRedPoint* m_pRedActivity = nullptr;
+    WRedPoint* m_pRedMenu = nullptr;
     // 10 to 12: the buttons by layout key, in creation order.
     std::vector<std::pair<std::string, LButton*>> m_vButtons;
     LWindow* m_pQuickStartTree = nullptr;
@@ -237,9 +277,13 @@ private:
     LRichText* m_pBindText = nullptr;
     // 16
     LWindow* m_pAniBack = nullptr;
-    LWindow* m_pRunR = nullptr;
-    LWindow* m_pRunL = nullptr;
+    engine::Node* m_pRunR = nullptr;
+    engine::Node* m_pRunL = nullptr;
+    engine::Node* m_pAniQuickstart = nullptr;
+    engine::Node* m_pAniQuickstarthall = nullptr;
+    Firefly* m_pFirefly = nullptr;
     LImage* m_pSunlight = nullptr;
+    LImage* m_pLeaves[3] = {};
     // 17
     std::string m_sBindUrl;
     std::string m_sAuthCodeUrl;
