@@ -44,15 +44,16 @@ TEST(RunScriptTest, AHeadlessRunOfThreeHundredFramesEndsInTheHall) {
     std::string serverLog = readFile(dir.path() + ".bullclient/server/server.log");
     EXPECT_EQ(readFile(dir.file("run.out")).find("not starting the local server"), std::string::npos);
 
-    support::PngImage image, back, bar;
+    support::PngImage image, top, bottom;
     ASSERT_TRUE(image.load(shot)) << readFile(dir.file("run.out"));
-    ASSERT_TRUE(back.load(std::string(BULL_RESOURCES_DIR) + "/pic/iphone/hall/back_960x540.png"));
-    ASSERT_TRUE(bar.load(std::string(BULL_RESOURCES_DIR) + "/pic/iphone/hall/barTop_960x90.png"));
+    ASSERT_TRUE(top.load(std::string(BULL_RESOURCES_DIR) + "/pic/iphone/hall/barTop_960x90.png"));
+    ASSERT_TRUE(bottom.load(std::string(BULL_RESOURCES_DIR) + "/pic/iphone/hall/barBottom_960x90.png"));
     ASSERT_EQ(image.width, 960);
     ASSERT_EQ(image.height, 540);
-    // The hall's background at the right edge and its top bar: neither the splash nor the login.
-    for (int y : {200, 270, 340}) EXPECT_TRUE(support::pixelNear(image, 950, y, back.at(950, y))) << serverLog;
-    EXPECT_TRUE(support::pixelNear(image, 470, 85, bar.at(470, 85)));
+    // The hall's top and bottom bars where no button covers them (the middle may hold the
+    // content layers and the login offer): neither the splash nor the login.
+    for (int x : {470, 620}) EXPECT_TRUE(support::pixelNear(image, x, 85, top.at(x, 85))) << serverLog;
+    for (int x : {620, 700}) EXPECT_TRUE(support::pixelNear(image, x, 500, bottom.at(x, 50))) << serverLog;
 }
 
 } // namespace
