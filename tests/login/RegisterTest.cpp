@@ -280,12 +280,14 @@ TEST_P(RegisterChecks, StopWithTheirTextOrSend) {
         ASSERT_TRUE(waitHits("/account/regcode", 1));
         okBox();
         mobile(c.first, c.second, c.third);
+        // The refusal is set before the request can reach the server.
+        answer("0|" + u2g("不行"));
         reg_->onBtnMobileOK(nullptr, engine::Vec2());
     } else {
         normal(c.first, c.second, c.third);
+        answer("0|" + u2g("不行"));
         reg_->onBtnNormalOK(nullptr, engine::Vec2());
     }
-    answer("0|" + u2g("不行"));
     if (*c.message) {
         frames(3, 10);
         // The box shows the line break as two lines.
