@@ -6,4 +6,7 @@
 class WNotice : public LWindow {
 public:
     static WNotice* create() { return createHeld<WNotice>(); }
+    // The gift tab (the notice-board feature fills it in).
+    void showFreeGift() {}
+    void refreshLoginGift() {}
 };
