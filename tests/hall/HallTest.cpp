@@ -27,6 +27,10 @@
 #include "Player.h"
 #include "PlayerManager.h"
 #include "Reward/WLeaderboard.h"
+#include "Reward/WLoginGift.h"
+#include "Reward/WTreasureBox.h"
+#include "Shop/WBag.h"
+#include "Shop/WExchange.h"
 #include "SceneManager.h"
 #include "Screenshot.h"
 #include "UIConfig.h"
@@ -223,6 +227,12 @@ struct ChainCase {
 engine::Node* box() { return reinterpret_cast<engine::Node*>(CommonLayout::singleton()->m_pMsgBox); }
 engine::Node* merchant() { return reinterpret_cast<engine::Node*>(CommonLayout::singleton()->m_pMerchantDlg); }
 engine::Node* setup() { return reinterpret_cast<engine::Node*>(CommonLayout::singleton()->m_pSetup); }
+engine::Node* bag() { return CommonLayout::singleton()->m_pBag; }
+engine::Node* exchange() { return CommonLayout::singleton()->m_pExchange; }
+engine::Node* signIn() { return CommonLayout::singleton()->m_pLoginGift; }
+engine::Node* treasure() { return CommonLayout::singleton()->m_pTreasureBox; }
+// Shown without their own show steps (layout, requests), so that only the chain is tested.
+void raise(engine::Node* n) { static_cast<LWindow*>(n)->LWindow::setVisible(true); }
 
 class BackChain : public HallTest, public ::testing::WithParamInterface<ChainCase> {};
 
@@ -252,6 +262,34 @@ INSTANTIATE_TEST_SUITE_P(
                       return box();
                   },
                   [](SceneHall* h) { return std::vector<engine::Node*>{merchant(), h->getShouChong()}; }},
+        ChainCase{"BagBeforeExchange",
+                  [](SceneHall*) {
+                      raise(exchange());
+                      raise(bag());
+                      return bag();
+                  },
+                  [](SceneHall*) { return std::vector<engine::Node*>{exchange()}; }},
+        ChainCase{"ExchangeBeforeSignIn",
+                  [](SceneHall*) {
+                      raise(signIn());
+                      raise(exchange());
+                      return exchange();
+                  },
+                  [](SceneHall*) { return std::vector<engine::Node*>{signIn()}; }},
+        ChainCase{"SignInBeforeTreasureBox",
+                  [](SceneHall*) {
+                      raise(treasure());
+                      raise(signIn());
+                      return signIn();
+                  },
+                  [](SceneHall*) { return std::vector<engine::Node*>{treasure()}; }},
+        ChainCase{"TreasureBoxBeforeOffer",
+                  [](SceneHall* h) {
+                      h->getShouChong()->setVisible(true);
+                      raise(treasure());
+                      return treasure();
+                  },
+                  [](SceneHall* h) { return std::vector<engine::Node*>{h->getShouChong()}; }},
         ChainCase{"MerchantBeforeOffer",
                   [](SceneHall* h) {
                       h->getShouChong()->setVisible(true);

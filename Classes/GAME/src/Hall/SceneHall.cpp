@@ -39,6 +39,10 @@
 #include "WRoomList.h"
 #include "WSetup.h"
 #include "Reward/WLeaderboard.h"
+#include "Reward/WLoginGift.h"
+#include "Reward/WTreasureBox.h"
+#include "Shop/WBag.h"
+#include "Shop/WExchange.h"
 #include "SideGame/WBlackJack.h"
 #include "SideGame/WEntertainment.h"
 #include "SideGame/WTiger.h"
@@ -806,6 +810,10 @@ void SceneHall::onReLoginClick(LControl* sender, const engine::Vec2&) {
         engine::Node* merchant = reinterpret_cast<engine::Node*>(l->m_pMerchantDlg);
         if (visible(box)) return hide(box);
         if (visible(merchant)) return hide(merchant);
+        if (l->m_pBag && l->m_pBag->isVisible()) return l->m_pBag->setVisible(false);
+        if (l->m_pExchange && l->m_pExchange->isVisible()) return l->m_pExchange->setVisible(false);
+        if (l->m_pLoginGift && l->m_pLoginGift->isVisible()) return l->m_pLoginGift->onBtnCloseClick(nullptr, engine::Vec2());
+        if (l->m_pTreasureBox && l->m_pTreasureBox->isVisible()) return l->m_pTreasureBox->setVisible(false);
     }
     if (visible(m_pShouChong)) return hide(m_pShouChong);
     if (backFromSmallGames()) return;
