@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tinyxml2::XMLDocument doc;
     doc.Parse(text.data(), text.size());
     FUZZ_CHECK(window->loadGoodsListFromXML(&doc) == (doc.RootElement() ? 1 : 0));
-    for (const GOODS& g : window->getGoods())
-        FUZZ_CHECK(!(g.inday > window->getDays() && g.inday <= 31));
+    // A list with goods replaces the rewards, read against this month's length.
+    if (doc.RootElement() && doc.RootElement()->FirstChildElement("goods"))
+        for (const GOODS& g : window->getGoods()) FUZZ_CHECK(!(g.inday > window->getDays() && g.inday <= 31));
     return 0;
 }

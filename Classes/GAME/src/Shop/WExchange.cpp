@@ -308,7 +308,7 @@ void WExchange::fetchList() {
     }
 }
 
-bool WExchange::readPrizeList(const tinyxml2::XMLDocument& doc) {
+bool WExchange::readPrizeList(const tinyxml2::XMLDocument& doc, std::vector<EXCHANGEITEM*>& out) {
     const tinyxml2::XMLElement* root = doc.RootElement();
     if (!root) return false;
     for (const tinyxml2::XMLElement* e = root->FirstChildElement("goods"); e; e = e->NextSiblingElement()) {
@@ -324,7 +324,7 @@ bool WExchange::readPrizeList(const tinyxml2::XMLDocument& doc) {
         item->stock = xmlInt(e, "stock");
         item->mingold = xmlInt(e, "mingold");
         item->minlevel = xmlInt(e, "minlevel");
-        m_vItems.push_back(item);
+        out.push_back(item);
     }
     return true;
 }

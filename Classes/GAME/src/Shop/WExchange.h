@@ -56,8 +56,10 @@ public:
     int loadExchangeItems(const char* channel);
     EXCHANGEITEM* getExchangeItem(int id);
     void onHttpGetListCompleted(engine::HttpClient* client, engine::HttpResponse* response);
-    // Adds the prizes of a prize-list document; false without a root element.
-    bool readPrizeList(const tinyxml2::XMLDocument& doc);
+    // Adds the prizes of a prize-list document to the held ones; false without a root element.
+    bool readPrizeList(const tinyxml2::XMLDocument& doc) { return readPrizeList(doc, m_vItems); }
+    // The same into any list (the caller owns what is appended).
+    static bool readPrizeList(const tinyxml2::XMLDocument& doc, std::vector<EXCHANGEITEM*>& out);
 
     void onBtnExchangeItemClick(LControl* sender, const engine::Vec2& point);
     void onBtnHelpClick(LControl* sender, const engine::Vec2& point);
