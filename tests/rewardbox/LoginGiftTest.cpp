@@ -322,8 +322,13 @@ TEST_P(PickReply, IsReadAsTheServiceMeansIt) {
     EXPECT_FALSE(layout()->isWaiting());
     EXPECT_EQ(gift()->m_bPickedToday, c.signedToday);
     EXPECT_EQ(layout()->m_pMsgBox->isVisible(), !c.message.empty());
-    if (!c.message.empty()) EXPECT_EQ(shownText(layout()->m_pMsgBox->getMsg()), c.message);
-    if (c.message.empty() && !c.signedToday) EXPECT_EQ(gift()->dayDigit(0), 1);
+    if (!c.message.empty()) {
+        EXPECT_EQ(shownText(layout()->m_pMsgBox->getMsg()), c.message);
+    }
+    if (c.message.empty() && !c.signedToday) {
+        // Nothing read: the month stays as it was.
+        EXPECT_EQ(gift()->dayDigit(0), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

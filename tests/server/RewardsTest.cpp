@@ -61,9 +61,9 @@ TEST_F(RewardsTest, TheBagArrivesAtLoginAndAUseCountsDown) {
     ASSERT_TRUE(loginWithBag(c, bag));
     ASSERT_EQ(bag.size(), 3u + 3 * 65);
     EXPECT_EQ(bag[0], 3);
-    // The first record is the coupon: its name in GBK after the id.
+    // The second record is the coupon: its name in GBK after the id.
     wire::BodyReader r(bag);
-    r.raw(3);
+    r.raw(3 + 65);
     EXPECT_EQ(r.u8(), 0);
     int64_t id = r.i64();
     uint8_t length = r.u8();

@@ -158,11 +158,16 @@ TEST_P(BagMessages, FollowTheServer) {
     else send(c.msg == Msg::Add ? Id::SCAddItem : Id::SCUpdateItem, wire(c.record));
     EXPECT_EQ(held(), c.held);
     EXPECT_EQ(props()->queued(), c.notices);
-    if (c.notices > 0) EXPECT_STREQ(props()->getNameLabel()->getCaption(), c.caption.c_str());
+    if (c.notices > 0) {
+        EXPECT_STREQ(props()->getNameLabel()->getCaption(), c.caption.c_str());
+    }
     const auto& q = layout()->m_pMsgBanner->getQueue();
     bool bannered = q.size() > banners || layout()->m_pMsgBanner->getCurrentMsg() == "恭喜您获得皆欢颜抽奖卡！";
-    if (c.banner) EXPECT_TRUE(bannered);
-    else EXPECT_EQ(q.size(), banners);
+    if (c.banner) {
+        EXPECT_TRUE(bannered);
+    } else {
+        EXPECT_EQ(q.size(), banners);
+    }
 }
 
 const Rec kGem{5, "宝石", 0, 1, 1, 3, 0, 4};

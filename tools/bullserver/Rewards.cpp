@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kCoupon = "礼券";
 
 std::vector<BagItem> startingBag() {
-    return {{5001, kCoupon, 1, 1, 1, 60, 0}, {5002, "喇叭", 10, 1, 1, 3, 0}, {5003, "双倍经验卡", 20, 1, 0, 2, 5}};
+    return {{5002, "喇叭", 10, 1, 1, 3, 0}, {5001, kCoupon, 1, 1, 1, 60, 0}, {5003, "双倍经验卡", 20, 1, 0, 2, 5}};
 }
 
 int32_t prizeIdOf(const std::string& command) {

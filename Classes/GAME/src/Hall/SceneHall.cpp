@@ -43,6 +43,7 @@
 #include "Reward/WTreasureBox.h"
 #include "Shop/WBag.h"
 #include "Shop/WExchange.h"
+#include "Shop/WQuickGift.h"
 #include "SideGame/WBlackJack.h"
 #include "SideGame/WEntertainment.h"
 #include "SideGame/WTiger.h"
@@ -385,6 +386,11 @@ void SceneHall::initialize() {
         add(reinterpret_cast<LControl*>(l->m_pSetup));
         add(m_pShouChong);
         add(reinterpret_cast<LControl*>(l->m_pReliefMsgBox));
+        add(l->m_pBag);
+        add(l->m_pExchange);
+        add(l->m_pLoginGift);
+        add(l->m_pTreasureBox);
+        add(l->m_pQuickGift);
         add(m_pBindPanel);
         add(reinterpret_cast<LControl*>(l->m_pMerchantDlg));
         add(reinterpret_cast<LControl*>(l->m_pMsgBox));
@@ -729,6 +735,7 @@ void SceneHall::onbtnHelpClick(LControl*, const engine::Vec2&) {
 
 void SceneHall::onBtnExchangeClicked(LControl* sender, const engine::Vec2&) {
     CommonLayout* l = layout();
+    if (l && l->m_pExchange) l->m_pExchange->showExchangeItems();
     if (l && sender && UIConfig::singeton()->functionPrompt) l->hidePrompt(sender->getQVTag(), false);
 }
 
