@@ -69,7 +69,7 @@ panel("pic/iphone/common/bag/cell.png", 96, 96, (235, 225, 200, 255), (150, 120,
 panel("pic/iphone/common/bag/select.png", 96, 96, (255, 240, 170, 255), (240, 150, 20, 255), 5)
 panel("pic/iphone/common/bag/numBg.png", 36, 20, (0, 0, 0, 160), (0, 0, 0, 160), 1)
 panel("pic/iphone/common/bag/btnUse.png", 120, 44, (80, 180, 80, 255), (20, 90, 20, 255))
-panel("pic/iphone/common/exchange/itemBack.png", 200, 250, (245, 235, 210, 255), (160, 110, 60, 255), 4)
+panel("pic/iphone/common/exchange/itemBack.png", 230, 125, (245, 235, 210, 255), (160, 110, 60, 255), 4)
 panel("pic/iphone/common/exchange/btnBuy.png", 120, 40, (230, 120, 40, 255), (120, 50, 10, 255))
 panel("pic/iphone/common/exchange/prize.png", 90, 90, (200, 220, 250, 255), (60, 90, 160, 255))
 panel("pic/iphone/common/quickGift/gift0.png", 170, 150, (250, 210, 120, 255), (200, 80, 40, 255), 5)
