@@ -12,9 +12,10 @@
 #include "Reward/WLoginGift.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The readers need none of the window's controls (and so none of the shared windows).
     static WLoginGift* window = [] {
         fuzzsupport::quietLog();
-        return WLoginGift::create();
+        return new WLoginGift();
     }();
     FUZZ_CHECK(window != nullptr);
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -503,10 +503,11 @@ void GameServer::onLogin(Connection& c, const wire::Frame& f) {
     wire::BodyWriter id;
     id.u32(static_cast<uint32_t>(a->id));
     send(c, msg::SCChrDBID, id.bytes(), JsonFields().add("id", a->id));
-    send(c, msg::SCRoomInfo, roomListBody(), JsonFields().add("rooms", static_cast<int>(rooms().size())));
+    // Before the room list, the last frame of a login.
     rewards_->sendBag(a->id, [this, &c](uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields) {
         send(c, id, body, fields);
     });
+    send(c, msg::SCRoomInfo, roomListBody(), JsonFields().add("rooms", static_cast<int>(rooms().size())));
 }
 
 void GameServer::onMobileData(Connection& c, const wire::Frame& f) {
