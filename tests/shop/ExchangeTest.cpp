@@ -225,6 +225,19 @@ TEST_F(Exchange, AFailedFetchWaitsFiveSeconds) {
     EXPECT_EQ(ids(), (std::vector<int>{7}));
 }
 
+TEST_F(Exchange, PictureNamesThatLeaveTheFolderAreNotLoaded) {
+    auto withPic = [](int n, int id, const std::string& pic) {
+        return "<key>" + std::to_string(n) + "</key><dict>" + kv("id", std::to_string(id)) + kv("name", "p") +
+               kv("pic", pic) + "</dict>";
+    };
+    configure(entry("chan", "", withPic(0, 1, "../x.png") + withPic(1, 2, "/etc/x.png") + withPic(2, 3, "a/../../x.png") +
+                                    withPic(3, 4, "ok.png")));
+    ex()->showExchangeItems();
+    // One line per refused name and build.
+    EXPECT_EQ(log_.countContaining("prize picture name refused"), 3u);
+    EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3, 4}));
+}
+
 TEST_F(Exchange, StoreReviewShowsOnlyGoldPrizes) {
     UIConfig::singeton()->storeReview = true;
     configure(entry("chan", "", prize(0, 1, "1万金币") + prize(1, 2, "话费卡") + prize(2, 3, "5万金币") + prize(3, 4, "手机")));
