@@ -1,7 +1,7 @@
 // libFuzzer target: the sign-in service's answers (any bytes) read by the sign-in window: the
 // text as a month state, and as a gift-list document. The state's digits must cover the days it
-// names, a missing day digit must read as not signed and a missing level digit as taken, and the list may keep no reward of a
-// day inside 29 to 31 past the month's end.
+// names, a missing day digit must read as not signed and a missing level digit as taken, and
+// the list may keep no reward of a day inside 29 to 31 past the month's end.
 #include <tinyxml2.h>
 
 #include <cstddef>
