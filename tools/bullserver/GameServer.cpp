@@ -359,7 +359,6 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
         logLine("connection %d: %s (%u) before a login; ignored", c.id, messageName(f.id), f.id);
         return;
     }
-    if (handleSideGame(c, f)) return;
     {
         int32_t gold = 0;
         auto out = [this, &c](uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields) { send(c, id, body, fields); };
@@ -373,6 +372,7 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
             return;
         }
     }
+    if (handleSideGame(c, f)) return;
     switch (f.id) {
     case msg::CSEnterRoom: {
         uint16_t room = r.u16();
