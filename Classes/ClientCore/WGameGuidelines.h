@@ -10,4 +10,6 @@ public:
     void httpRequest(int, int) {}
     // Starts the tutorial.
     void show() {}
+    // Set when the sign-in window was opened under the tutorial: shown when the tutorial ends.
+    bool m_bShowLoginGift = false;
 };

@@ -28,6 +28,10 @@
 #include "Player.h"
 #include "PlayerManager.h"
 #include "Reward/WLeaderboard.h"
+#include "Reward/WLoginGift.h"
+#include "Reward/WTreasureBox.h"
+#include "Shop/WBag.h"
+#include "Shop/WExchange.h"
 #include "SceneManager.h"
 #include "Screenshot.h"
 #include "UIConfig.h"
@@ -236,6 +240,12 @@ template <class W>
 engine::Node* shared(W* CommonLayout::*slot) {
     return reinterpret_cast<engine::Node*>(CommonLayout::singleton()->*slot);
 }
+engine::Node* bag() { return CommonLayout::singleton()->m_pBag; }
+engine::Node* exchange() { return CommonLayout::singleton()->m_pExchange; }
+engine::Node* signIn() { return CommonLayout::singleton()->m_pLoginGift; }
+engine::Node* treasure() { return CommonLayout::singleton()->m_pTreasureBox; }
+// Shown without their own show steps (layout, requests), so that only the chain is tested.
+void raise(engine::Node* n) { static_cast<LWindow*>(n)->LWindow::setVisible(true); }
 
 class BackChain : public HallTest, public ::testing::WithParamInterface<ChainCase> {};
 
@@ -265,6 +275,34 @@ INSTANTIATE_TEST_SUITE_P(
                       return box();
                   },
                   [](SceneHall* h) { return std::vector<engine::Node*>{merchant(), h->getShouChong()}; }},
+        ChainCase{"BagBeforeExchange",
+                  [](SceneHall*) {
+                      raise(exchange());
+                      raise(bag());
+                      return bag();
+                  },
+                  [](SceneHall*) { return std::vector<engine::Node*>{exchange()}; }},
+        ChainCase{"ExchangeBeforeSignIn",
+                  [](SceneHall*) {
+                      raise(signIn());
+                      raise(exchange());
+                      return exchange();
+                  },
+                  [](SceneHall*) { return std::vector<engine::Node*>{signIn()}; }},
+        ChainCase{"SignInBeforeTreasureBox",
+                  [](SceneHall*) {
+                      raise(treasure());
+                      raise(signIn());
+                      return signIn();
+                  },
+                  [](SceneHall*) { return std::vector<engine::Node*>{treasure()}; }},
+        ChainCase{"TreasureBoxBeforeOffer",
+                  [](SceneHall* h) {
+                      h->getShouChong()->setVisible(true);
+                      raise(treasure());
+                      return treasure();
+                  },
+                  [](SceneHall* h) { return std::vector<engine::Node*>{h->getShouChong()}; }},
         ChainCase{"MerchantBeforeOffer",
                   [](SceneHall* h) {
                       h->getShouChong()->setVisible(true);
@@ -296,23 +334,16 @@ INSTANTIATE_TEST_SUITE_P(
                   [](SceneHall*) { return std::vector<engine::Node*>{setup()}; }},
         ChainCase{"MerchantBeforeBag",
                   [](SceneHall*) {
-                      shared(&CommonLayout::m_pBag)->setVisible(true);
+                      raise(bag());
                       merchant()->setVisible(true);
                       return merchant();
                   },
-                  [](SceneHall*) { return std::vector<engine::Node*>{shared(&CommonLayout::m_pBag)}; }},
-        ChainCase{"BagBeforeExchange",
-                  [](SceneHall*) {
-                      shared(&CommonLayout::m_pExchange)->setVisible(true);
-                      shared(&CommonLayout::m_pBag)->setVisible(true);
-                      return shared(&CommonLayout::m_pBag);
-                  },
-                  [](SceneHall*) { return std::vector<engine::Node*>{shared(&CommonLayout::m_pExchange)}; }},
+                  [](SceneHall*) { return std::vector<engine::Node*>{bag()}; }},
         ChainCase{"ExchangeBeforeRewardCentre",
                   [](SceneHall*) {
                       shared(&CommonLayout::m_pGiftBagCentre)->setVisible(true);
-                      shared(&CommonLayout::m_pExchange)->setVisible(true);
-                      return shared(&CommonLayout::m_pExchange);
+                      raise(exchange());
+                      return exchange();
                   },
                   [](SceneHall*) { return std::vector<engine::Node*>{shared(&CommonLayout::m_pGiftBagCentre)}; }},
         ChainCase{"NoticeBeforeTaskBeforeOffer",

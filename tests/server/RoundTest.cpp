@@ -34,7 +34,7 @@ void expectWithinClientLimits(const std::vector<wire::Frame>& frames) {
         {1, 22},  {3, 408},  {6, 6161}, {8, 509},  {10, 406}, {15, 8},   {17, 1},   {18, 1},
         {24, 1},  {25, 4},   {28, 10},  {29, 217}, {43, 4},   {45, 1},   {46, 0},   {117, 4},
         {151, 5}, {152, 12}, {153, 10}, {155, 5},  {157, 6},  {316, 1027},
-        {358, 24}, {359, 4 + 169 * 100}, {361, 4 + 57 * 100}};
+        {358, 24}, {359, 4 + 169 * 100}, {361, 4 + 57 * 100}, {55, 5463}, {331, 4}};
     for (const auto& f : frames) {
         auto limit = limits.find(f.id);
         ASSERT_NE(limit, limits.end()) << "message " << f.id << " is not one the client reads";
@@ -193,8 +193,9 @@ TEST_F(RoundTest, OneRoundInOrderThenTheNext) {
     client.send(16);
     std::vector<wire::Frame> again;
     ASSERT_TRUE(client.until(18, again));
-    EXPECT_EQ(ids(again), (std::vector<uint16_t>{43, 17, 18}));
-    EXPECT_EQ(wire::BodyReader(again[0].body).i32(), me);
+    // The treasure box counts the hand first.
+    EXPECT_EQ(ids(again), (std::vector<uint16_t>{331, 43, 17, 18}));
+    EXPECT_EQ(wire::BodyReader(again[1].body).i32(), me);
     for (const auto* frames : {&seating, &start, &rob, &follow, &end, &again}) expectWithinClientLimits(*frames);
 
     // The frame log holds the same road as JSON lines, with the sequence bytes of each
@@ -229,9 +230,9 @@ TEST_F(RoundTest, OneRoundInOrderThenTheNext) {
         }
     }
     EXPECT_GT(lines, 40);
-    ASSERT_GE(sentIds.size(), 6u);
-    // The star list and club (359, 358) come between the character id and the rooms.
-    EXPECT_EQ((std::vector<int>(sentIds.begin(), sentIds.begin() + 6)), (std::vector<int>{1, 3, 117, 359, 358, 6}));
+    ASSERT_GE(sentIds.size(), 7u);
+    // The star list and club (359, 358) and the bag (55) come between the character id and the rooms.
+    EXPECT_EQ((std::vector<int>(sentIds.begin(), sentIds.begin() + 7)), (std::vector<int>{1, 3, 117, 359, 358, 55, 6}));
 }
 
 TEST_F(RoundTest, TheRoundsGoldIsKeptInTheAccount) {

@@ -129,9 +129,14 @@ TEST(StarClubsTest, ALoginBringsTheStarsAndTheClubAndJoiningIsAnswered) {
     ASSERT_TRUE(client.until(6, frames));
     frames.pop_back();
     bool list = false;
-    for (const wire::Frame& f : frames) list = list || f.id == starmsg::SCFSTList;
+    const wire::Frame* club = nullptr;
+    for (const wire::Frame& f : frames) {
+        list = list || f.id == starmsg::SCFSTList;
+        if (f.id == starmsg::SCFSInfo) club = &f;
+    }
     EXPECT_TRUE(list);
-    EXPECT_EQ(readClub(frames.back().body).star, 0);
+    ASSERT_NE(club, nullptr);
+    EXPECT_EQ(readClub(club->body).star, 0);
     client.send(starmsg::CSAddFst, addFst(1002));
     frames.clear();
     ASSERT_TRUE(client.until(starmsg::SCFSInfo, frames));

@@ -188,7 +188,8 @@ void ShopTest::useChannels(const std::vector<std::string>& keys) {
                       entry("officialDownUrl", "http://127.0.0.1:9/official.apk") +
                       "<key>68tqv</key><dict>" + entry("verType", "0") + "<key>paychannels</key><dict>" + pay +
                       "</dict></dict></dict><key>goods</key><dict>" + goods +
-                      "</dict>" + entry("requestSalt", "salt-for-tests16") +
+                      "</dict>" + (prizesXml_.empty() ? std::string() : "<key>prizes</key>" + prizesXml_) +
+                      entry("requestSalt", "salt-for-tests16") +
                       entry("unicomAppId", "11111111-2222-3333-4444-555555555555") + "<key>quickpay</key><dict>" + entry("configurl", web_.url("/feed/qp")) +
                       "</dict><key>other</key><dict>" + "<key>hallTop</key><integer>" + hallTop_ + "</integer>" + "</dict></dict></plist>";
     std::ofstream(configPath_) << xml;

@@ -75,6 +75,8 @@ public:
 
     // "other" / "hallTop" of the configuration useChannels writes.
     std::string hallTop_ = "0";
+    // The "prizes" dictionary (its "<dict>...</dict>") of the configuration useChannels writes.
+    std::string prizesXml_;
     support::HttpServer web_;
     ProviderHost provider_;
     std::string configPath_;

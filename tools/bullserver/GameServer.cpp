@@ -92,6 +92,7 @@ struct GameServer::Connection {
 GameServer::GameServer(ServerOptions options) : options_(std::move(options)), accounts_(options_.dataDir) {
     rng_.seed(options_.seedSet ? options_.seed : std::random_device{}());
     slot_.reset(new SlotMachine(rng_));
+    rewards_.reset(new RewardDesk(rng_));
     if (options_.hashIterations > 0) accounts_.setHashIterations(options_.hashIterations);
 }
 
@@ -364,6 +365,19 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
         logLine("connection %d: %s (%u) before a login; ignored", c.id, messageName(f.id), f.id);
         return;
     }
+    {
+        int32_t gold = 0;
+        auto out = [this, &c](uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields) { send(c, id, body, fields); };
+        auto seen = [&](const JsonFields& fields) { logReceived(c, f, fields); };
+        if (rewards_->handle(c.account, f, out, seen, &gold)) {
+            Account* a = gold != 0 ? accounts_.find(c.account) : nullptr;
+            if (a) {
+                a->gold = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(a->gold) + gold, INT32_MAX));
+                accounts_.save();
+            }
+            return;
+        }
+    }
     if (handleSideGame(c, f)) return;
     if (c.hundred && f.id != msg::CSLeaveTable &&
         c.hundred->handle(f, [&](const JsonFields& fields) { logReceived(c, f, fields); }))
@@ -513,6 +527,10 @@ void GameServer::onLogin(Connection& c, const wire::Frame& f) {
     send(c, msg::SCChrDBID, id.bytes(), JsonFields().add("id", a->id));
     // The stars come before the rooms, so that a client reading up to the rooms has them.
     sendSideReplies(c, starClubs().afterLogin(a->id));
+    // Before the room list, the last frame of a login.
+    rewards_->sendBag(a->id, [this, &c](uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields) {
+        send(c, id, body, fields);
+    });
     send(c, msg::SCRoomInfo, roomListBody(), JsonFields().add("rooms", static_cast<int>(rooms().size())));
 }
 
@@ -649,8 +667,11 @@ void GameServer::seatPlayer(Connection& c) {
     hooks.send = [this, conn](uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields) {
         send(*conn, id, body, fields);
     };
-    hooks.roundOver = [this, accountId](int32_t change, bool won, uint32_t experience) {
+    hooks.roundOver = [this, accountId, conn](int32_t change, bool won, uint32_t experience) {
         roundOver(accountId, change, won, experience);
+        rewards_->handPlayed(accountId, [this, conn](uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields) {
+            send(*conn, id, body, fields);
+        });
     };
     c.table.reset(new Table(std::move(hooks), rng_, options_.paceMs, room, index, user));
     c.table->seat();

@@ -15,6 +15,7 @@
 
 #include "Accounts.h"
 #include "FrameLog.h"
+#include "Rewards.h"
 #include "ServerConfig.h"
 #include "SideGames.h"
 #include "wire/Frame.h"
@@ -98,6 +99,7 @@ private:
     std::mt19937 rng_;
     std::unique_ptr<WebServices> web_;
     std::unique_ptr<SlotMachine> slot_;
+    std::unique_ptr<RewardDesk> rewards_;
     int listener_ = -1;
     int gamePort_ = 0;
     int nextConnection_ = 1;

@@ -8,6 +8,7 @@
 #include "Payments.h"
 #include "Account.h"
 #include "ShopFeeds.h"
+#include "Rewards.h"
 
 namespace bullserver {
 
@@ -59,6 +60,7 @@ bool WebServices::start(int port, std::string* error) {
         log_.http(req.path, res.status, JsonFields().add("record", record).add("valid", valid ? 1 : 0));
     });
     addShopRoutes(s, log_);
+    addRewardRoutes(s, log_, config_);
     addPaymentRoutes(s, log_);
     // Phone binding: the log names the outcome, never the code or the number.
     s.Get("/code", [this](const httplib::Request& req, httplib::Response& res) {

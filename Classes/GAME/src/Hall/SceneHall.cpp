@@ -959,8 +959,7 @@ void SceneHall::onbtnHelpClick(LControl*, const engine::Vec2&) {
 
 void SceneHall::onBtnExchangeClicked(LControl* sender, const engine::Vec2&) {
     CommonLayout* l = layout();
-    // The exchange lists its items when it shows.
-    if (l && l->m_pExchange) l->m_pExchange->setVisible(true);
+    if (l && l->m_pExchange) l->m_pExchange->showExchangeItems();
     if (l && sender && UIConfig::singeton()->functionPrompt) l->hidePrompt(sender->getQVTag(), false);
 }
 

@@ -3,12 +3,14 @@
 #include <vector>
 
 #include "CreateHeld.h"
+#include "EventWindowInit.h"
 #include "LWindow.h"
 #include "Packets/RoomTaskPackets.h"
 
 class WTask : public LWindow {
 public:
     static WTask* create() { return createHeld<WTask>(); }
+    bool init() override { return initEventWindow(this, "WTask", true); }
     // Forgets every listed task (a change of account).
     void clearTaskList() { m_vTaskList.clear(); }
 

@@ -5,14 +5,38 @@
 #include "CommonLayout.h"
 #include "Packets/AllPackets.h"
 #include "Shop/QuickPayment.h"
+#include "Shop/WBag.h"
 #include "Shop/WGameShop.h"
 
 namespace Packets {
 
-PACKETS_PENDING_HANDLER(SCBagItemsHandle,   SCBagItems)
-PACKETS_PENDING_HANDLER(SCAddItemHandle,    SCAddItem)
-PACKETS_PENDING_HANDLER(SCDelItemHandle,    SCDelItem)
-PACKETS_PENDING_HANDLER(SCUpdateItemHandle, SCUpdateItem)
+namespace {
+WBag* bag() {
+    CommonLayout* layout = CommonLayout::singleton();
+    return layout ? layout->m_pBag : nullptr;
+}
+} // namespace
+
+// The bag follows the server's four bag messages, visible or not.
+int SCBagItemsHandle::Execute(SCBagItems* packet, Player*) {
+    if (WBag* b = bag()) b->addItems(packet->items, packet->count);
+    return 2;
+}
+
+int SCAddItemHandle::Execute(SCAddItem* packet, Player*) {
+    if (WBag* b = bag()) b->addItem(packet->item);
+    return 2;
+}
+
+int SCDelItemHandle::Execute(SCDelItem* packet, Player*) {
+    if (WBag* b = bag()) b->delItem(packet->itemId);
+    return 2;
+}
+
+int SCUpdateItemHandle::Execute(SCUpdateItem* packet, Player*) {
+    if (WBag* b = bag()) b->updateItem(packet->item);
+    return 2;
+}
 
 // The goods shop's catalogue; an answer without goods changes nothing.
 int SCShopItemHandle::Execute(SCShopItem* packet, Player*) {
