@@ -204,11 +204,13 @@ void GamePlayer::reconnect(Packets::SCReconnect* message) {
             std::memcpy(p->m_Hand, rec.cards, 5);
             play->m_msgPhase = 1;
             p->makeCardSprites();
+            // The rob window follows the own record only: another seat's decision leaves it.
             if (rec.decision == 255) {
                 if (own) play->m_pWQiang->setVisible(true);
-            } else {
+            } else if (own) {
                 play->m_pWQiang->setVisible(false);
-                if (!own) play->m_msgLeft -= 1;
+            } else {
+                play->m_msgLeft -= 1;
             }
             break;
         case 4:

@@ -456,6 +456,13 @@ void ScenePlay::load(const char* name) {
     m_bLoaded = true;
 }
 
+void ScenePlay::relayout() {
+    m_bLoaded = false;
+    PKCardSprite::m_boLoad = false;
+    PKCardSprite::loadResource(UIConfig::sharedDict(), "PKCard");
+    load(m_sSectionName.c_str());
+}
+
 void ScenePlay::hideNNDisplays() {
     for (ImgFlag* f : m_pFlags) {
         if (!f) continue;

@@ -67,6 +67,8 @@ public:
     void openScene() override;
     void closeScene() override;
     void load(const char* name) override;
+    // Lays the section out again from the current layout dictionary (a new frame size).
+    void relayout();
     void showTableInfo() override;
     void showMatchInfo() override {}
     void showMatchTableInfo() override;

@@ -17,8 +17,7 @@ void ScenePlay::autoTimer(int ms, void (ScenePlay::*handler)(LBaseSprite*)) {
     if (!t) return;
     t->setOnDead(this, handler);
     t->setLifeLen(ms);
-    // The sprite engine holds the timer until it dies.
-    t->giveUpCreationReference();
+    // The sprite engine's sweep gives up the creation reference once the timer died.
 }
 
 void ScenePlay::autoQZTimer(LBaseSprite* t) {

@@ -149,14 +149,12 @@ void ScenePlay::gameOver(const Packets::GAMERESULT& result) {
     if (fly) {
         fly->setOnDead(this, &ScenePlay::FlyGoldBinStart);
         fly->setLifeLen(d);
-        fly->giveUpCreationReference();
     }
     if (m_pBalance) m_pBalance->setResult(result);
     LBaseSprite* open = LBaseSprite::create(nullptr, nullptr, nullptr);
     if (open) {
         open->setOnDead(this, &ScenePlay::balanceTimer);
         open->setLifeLen(d + 3000);
-        open->giveUpCreationReference();
     }
     TableNet::hold(d + 3000);
 }
@@ -209,7 +207,6 @@ void ScenePlay::cleanChipsLater() {
     if (!t) return;
     t->setOnDead(this, &ScenePlay::cleanChipsTimer);
     t->setLifeLen(1);
-    t->giveUpCreationReference();
 }
 
 void ScenePlay::cleanChipsTimer(LBaseSprite* t) {

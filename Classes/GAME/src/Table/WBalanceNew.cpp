@@ -256,6 +256,8 @@ void WBalanceNew::addRow(const char* name, const char* niu, const char* gold) {
         if (!l) continue;
         l->setColor(engine::Color3B{255, 255, 255});
         row->addSubitem(l, 0);
+        // A list without that column takes no label.
+        if (!l->getParent()) l->giveUpCreationReference();
     }
 }
 
