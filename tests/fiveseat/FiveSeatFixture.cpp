@@ -60,8 +60,10 @@ FiveSeatTest::~FiveSeatTest() {
     play_->closeScene();
     LSpriteEngine::singleton()->deadAll(false);
     SceneGame::killAllSprites();
+    // The scene stays the five-seat one: an empty slot would make a second scene of its own.
     for (GameScene*& s : SceneGame::m_vecGameScene) s = nullptr;
-    SceneGame::m_instance = nullptr;
+    SceneGame::m_vecGameScene[0] = play_;
+    SceneGame::m_instance = play_;
 }
 
 void FiveSeatTest::connect() {
