@@ -37,14 +37,14 @@ bool ImgFlag::init() {
     m_pNNBack = LWindow::create();
     m_pLbNN = LLabelBMFont::create();
     if (!m_pImgQZ || !m_pImgBQZ || !m_pBubble || !m_pLbBubble || !m_pLbText || !m_pNNBack || !m_pLbNN) return false;
-    if (back) {
-        back->addChild(m_pImgQZ);
-        back->addChild(m_pImgBQZ);
-        back->addChild(m_pBubble);
-        back->addChild(m_pLbText);
-        back->addChild(m_pNNBack);
-        back->addChild(m_pLbNN);
-    }
+    // Without a table the flag keeps its pictures itself (they still draw nowhere).
+    engine::Node* home = back ? static_cast<engine::Node*>(back) : this;
+    home->addChild(m_pImgQZ);
+    home->addChild(m_pImgBQZ);
+    home->addChild(m_pBubble);
+    home->addChild(m_pLbText);
+    home->addChild(m_pNNBack);
+    home->addChild(m_pLbNN);
     m_pBubble->addChild(m_pLbBubble);
     m_pImgQZ->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     m_pImgBQZ->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -80,6 +80,7 @@ int ImgFlag::readLayout(engine::ValueMap* dict, const char* key) {
                 m_pNNAni->setPosition(engine::pointFromString(LPlistReader::getString(*nn, "pos")));
                 m_pNNAni->setVisible(false);
                 if (LWindow* back = ScenePlay::backWindow()) back->addChild(m_pNNAni, 800);
+                else addChild(m_pNNAni, 800);
             }
         }
     }

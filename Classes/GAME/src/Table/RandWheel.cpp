@@ -78,7 +78,8 @@ int RandWheel::readLayout(engine::ValueMap* dict, const char* key) {
     }
     m_pPointer = LImage::create();
     if (m_pPointer) {
-        if (engine::Node* parent = getParent()) parent->addChild(m_pPointer, 999);
+        engine::Node* parent = getParent();
+        (parent ? parent : this)->addChild(m_pPointer, 999);
         m_pPointer->readFromPlist(section, "imgPoint");
         m_pPointer->setCanTouch(false);
         m_pPointer->setVisible(false);
