@@ -536,3 +536,50 @@ TEST_F(Pieces, NextTableIsRefusedInARoundAndWrapsToTableZero) {
 }
 
 } // namespace
+
+namespace {
+
+struct ContinueCase {
+    const char* name;
+    std::vector<int> wins;
+    bool continued;
+};
+
+class AutoContinue : public Pieces, public ::testing::WithParamInterface<ContinueCase> {};
+
+// The panel's automatic grouping makes every result continue by itself after 3000 ms: the
+// window of a mixed round (due at 3001 ms, made first) is open by then and continues; that of a
+// whole-table round (due at 4000 ms) is not and stays open.
+TEST_P(AutoContinue, PressesTheWindowWhenItIsOpen) {
+    const ContinueCase& c = GetParam();
+    play_->onBtnautoSNclick(nullptr, engine::Vec2());
+    ASSERT_EQ(play_->m_boAuto, 1);
+    std::vector<Line> lines;
+    for (size_t i = 0; i < c.wins.size(); ++i)
+        lines.push_back(Line{int(i + 1), c.wins[i] ? 100 : -100, 5, c.wins[i], Bytes(5, 0x13)});
+    server_.clearReceived();
+    const int from = tick();
+    gameOver(1, lines);
+    LoopbackServer::Frame f;
+    if (c.continued) {
+        // Shown and continued in the same frame: the ready message goes out after 3001 ms.
+        ASSERT_TRUE(nextSent(Packets::Id::CSPlayerStart, f, 8000));
+        EXPECT_GE(tick() - from, 3001);
+        EXPECT_FALSE(play_->getBalance()->isVisible());
+    } else {
+        ASSERT_TRUE(until([this] { return play_->getBalance()->isVisible(); }, 6000));
+        EXPECT_GE(tick() - from, 4000);
+        EXPECT_FALSE(nextSent(Packets::Id::CSPlayerStart, f, 300));
+        EXPECT_TRUE(play_->getBalance()->isVisible());
+    }
+    play_->onBtnautoSNclick(nullptr, engine::Vec2());
+    play_->getBalance()->setVisible(false);
+    NetManager::BlockProcess(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Auto, AutoContinue,
+                         ::testing::Values(ContinueCase{"MixedRoundContinues", {1, 1, 0, 0}, true},
+                                           ContinueCase{"WholeTableRoundWaits", {1, 0, 0, 0}, false}),
+                         [](const ::testing::TestParamInfo<ContinueCase>& i) { return i.param.name; });
+
+} // namespace

@@ -97,6 +97,17 @@ TEST_F(Scene, TheCaptionNamesRoomTableAndRate) {
     EXPECT_FALSE(play_->m_pLbTableName->isVisible());
 }
 
+TEST_F(Scene, ATournamentRoomShowsTheMatchCaption) {
+    support::TestRooms::setRooms({{120, "锦标赛", 3, 10, 0, 0}});
+    support::TestRooms::enterRoom(0);
+    play_->m_nTableNum = 0;
+    play_->showTableInfo();
+    EXPECT_STREQ(play_->m_pLbTableName->getCaption(), "锦标赛  第 001 桌  倍率 3  第 1 局");
+    EXPECT_TRUE(play_->m_pLbTableName->isVisible());
+    EXPECT_FLOAT_EQ(play_->m_pLbTableName->getPosition().y, 230);
+    EXPECT_TRUE(play_->m_pLbMatchHint->isVisible());
+}
+
 TEST_F(Scene, TheBackKeyClosesTheBagFirst) {
     CommonLayout* common = CommonLayout::singleton();
     common->m_pBag->setVisible(true);
