@@ -305,7 +305,9 @@ TEST_P(Reconnects, RebuildTheTable) {
     EXPECT_EQ(play_->m_pWJiaBei->isVisible(), c.multiple);
     EXPECT_EQ(play_->m_pBtnOutCard->isVisible(), c.group);
     EXPECT_EQ(me()->m_btInRound, 1);
-    if (c.state >= 4) EXPECT_EQ(play_->m_banker, seated(1));
+    if (c.state >= 4) {
+        EXPECT_EQ(play_->m_banker, seated(1));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, Reconnects,
