@@ -68,6 +68,8 @@ using layoutparts::text;
 
 namespace {
 ScenePlay* g_play = nullptr;
+// The scene whose initialize runs: its flags and wheel go under its own back window.
+ScenePlay* g_building = nullptr;
 
 void addOnce(LUIManager* manager, LControl* window) {
     if (manager && window && !manager->hasControl(window)) manager->addControl(window);
@@ -106,7 +108,10 @@ ScenePlay* ScenePlay::singleton() {
 
 ScenePlay* ScenePlay::instance() { return g_play; }
 
-LWindow* ScenePlay::backWindow() { return g_play ? g_play->m_wBack : nullptr; }
+LWindow* ScenePlay::backWindow() {
+    ScenePlay* scene = g_building ? g_building : g_play;
+    return scene ? scene->m_wBack : nullptr;
+}
 
 bool ScenePlay::canLeavePlay() {
     Player* me = PlayerManager::Myself();
@@ -144,6 +149,7 @@ LWindow* ScenePlay::control(const char* key) const {
 }
 
 void ScenePlay::initialize() {
+    g_building = this;
     // 1
     if (m_pUIManager) m_pUIManager->setName("Play");
     SceneGame::initialize();
@@ -280,6 +286,7 @@ void ScenePlay::initialize() {
     if (manager) manager->setOnKeypadClicked(this, &ScenePlay::onKeypadBackClicked, &ScenePlay::onKeypadMenuClicked);
     // The layout comes with the first opening (or now, for the default section).
     load(m_sSectionName.c_str());
+    g_building = nullptr;
 }
 
 void ScenePlay::finalize() { SceneGame::finalize(); }
