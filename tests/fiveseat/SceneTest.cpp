@@ -14,6 +14,8 @@
 #include "TestRooms.h"
 #include "UIConfig.h"
 #include "WFunctionPrompt.h"
+#include "Shop/WMall.h"
+#include "WMsgBox.h"
 
 using namespace fiveseat_test;
 
@@ -140,6 +142,24 @@ TEST_F(Scene, TheMenuKeyTogglesTheMenu) {
 
 TEST_F(Scene, TableHintsLookUnderTheBackWindow) {
     EXPECT_EQ(WFunctionPrompt::rootOf(SCENETYPE_GAME), play_->getBack());
+}
+
+} // namespace
+
+namespace {
+
+// No goods for the pay point: the mall opens (without a pay channel it offers the official
+// build in the message box instead).
+TEST_F(Scene, QuickGoldWithoutGoodsOpensTheMall) {
+    CommonLayout* common = CommonLayout::singleton();
+    WMsgBox* box = common->m_pMsgBox;
+    box->setVisible(false);
+    if (common->m_pMall) common->m_pMall->setVisible(false);
+    play_->quickBuyGold(nullptr, engine::Vec2());
+    const bool mall = common->m_pMall && common->m_pMall->isVisible();
+    EXPECT_TRUE(box->isVisible() || mall);
+    box->setVisible(false);
+    if (common->m_pMall) common->m_pMall->setVisible(false);
 }
 
 } // namespace
