@@ -21,7 +21,7 @@
 #include "SceneManager.h"
 #include "StringUtil.h"
 #include "UIConfig.h"
-#include "WAutoOutCard.h"
+#include "Table/WAutoOutCard.h"
 #include "WEmotion.h"
 #include "WFunctionPrompt.h"
 #include "WGameGuidelines.h"

@@ -15,6 +15,7 @@
 #include "Login/WLogin.h"
 #include "Login/WRegister.h"
 #include "Table/SceneGame.h"
+#include "Table/ScenePlay.h"
 #include "TimeManager.h"
 #include "UIConfig.h"
 #include "engine/Director.h"
@@ -148,9 +149,10 @@ LControl* WFunctionPrompt::rootOf(int screen) {
         SceneHall* hall = SceneHall::singleton();
         return hall ? hall->getBack() : nullptr;
     }
-    case SCENETYPE_GAME:
-        // The table's back window comes with the table scene.
-        return nullptr;
+    case SCENETYPE_GAME: {
+        ScenePlay* play = ScenePlay::singleton();
+        return play ? play->getBack() : nullptr;
+    }
     case SCENETYPE_MATCH: {
         CommonLayout* layout = CommonLayout::singleton();
         return layout ? layout->m_pMatchInfo : nullptr;

@@ -75,7 +75,7 @@ void CoreWindowsTest::SetUp() {
     ASSERT_TRUE(until([this] { return net_->getConnectState() == 3; }));
     Packets::setPendingHandlerObserver([this](Packet* p) {
         if (p->GetPacketID() == Id::SCQueueLen) marker_ = static_cast<int>(static_cast<Packets::SCQueueLen*>(p)->length);
-        if (p->GetPacketID() == Id::SCCallPoint) probeRanAt_ = tick();
+        if (p->GetPacketID() == Id::SCStartGame100) probeRanAt_ = tick();
     });
 }
 

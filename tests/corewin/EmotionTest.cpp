@@ -17,6 +17,9 @@
 #include "LCheckBox.h"
 #include "LListItem.h"
 #include "LListView.h"
+#include "LSpriteEngine.h"
+#include "Table/SceneGame.h"
+#include "Table/WPlayerFace.h"
 #include "LUIManager.h"
 #include "Player.h"
 #include "TempDir.h"
@@ -95,6 +98,8 @@ protected:
         // A pending request holds the picker; let the chain end while the server still answers.
         if (picker_) drainDownloads();
         web_.stop();
+        // The emotion button's rest timer calls the picker: it ends before the picker goes.
+        LSpriteEngine::singleton()->deadAll(false);
         if (picker_) {
             if (scene()->getUIManager()->hasControl(picker_)) scene()->getUIManager()->delControl(picker_);
             picker_->release();
@@ -249,13 +254,20 @@ TEST_F(Emotions, TheRelayPlaysAtTheSendersSeat) {
     Player* me = login(5, "我", false);
     me->setRelativeSeat(0);
     // Class 1, id 2 of the shipped phrases; then an id nobody has, then a stranger.
+    // The five-seat table is the current table: its own face shows the phrase.
+    SceneGame* table = SceneGame::tableScene();
+    ASSERT_NE(table, nullptr);
+    WPlayerFace* face = table->getPlayerFace(0);
+    ASSERT_NE(face, nullptr);
     send(Id::SCVoiceEmotion, cat({le16(2 * 256 + 1), le32(5), str(std::string())}));
     sync();
-    EXPECT_EQ(log_.countContaining("Player::playSound: no seat face for 0"), 1u);
+    EXPECT_TRUE(face->isChatShown());
+    face->setVisible(false);
+    face->setVisible(true);
     send(Id::SCVoiceEmotion, cat({le16(9 * 256 + 1), le32(5), str(std::string())}));
     send(Id::SCVoiceEmotion, cat({le16(2 * 256 + 1), le32(77), str(std::string())}));
     sync();
-    EXPECT_EQ(log_.countContaining("Player::playSound: no seat face for 0"), 1u);
+    EXPECT_FALSE(face->isChatShown());
 }
 
 // The picker in place, at the right, over a half-dark veil.

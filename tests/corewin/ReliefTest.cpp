@@ -60,7 +60,7 @@ TEST_P(ReliefKinds, ShowAnswerAndHold) {
     send(Id::SCRelief, c.body);
     sync();
     const int ranAt = tick();
-    send(Id::SCCallPoint, cat({le32(1), {1}}));
+    send(Id::SCStartGame100, cat({{9}, le32(1), {1}}));
 
     EXPECT_EQ(box->isVisible(), c.reliefBox);
     if (c.reliefBox) {

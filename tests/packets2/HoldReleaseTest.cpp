@@ -58,20 +58,21 @@ protected:
     NetManager* net = NetManager::Singleton();
 };
 
-// A result line of the five-seat table for the message that waits behind the hold.
-Bytes gameOverBody(int32_t banker) { return cat({le32(uint32_t(banker)), repeat(0, 12), {1}, le32(77), repeat(0, 36)}); }
+// A hundred-player result for the message that waits behind the hold (its handler is a
+// stand-in, so the observer sees it run); `result` marks which one ran.
+Bytes gameOverBody(int32_t result) { return cat({{5}, {0}, le32(0), le32(uint32_t(result)), repeat(0, 12)}); }
 
 TEST_F(HoldRelease, WinBetAndJackPotLetTheNextBlockingMessageRunAtOnce) {
     std::vector<int32_t> results;
     setPendingHandlerObserver([&results](Packet* p) {
-        if (p->GetPacketID() == Id::SCGameOver) results.push_back(static_cast<SCGameOver*>(p)->result.players[0].userId);
+        if (p->GetPacketID() == Id::SCGameOver100) results.push_back(static_cast<SCGameOver100*>(p)->result);
     });
     for (unsigned short releaser : {Id::SCWinBet, Id::SCJackPot}) {
         SCOPED_TRACE(releaser);
         results.clear();
         Bytes body = releaser == Id::SCWinBet ? cat({str(std::string("w")), le32(1), {2}, {3}, le32(4)}) : repeat(0, 6);
         server.sendFrame(releaser, body, 0x21);
-        server.sendFrame(Id::SCGameOver, gameOverBody(1001), 0x22);
+        server.sendFrame(Id::SCGameOver100, gameOverBody(77), 0x22);
         ASSERT_TRUE(queue(2));
         // One pass: the releaser sets a 3000 ms hold, releases it, and the result runs next.
         net->ProcessCommands();
@@ -85,10 +86,10 @@ TEST_F(HoldRelease, WinBetAndJackPotLetTheNextBlockingMessageRunAtOnce) {
 // Without the release the result waits: a blocking message whose handler keeps the hold.
 TEST_F(HoldRelease, AHeldQueueKeepsTheResultWaiting) {
     int ran = 0;
-    setPendingHandlerObserver([&ran](Packet* p) { ran += p->GetPacketID() == Id::SCGameOver; });
-    // SCCallPoint's handler is not built yet: it leaves the hold its execution set.
-    server.sendFrame(Id::SCCallPoint, cat({le32(1), {1}}), 0x31);
-    server.sendFrame(Id::SCGameOver, gameOverBody(1), 0x32);
+    setPendingHandlerObserver([&ran](Packet* p) { ran += p->GetPacketID() == Id::SCGameOver100; });
+    // A stand-in handler leaves the hold its execution set.
+    server.sendFrame(Id::SCStartGame100, cat({{9}, le32(1), {1}}), 0x31);
+    server.sendFrame(Id::SCGameOver100, gameOverBody(1), 0x32);
     ASSERT_TRUE(queue(2));
     net->ProcessCommands();
     EXPECT_EQ(ran, 0);

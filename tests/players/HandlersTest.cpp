@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(until([this] { return net_->getConnectState() == 3; }));
         Packets::setPendingHandlerObserver([this](Packet* p) {
             if (p->GetPacketID() == Id::SCQueueLen) marker_ = static_cast<Packets::SCQueueLen*>(p)->length;
-            if (p->GetPacketID() == Id::SCCallPoint) blockingRanAt_ = tick();
+            if (p->GetPacketID() == Id::SCStartGame100) blockingRanAt_ = tick();
         });
     }
     void TearDown() override {
@@ -144,7 +144,7 @@ TEST_F(ServerPlayers, ATableChangeHoldsTheNextBlockingMessageForASecond) {
     seat(0, user(2, "乙", 2));
     sync();
     send(Id::SCChangeTable, cat({le16(7), {4}}));
-    send(Id::SCCallPoint, cat({le32(1), {1}}));
+    send(Id::SCStartGame100, cat({{9}, le32(1), {1}}));
     ASSERT_TRUE(until([this] { return PlayerManager::Myself()->getUserInfo().seat == 4; }));
     int changedAt = tick();
     EXPECT_EQ(registry()->getPlayers().size(), 1u);
@@ -226,7 +226,7 @@ TEST_F(ServerPlayers, AReturnOfAnUnknownUserStillReleasesItsHold) {
     login(user(1, "我", 0));
     sync();
     send(Id::SCReturnTable, le32(4242));
-    send(Id::SCCallPoint, cat({le32(1), {1}}));
+    send(Id::SCStartGame100, cat({{9}, le32(1), {1}}));
     int sentAt = tick();
     ASSERT_TRUE(until([this] { return blockingRanAt_ >= 0; }));
     EXPECT_LT(blockingRanAt_ - sentAt, 1000);
@@ -234,7 +234,7 @@ TEST_F(ServerPlayers, AReturnOfAnUnknownUserStillReleasesItsHold) {
 
 TEST_F(ServerPlayers, ExperienceWithoutAnOwnPlayerStillReleasesItsHold) {
     send(Id::SCWinExp, le32(30));
-    send(Id::SCCallPoint, cat({le32(1), {1}}));
+    send(Id::SCStartGame100, cat({{9}, le32(1), {1}}));
     int sentAt = tick();
     ASSERT_TRUE(until([this] { return blockingRanAt_ >= 0; }));
     EXPECT_LT(blockingRanAt_ - sentAt, 1000);

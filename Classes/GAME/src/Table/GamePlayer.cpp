@@ -1,5 +1,6 @@
 #include "GamePlayer.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "LWindow.h"
@@ -10,6 +11,9 @@
 #include "ScenePlay.h"
 #include "TableNet.h"
 #include "TimerSprite.h"
+#include "ImgFlag.h"
+#include "LButton.h"
+#include "LLabelBMFont.h"
 #include "WPlayerFace.h"
 #include "engine/Log.h"
 
@@ -165,4 +169,123 @@ void GamePlayer::CallPoint(uint8_t index) {
     follow.index = index;
     TableNet::send(&follow, true);
     engine::log("CS加:%d 倍", index);
+}
+
+void GamePlayer::reconnect(Packets::SCReconnect* message) {
+    ScenePlay* play = ScenePlay::singleton();
+    if (!message || !play) {
+        Player::reconnect(message);
+        return;
+    }
+    PlayerManager* players = PlayerManager::Singleton();
+    const int state = message->state;
+    const int n = message->count > Packets::kTableSeats ? static_cast<int>(Packets::kTableSeats) : message->count;
+    // 1
+    play->showReadyBtn(false);
+    play->m_msgLeft = n;
+    play->m_roundPlayers = n;
+    auto* banker = static_cast<GamePlayer*>(players->getPlayer(message->bankerId));
+    if (banker) banker->retain();
+    if (play->m_banker) play->m_banker->release();
+    play->m_banker = banker;
+    // 2
+    for (int r = 0; r < n; ++r) {
+        const Packets::RECONNECTPLAYER& rec = message->players[r];
+        auto* p = static_cast<GamePlayer*>(players->getPlayer(rec.userId));
+        if (!p) continue;
+        const bool own = p == this;
+        const int seat = p->getRelativeSeat();
+        ImgFlag* flag = play->getFlag(seat);
+        char text[16];
+        switch (state) {
+        case 2:
+        case 3:
+            p->m_nHandCount = 5;
+            std::memcpy(p->m_Hand, rec.cards, 5);
+            play->m_msgPhase = 1;
+            p->makeCardSprites();
+            // The rob window follows the own record only: another seat's decision leaves it.
+            if (rec.decision == 255) {
+                if (own) play->m_pWQiang->setVisible(true);
+            } else if (own) {
+                play->m_pWQiang->setVisible(false);
+            } else {
+                play->m_msgLeft -= 1;
+            }
+            break;
+        case 4:
+        case 5:
+            p->m_nHandCount = 5;
+            std::memcpy(p->m_Hand, rec.cards, 5);
+            play->m_msgPhase = 2;
+            p->makeCardSprites();
+            if (rec.decision == 255) {
+                if (own && play->m_banker != this) {
+                    play->m_pWJiaBei->setVisible(true);
+                    std::memcpy(play->m_multiple, message->options, 4);
+                    engine::Size ref = play->m_pBtnJB[3]->getContentSize();
+                    for (int i = 0; i < 4; ++i) {
+                        std::snprintf(text, sizeof text, "%db", play->m_multiple[i]);
+                        play->m_pLbJB[i]->setCaption(text);
+                        engine::Size l = play->m_pLbJB[i]->getContentSize();
+                        play->m_pLbJB[i]->setPosition(engine::Vec2((ref.width - l.width) / 2, (ref.height - l.height) / 2 + 5));
+                    }
+                }
+            } else {
+                p->m_jbMultiple = rec.decision;
+                if (!own) play->m_msgLeft -= 1;
+                if (p != play->m_banker && flag) {
+                    std::snprintf(text, sizeof text, "x%d", rec.decision);
+                    flag->m_pLbText->setCaption(text);
+                }
+            }
+            break;
+        case 6:
+            play->m_msgPhase = 3;
+            p->m_nHandCount = 5;
+            std::memcpy(p->m_Hand, rec.cards, 5);
+            p->m_jbMultiple = rec.decision & 0x7F;
+            if (p != play->m_banker && flag) {
+                std::snprintf(text, sizeof text, "x%db", p->m_jbMultiple);
+                flag->m_pLbText->setCaption(text);
+            }
+            if (rec.decision & 0x80) {
+                p->m_nnType = rec.cardType;
+                if (!own) play->m_msgLeft -= 1;
+            } else {
+                if (own) {
+                    play->m_pBtnOutCard->setVisible(true);
+                    play->m_pBtnHintCard->setVisible(true);
+                    play->m_pWCountNN->setVisible(true);
+                    play->clearPicks();
+                    for (LLabelBMFont* l : play->m_pLbNNNum) l->setCaption("");
+                    play->m_pLbNNType->setCaption("");
+                }
+                p->m_nnType = -1;
+            }
+            p->m_boNiu = p->m_nnType >= 1 && p->m_nnType <= 10 ? 1 : 0;
+            p->m_btCardsShown = 1;
+            if (p->m_nnType < 0)
+                p->makeCardSprites();
+            else
+                play->showNN(p, 0);
+            if (own) play->getMaxNN();
+            break;
+        default:
+            break;
+        }
+        Player::reconnect(message);
+    }
+    // 3
+    if (state == 4 || state == 5 || state == 6) {
+        auto* b = static_cast<GamePlayer*>(players->getPlayer(message->bankerId));
+        if (!b) return;
+        b->retain();
+        if (play->m_banker) play->m_banker->release();
+        play->m_banker = b;
+        play->m_bankerSeat = b->getRelativeSeat();
+        play->BankerAction();
+    }
+    // 4
+    if (state != 7) showTimer(message->seconds);
 }

@@ -31,6 +31,8 @@ public:
     void doReady() override;
     void gameStart() override;
     void gameOver() override;
+    // The own player rebuilds the five-seat table from the reconnect state.
+    void reconnect(Packets::SCReconnect* message) override;
     // Sends the index (0 to 3) of the chosen multiple with the watchdog armed.
     virtual void CallPoint(uint8_t index);
 
