@@ -15,6 +15,7 @@
 
 #include "GamePlayer.h"
 #include "SceneGame.h"
+#include "Table/TableState.h"
 #include "engine/Types.h"
 #include "engine/Value.h"
 
@@ -41,8 +42,6 @@ class Armature;
 class Sprite;
 }
 
-// The five-seat table's states (shared with the server).
-enum TABLESTATE { TABLE_IDLE = 0, TABLE_ROB = 2, TABLE_ROB2 = 3, TABLE_MULTIPLE = 4, TABLE_MULTIPLE2 = 5, TABLE_GROUP = 6, TABLE_OVER = 7 };
 
 class ScenePlay : public SceneGame {
 public:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Table/SceneGame.h"
+#include "Table/TableState.h"
 #include "engine/Types.h"
 #include "engine/Value.h"
 
@@ -33,8 +34,6 @@ class WBetSeat;
 class WNetBattery;
 class WPlayerInfo;
 
-// Table states of this table.
-enum TABLESTATE : int32_t { tsIdle = 0, tsStart = 1, tsDeal = 2, tsBalance = 7 };
 
 // One chip lying on a bet area; the list holds one reference to its image.
 struct CHIPSPRITE {
