@@ -42,7 +42,6 @@ protected:
         ASSERT_TRUE(server_.waitForClient());
         ASSERT_TRUE(until([this] { return net_->getConnectState() == 3; }));
         Packets::setPendingHandlerObserver([this](Packet* p) {
-            if (p->GetPacketID() == Id::SCQueueLen) marker_ = static_cast<Packets::SCQueueLen*>(p)->length;
             if (p->GetPacketID() == Id::SCCallPoint) blockingRanAt_ = tick();
         });
     }
@@ -66,8 +65,10 @@ protected:
     // Everything sent before has run (a non-blocking marker comes through after it).
     void sync() {
         int n = ++markers_;
+        // The room scene keeps the last queue length: the marker has run when it shows n.
+        SceneRoom::singleton()->m_nQueueLen = 0;
         send(Id::SCQueueLen, le32(uint32_t(n)));
-        ASSERT_TRUE(until([this, n] { return marker_ == n; }));
+        ASSERT_TRUE(until([n] { return SceneRoom::singleton()->m_nQueueLen == n; }));
     }
     void seat(int16_t table, const Packets::CLIENTUSER& u) { send(Id::SCEnterTable, cat({le16(uint16_t(table)), userWire(u)})); }
     void goldChanged(const std::string& nick, uint8_t kind, int32_t change, uint8_t reason) {

@@ -1,21 +1,33 @@
 // Handlers of the hall, rooms and tournaments; those not built yet log their message id once.
 #include "HallHandlers.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "CommonLayout.h"
+#include "LCheckBox.h"
+#include "LLabelTTF.h"
+#include "Login/SceneLogin.h"
+#include "Login/WLogin.h"
+#include "NetManager.h"
 #include "Packets/AllPackets.h"
 #include "Player.h"
 #include "PlayerManager.h"
+#include "RoomEntryWait.h"
 #include "SceneHall.h"
+#include "SceneManager.h"
+#include "SceneRoom.h"
+#include "Table/SceneGame.h"
+#include "TimeManager.h"
+#include "WMatchPlayerList.h"
+#include "WMsgBox.h"
+#include "WRoomList.h"
+#include "engine/Log.h"
 #include "LWindow.h"
 
 namespace Packets {
 
-PACKETS_PENDING_HANDLER(SCRoomInfoHandle,        SCRoomInfo)
-PACKETS_PENDING_HANDLER(SCEnterRoomHandle,       SCEnterRoom)
-PACKETS_PENDING_HANDLER(SCSayHandle,             SCSay)
-PACKETS_PENDING_HANDLER(SCQueueHandle,           SCQueue)
-PACKETS_PENDING_HANDLER(SCQueueLenHandle,        SCQueueLen)
 PACKETS_PENDING_HANDLER(SCTableStateHandle,      SCTableState)
 PACKETS_PENDING_HANDLER(SCMatchInfoHandle,       SCMatchInfo)
 PACKETS_PENDING_HANDLER(SCMatchPlayerListHandle, SCMatchPlayerList)
@@ -26,8 +38,6 @@ PACKETS_PENDING_HANDLER(SCMatchRuleInfoHandle,   SCMatchRuleInfo)
 PACKETS_PENDING_HANDLER(SCMatchTableInfoHandle,  SCMatchTableInfo)
 PACKETS_PENDING_HANDLER(SCMatchPointHandle,      SCMatchPoint)
 PACKETS_PENDING_HANDLER(SCMatchRoomListHandle,   SCMatchRoomList)
-PACKETS_PENDING_HANDLER(SCQueryInputHandle,      SCQueryInput)
-PACKETS_PENDING_HANDLER(SCRoomNameChangedHandle, SCRoomNameChanged)
 PACKETS_PENDING_HANDLER(SCMatchPrizeHandle,      SCMatchPrize)
 PACKETS_PENDING_HANDLER(SCFSInfoHandle,          SCFSInfo)
 PACKETS_PENDING_HANDLER(SCFSTListHandle,         SCFSTList)
@@ -42,6 +52,141 @@ int SCMobileDataHandle::Execute(SCMobileData* packet, Player*) {
         if (!me->m_sBoundPhone.empty())
             if (LWindow* hint = SceneHall::singleton()->getBindHint()) hint->setVisible(false);
     }
+    return 2;
+}
+
+// ---- rooms: the list, entering, the queue, the room's hint and name ---------------------------
+
+namespace {
+constexpr uint16_t kEnterRoomId = 8;
+} // namespace
+
+int SCRoomInfoHandle::Execute(SCRoomInfo* packet, Player*) {
+    int count = packet->count <= kRoomCount ? packet->count : static_cast<int>(kRoomCount);
+    if (WRoomList* list = SceneHall::singleton()->getRoomList()) list->setRoomCount(count, packet->m_Rooms);
+    return 2;
+}
+
+int SCEnterRoomHandle::Execute(SCEnterRoom* packet, Player*) {
+    const int result = packet->result;
+    const int r = packet->roomIndex;
+    engine::log("retcode = %d, id = %d", result, r);
+    RoomEntryWait::cancel();
+    CommonLayout* l = CommonLayout::singleton();
+    if (l) l->hideWaiting();
+    SceneHall* hall = SceneHall::singleton();
+    WRoomList* list = hall ? hall->getRoomList() : nullptr;
+    SceneRoom* room = SceneRoom::singleton();
+    if (!hall || !list || !room) {
+        NetManager::UnblockProcess(kEnterRoomId);
+        return 2;
+    }
+
+    if (result != 0) {
+        if (SceneManager::scene() != hall) SceneManager::changeScene(hall);
+        if (SceneLogin* login = SceneLogin::singleton())
+            if (WLogin* w = login->getLogin()) w->setRedirect(0);
+        if (result == 2 || result == 3 || result == 50 || result == 100) {
+            if (r >= 0) list->m_nRoomId = r;
+            hall->showScEnterRoomInfo(static_cast<uint8_t>(result));
+        }
+    } else if (r == -1) {
+        SceneManager::changeScene(hall);
+        if (l && l->m_pMatchPlayerList) l->m_pMatchPlayerList->clearMatchPlayers();
+        room->matchInfo.matchId = 0;
+    } else {
+        if (l && l->m_pMsgBox) l->m_pMsgBox->setVisible(false);
+        room->m_wRoomFlags = packet->roomFlags;
+        // Ids index the records only inside them: other ids (negative ones too) are rooms without one.
+        const Packets::ROOMINFO* record = list->record(r);
+        if (record) list->m_btSection = record->m_btRoomFlag;
+        if (r != room->m_nCurRoomId) {
+            room->matchInfo.matchId = 0;
+            room->m_nCurRoomId = r;
+            room->matchInfo.ruleText.clear();
+            room->matchInfo.ruleText2.clear();
+            size_t n = packet->tableDataLength <= sizeof packet->tableData ? packet->tableDataLength : sizeof packet->tableData;
+            room->m_vTableStates.assign(packet->tableData, packet->tableData + n);
+            room->m_nTableCount = static_cast<int>(n);
+            // The table scene of the section this room left.
+            GameScene* table = SceneGame::singleton();
+            if (record) {
+                room->m_sRoomName = record->name;
+                room->m_nRate = record->rate;
+                room->setSectionName("room");
+                std::string name = list->tableSectionName(list->m_btSection);
+                if (name.empty())
+                    engine::log("room entry: section %d names no table layout; the table keeps its own",
+                                list->m_btSection);
+                else if (table)
+                    table->setSectionName(name.c_str());
+                room->onChkQueueClick(room->getQueueBox(), engine::Vec2());
+            } else {
+                room->m_sRoomName.clear();
+                room->m_nRate = 0;
+                room->setSectionName("roomMatch");
+                if (table) table->setSectionName("gameMatch");
+            }
+        }
+        SceneManager::changeScene(room);
+        if (record)
+            if (SceneGame* table = SceneGame::tableScene()) table->showMatchInfo();
+        const long long now = static_cast<long long>(TimeManager::singleton()->GetANSITime()) + 28800;
+        MATCHINFO& m = room->matchInfo;
+        bool show = (m.matchId != 0 && m.matchState == 2) ||
+                    (m.matchId > 100 && m.matchState == 1 && m.matchTime > now);
+        if (LLabelTTF* state = room->getMatchStateLabel()) {
+            state->setVisible(show);
+            if (show) {
+                m.changeTick = static_cast<uint32_t>(TimeManager::singleton()->RunTick());
+                state->setCaption(m.matchId <= 99 ? "剩余休息时间：" : m.matchState == 2 ? "比赛已进行：" : "报名剩余时间：");
+            }
+        }
+        if (LLabelTTF* name = room->getRoomNameLabel()) name->setCaption(room->m_sRoomName.c_str());
+        if (LLabelTTF* rate = room->getRoomRateLabel()) {
+            char text[32];
+            std::snprintf(text, sizeof text, "倍率: x%d", room->m_nRate);
+            rate->setCaption(text);
+        }
+        if (m.matchId <= 99)
+            if (LCheckBox* box = room->getQueueBox()) box->setChecked(false);
+        SceneGame::ChangeGameType();
+    }
+    NetManager::UnblockProcess(kEnterRoomId);
+    return 2;
+}
+
+int SCQueueHandle::Execute(SCQueue* packet, Player*) {
+    SceneRoom::singleton()->queueAnswered(packet->state);
+    return 2;
+}
+
+int SCQueueLenHandle::Execute(SCQueueLen* packet, Player*) {
+    SceneRoom::singleton()->setQueueLen(packet->length);
+    return 2;
+}
+
+int SCQueryInputHandle::Execute(SCQueryInput*, Player*) {
+    SceneRoom::singleton()->askGive();
+    return 2;
+}
+
+int SCSayHandle::Execute(SCSay* packet, Player*) {
+    std::string text(packet->text, strnlen(packet->text, sizeof packet->text));
+    if (text.empty()) return 2;
+    const int kind = packet->kind & 0x0F;
+    if (kind == 13) SceneRoom::singleton()->showRoomHint(text);
+    if (kind == 13 || kind == 14 || (packet->kind & 0x80))
+        if (CommonLayout* l = CommonLayout::singleton()) l->addBannerMsg(text);
+    return 2;
+}
+
+int SCRoomNameChangedHandle::Execute(SCRoomNameChanged* packet, Player*) {
+    SceneRoom* room = SceneRoom::singleton();
+    room->m_sRoomName.assign(packet->name, strnlen(packet->name, sizeof packet->name));
+    room->m_nRate = packet->rate;
+    room->m_wRoomFlags = packet->roomFlags;
+    if (SceneGame* table = SceneGame::tableScene()) table->showTableInfo();
     return 2;
 }
 

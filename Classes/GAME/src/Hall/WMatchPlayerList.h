@@ -1,5 +1,6 @@
 #pragma once
-// The tournament ranking. Stand-in until the hall is built: it holds the entries it is given.
+// The tournament ranking. Until the rankings are built it holds the entries it is given and
+// answers the room scene's calls without drawing a list.
 #include <cstring>
 #include <vector>
 
@@ -19,6 +20,12 @@ public:
     }
     // Sorts the ranking and stores the own rank in the own player.
     void sortMatchPlayer() {}
+    // The own rank captions and the seat rank marks.
+    void refreshTableOrd() {}
+    // Rankings parked while the room scene did not run, applied at its opening.
+    void applyParked() {}
+    void clearMatchPlayers() { m_vPlayers.clear(); }
+    void clearNikenameCache() {}
 
     // The ranking's entries.
     std::vector<Packets::MATCHPLAYERORD> m_vPlayers;
