@@ -145,11 +145,11 @@ void SceneRoom::initialize() {
 
     m_pPlayerInfo = WPlayerInfo::create();
     if (manager) {
-        if (m_pPlayerInfo) manager->addControl(m_pPlayerInfo);
+        if (m_pPlayerInfo && !manager->hasControl(m_pPlayerInfo)) manager->addControl(m_pPlayerInfo);
         if (CommonLayout* l = layout()) {
             auto add = [manager](engine::Node* w) {
                 if (auto* c = dynamic_cast<LControl*>(w))
-                    if (!c->getParent()) manager->addControl(c);
+                    if (!manager->hasControl(c)) manager->addControl(c);
             };
             add(reinterpret_cast<engine::Node*>(l->m_pBag));
             add(l->m_pMerchantDlg);
@@ -493,10 +493,7 @@ void SceneRoom::askGive() {
     // The input box lives in the hall's manager; the running scene needs it in its own.
     if (GameScene* running = SceneManager::scene())
         if (LUIManager* manager = running->getUIManager())
-            if (l->m_pMsgBoxInput->getParent() != manager) {
-                if (l->m_pMsgBoxInput->getParent()) l->m_pMsgBoxInput->removeFromParent();
-                manager->addControl(l->m_pMsgBoxInput);
-            }
+            if (!manager->hasControl(l->m_pMsgBoxInput)) manager->addControl(l->m_pMsgBoxInput);
     l->m_pMsgBoxInput->showMsg("请输入赠送人昵称：", this, &SceneRoom::onAskGive);
 }
 
