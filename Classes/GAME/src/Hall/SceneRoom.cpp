@@ -86,7 +86,11 @@ SceneRoom::~SceneRoom() = default;
 
 void SceneRoom::onEnter() { GameScene::onEnter(); }
 void SceneRoom::onExit() { GameScene::onExit(); }
-void SceneRoom::finalize() { GameScene::finalize(); }
+void SceneRoom::finalize() {
+    GameScene::finalize();
+    // A later initialise lays the scene out again.
+    m_bLoaded = false;
+}
 
 void SceneRoom::initialize() {
     LUIManager* manager = getUIManager();

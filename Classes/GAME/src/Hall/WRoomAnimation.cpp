@@ -77,8 +77,11 @@ void WRoomAnimation::visit() {
     if (!isVisible()) return;
     LWindow::visit();
     if (!m_bHasTexture || !m_pRunner->isVisible()) return;
-    // The runner draws in the panel's coordinates, like the panel's children.
+    // The runner is no child: it is drawn in the parent's transform, moved by the panel's place.
+    const engine::Vec2 at = m_pRunner->getPosition();
+    m_pRunner->setPosition(at + getPosition());
     m_pRunner->visit();
+    m_pRunner->setPosition(at);
     uint32_t now = static_cast<uint32_t>(TimeManager::singleton()->RunTick());
     uint32_t d = now - m_nStepTick;
     bool running = m_frame.size.height == kRunningHeight;
