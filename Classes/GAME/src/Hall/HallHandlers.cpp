@@ -20,6 +20,9 @@
 #include "SceneRoom.h"
 #include "Table/SceneGame.h"
 #include "TimeManager.h"
+#include "WDiploma.h"
+#include "WMatchInfo.h"
+#include "WMatchList.h"
 #include "WMatchPlayerList.h"
 #include "WMsgBox.h"
 #include "WRoomList.h"
@@ -29,16 +32,7 @@
 namespace Packets {
 
 PACKETS_PENDING_HANDLER(SCTableStateHandle,      SCTableState)
-PACKETS_PENDING_HANDLER(SCMatchInfoHandle,       SCMatchInfo)
 PACKETS_PENDING_HANDLER(SCMatchPlayerListHandle, SCMatchPlayerList)
-PACKETS_PENDING_HANDLER(SCDiplomaHandle,         SCDiploma)
-PACKETS_PENDING_HANDLER(SCTitleMatchListHandle,  SCTitleMatchList)
-PACKETS_PENDING_HANDLER(SCUpdateMatchInfoHandle, SCUpdateMatchInfo)
-PACKETS_PENDING_HANDLER(SCMatchRuleInfoHandle,   SCMatchRuleInfo)
-PACKETS_PENDING_HANDLER(SCMatchTableInfoHandle,  SCMatchTableInfo)
-PACKETS_PENDING_HANDLER(SCMatchPointHandle,      SCMatchPoint)
-PACKETS_PENDING_HANDLER(SCMatchRoomListHandle,   SCMatchRoomList)
-PACKETS_PENDING_HANDLER(SCMatchPrizeHandle,      SCMatchPrize)
 PACKETS_PENDING_HANDLER(SCFSInfoHandle,          SCFSInfo)
 PACKETS_PENDING_HANDLER(SCFSTListHandle,         SCFSTList)
 PACKETS_PENDING_HANDLER(SCFlowerListHandle,      SCFlowerList)
@@ -187,6 +181,153 @@ int SCRoomNameChangedHandle::Execute(SCRoomNameChanged* packet, Player*) {
     room->m_nRate = packet->rate;
     room->m_wRoomFlags = packet->roomFlags;
     if (SceneGame* table = SceneGame::tableScene()) table->showTableInfo();
+    return 2;
+}
+
+// ---- tournaments: the room's state, the list, details, prizes, the diploma -------------------
+
+namespace {
+constexpr int kMatchInfoHoldMs = 300;
+
+GameScene* runningScene() { return SceneManager::scene(); }
+
+std::string fieldText(const char* field, size_t capacity) { return std::string(field, strnlen(field, capacity)); }
+} // namespace
+
+int SCMatchInfoHandle::Execute(SCMatchInfo* packet, Player*) {
+    SceneRoom* room = SceneRoom::singleton();
+    MATCHINFO& m = room->matchInfo;
+    m.matchId = packet->roomId;
+    m.matchName = fieldText(packet->name, sizeof packet->name);
+    room->m_nRate = packet->rate;
+    const int32_t time = packet->time;
+    m.matchTime = time;
+    m.matchState = packet->state;
+    m.playerLimit = packet->value1;
+    m.secondCount = packet->value2;
+    m.spare = packet->value3;
+    m.matchFlags = static_cast<uint8_t>(packet->flags & ~0x08);
+
+    bool playing = m.matchId != 0 && m.matchState == 2;
+    LLabelTTF* state = room->getMatchStateLabel();
+    bool showState = playing || (m.matchId > 100 && m.matchState == 1 && time > 0);
+    if (state) {
+        state->setVisible(showState);
+        if (showState) {
+            m.changeTick = static_cast<uint32_t>(TimeManager::singleton()->RunTick());
+            state->setCaption(m.matchId > 99 ? (m.matchState == 2 ? "比赛已经进行：" : "报名剩余时间：") : "剩余休息时间：");
+        }
+    }
+    bool desc = m.matchId > 100 || playing;
+    if (LControl* panel = reinterpret_cast<LControl*>(room->getRoomDesc())) panel->setVisible(desc);
+    if (room->getTop()) room->getTop()->setVisible(!desc);
+    if (room->getRoomRateLabel()) room->getRoomRateLabel()->setVisible(!desc);
+    if (desc) {
+        if (room->getRoomNameLabel()) room->getRoomNameLabel()->setPosition(room->getRoomNamePoint());
+        if (room->getTipsLabel()) room->getTipsLabel()->setPosition(room->getTipsPoint());
+    }
+    if (m.matchId > 99) {
+        room->m_sRoomName = m.matchName;
+        if (room->getRoomNameLabel()) room->getRoomNameLabel()->setCaption(room->m_sRoomName.c_str());
+    }
+    const long long now = TimeManager::singleton()->GetANSITime();
+    if (m.matchState == 2)
+        m.matchTime = static_cast<int32_t>(now - time);
+    else if (m.matchState == 1)
+        m.matchTime = static_cast<int32_t>(now + time);
+    else
+        m.matchTime = 0;
+    if (SceneGame* table = SceneGame::tableScene()) table->showMatchInfo();
+    if (m.matchId > 99 && room->getQueueBox()) room->getQueueBox()->setChecked(true);
+
+    CommonLayout* l = CommonLayout::singleton();
+    WMatchPlayerList* ranking = l ? l->m_pMatchPlayerList : nullptr;
+    bool ordinary = m.matchId == 0 || (m.matchId <= 99 && m.matchState != 2);
+    if (ordinary) {
+        if (ranking) ranking->setVisible(false);
+        if (room->getRoomHintLabel()) room->getRoomHintLabel()->setPosition(room->getHintRoomPoint());
+        if (room->getQueueBox()) room->getQueueBox()->setPosition(room->getQueueRoomPoint());
+    } else {
+        GameScene* table = SceneGame::tableScene();
+        if (ranking) ranking->setVisible(!table || runningScene() != table);
+        if (room->getRoomHintLabel()) room->getRoomHintLabel()->setPosition(room->getHintHome());
+        if (room->getQueueBox()) room->getQueueBox()->setPosition(room->getQueueHome());
+    }
+    if (runningScene() == room) room->refreshGoldCaption();
+    if (ranking) ranking->refreshTableOrd();
+    room->needShowMatchPrize();
+    NetManager::BlockProcess(kMatchInfoHoldMs);
+    return 2;
+}
+
+int SCMatchRuleInfoHandle::Execute(SCMatchRuleInfo* packet, Player*) {
+    SceneRoom* room = SceneRoom::singleton();
+    MATCHINFO& m = room->matchInfo;
+    m.ruleKind = packet->value;
+    m.ruleText = fieldText(packet->text1, sizeof packet->text1);
+    m.ruleText2 = fieldText(packet->text2, sizeof packet->text2);
+    m.ruleNumber = packet->number;
+    if (m.matchId > 99) room->m_sRoomName = m.matchName;
+    if (room->getRoomNameLabel()) room->getRoomNameLabel()->setCaption(room->m_sRoomName.c_str());
+    if (SceneGame* table = SceneGame::tableScene()) table->showRuleInfo();
+    return 2;
+}
+
+int SCMatchTableInfoHandle::Execute(SCMatchTableInfo* packet, Player*) {
+    SceneRoom* room = SceneRoom::singleton();
+    room->matchInfo.tableRound = packet->value;
+    room->m_nRate = packet->rate;
+    room->matchInfo.stageText = fieldText(packet->text, sizeof packet->text);
+    if (SceneGame* table = SceneGame::tableScene()) table->showMatchTableInfo();
+    return 2;
+}
+
+int SCMatchPointHandle::Execute(SCMatchPoint* packet, Player*) {
+    std::string nickname = fieldText(packet->nickname, sizeof packet->nickname);
+    Player* p = PlayerManager::Singleton()->getPlayer(nickname.c_str());
+    if (!p) return 2;
+    p->setMatchScore(packet->score);
+    if (p == PlayerManager::Myself()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "积分:%d", packet->score);
+        SceneRoom::singleton()->setGoldCaption(text);
+    }
+    return 2;
+}
+
+int SCTitleMatchListHandle::Execute(SCTitleMatchList* packet, Player*) {
+    WMatchList::shared()->setMatchList(packet->matches, packet->count > 0 && packet->matches ? packet->count : 0);
+    return 2;
+}
+
+int SCUpdateMatchInfoHandle::Execute(SCUpdateMatchInfo* packet, Player*) {
+    WMatchList::shared()->updateMatchInfo(packet->info);
+    return 2;
+}
+
+int SCMatchRoomListHandle::Execute(SCMatchRoomList* packet, Player*) {
+    CommonLayout* l = CommonLayout::singleton();
+    if (l && l->m_pMatchInfo)
+        l->m_pMatchInfo->showMatchRoomList(packet->rooms && packet->count > 0 ? packet->count : 0, packet->rooms);
+    return 2;
+}
+
+int SCMatchPrizeHandle::Execute(SCMatchPrize* packet, Player*) {
+    std::vector<std::string> lines;
+    lines.reserve(packet->lines.size());
+    for (const char* line : packet->lines)
+        if (line) lines.emplace_back(line);
+    WMatchList::shared()->addMatchPrize(packet->matchId, lines);
+    CommonLayout* l = CommonLayout::singleton();
+    if (l && l->m_pMatchInfo) l->m_pMatchInfo->showMatchPrize(lines);
+    SceneRoom* room = SceneRoom::singleton();
+    if (runningScene() == room) room->showMatchPrize(lines);
+    return 2;
+}
+
+int SCDiplomaHandle::Execute(SCDiploma* packet, Player*) {
+    CommonLayout* l = CommonLayout::singleton();
+    if (l && l->m_pDiploma) l->m_pDiploma->showDiploma(packet->flag, packet->text ? packet->text : "");
     return 2;
 }
 
