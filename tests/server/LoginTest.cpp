@@ -74,11 +74,13 @@ TEST_F(LoginTest, UnknownAccountIsCreatedAndThenChecked) {
         EXPECT_EQ(first.account, "青石");
         EXPECT_EQ(first.nickname, "青石");
         EXPECT_EQ(first.gold, 20000);
-        // The character id and the room list follow the answer.
-        wire::Frame id, roomList;
+        // The character id, the tournament list and the room list follow the answer.
+        wire::Frame id, matches, roomList;
         ASSERT_TRUE(client.next(id));
         EXPECT_EQ(id.id, 117);
         EXPECT_EQ(wire::BodyReader(id.body).u32(), static_cast<uint32_t>(first.id));
+        ASSERT_TRUE(client.next(matches));
+        EXPECT_EQ(matches.id, 194);
         ASSERT_TRUE(client.next(roomList));
         EXPECT_EQ(roomList.id, 6);
         wire::BodyReader rooms(roomList.body);
