@@ -9,6 +9,9 @@
 #include "Hall/WDiploma.h"
 #include "Hall/WMatchInfo.h"
 #include "Hall/WMatchList.h"
+#include "Hall/WMatchPlayerList.h"
+#include "Player.h"
+#include "PlayerManager.h"
 #include "Hall/WRelive.h"
 #include "Hall/WRoomDesc.h"
 #include "Hall/WRoomList.h"
@@ -21,6 +24,8 @@
 #include "Packets/PacketCatalogue.h"
 #include "SceneManager.h"
 #include "TimeManager.h"
+
+#include <algorithm>
 
 using namespace packettest;
 namespace Id = Packets::Id;
@@ -327,6 +332,30 @@ TEST(MatchCountdown, OverdueAndRunning) {
     EXPECT_EQ(WMatchInfo::countdownText(base + 90061, 0, now), "01天01:01:01");
 }
 
+
+// ---- rankings --------------------------------------------------------------------------------
+
+Bytes entryWire(uint16_t rank, uint8_t status, const std::string& name, int32_t score) {
+    return cat({le16(uint16_t(rank | status << 13)), str(gbk(name)), str(std::string()), le32(uint32_t(score))});
+}
+
+class Rankings : public Tournaments {
+protected:
+    WMatchPlayerList* ranking() { return CommonLayout::singleton()->m_pMatchPlayerList; }
+    std::vector<std::pair<std::string, int>> ranks() {
+        std::vector<std::pair<std::string, int>> out;
+        for (const auto& e : ranking()->m_vPlayers) out.emplace_back(std::string(e.nickname), int(e.rank));
+        std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        return out;
+    }
+    void list(uint16_t own, uint16_t total, const std::vector<Bytes>& entries) {
+        Bytes b = cat({le16(uint16_t(entries.size())), le16(own), le16(total), le16(0)});
+        for (const Bytes& e : entries) b = cat({b, e});
+        serverSends(Id::SCMatchPlayerList, b);
+    }
+    ~Rankings() override { ranking()->clearMatchPlayers(); }
+};
+
 // ---- revive and diploma ----------------------------------------------------------------------
 
 TEST_F(Tournaments, TheReviveOfferAnswersOnceOnOkCancelOrTimeOut) {
@@ -388,6 +417,69 @@ TEST_F(Tournaments, TheDiplomaShowsForAFlagOnly) {
     EXPECT_EQ(d->getShownText(), "     恭喜获得第一名");
     d->onBtnClicked(d->getCloseButton(), engine::Vec2());
     EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(Rankings, ChangesShiftTheOtherRanks) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    room_->matchInfo.matchId = 120;
+    room_->matchInfo.matchState = 2;
+    room_->matchInfo.matchFlags = 4;  // the head box shows the score
+    list(2, 4, {entryWire(1, 0, "甲", 90), entryWire(2, 0, "小明", 80), entryWire(3, 0, "丙", 70), entryWire(4, 0, "丁", 60)});
+    ASSERT_TRUE(until([this] { return ranking()->m_vPlayers.size() == 4; }));
+    EXPECT_EQ(room_->matchInfo.rankTotal, 4);
+    EXPECT_STREQ(room_->getGoldLabel()->getCaption(), "积分:80");
+    EXPECT_EQ(ranking()->ownRankText(), "您的排名：2/4");
+    // 丁 moves up to 2: 小明 and 丙 move down one place.
+    list(2, 4, {entryWire(2, 0, "丁", 95)});
+    ASSERT_TRUE(until([this] { return ranking()->getMatchPlayer("丁")->rank == 2; }));
+    EXPECT_EQ(ranks(), (std::vector<std::pair<std::string, int>>{{"甲", 1}, {"丁", 2}, {"小明", 3}, {"丙", 4}}));
+    // 甲 drops to 3: those between move up.
+    list(3, 4, {entryWire(3, 0, "甲", 10)});
+    ASSERT_TRUE(until([this] { return ranking()->getMatchPlayer("甲")->rank == 3; }));
+    EXPECT_EQ(ranks(), (std::vector<std::pair<std::string, int>>{{"丁", 1}, {"小明", 2}, {"甲", 3}, {"丙", 4}}));
+    // A newcomer at 2 pushes the rest down; the delete marker closes the gap again.
+    list(3, 5, {entryWire(2, 0, "新", 50)});
+    ASSERT_TRUE(until([this] { return ranking()->m_vPlayers.size() == 5; }));
+    EXPECT_EQ(ranks(), (std::vector<std::pair<std::string, int>>{{"丁", 1}, {"新", 2}, {"小明", 3}, {"甲", 4}, {"丙", 5}}));
+    list(0xFFFF, 5, {entryWire(0, 0, "新", 0)});
+    ASSERT_TRUE(until([this] { return ranking()->getMatchPlayer("新") == nullptr; }));
+    EXPECT_EQ(ranks(), (std::vector<std::pair<std::string, int>>{{"丁", 1}, {"小明", 2}, {"甲", 3}, {"丙", 4}}));
+    // Rank 0 for a known entrant removes him too.
+    list(2, 4, {entryWire(0, 0, "丁", 0)});
+    ASSERT_TRUE(until([this] { return ranking()->getMatchPlayer("丁") == nullptr; }));
+    EXPECT_EQ(ranks().front(), (std::pair<std::string, int>{"小明", 1}));
+    // The own entry leads the display order.
+    ranking()->sortMatchPlayer();
+    EXPECT_STREQ(ranking()->m_vPlayers.front().nickname, "小明");
+}
+
+TEST_F(Rankings, AnEmptyRankingEndsAContest) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    room_->matchInfo.matchId = 5;
+    room_->matchInfo.matchState = 2;
+    list(1, 2, {entryWire(1, 0, "小明", 5), entryWire(2, 3, "乙", 1)});
+    ASSERT_TRUE(until([this] { return ranking()->m_vPlayers.size() == 2; }));
+    EXPECT_EQ(ranking()->ownRankText(), "您的排名：1/∞");
+    list(1, 0, {});
+    ASSERT_TRUE(until([this] { return room_->matchInfo.matchId == 0; }));
+    EXPECT_EQ(room_->matchInfo.matchState, 3);
+    EXPECT_TRUE(ranking()->m_vPlayers.empty());
+    EXPECT_EQ(ranking()->ownRankText(), " ");
+}
+
+TEST_F(Rankings, TableStatesInsideTheRoomOnly) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    ASSERT_NO_FATAL_FAILURE(sendRooms());
+    serverSends(Id::SCEnterRoom, enterRoomBody(0, 0, {0, 0, 0}, 0));
+    ASSERT_TRUE(until([this] { return SceneManager::scene() == room_; }));
+    serverSends(Id::SCTableState, cat({le32(2), le16(1)}));
+    serverSends(Id::SCTableState, cat({le32(3), le16(1)}));
+    serverSends(Id::SCTableState, cat({le32(uint32_t(-1)), le16(1)}));
+    serverSends(Id::SCTableState, cat({le32(0), le16(1)}));
+    ASSERT_TRUE(until([this] { return room_->m_vTableStates[0] == 1; }));
+    EXPECT_EQ(room_->m_vTableStates, (std::vector<uint8_t>{1, 0, 1}));
+    EXPECT_EQ(log_.countContaining("SCTableState: table 3 is not one"), 1u);
+    EXPECT_TRUE(ranking()->isTablesDirty());
 }
 
 } // namespace

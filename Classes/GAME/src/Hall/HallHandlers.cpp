@@ -31,8 +31,6 @@
 
 namespace Packets {
 
-PACKETS_PENDING_HANDLER(SCTableStateHandle,      SCTableState)
-PACKETS_PENDING_HANDLER(SCMatchPlayerListHandle, SCMatchPlayerList)
 PACKETS_PENDING_HANDLER(SCFSInfoHandle,          SCFSInfo)
 PACKETS_PENDING_HANDLER(SCFSTListHandle,         SCFSTList)
 PACKETS_PENDING_HANDLER(SCFlowerListHandle,      SCFlowerList)
@@ -328,6 +326,27 @@ int SCMatchPrizeHandle::Execute(SCMatchPrize* packet, Player*) {
 int SCDiplomaHandle::Execute(SCDiploma* packet, Player*) {
     CommonLayout* l = CommonLayout::singleton();
     if (l && l->m_pDiploma) l->m_pDiploma->showDiploma(packet->flag, packet->text ? packet->text : "");
+    return 2;
+}
+
+int SCMatchPlayerListHandle::Execute(SCMatchPlayerList* packet, Player*) {
+    CommonLayout* l = CommonLayout::singleton();
+    if (!l || !l->m_pMatchPlayerList) return 2;
+    return l->m_pMatchPlayerList->matchPlayerListHandle(packet->count, packet->ownRank, packet->value1, packet->entries);
+}
+
+int SCTableStateHandle::Execute(SCTableState* packet, Player*) {
+    SceneRoom* room = SceneRoom::singleton();
+    const int32_t table = packet->tableIndex;
+    if (table >= 0 && table < static_cast<int32_t>(room->m_vTableStates.size())) {
+        room->m_vTableStates[static_cast<size_t>(table)] = static_cast<uint8_t>(packet->state);
+        CommonLayout* l = CommonLayout::singleton();
+        if (l && l->m_pMatchPlayerList)
+            l->m_pMatchPlayerList->setTalbeState(static_cast<int16_t>(table), packet->state);
+    } else {
+        engine::log("SCTableState: table %d is not one of the room's %d", table, room->m_nTableCount);
+    }
+    NetManager::UnblockProcess(packet->GetPacketID());
     return 2;
 }
 

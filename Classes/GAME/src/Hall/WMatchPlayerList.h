@@ -1,16 +1,29 @@
 #pragma once
-// The tournament ranking. Until the rankings are built it holds the entries it is given and
-// answers the room scene's calls without drawing a list.
+// The tournament ranking: the entrants' ranks and scores as the server keeps them (whole lists,
+// single changes, deletions), the own rank captions of the room scene and the seat rank marks
+// of the table, and the room's tables in play.
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "CreateHeld.h"
 #include "LWindow.h"
 #include "Packets/PacketRecords.h"
 
+class LListView;
+class LLabelTTF;
+
 class WMatchPlayerList : public LWindow {
 public:
+    static constexpr uint32_t kRebuildMs = 1500;
+
     static WMatchPlayerList* create() { return createHeld<WMatchPlayerList>(); }
+    ~WMatchPlayerList() override;
+    bool init() override;
+    void visit() override;
+    void readFromPlist(engine::ValueMap* dict, const char* key) override;
+
     // The ranking entry with that nickname, or null.
     Packets::MATCHPLAYERORD* getMatchPlayer(const char* nickname) {
         if (!nickname) return nullptr;
@@ -18,15 +31,40 @@ public:
             if (std::strncmp(entry.nickname, nickname, sizeof entry.nickname) == 0) return &entry;
         return nullptr;
     }
-    // Sorts the ranking and stores the own rank in the own player.
-    void sortMatchPlayer() {}
-    // The own rank captions and the seat rank marks.
-    void refreshTableOrd() {}
-    // Rankings parked while the room scene did not run, applied at its opening.
+    // One SCMatchPlayerList: own rank 0xFFFF deletes the first entry's player; no entries
+    // empty the ranking; one is a change; more are a whole list.
+    int matchPlayerListHandle(int count, uint16_t ownRank, uint16_t total, const Packets::MATCHPLAYERORD* entries);
+    void addMatchPlayer(const char* nickname, const char* secondName, int rank, int score, uint8_t status);
+    void delMatchPlayer(const char* nickname);
+    // Rank order, the seated players first, the own entry at the very front.
+    void sortMatchPlayer();
+    // The own rank captions, the gold caption and the seat rank marks.
+    void refreshTableOrd();
+    // The room's tables changed: the table list is rebuilt.
+    void setTalbeState(int16_t table, uint16_t state);
+    // Rankings set aside while the room scene did not run (none are kept yet).
     void applyParked() {}
-    void clearMatchPlayers() { m_vPlayers.clear(); }
-    void clearNikenameCache() {}
+    void clearMatchPlayers();
+    void clearNikenameCache();
+    bool isRankingDirty() const { return m_btRankingDirty != 0; }
+    bool isTablesDirty() const { return m_btTablesDirty != 0; }
+    // The own rank caption for the room's tournament ("您的排名：%d/%d" and its kin).
+    std::string ownRankText() const;
 
     // The ranking's entries.
     std::vector<Packets::MATCHPLAYERORD> m_vPlayers;
+
+private:
+    template <class T>
+    friend T* createHeld();
+    WMatchPlayerList() = default;
+    void showMatchPlayerToListview();
+
+    LWindow* m_pBack = nullptr;
+    LListView* m_pLvPlayers = nullptr;
+    LLabelTTF* m_pLbMyOrd = nullptr;
+    engine::ValueMap m_rowLayout;
+    uint8_t m_btRankingDirty = 0;
+    uint8_t m_btTablesDirty = 0;
+    uint32_t m_nRankingTick = 0;
 };
