@@ -24,6 +24,10 @@
 #include "Packets/PacketCatalogue.h"
 #include "SceneManager.h"
 #include "TimeManager.h"
+#include "UIConfig.h"
+#include "Screenshot.h"
+#include "Login/SceneLogin.h"
+#include "LPlistReader.h"
 
 #include <algorithm>
 
@@ -348,7 +352,7 @@ protected:
         std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
         return out;
     }
-    void list(uint16_t own, uint16_t total, const std::vector<Bytes>& entries) {
+    void sendRanking(uint16_t own, uint16_t total, const std::vector<Bytes>& entries) {
         Bytes b = cat({le16(uint16_t(entries.size())), le16(own), le16(total), le16(0)});
         for (const Bytes& e : entries) b = cat({b, e});
         serverSends(Id::SCMatchPlayerList, b);
@@ -424,28 +428,28 @@ TEST_F(Rankings, ChangesShiftTheOtherRanks) {
     room_->matchInfo.matchId = 120;
     room_->matchInfo.matchState = 2;
     room_->matchInfo.matchFlags = 4;  // the head box shows the score
-    list(2, 4, {entryWire(1, 0, "甲", 90), entryWire(2, 0, "小明", 80), entryWire(3, 0, "丙", 70), entryWire(4, 0, "丁", 60)});
+    sendRanking(2, 4, {entryWire(1, 0, "甲", 90), entryWire(2, 0, "小明", 80), entryWire(3, 0, "丙", 70), entryWire(4, 0, "丁", 60)});
     ASSERT_TRUE(until([this] { return ranking()->m_vPlayers.size() == 4; }));
     EXPECT_EQ(room_->matchInfo.rankTotal, 4);
     EXPECT_STREQ(room_->getGoldLabel()->getCaption(), "积分:80");
     EXPECT_EQ(ranking()->ownRankText(), "您的排名：2/4");
     // 丁 moves up to 2: 小明 and 丙 move down one place.
-    list(2, 4, {entryWire(2, 0, "丁", 95)});
+    sendRanking(2, 4, {entryWire(2, 0, "丁", 95)});
     ASSERT_TRUE(until([this] { return ranking()->getMatchPlayer("丁")->rank == 2; }));
     EXPECT_EQ(ranks(), (std::vector<std::pair<std::string, int>>{{"甲", 1}, {"丁", 2}, {"小明", 3}, {"丙", 4}}));
     // 甲 drops to 3: those between move up.
-    list(3, 4, {entryWire(3, 0, "甲", 10)});
+    sendRanking(3, 4, {entryWire(3, 0, "甲", 10)});
     ASSERT_TRUE(until([this] { return ranking()->getMatchPlayer("甲")->rank == 3; }));
     EXPECT_EQ(ranks(), (std::vector<std::pair<std::string, int>>{{"丁", 1}, {"小明", 2}, {"甲", 3}, {"丙", 4}}));
     // A newcomer at 2 pushes the rest down; the delete marker closes the gap again.
-    list(3, 5, {entryWire(2, 0, "新", 50)});
+    sendRanking(3, 5, {entryWire(2, 0, "新", 50)});
     ASSERT_TRUE(until([this] { return ranking()->m_vPlayers.size() == 5; }));
     EXPECT_EQ(ranks(), (std::vector<std::pair<std::string, int>>{{"丁", 1}, {"新", 2}, {"小明", 3}, {"甲", 4}, {"丙", 5}}));
-    list(0xFFFF, 5, {entryWire(0, 0, "新", 0)});
+    sendRanking(0xFFFF, 5, {entryWire(0, 0, "新", 0)});
     ASSERT_TRUE(until([this] { return ranking()->getMatchPlayer("新") == nullptr; }));
     EXPECT_EQ(ranks(), (std::vector<std::pair<std::string, int>>{{"丁", 1}, {"小明", 2}, {"甲", 3}, {"丙", 4}}));
     // Rank 0 for a known entrant removes him too.
-    list(2, 4, {entryWire(0, 0, "丁", 0)});
+    sendRanking(2, 4, {entryWire(0, 0, "丁", 0)});
     ASSERT_TRUE(until([this] { return ranking()->getMatchPlayer("丁") == nullptr; }));
     EXPECT_EQ(ranks().front(), (std::pair<std::string, int>{"小明", 1}));
     // The own entry leads the display order.
@@ -457,10 +461,10 @@ TEST_F(Rankings, AnEmptyRankingEndsAContest) {
     ASSERT_NO_FATAL_FAILURE(enterHall());
     room_->matchInfo.matchId = 5;
     room_->matchInfo.matchState = 2;
-    list(1, 2, {entryWire(1, 0, "小明", 5), entryWire(2, 3, "乙", 1)});
+    sendRanking(1, 2, {entryWire(1, 0, "小明", 5), entryWire(2, 3, "乙", 1)});
     ASSERT_TRUE(until([this] { return ranking()->m_vPlayers.size() == 2; }));
     EXPECT_EQ(ranking()->ownRankText(), "您的排名：1/∞");
-    list(1, 0, {});
+    sendRanking(1, 0, {});
     ASSERT_TRUE(until([this] { return room_->matchInfo.matchId == 0; }));
     EXPECT_EQ(room_->matchInfo.matchState, 3);
     EXPECT_TRUE(ranking()->m_vPlayers.empty());
@@ -481,6 +485,76 @@ TEST_F(Rankings, TableStatesInsideTheRoomOnly) {
     EXPECT_EQ(log_.countContaining("SCTableState: table 3 is not one"), 1u);
     EXPECT_TRUE(ranking()->isTablesDirty());
 }
+
+// ---- pictures ----------------------------------------------------------------------------------
+
+class TournamentShot : public Rankings, public ::testing::WithParamInterface<int> {
+protected:
+    void shot(const std::string& name) {
+        std::string path = dir_.file(name + ".png");
+        EXPECT_TRUE(director_->screenshot(path));
+        director_->screenshot(std::string(BULL_SOURCE_DIR) + "/build-test/tournament_" + name + "_" +
+                              std::to_string(GetParam()) + ".png");
+        support::PngImage image;
+        EXPECT_TRUE(image.load(path));
+        EXPECT_EQ(image.height, GetParam());
+    }
+};
+
+TEST_P(TournamentShot, ListDetailsRoomWithRankingReviveDiploma) {
+    const int H = GetParam();
+    director_.reset();
+    director_ = std::make_unique<support::HeadlessDirector>(960, H, 0, 0, engine::RenderKind::Software);
+    UIConfig::reloadDictionariesForTest();
+    SceneHall::singleton()->finalize();
+    SceneRoom::singleton()->finalize();
+    show(scene_);
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    engine::ValueMap* hall = LControl::getSectionByKey(UIConfig::sharedDict(), "hall");
+    list()->readFromPlist(hall, "matchlist");
+    serverSends(Id::SCTitleMatchList,
+                matchListBody({{31, "每日冠军赛", uint32_t(utc8() + 600), 1, 64, 3}, {32, "周末大奖赛", uint32_t(utc8() + 90000), 0, 128, 0},
+                               {33, "快速赛", uint32_t(utc8() - 300), 2, 32, 32}, {34, "昨日赛", uint32_t(utc8() - 90000), 3, 32, 30}}));
+    ASSERT_TRUE(until([this] { return list()->records().size() == 4; }));
+    showList();
+    frames(5, 33);
+    shot("list");
+    list()->setVisible(false);
+
+    info()->showMatchInfo(31, true);
+    serverSends(Id::SCMatchRoomList, cat({le16(31), le16(2), matchRoom(301, 1, uint32_t(utc8() + 600), 3),
+                                          matchRoom(302, 0, uint32_t(utc8() + 4200), 0)}));
+    info()->showMatchPrize({"1|金币|10000", "3|金币|5000|话费|5", "10|金币|1000"});
+    ASSERT_TRUE(until([this] { return info()->getMatchRooms().size() == 2; }));
+    frames(10, 33);
+    shot("details");
+    info()->setVisible(false);
+
+    serverSends(Id::SCEnterRoom, enterRoomBody(0, 301, {1, 1, 0, 1}, 0));
+    ASSERT_TRUE(until([this] { return SceneManager::scene() == room_; }));
+    serverSends(Id::SCMatchInfo, matchInfoBody(301, "每日冠军赛", 2, 75, 4));
+    sendRanking(2, 4, {entryWire(1, 0, "甲", 90), entryWire(2, 0, "小明", 80), entryWire(3, 0, "丙", 70), entryWire(4, 3, "丁", 0)});
+    ASSERT_TRUE(until([this] { return ranking()->m_vPlayers.size() == 4; }));
+    room_->showMatchPrize({"1|金币|10000", "3|金币|5000|话费|5"});
+    frames(60, 33);
+    EXPECT_TRUE(ranking()->isVisible());
+    shot("room");
+
+    int32_t fees[2] = {0, 0};
+    CommonLayout::singleton()->showReliveMsg(20, 2, fees, {});
+    frames(10, 33);
+    shot("revive");
+    CommonLayout::singleton()->m_pRelive->setVisible(false);
+    CommonLayout::singleton()->m_pDiploma->show("恭喜您在<C=255>每日冠军赛</>中获得第<C=255>2</>名！");
+    frames(10, 33);
+    shot("diploma");
+    UIConfig::reloadDictionariesForTest();
+    SceneHall::singleton()->finalize();
+    SceneRoom::singleton()->finalize();
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, TournamentShot, ::testing::Values(540, 640, 720),
+                         [](const ::testing::TestParamInfo<int>& i) { return "H" + std::to_string(i.param); });
 
 } // namespace
 } // namespace rooms_test
