@@ -486,6 +486,32 @@ TEST_F(Rankings, TableStatesInsideTheRoomOnly) {
     EXPECT_TRUE(ranking()->isTablesDirty());
 }
 
+TEST_F(Rankings, AnEndedTournamentsRankingWaitsForTheRoomThenGoesOnceOnly) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    Player* me = PlayerManager::Myself();
+    room_->matchInfo.matchId = 120;
+    room_->matchInfo.matchState = 3;
+    // At the hall: parked.
+    sendRanking(1, 2, {entryWire(1, 0, "小明", 9), entryWire(2, 0, "乙", 3)});
+    ASSERT_TRUE(until([me] { return me->getParkedMessages().size() == 1; }));
+    EXPECT_TRUE(ranking()->m_vPlayers.empty());
+    // The room's opening applies it.
+    SceneManager::changeScene(room_);
+    ASSERT_TRUE(until([this] { return SceneManager::scene() == room_; }));
+    EXPECT_EQ(ranking()->m_vPlayers.size(), 2u);
+    EXPECT_TRUE(me->getParkedMessages().empty());
+    // Parked again, then back to the hall: dropped, never applied.
+    SceneManager::changeScene(hall_);
+    ASSERT_TRUE(until([this] { return SceneManager::scene() == hall_; }));
+    sendRanking(1, 2, {entryWire(1, 0, "小明", 9), entryWire(2, 0, "丙", 3)});
+    ASSERT_TRUE(until([me] { return me->getParkedMessages().size() == 1; }));
+    serverSends(Id::SCEnterRoom, enterRoomBody(0, -1, {}, 0, true));
+    ASSERT_TRUE(until([me] { return me->getParkedMessages().empty(); }));
+    SceneManager::changeScene(room_);
+    ASSERT_TRUE(until([this] { return SceneManager::scene() == room_; }));
+    EXPECT_EQ(ranking()->getMatchPlayer("丙"), nullptr);
+}
+
 // ---- pictures ----------------------------------------------------------------------------------
 
 class TournamentShot : public Rankings, public ::testing::WithParamInterface<int> {

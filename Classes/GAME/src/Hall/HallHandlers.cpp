@@ -12,6 +12,7 @@
 #include "Login/WLogin.h"
 #include "NetManager.h"
 #include "Packets/AllPackets.h"
+#include "Packets/PacketCatalogue.h"
 #include "Player.h"
 #include "PlayerManager.h"
 #include "RoomEntryWait.h"
@@ -84,7 +85,10 @@ int SCEnterRoomHandle::Execute(SCEnterRoom* packet, Player*) {
         }
     } else if (r == -1) {
         SceneManager::changeScene(hall);
-        if (l && l->m_pMatchPlayerList) l->m_pMatchPlayerList->clearMatchPlayers();
+        if (l && l->m_pMatchPlayerList) {
+            l->m_pMatchPlayerList->clearMatchPlayers();
+            l->m_pMatchPlayerList->dropParked();
+        }
         room->matchInfo.matchId = 0;
     } else {
         if (l && l->m_pMsgBox) l->m_pMsgBox->setVisible(false);
@@ -332,6 +336,15 @@ int SCDiplomaHandle::Execute(SCDiploma* packet, Player*) {
 int SCMatchPlayerListHandle::Execute(SCMatchPlayerList* packet, Player*) {
     CommonLayout* l = CommonLayout::singleton();
     if (!l || !l->m_pMatchPlayerList) return 2;
+    SceneRoom* room = SceneRoom::singleton();
+    Player* me = PlayerManager::Myself();
+    if (me && room->matchInfo.matchId > 99 && room->matchInfo.matchState == 3 && runningScene() != room) {
+        // Set aside for the room's next opening: the player's reference is the only one left,
+        // and the pump keeps its hands off (3).
+        me->sendMsg(packet);
+        packet->release();
+        return PACKET_EXE_NOTREMOVE;
+    }
     return l->m_pMatchPlayerList->matchPlayerListHandle(packet->count, packet->ownRank, packet->value1, packet->entries);
 }
 

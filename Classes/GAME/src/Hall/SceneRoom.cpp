@@ -313,6 +313,7 @@ void SceneRoom::closeScene() {
         if (WMatchPlayerList* list = ranking()) {
             list->clearMatchPlayers();
             list->clearNikenameCache();
+            list->dropParked();
         }
     if (WMatchPlayerList* list = ranking()) list->setVisible(false);
     GameScene::closeScene();

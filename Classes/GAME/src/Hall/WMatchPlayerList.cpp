@@ -9,6 +9,8 @@
 #include "LListItem.h"
 #include "LListView.h"
 #include "LayoutParts.h"
+#include "Packets/MatchPackets.h"
+#include "Packets/PacketCatalogue.h"
 #include "Player.h"
 #include "PlayerManager.h"
 #include "SceneManager.h"
@@ -270,4 +272,22 @@ void WMatchPlayerList::showMatchPlayerToListview() {
     m_btRankingDirty = 0;
     m_nRankingTick = runTick();
     m_pLvPlayers->resize();
+}
+
+void WMatchPlayerList::applyParked() {
+    Player* me = PlayerManager::Myself();
+    if (!me) return;
+    // Each parked ranking carries the one reference the player held: released here, once.
+    for (Packet* message : me->takeParkedMessages()) {
+        if (message->GetPacketID() == Packets::Id::SCMatchPlayerList) {
+            auto* m = static_cast<Packets::SCMatchPlayerList*>(message);
+            matchPlayerListHandle(m->count, m->ownRank, m->value1, m->entries);
+        }
+        message->release();
+    }
+}
+
+void WMatchPlayerList::dropParked() {
+    if (Player* me = PlayerManager::Myself())
+        for (Packet* message : me->takeParkedMessages()) message->release();
 }

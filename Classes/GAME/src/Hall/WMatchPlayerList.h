@@ -42,8 +42,10 @@ public:
     void refreshTableOrd();
     // The room's tables changed: the table list is rebuilt.
     void setTalbeState(int16_t table, uint16_t state);
-    // Rankings set aside while the room scene did not run (none are kept yet).
-    void applyParked() {}
+    // Rankings set aside while the room scene did not run: applied in arrival order when it
+    // opens, dropped when the player goes back to the hall.
+    void applyParked();
+    void dropParked();
     void clearMatchPlayers();
     void clearNikenameCache();
     bool isRankingDirty() const { return m_btRankingDirty != 0; }
