@@ -512,6 +512,48 @@ TEST_F(Rankings, AnEndedTournamentsRankingWaitsForTheRoomThenGoesOnceOnly) {
     EXPECT_EQ(ranking()->getMatchPlayer("丙"), nullptr);
 }
 
+TEST_F(Rankings, TheTableListOfAPlayingTournamentRoomSeatsAtTheTappedTable) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    Bytes tables(9, 0);
+    tables[6] = 1;
+    tables[8] = 2;
+    serverSends(Id::SCEnterRoom, enterRoomBody(0, 120, tables, 0));
+    ASSERT_TRUE(until([this] { return SceneManager::scene() == room_; }));
+    room_->matchInfo.matchId = 120;
+    room_->matchInfo.matchState = 2;
+    WMatchPlayerList* w = ranking();
+    w->setVisible(false);
+    w->setVisible(true);
+    ASSERT_TRUE(w->getTableSwitch()->isVisible());
+    EXPECT_TRUE(w->getOrdSwitch()->isChecked());
+    // Unchecking the selected switch checks it again; the other one switches.
+    w->getOrdSwitch()->setChecked(false);
+    w->onCbxOrdListClicked(w->getOrdSwitch(), engine::Vec2());
+    EXPECT_TRUE(w->getOrdSwitch()->isChecked());
+    w->getTableSwitch()->setChecked(true);
+    w->onCbxTableListClicked(w->getTableSwitch(), engine::Vec2());
+    EXPECT_TRUE(w->getTableList()->isVisible());
+    EXPECT_FALSE(w->getPlayerList()->isVisible());
+    w->showTables();
+    ASSERT_EQ(w->getTableList()->getCount(), 2);
+    engine::Node* row = w->getTableList()->getChildren()[0];
+    engine::Node* box = row->getChildByTag(7);
+    ASSERT_NE(box, nullptr);
+    auto* number = dynamic_cast<LLabelTTF*>(box->getChildren()[0]);
+    ASSERT_NE(number, nullptr);
+    EXPECT_STREQ(number->getCaption(), "007");
+    drain();
+    w->onTableClicked(number, engine::Vec2());
+    Bytes body;
+    ASSERT_TRUE(sent(Id::CSEnterTable, body));
+    EXPECT_EQ(body, cat({le16(6), {0}}));
+    // Shown again while the tournament plays: the table list stays selected.
+    w->setVisible(false);
+    w->setVisible(true);
+    EXPECT_TRUE(w->getTableList()->isVisible());
+    w->setVisible(false);
+}
+
 // ---- pictures ----------------------------------------------------------------------------------
 
 class TournamentShot : public Rankings, public ::testing::WithParamInterface<int> {

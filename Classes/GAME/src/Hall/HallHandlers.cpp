@@ -354,7 +354,7 @@ int SCTableStateHandle::Execute(SCTableState* packet, Player*) {
     if (table >= 0 && table < static_cast<int32_t>(room->m_vTableStates.size())) {
         room->m_vTableStates[static_cast<size_t>(table)] = static_cast<uint8_t>(packet->state);
         CommonLayout* l = CommonLayout::singleton();
-        if (l && l->m_pMatchPlayerList)
+        if (l && l->m_pMatchPlayerList && runningScene() == room)
             l->m_pMatchPlayerList->setTalbeState(static_cast<int16_t>(table), packet->state);
     } else {
         engine::log("SCTableState: table %d is not one of the room's %d", table, room->m_nTableCount);

@@ -4,7 +4,11 @@
 #include <cstdio>
 
 #include "CommonLayout.h"
+#include "LCheckBox.h"
 #include "LImage.h"
+#include "LPlistReader.h"
+#include "NetManager.h"
+#include "Packets/RoomPackets.h"
 #include "LLabelTTF.h"
 #include "LListItem.h"
 #include "LListView.h"
@@ -47,24 +51,159 @@ bool WMatchPlayerList::init() {
     m_pBack = adopt(LWindow::create(), this);
     m_pLvPlayers = adopt(LListView::create(), this);
     m_pLbMyOrd = adopt(LLabelTTF::create(), this);
+    m_pLvTables = adopt(LListView::create(), this);
+    m_pLvTables->setVisible(false);
+    m_pCbxOrd = adopt(LCheckBox::create(this, &WMatchPlayerList::onCbxOrdListClicked), this);
+    m_pCbxTable = adopt(LCheckBox::create(this, &WMatchPlayerList::onCbxTableListClicked), this);
+    m_pImgSplit = adopt(LImage::create(), this);
+    m_pOrdTitle = adopt(LImage::create(), this);
+    m_pOrdTitle->setVisible(false);
+    m_pTableTitle = adopt(LImage::create(), this);
+    m_pTableTitle->setVisible(false);
     LWindow::setVisible(false);
-    return m_pLvPlayers && m_pLbMyOrd;
+    return m_pLvPlayers && m_pLbMyOrd && m_pLvTables && m_pCbxOrd && m_pCbxTable;
 }
 
 void WMatchPlayerList::readFromPlist(engine::ValueMap* dict, const char* key) {
     engine::ValueMap* s = section(dict, key);
     if (!s) return;
     LWindow::readFromPlist(dict, key);
+    if (engine::ValueMap* rows = section(s, "listItem")) m_rowLayout = *rows;
     m_pBack->readFromPlist(s, "box9left");
     m_pLvPlayers->readFromPlist(s, "lvPlayers");
+    m_pLvTables->readFromPlist(s, "lvTables");
+    m_nInGameBottom = integer(s, "listInGameBottom");
+    m_nInGameHeight = integer(s, "listInGameHeight");
+    m_nListBottom = static_cast<int>(m_pLvPlayers->getPositionY());
+    m_nListHeight = static_cast<int>(m_pLvPlayers->getContentSize().height);
+    m_pCbxOrd->readFromPlist(s, "cbxOrd");
+    m_pCbxTable->readFromPlist(s, "cbxTable");
+    m_roomScenePos = getPosition();
+    LPlistReader::readPoint(*s, "ccpPlayScene", m_playScenePos);
     m_pLbMyOrd->readFromPlist(s, "lbMyOrd");
-    if (engine::ValueMap* rows = section(s, "listItem")) m_rowLayout = *rows;
+    m_pImgSplit->readFromPlist(s, "imgSplit");
+    m_pOrdTitle->readFromPlist(s, "ordTitle");
+    m_pTableTitle->readFromPlist(s, "tableTitle");
+}
+
+void WMatchPlayerList::setVisible(bool visible) {
+    LWindow::setVisible(visible);
+    if (!visible) return;
+    const bool tablesShown = m_pLvTables->isVisible();
+    SceneRoom* room = SceneRoom::singleton();
+    const MATCHINFO& m = room->matchInfo;
+    bool playingHere = false, myRank = false;
+    if (SceneManager::scene() == room) {
+        setPosition(m_roomScenePos);
+        playingHere = m.matchId > 99 && m.matchState == 2;
+    } else {
+        setPosition(m_playScenePos);
+        Player* me = PlayerManager::Myself();
+        if (m.matchId <= 99 && m.matchState == 2)
+            myRank = me && me->getMatchRank() < static_cast<int>(m_vPlayers.size());
+        else
+            myRank = m.matchId > 100;
+    }
+    const bool full = playingHere || myRank;
+    const int height = full ? m_nListHeight : m_nInGameHeight;
+    const int bottom = full ? m_nListBottom : m_nInGameBottom;
+    m_pCbxOrd->setVisible(playingHere);
+    m_pCbxTable->setVisible(playingHere);
+    if (height != static_cast<int>(m_pLvPlayers->getContentSize().height)) {
+        for (LListView* list : {m_pLvPlayers, m_pLvTables}) {
+            list->setContentSize(engine::Size(list->getContentSize().width, static_cast<float>(height)));
+            list->setPositionY(static_cast<float>(bottom));
+            list->resize();
+        }
+    }
+    const bool tables = tablesShown && playingHere;
+    m_pLvTables->setVisible(tables);
+    m_pLvPlayers->setVisible(!tables);
+    m_pCbxTable->setChecked(tables);
+    m_pCbxOrd->setChecked(!tables);
+    m_pLbMyOrd->setVisible(myRank);
+    m_pImgSplit->setVisible(myRank);
+    m_btTablesDirty = 1;
+}
+
+void WMatchPlayerList::onControlNeedClose(LControl* control) {
+    if (control == this) {
+        if (SceneManager::scene() != SceneRoom::singleton()) setVisible(false);
+        return;
+    }
+    LWindow::onControlNeedClose(control);
+}
+
+void WMatchPlayerList::onCbxOrdListClicked(LControl*, const engine::Vec2&) {
+    // The selected switch cannot be turned off.
+    if (!m_pCbxOrd->isChecked()) {
+        m_pCbxOrd->setChecked(true);
+        return;
+    }
+    m_pCbxTable->setChecked(false);
+    m_pLvPlayers->setVisible(true);
+    m_pLvTables->setVisible(false);
+}
+
+void WMatchPlayerList::onCbxTableListClicked(LControl*, const engine::Vec2&) {
+    if (!m_pCbxTable->isChecked()) {
+        m_pCbxTable->setChecked(true);
+        return;
+    }
+    m_pCbxOrd->setChecked(false);
+    m_pLvTables->setVisible(true);
+    m_pLvPlayers->setVisible(false);
+}
+
+void WMatchPlayerList::showTables() {
+    m_nTablesTick = runTick();
+    m_btTablesDirty = 0;
+    m_pLvTables->clean();
+    if (!m_pCbxTable->isVisible()) return;
+    m_pOrdTitle->setVisible(false);
+    m_pTableTitle->setVisible(true);
+    SceneRoom* room = SceneRoom::singleton();
+    const engine::Size cell(346, m_pLvTables->getItemHeight());
+    for (size_t i = 0; i < room->m_vTableStates.size(); ++i) {
+        if (room->m_vTableStates[i] == 0) continue;
+        const int number = static_cast<int>(i) + 1;
+        LListItem* row = LListItem::create();
+        m_pLvTables->addChild(row);
+        LWindow* w = LWindow::create();
+        w->readFromPlist(&m_rowLayout, "itemBg");
+        char text[16];
+        std::snprintf(text, sizeof text, "%.3d", number);
+        LLabelTTF* id = adopt(LLabelTTF::create(text, "sans", 24), w);
+        id->readFromPlist(&m_rowLayout, "txt1");
+        id->setCaption(text);
+        LLabelTTF* state = adopt(LLabelTTF::create("进行中", "sans", 24), w);
+        state->readFromPlist(&m_rowLayout, "txt2");
+        state->setCaption("进行中");
+        state->setContentSize(cell);
+        for (LLabelTTF* l : {id, state}) {
+            l->setCanTouch(true);
+            l->setOnTouches(this, nullptr, nullptr, &WMatchPlayerList::onTableClicked);
+            l->setTag(number);
+        }
+        row->addChild(w, number, number);
+    }
+    m_pLvTables->resize();
+}
+
+void WMatchPlayerList::onTableClicked(LControl* sender, const engine::Vec2&) {
+    if (!sender) return;
+    Packets::CSEnterTable m;
+    m.tableIndex = static_cast<int16_t>(sender->getTag() - 1);
+    m.seat = 0;
+    NetManager::SendPacket(&m);
 }
 
 void WMatchPlayerList::visit() {
     if (!isVisible()) return;
     // Rebuilds at most every 1.5 s however often the ranking changes.
-    if (m_btRankingDirty && runTick() - m_nRankingTick > kRebuildMs) showMatchPlayerToListview();
+    if (m_pLvPlayers->isVisible() && m_btRankingDirty && runTick() - m_nRankingTick > kRebuildMs)
+        showMatchPlayerToListview();
+    if (m_pLvTables->isVisible() && m_btTablesDirty && runTick() - m_nTablesTick > kRebuildMs) showTables();
     LWindow::visit();
 }
 
@@ -232,6 +371,8 @@ void WMatchPlayerList::clearNikenameCache() {
 void WMatchPlayerList::showMatchPlayerToListview() {
     m_pLvPlayers->clean();
     sortMatchPlayer();
+    m_pOrdTitle->setVisible(true);
+    m_pTableTitle->setVisible(false);
     SceneRoom* room = SceneRoom::singleton();
     const MATCHINFO& m = room->matchInfo;
     Player* me = PlayerManager::Myself();

@@ -11,6 +11,8 @@
 #include "LWindow.h"
 #include "Packets/PacketRecords.h"
 
+class LCheckBox;
+class LImage;
 class LListView;
 class LLabelTTF;
 
@@ -21,7 +23,11 @@ public:
     static WMatchPlayerList* create() { return createHeld<WMatchPlayerList>(); }
     ~WMatchPlayerList() override;
     bool init() override;
+    // Places the window by the running scene and picks the list shown.
+    void setVisible(bool visible) override;
     void visit() override;
+    // The window itself closes on an outside touch, but not in the room scene.
+    void onControlNeedClose(LControl* control) override;
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
 
     // The ranking entry with that nickname, or null.
@@ -40,6 +46,15 @@ public:
     void sortMatchPlayer();
     // The own rank captions, the gold caption and the seat rank marks.
     void refreshTableOrd();
+    // The room's tables in play, one row each ("%.3d", "进行中").
+    void showTables();
+    void onTableClicked(LControl* sender, const engine::Vec2& point);
+    void onCbxOrdListClicked(LControl* sender, const engine::Vec2& point);
+    void onCbxTableListClicked(LControl* sender, const engine::Vec2& point);
+    LListView* getTableList() const { return m_pLvTables; }
+    LListView* getPlayerList() const { return m_pLvPlayers; }
+    LCheckBox* getOrdSwitch() const { return m_pCbxOrd; }
+    LCheckBox* getTableSwitch() const { return m_pCbxTable; }
     // The room's tables changed: the table list is rebuilt.
     void setTalbeState(int16_t table, uint16_t state);
     // Rankings set aside while the room scene did not run: applied in arrival order when it
@@ -65,7 +80,16 @@ private:
     LWindow* m_pBack = nullptr;
     LListView* m_pLvPlayers = nullptr;
     LLabelTTF* m_pLbMyOrd = nullptr;
+    LListView* m_pLvTables = nullptr;
+    LCheckBox* m_pCbxOrd = nullptr;
+    LCheckBox* m_pCbxTable = nullptr;
+    LImage* m_pImgSplit = nullptr;
+    LImage* m_pOrdTitle = nullptr;
+    LImage* m_pTableTitle = nullptr;
     engine::ValueMap m_rowLayout;
+    int m_nListHeight = 0, m_nListBottom = 0, m_nInGameHeight = 0, m_nInGameBottom = 0;
+    engine::Vec2 m_playScenePos, m_roomScenePos;
+    uint32_t m_nTablesTick = 0;
     uint8_t m_btRankingDirty = 0;
     uint8_t m_btTablesDirty = 0;
     uint32_t m_nRankingTick = 0;
