@@ -119,6 +119,13 @@ public:
     void setHeadPaths(const std::string& path) { m_sHeadPath = m_sInfoHeadPath = path; }
     const std::string& getVoiceDir() const { return m_sVoiceDir; }
     const std::vector<Packet*>& getParkedMessages() const { return m_vMsgs; }
+    // Hands the parked messages over, oldest first, with the references the player held; the
+    // queue is empty afterwards.
+    std::vector<Packet*> takeParkedMessages() {
+        std::vector<Packet*> out;
+        out.swap(m_vMsgs);
+        return out;
+    }
     CardChecker* getChecker() const { return m_pChecker; }
 
     uint8_t m_btReady = 0;

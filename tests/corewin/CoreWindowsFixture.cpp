@@ -8,6 +8,7 @@
 
 #include "CommonLayout.h"
 #include "GameScene.h"
+#include "Hall/SceneRoom.h"
 #include "LUIManager.h"
 #include "NetManager.h"
 #include "Packets/AllPackets.h"
@@ -103,8 +104,10 @@ void CoreWindowsTest::send(uint16_t id, const Bytes& body) {
 
 void CoreWindowsTest::sync() {
     int n = ++markers_;
+    // The room scene keeps the last queue length: the marker has run when it shows n.
+    SceneRoom::singleton()->m_nQueueLen = 0;
     send(Id::SCQueueLen, le32(uint32_t(n)));
-    ASSERT_TRUE(until([this, n] { return marker_ == n; }));
+    ASSERT_TRUE(until([n] { return SceneRoom::singleton()->m_nQueueLen == n; }));
 }
 
 bool CoreWindowsTest::nextFrame(LoopbackServer::Frame& f, int waitMs) {

@@ -3,6 +3,7 @@
 // messages have handlers of their own now; the login tests follow them.)
 #include "PacketTestUtil.h"
 
+#include "Hall/SceneRoom.h"
 #include "LoopbackServer.h"
 #include "NetManager.h"
 #include "Packets/AllPackets.h"
@@ -57,12 +58,6 @@ TEST(EndToEnd, MessagesReachHandlersInOrder) {
         case Id::SCDelTask:
             s.number = static_cast<SCDelTask*>(p)->taskId;
             break;
-        case Id::SCEnterRoom: {
-            auto* m = static_cast<SCEnterRoom*>(p);
-            s.number = m->roomFlags;
-            s.data.assign(m->tableData, m->tableData + m->tableDataLength);
-            break;
-        }
         default:
             break;
         }
@@ -87,9 +82,11 @@ TEST(EndToEnd, MessagesReachHandlersInOrder) {
     pumpUntil([] { return false; }, 50);
     EXPECT_EQ(seen.size(), 3u);
     server.sendBytes(room.data() + 8, room.size() - 8);
-    ASSERT_TRUE(pumpUntil([&seen] { return seen.size() >= 4; }));
+    // The room entry's handler fills the room scene.
+    SceneRoom* scene = SceneRoom::singleton();
+    ASSERT_TRUE(pumpUntil([scene] { return scene->m_wRoomFlags == 4; }));
 
-    ASSERT_EQ(seen.size(), 4u);
+    ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].id, Id::SCBuyFlower);
     EXPECT_EQ(seen[0].text, "张三");
     EXPECT_EQ(seen[0].number, 1001);
@@ -99,9 +96,7 @@ TEST(EndToEnd, MessagesReachHandlersInOrder) {
     EXPECT_EQ(seen[2].id, Id::SCBuyFlower);
     EXPECT_EQ(seen[2].text, "北京");
     EXPECT_EQ(seen[2].number, 1002);
-    EXPECT_EQ(seen[3].id, Id::SCEnterRoom);
-    EXPECT_EQ(seen[3].number, 4);
-    EXPECT_EQ(seen[3].data, (std::vector<uint8_t>{1, 0, 1}));
+    EXPECT_EQ(scene->m_vTableStates, (std::vector<uint8_t>{1, 0, 1}));
     EXPECT_EQ(net->getConnectState(), 3);
 
     setPendingHandlerObserver(nullptr);

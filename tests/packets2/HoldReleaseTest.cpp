@@ -3,6 +3,7 @@
 // is read whole and dropped without touching anything.
 #include "Wire2Util.h"
 
+#include "Hall/SceneRoom.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "NetManager.h"
@@ -104,9 +105,9 @@ TEST_F(HoldRelease, PlayerListOfAThousandNamesIsReadWholeAndDropped) {
     for (int i = 0; i < 1000; ++i) body = cat({body, str("player" + std::to_string(i)), {uint8_t(i & 1)}});
     server.sendFrame(Id::SCPlayerList, body, 0x41);
     server.sendFrame(Id::SCQueueLen, le32(5), 0x42);
-    int returned = 0;
-    setPendingHandlerObserver([&returned](Packet* p) { returned += p->GetPacketID() == Id::SCQueueLen; });
-    ASSERT_TRUE(until([&returned] { return returned == 1; }, [this] { net->Tick(); }));
+    // The queue length lands in the room scene once the frame after the list has run.
+    SceneRoom::singleton()->m_nQueueLen = 0;
+    ASSERT_TRUE(until([] { return SceneRoom::singleton()->m_nQueueLen == 5; }, [this] { net->Tick(); }));
     EXPECT_EQ(net->getConnectState(), 3);
     EXPECT_EQ(quiet.countContaining("读消息包错误"), 0u);
 }

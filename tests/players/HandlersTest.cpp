@@ -66,8 +66,10 @@ protected:
     // Everything sent before has run (a non-blocking marker comes through after it).
     void sync() {
         int n = ++markers_;
+        // The room scene keeps the last queue length: the marker has run when it shows n.
+        SceneRoom::singleton()->m_nQueueLen = 0;
         send(Id::SCQueueLen, le32(uint32_t(n)));
-        ASSERT_TRUE(until([this, n] { return marker_ == n; }));
+        ASSERT_TRUE(until([n] { return SceneRoom::singleton()->m_nQueueLen == n; }));
     }
     void seat(int16_t table, const Packets::CLIENTUSER& u) { send(Id::SCEnterTable, cat({le16(uint16_t(table)), userWire(u)})); }
     void goldChanged(const std::string& nick, uint8_t kind, int32_t change, uint8_t reason) {

@@ -74,16 +74,16 @@ TEST_F(LoginTest, UnknownAccountIsCreatedAndThenChecked) {
         EXPECT_EQ(first.account, "青石");
         EXPECT_EQ(first.nickname, "青石");
         EXPECT_EQ(first.gold, 20000);
-        // The character id, the stars, the bag and the room list follow the answer.
+        // The character id, the stars, the bag, the tournament list and the room list follow the answer.
         wire::Frame id, roomList;
         ASSERT_TRUE(client.next(id));
         EXPECT_EQ(id.id, 117);
         EXPECT_EQ(wire::BodyReader(id.body).u32(), static_cast<uint32_t>(first.id));
-        // The star list and club, then the bag, come before the rooms.
         std::vector<wire::Frame> upToRooms;
         ASSERT_TRUE(client.until(6, upToRooms));
-        ASSERT_EQ(upToRooms.size(), 4u);
+        ASSERT_EQ(upToRooms.size(), 5u);
         EXPECT_EQ(upToRooms[2].id, 55);
+        EXPECT_EQ(upToRooms[3].id, 194);
         roomList = upToRooms.back();
         EXPECT_EQ(roomList.id, 6);
         wire::BodyReader rooms(roomList.body);

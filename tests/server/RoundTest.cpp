@@ -33,7 +33,7 @@ void expectWithinClientLimits(const std::vector<wire::Frame>& frames) {
     static const std::map<uint16_t, size_t> limits = {
         {1, 22},  {3, 408},  {6, 6161}, {8, 509},  {10, 406}, {15, 8},   {17, 1},   {18, 1},
         {24, 1},  {25, 4},   {28, 10},  {29, 217}, {43, 4},   {45, 1},   {46, 0},   {117, 4},
-        {151, 5}, {152, 12}, {153, 10}, {155, 5},  {157, 6},  {316, 1027},
+        {151, 5}, {152, 12}, {153, 10}, {155, 5},  {157, 6},  {194, 64002}, {316, 1027},
         {358, 24}, {359, 4 + 169 * 100}, {361, 4 + 57 * 100}, {55, 5463}, {331, 4}};
     for (const auto& f : frames) {
         auto limit = limits.find(f.id);
@@ -230,9 +230,10 @@ TEST_F(RoundTest, OneRoundInOrderThenTheNext) {
         }
     }
     EXPECT_GT(lines, 40);
-    ASSERT_GE(sentIds.size(), 7u);
-    // The star list and club (359, 358) and the bag (55) come between the character id and the rooms.
-    EXPECT_EQ((std::vector<int>(sentIds.begin(), sentIds.begin() + 7)), (std::vector<int>{1, 3, 117, 359, 358, 55, 6}));
+    ASSERT_GE(sentIds.size(), 8u);
+    // The star list and club (359, 358), the bag (55) and the tournaments (194) come between the
+    // character id and the rooms.
+    EXPECT_EQ((std::vector<int>(sentIds.begin(), sentIds.begin() + 8)), (std::vector<int>{1, 3, 117, 359, 358, 55, 194, 6}));
 }
 
 TEST_F(RoundTest, TheRoundsGoldIsKeptInTheAccount) {

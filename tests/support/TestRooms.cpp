@@ -35,7 +35,6 @@ void TestRooms::enterRoom(int index, uint16_t roomFlags, const TestMatch& match)
     list->m_nRoomId = index;
     if (index >= 0 && static_cast<size_t>(index) < list->m_vRooms.size()) {
         const Packets::ROOMINFO& info = list->m_vRooms[static_cast<size_t>(index)];
-        room->m_nRoomId = info.roomId;
         room->m_sRoomName = info.name;
         room->m_nRate = info.rate;
         list->m_btSection = info.m_btRoomFlag;
@@ -60,7 +59,6 @@ void TestRooms::toHall() {
 void TestRooms::reset() {
     toHall();
     SceneRoom* room = SceneRoom::singleton();
-    room->m_nRoomId = 0;
     room->m_sRoomName.clear();
     room->m_nRate = 0;
     room->m_nTableCount = 0;

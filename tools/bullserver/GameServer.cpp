@@ -14,12 +14,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 
 #include "Hundred.h"
 #include "Log.h"
 #include "Protocol.h"
 #include "Rooms.h"
 #include "Table.h"
+#include "Tournaments.h"
 #include "WebServices.h"
 #include "wire/Body.h"
 #include "wire/Gbk.h"
@@ -392,6 +394,7 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
             return;
         }
     }
+    if (handleTournament(c, f)) return;
     switch (f.id) {
     case msg::CSEnterRoom: {
         uint16_t room = r.u16();
@@ -531,6 +534,8 @@ void GameServer::onLogin(Connection& c, const wire::Frame& f) {
     rewards_->sendBag(a->id, [this, &c](uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields) {
         send(c, id, body, fields);
     });
+    // The tournaments before the rooms: the room list stays the last answer of a login.
+    send(c, matchmsg::SCTitleMatchList, tournamentListBody(utc8Now()), JsonFields().add("matches", 1));
     send(c, msg::SCRoomInfo, roomListBody(), JsonFields().add("rooms", static_cast<int>(rooms().size())));
 }
 
@@ -768,5 +773,40 @@ bool GameServer::handleSideGame(Connection& c, const wire::Frame& f) {
     if (account->gold != before) accounts_.save();
     return true;
 }
+
+// The daily tournament's list, match rooms, prizes and sign-up; false when the id is none of them.
+bool GameServer::handleTournament(Connection& c, const wire::Frame& f) {
+    using namespace matchmsg;
+    if (f.id != CSMatchRoomList && f.id != CSMatchPrize && f.id != CSEnterforMatch) return false;
+    wire::BodyReader r(f.body);
+    if (f.id == CSEnterforMatch) {
+        uint8_t mode = 0;
+        uint16_t id = 0;
+        bool accepted = signUpAccepted(f.body, &mode, &id);
+        logReceived(c, f, JsonFields().add("mode", mode).add("match", id));
+        if (!accepted) {
+            logLine("connection %d: a sign-up for no tournament of this server; ignored", c.id);
+            return true;
+        }
+        leaveTable(c, false);
+        c.queued = false;
+        c.room = -1;  // no tables are seated in the tournament room
+        wire::BodyWriter w;
+        w.u8(0).i16(kDailyMatchRoom).u16(0);
+        send(c, msg::SCEnterRoom, w.bytes(), JsonFields().add("result", 0).add("room", kDailyMatchRoom));
+        send(c, SCMatchInfo, matchInfoBody(id), JsonFields().add("match", id).add("state", 1));
+        return true;
+    }
+    uint16_t id = r.u16();
+    logReceived(c, f, JsonFields().add("match", id));
+    if (!r.done()) return true;
+    if (f.id == CSMatchRoomList)
+        send(c, SCMatchRoomList, matchRoomListBody(id, utc8Now()), JsonFields().add("match", id));
+    else
+        send(c, SCMatchPrize, matchPrizeBody(id), JsonFields().add("match", id));
+    return true;
+}
+
+uint32_t GameServer::utc8Now() { return static_cast<uint32_t>(std::time(nullptr) + 28800); }
 
 } // namespace bullserver

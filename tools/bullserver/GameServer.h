@@ -90,6 +90,9 @@ private:
     void roundOver(int32_t accountId, int32_t change, bool won, uint32_t experience);
     // The slot machine's and blackjack's messages; false when the id is none of theirs.
     bool handleSideGame(Connection& c, const wire::Frame& f);
+    // The tournament's messages (Tournaments.h); false when the id is none of theirs.
+    bool handleTournament(Connection& c, const wire::Frame& f);
+    static uint32_t utc8Now();
     void sendSideReplies(Connection& c, const std::vector<SideReply>& replies);
 
     ServerOptions options_;

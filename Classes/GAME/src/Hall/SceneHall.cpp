@@ -304,7 +304,6 @@ void SceneHall::initialize() {
     getRoomList();
     if (m_pRoomList) {
         m_pRoomList->readFromPlist(hall, "roomlist");
-        m_pRoomList->readStarLayout(section(hall, "roomlist"));
         m_pRoomList->setVisible(false);
         if (!m_pRoomList->getParent()) m_pBack->addChild(m_pRoomList);
     }

@@ -3,6 +3,7 @@
 // bars, quick-start block, slide-down menu, first-charge offer, bind-phone panel, decorations),
 // it plays an enter animation on each opening, turns its lights each frame and runs the back
 // chain that closes one window per press and finally leaves for the login scene.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,10 @@ public:
     WMatchList* getMatchList() const { return m_pMatchList; }
     WOtherGame* getOtherGame() const { return m_pOtherGame; }
     WMyInfoBar* getInfoBar() const { return m_pInfoBar; }
+    // A refused room entry explained (2, 3, 50, 100; other results show nothing).
+    void showScEnterRoomInfo(uint8_t result);
+    // OK of the refusals 2 and 50: the server picks another room of the section.
+    void doChooseAutoEnterRoom(LControl* sender);
 
     // ---- buttons (sender may be null) -----------------------------------------------------------
     void onbtnQuickStartClick(LControl* sender, const engine::Vec2& point);

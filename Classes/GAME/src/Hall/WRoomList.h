@@ -1,16 +1,24 @@
 #pragma once
-// The hall's room list. Stand-in until the hall is built: the data room entry fills.
+// The hall's room list: the keeper of the room records the server sends, a horizontally
+// scrolling list of the rooms of one section, entry into a room, the automatic room choice,
+// the gold box with its quick-pay button, and pictures by id for the star rooms. The star
+// rooms' own part (header, panel, star items) lives in WRoomListStar.cpp.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "CreateHeld.h"
+#include "LLabelTTF.h"
 #include "LWindow.h"
 #include "Packets/RoomTaskPackets.h"
 #include "Packets/SideGamePackets.h"
+#include "engine/Types.h"
 
 namespace engine {
 class Armature;
+class HttpClient;
+class HttpResponse;
+class Node;
 }
 class LButton;
 class LImage;
@@ -19,15 +27,106 @@ class LListView;
 
 class WRoomList : public LWindow {
 public:
-    static WRoomList* create() { return createHeld<WRoomList>(); }
-    // The rooms, indexed by room id.
-    std::vector<Packets::ROOMINFO>& rooms() { return m_vRooms; }
+    // One label's placement on a room button.
+    struct BTNROOMITEMSETUP {
+        engine::Vec2 pos;
+        engine::Size size;
+        int fontSize = 0;
+        engine::Color3B color{0, 0, 0};
+        int align = 0;
+        uint8_t present = 0;
+    };
+    // How every room button is drawn.
+    struct BTNROOMSETUP {
+        BTNROOMITEMSETUP name;
+        BTNROOMITEMSETUP rate;
+        BTNROOMITEMSETUP limit;
+        std::string filename;
+        std::string rateFont;
+        engine::Vec2 ccpHot;
+        std::string hotFile;
+        std::string hotBack;
+        std::string hotRecommend;
+        std::string iconPath;
+        engine::Vec2 ccpIcon;
+        std::string pos;
+    };
 
+    static WRoomList* create() { return createHeld<WRoomList>(); }
+    ~WRoomList() override;
+
+    bool init() override;
+    void setVisible(bool visible) override;
+    void visit() override;
+    void readFromPlist(engine::ValueMap* dict, const char* key) override;
+
+    // Replaces the records (a copy) and rebuilds the list.
+    void setRoomCount(int count, const Packets::ROOMINFO* records);
+    // Rebuilds the list for the current section.
+    void showRoomList();
+    // The header: gold box outside section 2, the star header in it.
+    void refreshRoomInfo();
+    void addRoomItem(const Packets::ROOMINFO& record, int n, uint8_t section);
+    void addNormalRoomItem(const Packets::ROOMINFO& record, int n);
+    void onBtnRoomClick(LControl* sender, const engine::Vec2& point);
+    // The close button: the hall's back chain.
+    void onBtnCloseClick(LControl* sender, const engine::Vec2& point);
+    void enterRoom(int id);
+    // The room of the current section with the largest minimum gold the own gold covers one
+    // and a half times (first record of equals), or -1.
+    int autoGetRoomId();
+    int autoEnterRoom();
+    // Minimum gold of the room, 0 for an id without a record.
+    int getRoomMingold(int id);
+    void cleanArmature();
+
+    int roomCount() const { return static_cast<int>(m_vRooms.size()); }
+    std::vector<Packets::ROOMINFO>& rooms() { return m_vRooms; }
+    // The record of a room id, or null (ids index the records only from 0 to roomCount - 1).
+    const Packets::ROOMINFO* record(int id) const;
+    int currentRoomID() const { return m_nCurrentRoom; }
+    // Layout section of the table scene for a section 0 to 3; empty outside.
+    std::string tableSectionName(int section) const;
+
+    // ---- pictures by id (star avatars) ----------------------------------------------------
+    void loadImg(LImage* image, int id, bool download);
+    void loadImgRequest(const std::string& url, const std::string& tag);
+    void loadImgResponse(engine::HttpClient* client, engine::HttpResponse* response);
+    size_t pendingAvatarCount() const { return m_vPendingAvatars.size(); }
+
+    // ---- star part (WRoomListStar.cpp) -----------------------------------------------------
+    // Layout steps of the star header, panel and star item setup.
+    void readStarFromPlist(engine::ValueMap* section);
+    // Section 2 shows the star header, any other hides it.
+    void showStarHeader(bool show);
+    // The tap's star selection for the record tapped.
+    void selectStarForRoom(int id);
+
+    // ---- controls (tests and the hall reach them) -----------------------------------------
+    LWindow* getMainWindow() const { return m_pBack; }
+    LListView* getList() const { return m_pList; }
+    LWindow* getGoldBox() const { return m_pGoldBack; }
+    LLabelTTF* getGoldLabel() const { return m_pLbGold; }
+    LButton* getShopButton() const { return m_pBtnToShop; }
+    LButton* getCloseButton() const { return m_pBtnClose; }
+    const BTNROOMSETUP& getRoomSetup() const { return m_roomSetup; }
+    // The room button of a room id, or null.
+    LButton* getRoomButton(int id) const;
+
+    // The records, indexed by room id.
     std::vector<Packets::ROOMINFO> m_vRooms;
-    // The section listed (the game type of its rooms).
+    // The section listed (curSection).
     uint8_t m_btSection = 0;
-    // The room the player is in, -1 for none.
+    // The room last asked for (reqRoomId), -1 at start.
     int m_nRoomId = -1;
+    // Table layout sections for sections 0 to 3 ("gtSectionName").
+    std::string m_sTableSectionNames[4];
+    // Star avatar setup: the default picture and the download address prefix.
+    std::string m_sDefaultAvatar;
+    std::string m_sAvatarPath;
+    // The star rooms' donation animations.
+    std::vector<engine::Node*> m_vDonateArmatures;
+
 
     // ---- star rooms and fan clubs ------------------------------------------------------------
     // One star as the client keeps it (texts UTF-8, the weekly score a whole number).
@@ -129,4 +228,24 @@ private:
     std::vector<std::pair<std::string, LLabelTTF*>> m_vStarLabels;
     std::vector<std::pair<std::string, LButton*>> m_vStarButtons;
     LImage* m_pStarPic = nullptr;
+    template <class T>
+    friend T* createHeld();
+    WRoomList() = default;
+
+    static void loadBtnRoomItemSetup(engine::ValueMap* dict, const char* key, BTNROOMITEMSETUP& out);
+    void clearPendingAvatars();
+
+    LWindow* m_pBack = nullptr;
+    LListView* m_pList = nullptr;
+    LButton* m_pBtnClose = nullptr;
+    LWindow* m_pShadow = nullptr;
+    LWindow* m_pTitleBack = nullptr;
+    LWindow* m_pGoldBack = nullptr;
+    LLabelTTF* m_pLbGold = nullptr;
+    LButton* m_pBtnToShop = nullptr;
+    BTNROOMSETUP m_roomSetup;
+    int m_nCurrentRoom = -1;
+    // Held (retained) until their picture arrives or the list is rebuilt.
+    std::vector<LImage*> m_vPendingAvatars;
+    long long m_nShownGold = -1;
 };

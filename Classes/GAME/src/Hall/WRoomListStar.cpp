@@ -547,3 +547,25 @@ void WRoomList::onBtnStarEnterClick(LControl* sender, const engine::Vec2&) {
     m.roomIndex = static_cast<uint16_t>(roomId);
     NetManager::SendPacket(&m);
 }
+
+// ---- the room list's hooks --------------------------------------------------------------------
+
+void WRoomList::readStarFromPlist(engine::ValueMap* section) {
+    readStarLayout(section);
+    // The star items go into the room list's own list.
+    m_pStarListView = m_pList;
+}
+
+void WRoomList::showStarHeader(bool show) {
+    if (m_pMyStarInfo) m_pMyStarInfo->setVisible(show);
+    if (show) showStarInfo();
+}
+
+void WRoomList::selectStarForRoom(int id) {
+    const Packets::ROOMINFO* room = record(id);
+    if (!room) return;
+    int index = starIndexOfRoom(room->roomId);
+    if (index < 0) return;
+    selStarIndex = index;
+    selStarId = starRecords[static_cast<size_t>(index)].starId;
+}

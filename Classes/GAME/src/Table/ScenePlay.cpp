@@ -595,7 +595,7 @@ unsigned ScenePlay::updateTime() {
 void ScenePlay::showTableInfo() {
     SceneRoom* room = SceneRoom::singleton();
     if (!room) return;
-    if (room->m_nRoomId >= 100) {
+    if (room->m_nCurRoomId >= 100) {
         showMatchTableInfo();
         return;
     }
@@ -613,7 +613,7 @@ void ScenePlay::showTableInfo() {
 
 void ScenePlay::showMatchTableInfo() {
     SceneRoom* room = SceneRoom::singleton();
-    if (!room || room->m_nRoomId < 100) return;
+    if (!room || room->m_nCurRoomId < 100) return;
     char caption[256];
     // The room scene keeps no round number or hint of its tournament yet: the first round.
     std::snprintf(caption, sizeof caption, "%s  第 %.3d 桌  倍率 %d  第 %d 局", room->m_sRoomName.c_str(),
