@@ -26,6 +26,7 @@
 #include "Packets/PacketCatalogue.h"
 #include "Player.h"
 #include "PlayerManager.h"
+#include "Reward/WGiftBagCentre.h"
 #include "Reward/WLeaderboard.h"
 #include "SceneManager.h"
 #include "Screenshot.h"
@@ -77,6 +78,10 @@ protected:
         savedVerType_ = config->verType;
         savedGuidelines_ = config->showGuidelines;
         WRegister::s_bAutoQuickStart = false;
+        // The reward services after login are refused at sending: they never answer.
+        engine::ValueMap* box = LControl::getSectionByKey(UIConfig::sharedDict(), "CommonBox");
+        (*LControl::getSectionByKey(box, "wGiftBagCentre"))["queryaddr"] = engine::Value("ftp://127.0.0.1/none");
+        (*LControl::getSectionByKey(box, "wLeaderboard"))["queryAddr"] = engine::Value("ftp://127.0.0.1/none");
     }
     ~HallTest() override {
         UIConfig* config = UIConfig::singeton();
@@ -84,6 +89,9 @@ protected:
         config->showGuidelines = savedGuidelines_;
         config->launchGameCenter = false;
         WRegister::s_bAutoQuickStart = false;
+        CommonLayout* l = CommonLayout::singleton();
+        if (l->m_pGiftBagCentre) l->m_pGiftBagCentre->setVisible(false);
+        if (l->m_pLeaderboard) l->m_pLeaderboard->setVisible(false);
         engine::Director::getInstance()->restart();
         if (SceneManager::scene() != scene_) SceneManager::changeScene(scene_);
         frame(1);
@@ -754,16 +762,16 @@ TEST_F(HallTest, TheLeaderboardWaitEndsOnTheFirstFrameAfterTenSeconds) {
     ASSERT_NE(l->m_pLeaderboard, nullptr);
     frame(1);
     hall_->onbtnLeaderboardClick(hall_->getButton("btnLeaderboard"), engine::Vec2());
-    EXPECT_TRUE(l->m_pLeaderboard->m_bWaiting);
+    EXPECT_TRUE(l->m_pLeaderboard->opened);
     // A board request that never answers.
     l->showWaiting("", true);
     frame(5000);
     frame(5000);  // exactly 10000 ms: not yet
     EXPECT_TRUE(l->isWaiting());
-    EXPECT_TRUE(l->m_pLeaderboard->m_bWaiting);
+    EXPECT_TRUE(l->m_pLeaderboard->opened);
     frame(1);
     EXPECT_FALSE(l->isWaiting());
-    EXPECT_FALSE(l->m_pLeaderboard->m_bWaiting);
+    EXPECT_FALSE(l->m_pLeaderboard->opened);
     // Without the mark a later indicator stays.
     l->showWaiting("", true);
     frame(20000);

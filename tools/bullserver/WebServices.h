@@ -9,6 +9,7 @@
 #include "BindPhone.h"
 #include "ChannelLogin.h"
 #include "FrameLog.h"
+#include "Rewards.h"
 #include "ServerConfig.h"
 
 namespace httplib {
@@ -38,6 +39,7 @@ private:
     FrameLog& log_;
     BindPhone bind_;
     ChannelLogin channels_;
+    RewardServices rewards_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;

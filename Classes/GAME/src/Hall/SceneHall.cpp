@@ -38,6 +38,7 @@
 #include "WReliefMsgBox.h"
 #include "WRoomList.h"
 #include "WSetup.h"
+#include "Reward/WGiftBagCentre.h"
 #include "Reward/WLeaderboard.h"
 #include "SideGame/WBlackJack.h"
 #include "SideGame/WEntertainment.h"
@@ -380,6 +381,8 @@ void SceneHall::initialize() {
         }
         add(reinterpret_cast<LControl*>(l->m_pSetup));
         add(m_pShouChong);
+        add(l->m_pGiftBagCentre);
+        add(l->m_pLeaderboard);
         add(reinterpret_cast<LControl*>(l->m_pReliefMsgBox));
         add(m_pBindPanel);
         add(reinterpret_cast<LControl*>(l->m_pMerchantDlg));
@@ -574,10 +577,10 @@ void SceneHall::visit() {
     }
     // 5
     CommonLayout* l = m_pLeaderboardLayout;
-    if (l && l->m_pLeaderboard && l->m_pLeaderboard->m_bWaiting &&
-        tick - l->m_pLeaderboard->m_nOpenTick > kLeaderboardWaitMs) {
+    if (l && l->m_pLeaderboard && l->m_pLeaderboard->opened &&
+        tick - l->m_pLeaderboard->openTick > kLeaderboardWaitMs) {
         l->hideWaiting();
-        l->m_pLeaderboard->m_bWaiting = false;
+        l->m_pLeaderboard->opened = false;
     }
 }
 
@@ -698,10 +701,14 @@ void SceneHall::onbtnQuickStartClick(LControl* sender, const engine::Vec2&) {
 
 void SceneHall::onbtnGiftClick(LControl* sender, const engine::Vec2&) {
     CommonLayout* l = layout();
+    if (l && l->hasLeaderboard && l->m_pLeaderboard) l->m_pLeaderboard->queryCanPickGift();
+    WGiftBagCentre* centre = l ? l->m_pGiftBagCentre : nullptr;
+    if (centre && centre->m_nPostLogin == 0) centre->httpRequest(2, 1, 0);
     if (l && l->m_pReliefMsgBox) l->m_pReliefMsgBox->setPickedFlag(2);
     Packets::CSRelief m;
     m.take = 0;
     NetManager::SendPacket(&m);
+    if (centre) centre->setVisible(true);
     if (l && sender && UIConfig::singeton()->functionPrompt) l->hidePrompt(sender->getQVTag(), false);
 }
 
@@ -741,10 +748,10 @@ void SceneHall::onbtnEntertainmentClick(LControl*, const engine::Vec2&) {
 void SceneHall::onbtnLeaderboardClick(LControl*, const engine::Vec2&) {
     CommonLayout* l = layout();
     if (!l) return;
-    if (l->m_pLeaderboard) l->m_pLeaderboard->m_nOpenTick = static_cast<unsigned>(now());
+    if (l->m_pLeaderboard) l->m_pLeaderboard->openTick = static_cast<unsigned>(now());
     l->showLeaderboard();
     if (l->m_pLeaderboard) {
-        l->m_pLeaderboard->m_bWaiting = true;
+        l->m_pLeaderboard->opened = true;
         m_pLeaderboardLayout = l;
     }
     if (UIConfig::singeton()->functionPrompt) l->hidePrompt(0, true);
@@ -783,6 +790,11 @@ void SceneHall::onBtnCloseClick(LControl* sender, const engine::Vec2&) {
     if (!sender) return;
     if (sender == getButton("wShouChong.btnclose")) m_pShouChong->setVisible(false);
     else if (sender == getButton("btnShouChong")) m_pShouChong->setVisible(true);
+    else if (sender == getButton("wShouChong.btnPick")) {
+        CommonLayout* l = layout();
+        WGiftBagCentre* centre = l ? l->m_pGiftBagCentre : nullptr;
+        if (centre && centre->m_nHasFirstCharge) centre->httpRequest(1, 1, 10002);
+    }
 }
 
 // ---- back chain -------------------------------------------------------------------------------------
@@ -807,7 +819,10 @@ void SceneHall::onReLoginClick(LControl* sender, const engine::Vec2&) {
         if (visible(box)) return hide(box);
         if (visible(merchant)) return hide(merchant);
     }
+    if (l && visible(l->m_pGiftBagCentre))
+        return l->m_pGiftBagCentre->onBtnCloseClick(nullptr, engine::Vec2());
     if (visible(m_pShouChong)) return hide(m_pShouChong);
+    if (l && visible(l->m_pLeaderboard)) return hide(l->m_pLeaderboard);
     if (backFromSmallGames()) return;
     if (visible(m_pBindPanel) && m_nBindFromButton == 1) return onWBindClick(m_pBtnBindClose, engine::Vec2());
     if (l && l->m_pSetup) {
