@@ -184,6 +184,8 @@ TEST_F(HallTest, EachGiftPressSendsOneReliefQuery) {
         ASSERT_TRUE(sent(Id::CSRelief, body));
         EXPECT_EQ(body, (Bytes{0}));
         EXPECT_FALSE(sent(Id::CSRelief, body, 100));
+        // The reward centre opens even while its quiet query is under way.
+        EXPECT_TRUE(CommonLayout::singleton()->m_pGiftBagCentre->isVisible());
     }
 }
 
@@ -260,6 +262,23 @@ INSTANTIATE_TEST_SUITE_P(
                       return box();
                   },
                   [](SceneHall* h) { return std::vector<engine::Node*>{merchant(), h->getShouChong()}; }},
+        ChainCase{"RewardCentreBeforeOfferAndLeaderboard",
+                  [](SceneHall* h) {
+                      h->getShouChong()->setVisible(true);
+                      CommonLayout::singleton()->m_pLeaderboard->setVisible(true);
+                      CommonLayout::singleton()->m_pGiftBagCentre->setVisible(true);
+                      return static_cast<engine::Node*>(CommonLayout::singleton()->m_pGiftBagCentre);
+                  },
+                  [](SceneHall* h) {
+                      return std::vector<engine::Node*>{h->getShouChong(), CommonLayout::singleton()->m_pLeaderboard};
+                  }},
+        ChainCase{"LeaderboardBeforeBindPanel",
+                  [](SceneHall* h) {
+                      h->onBtnBindClick(h->getButton("btnGift"), engine::Vec2());
+                      CommonLayout::singleton()->m_pLeaderboard->setVisible(true);
+                      return static_cast<engine::Node*>(CommonLayout::singleton()->m_pLeaderboard);
+                  },
+                  [](SceneHall* h) { return std::vector<engine::Node*>{h->getBindPanel()}; }},
         ChainCase{"MerchantBeforeOffer",
                   [](SceneHall* h) {
                       h->getShouChong()->setVisible(true);

@@ -60,6 +60,10 @@ RewardTest::RewardTest(int height, bool pixels) : ShopTest(height, pixels) {
     buildDefaultReplies();
     PlayerManager::Singleton()->setChrId(7001);
     WLeaderboard* b = board();
+    // The windows keep the place of the first height they were laid out for: move them to this one.
+    engine::ValueMap* box = LControl::getSectionByKey(UIConfig::sharedDict(), "CommonBox");
+    b->LWindow::readFromPlist(box, "wLeaderboard");
+    centre()->LWindow::readFromPlist(box, "wGiftBagCentre");
     b->resetForTest();
     b->replyArrived = false;
     b->dataOk = false;

@@ -289,7 +289,8 @@ void WLeaderboard::beforeShow() {
 void WLeaderboard::show() {
     setVisible(true);
     if (m_pImgHeadPic) {
-        if (Player* me = PlayerManager::Myself()) m_pImgHeadPic->loadImage(me->getHeadPath().c_str());
+        Player* me = PlayerManager::Myself();
+        if (me && !me->getHeadPath().empty()) m_pImgHeadPic->loadImage(me->getHeadPath().c_str());
         m_pImgHeadPic->setVisible(true);
     }
     hide(m_pLbHint);

@@ -1,0 +1,107 @@
+// The leaderboards (both tabs) and the reward centre on screen at the three layout heights.
+#include <gtest/gtest.h>
+
+#include "CommonLayout.h"
+#include "LCheckBox.h"
+#include "LImage.h"
+#include "LListItem.h"
+#include "LListView.h"
+#include "RewardFixture.h"
+#include "Reward/WGiftBagCentre.h"
+#include "Reward/WLeaderboard.h"
+#include "Screenshot.h"
+#include "WReliefMsgBox.h"
+
+namespace reward_test {
+namespace {
+
+const engine::Color4B kTabUp(90, 90, 110, 255);
+const engine::Color4B kTabDown(220, 160, 40, 255);
+const engine::Color4B kGoldMedal(250, 200, 40, 255);
+const engine::Color4B kCopperMedal(205, 130, 70, 255);
+
+class RewardPixels : public RewardTest, public ::testing::WithParamInterface<int> {
+protected:
+    RewardPixels() : RewardTest(GetParam(), true) {}
+    support::PngImage shot(const std::string& name) {
+        std::string path = dir_.file(name + ".png");
+        EXPECT_TRUE(director_->screenshot(path));
+        support::PngImage image;
+        EXPECT_TRUE(image.load(path));
+        return image;
+    }
+    ::testing::AssertionResult at(const support::PngImage& image, const engine::Vec2& p, const engine::Color4B& c) {
+        engine::Color4B got = image.atDesign(p.x, p.y, 960, height_);
+        if (support::colorNear(got, c, 16)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "at " << p.x << "," << p.y << ": " << support::describe(got)
+                                             << " instead of " << support::describe(c);
+    }
+    // The medal of a board row: left of its centre, inside the disc and away from most stars.
+    engine::Vec2 medalPoint(LListView* list, size_t row) {
+        auto* item = dynamic_cast<LListItem*>(list->getChildren().at(row));
+        engine::Node* window = item->getSubitem(0);
+        for (engine::Node* c : window->getChildren())
+            if (auto* medal = dynamic_cast<LImage*>(c)) {
+                engine::Vec2 p = centreOf(medal);
+                return engine::Vec2(p.x - 14, p.y);
+            }
+        return engine::Vec2();
+    }
+};
+
+TEST_P(RewardPixels, BothBoardsAndTheCentre) {
+    layout()->queryLeaderboard();
+    ASSERT_TRUE(settle());
+    layout()->showLeaderboard();
+    frames(2);
+    support::PngImage total = shot("leaderboard_total");
+    EXPECT_TRUE(at(total, centreOf(board()->getTotalGoldTab()), kTabDown));
+    EXPECT_TRUE(at(total, centreOf(board()->getYesterdayTab()), kTabUp));
+    EXPECT_TRUE(at(total, medalPoint(board()->getTotalGoldList(), 0), kGoldMedal));
+    EXPECT_TRUE(at(total, medalPoint(board()->getTotalGoldList(), 2), kCopperMedal));
+
+    board()->getYesterdayTab()->setChecked(true);
+    board()->onCbYesterdayEarn(board()->getYesterdayTab(), engine::Vec2());
+    frames(2);
+    support::PngImage win = shot("leaderboard_win");
+    EXPECT_TRUE(at(win, centreOf(board()->getYesterdayTab()), kTabDown));
+    EXPECT_TRUE(at(win, centreOf(board()->getTotalGoldTab()), kTabUp));
+    EXPECT_TRUE(at(win, medalPoint(board()->getYesterdayList(), 0), kGoldMedal));
+    EXPECT_FALSE(board()->getTotalGoldList()->isVisible());
+    board()->setVisible(false);
+
+    layout()->m_pReliefMsgBox->m_nThreshold = 200000;
+    layout()->m_pReliefMsgBox->m_btLeftToday = 2;
+    answer("/giftbag/query", "10002#首充礼包#首次充值送<C=$00FFFF>50000金币</>|2001#新手礼包#2000金币和1个喇叭");
+    centre()->httpRequest(2, 0, 0);
+    ASSERT_TRUE(settle());
+    centre()->setVisible(true);
+    frames(2);
+    support::PngImage gifts = shot("centre");
+    // The first-charge bag shows its own icon (bag3: purple), the relief row its red one.
+    LListView* list = centre()->getList();
+    ASSERT_GE(list->getCount(), 3);
+    auto iconCentre = [&](size_t row) {
+        auto* item = dynamic_cast<LListItem*>(list->getChildren().at(row));
+        for (engine::Node* c : item->getSubitem(0)->getChildren())
+            if (auto* icon = dynamic_cast<LImage*>(c)) {
+                engine::Vec2 p = centreOf(icon);
+                return engine::Vec2(p.x - 12, p.y - 12);
+            }
+        return engine::Vec2();
+    };
+    EXPECT_TRUE(at(gifts, iconCentre(0), engine::Color4B(200, 80, 200, 255)));
+    EXPECT_TRUE(at(gifts, iconCentre(2), engine::Color4B(220, 70, 60, 255)));
+    layout()->m_pReliefMsgBox->m_nThreshold = 0;
+    layout()->m_pReliefMsgBox->m_btLeftToday = 0;
+    if (const char* keep = std::getenv("REWARD_SHOTS")) {
+        for (const char* n : {"leaderboard_total", "leaderboard_win", "centre"})
+            std::rename(dir_.file(std::string(n) + ".png").c_str(),
+                        (std::string(keep) + "/" + n + "_" + std::to_string(GetParam()) + ".png").c_str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, RewardPixels, ::testing::Values(540, 640, 720));
+
+} // namespace
+} // namespace reward_test
