@@ -39,6 +39,8 @@
 #include "WRoomList.h"
 #include "WSetup.h"
 #include "Reward/WGiftBagCentre.h"
+#include "Reward/WTask.h"
+#include "WRedPoint.h"
 #include "Reward/WLeaderboard.h"
 #include "SideGame/WBlackJack.h"
 #include "SideGame/WEntertainment.h"
@@ -259,7 +261,10 @@ void SceneHall::initialize() {
     }
     makeButton("btnExchange", m_pBgDown, &SceneHall::onBtnExchangeClicked);
     makeButton("btnHelp", m_pRoomList, &SceneHall::onbtnHelpClick);
-    makeButton("btnTask", m_pBgDown, &SceneHall::onbtnTaskClick);
+    if (LButton* task = makeButton("btnTask", m_pBgDown, &SceneHall::onbtnTaskClick)) {
+        m_pTaskHint = adopt(WRedPoint::create(), task, 10);
+        if (m_pTaskHint) m_pTaskHint->setScalPosition(engine::Vec2(0.85f, 0.8f));
+    }
     makeButton("btnActivity", m_pMenu, &SceneHall::onbtnActivityClick);
     makeButton("btnquickstarthall", m_pQuickStartTree, &SceneHall::onbtnQuickStartClick);
     if (hasDict(hall, "btnGame")) makeButton("btnGame", m_pBgDown, &SceneHall::onbtnGameClick);
@@ -382,6 +387,7 @@ void SceneHall::initialize() {
         add(reinterpret_cast<LControl*>(l->m_pSetup));
         add(m_pShouChong);
         add(l->m_pGiftBagCentre);
+        add(l->m_pTask);
         add(l->m_pLeaderboard);
         add(reinterpret_cast<LControl*>(l->m_pReliefMsgBox));
         add(m_pBindPanel);
@@ -475,6 +481,7 @@ void SceneHall::finalize() {
     m_pImgRight1 = m_pImgTxtName = m_pHeadBg = m_pImgGameTitle = m_pSunlight = nullptr;
     m_pRunR = m_pRunL = nullptr;
     m_pBack = m_pShouChong = m_pBindPanel = m_pContent = nullptr;
+    m_pTaskHint = nullptr;
     m_bAuthCodeCounting = false;
     m_nBindFromButton = 0;
     GameScene::finalize();
@@ -765,7 +772,12 @@ void SceneHall::onbtnSetClick(LControl*, const engine::Vec2&) {
 
 void SceneHall::onNoticeClick(LControl*, const engine::Vec2&) {}
 
-void SceneHall::onbtnTaskClick(LControl*, const engine::Vec2&) {}
+void SceneHall::onbtnTaskClick(LControl*, const engine::Vec2&) {
+    CommonLayout* l = layout();
+    if (!l || !l->m_pTask) return;
+    l->m_pTask->setVisible(true);
+    if (m_pTaskHint) m_pTaskHint->hide();
+}
 
 void SceneHall::onbtnActivityClick(LControl*, const engine::Vec2&) {}
 
@@ -821,6 +833,7 @@ void SceneHall::onReLoginClick(LControl* sender, const engine::Vec2&) {
     }
     if (l && visible(l->m_pGiftBagCentre))
         return l->m_pGiftBagCentre->onBtnCloseClick(nullptr, engine::Vec2());
+    if (l && visible(l->m_pTask)) return hide(l->m_pTask);
     if (visible(m_pShouChong)) return hide(m_pShouChong);
     if (l && visible(l->m_pLeaderboard)) return hide(l->m_pLeaderboard);
     if (backFromSmallGames()) return;

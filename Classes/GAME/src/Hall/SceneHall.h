@@ -133,6 +133,8 @@ public:
     LWindow* getContentRoot() const { return m_pContentRoot; }
     LWindow* getContent() const { return m_pContent; }
     LWindow* getShouChong() const { return m_pShouChong; }
+    // The task button's badge.
+    WRedPoint* getTaskHint() const { return m_pTaskHint; }
     LImage* getLightHW() const { return m_pLightHW; }
     LImage* getLightDownShop() const { return m_pLightDownShop; }
     LButton* getButton(const std::string& key) const;
@@ -203,6 +205,7 @@ private:
     WRoomList* m_pRoomList = nullptr;
     // 7
     LWindow* m_pShouChong = nullptr;
+    WRedPoint* m_pTaskHint = nullptr;
     LWindow* m_pShouChongBack = nullptr;
     LWindow* m_pShouChongPic = nullptr;
     // 8
