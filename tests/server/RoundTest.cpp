@@ -228,8 +228,9 @@ TEST_F(RoundTest, OneRoundInOrderThenTheNext) {
         }
     }
     EXPECT_GT(lines, 40);
-    ASSERT_GE(sentIds.size(), 4u);
-    EXPECT_EQ((std::vector<int>(sentIds.begin(), sentIds.begin() + 4)), (std::vector<int>{1, 3, 117, 6}));
+    // Greeting, the day's tasks, the login's answer, the character id, the rooms.
+    ASSERT_GE(sentIds.size(), 5u);
+    EXPECT_EQ((std::vector<int>(sentIds.begin(), sentIds.begin() + 5)), (std::vector<int>{1, 63, 3, 117, 6}));
 }
 
 TEST_F(RoundTest, TheRoundsGoldIsKeptInTheAccount) {

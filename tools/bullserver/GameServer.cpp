@@ -1,5 +1,7 @@
 #include "GameServer.h"
 
+#include "Tasks.h"
+
 #include "Campaign.h"
 
 #include <arpa/inet.h>
@@ -83,6 +85,7 @@ struct GameServer::Connection {
     std::unique_ptr<Table> table;
     std::unique_ptr<BlackJackTable> blackjack;
     std::unique_ptr<Campaign> campaign;  // made by the first campaign message
+    TaskBook tasks;
     bool dead = false;
 };
 
@@ -359,6 +362,7 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
         return;
     }
     if (handleSideGame(c, f)) return;
+    if (handleTask(c, f)) return;
     switch (f.id) {
     case msg::CSEnterRoom: {
         uint16_t room = r.u16();
@@ -481,6 +485,9 @@ void GameServer::onLogin(Connection& c, const wire::Frame& f) {
     levelFor(a->experience, user.level, user.nextLevel);
     user.wins = a->wins;
     user.losses = a->losses;
+    // The day's tasks come ahead of the login's answer.
+    c.tasks = TaskBook();
+    send(c, taskmsg::SCTaskList, c.tasks.listBody(), JsonFields().add("tasks", static_cast<int>(c.tasks.tasks().size())));
     wire::BodyWriter w;
     w.i32(login::Ok);
     writeUser(w, user);
@@ -631,6 +638,10 @@ void GameServer::leaveTable(Connection& c, bool tell) {
 void GameServer::roundOver(int32_t accountId, int32_t change, bool won, uint32_t experience) {
     Account* a = accounts_.find(accountId);
     if (!a) return;
+    if (won)
+        for (auto& conn : connections_)
+            if (conn->account == accountId && !conn->dead)
+                for (uint32_t id : conn->tasks.handWon()) sendTaskUpdate(*conn, id);
     int64_t gold = static_cast<int64_t>(a->gold) + change;
     a->gold = static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(gold, INT32_MAX)));
     a->experience += experience;
@@ -654,6 +665,36 @@ void GameServer::sendSideReplies(Connection& c, const std::vector<SideReply>& re
         fields.addBytes("body", reply.body.data(), std::min<size_t>(reply.body.size(), 16));
         send(c, reply.id, reply.body, fields);
     }
+}
+
+void GameServer::sendTaskUpdate(Connection& c, uint32_t id) {
+    std::vector<uint8_t> body = c.tasks.infoBody(id);
+    if (!body.empty()) send(c, taskmsg::SCTaskInfo, body, JsonFields().add("task", static_cast<long long>(id)));
+}
+
+bool GameServer::handleTask(Connection& c, const wire::Frame& f) {
+    if (f.id != taskmsg::CSTaskInfo && f.id != taskmsg::CSDelTask) return false;
+    wire::BodyReader r(f.body);
+    uint16_t id = r.u16();
+    logReceived(c, f, JsonFields().add("task", id));
+    if (!r.done()) {
+        logLine("connection %d: task message (%u) with a %zu-byte body that does not fit it; dropped", c.id, f.id,
+                f.body.size());
+        return true;
+    }
+    if (f.id == taskmsg::CSTaskInfo) {
+        if (c.tasks.accept(id)) sendTaskUpdate(c, id);
+        return true;
+    }
+    int32_t gold = 0;
+    if (!c.tasks.claim(id, &gold)) return true;
+    if (Account* a = accounts_.find(c.account)) {
+        a->gold = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(a->gold) + gold, INT32_MAX));
+        accounts_.save();
+    }
+    send(c, taskmsg::SCTaskPrize, c.tasks.prizeBody(id, gold), JsonFields().add("task", id).add("gold", gold));
+    sendTaskUpdate(c, id);
+    return true;
 }
 
 bool GameServer::handleSideGame(Connection& c, const wire::Frame& f) {

@@ -90,6 +90,9 @@ private:
     // The slot machine's and blackjack's messages; false when the id is none of theirs.
     bool handleSideGame(Connection& c, const wire::Frame& f);
     void sendSideReplies(Connection& c, const std::vector<SideReply>& replies);
+    // The task messages (Tasks.h); false when the id is none of theirs.
+    bool handleTask(Connection& c, const wire::Frame& f);
+    void sendTaskUpdate(Connection& c, uint32_t id);
 
     ServerOptions options_;
     ServerConfig config_;

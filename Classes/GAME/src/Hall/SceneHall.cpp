@@ -127,8 +127,14 @@ bool formatConversions(const std::string& format, std::string& letters) {
 
 SceneHall* SceneHall::create() { return createHeld<SceneHall>(); }
 
+namespace {
+SceneHall* g_hall = nullptr;
+}
+
+SceneHall* SceneHall::made() { return g_hall; }
+
 SceneHall* SceneHall::singleton() {
-    static SceneHall* hall = nullptr;
+    SceneHall*& hall = g_hall;
     if (!hall) hall = create();
     if (hall && !hall->isInitialized()) hall->initialize();
     return hall;
@@ -264,6 +270,12 @@ void SceneHall::initialize() {
     if (LButton* task = makeButton("btnTask", m_pBgDown, &SceneHall::onbtnTaskClick)) {
         m_pTaskHint = adopt(WRedPoint::create(), task, 10);
         if (m_pTaskHint) m_pTaskHint->setScalPosition(engine::Vec2(0.85f, 0.8f));
+        // Tasks listed before the hall was made.
+        CommonLayout* l = layout();
+        if (m_pTaskHint && l && l->m_pTask && l->m_pTask->m_nPendingBadge > 0) {
+            m_pTaskHint->show(l->m_pTask->m_nPendingBadge);
+            l->m_pTask->m_nPendingBadge = 0;
+        }
     }
     makeButton("btnActivity", m_pMenu, &SceneHall::onbtnActivityClick);
     makeButton("btnquickstarthall", m_pQuickStartTree, &SceneHall::onbtnQuickStartClick);

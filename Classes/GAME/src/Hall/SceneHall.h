@@ -54,6 +54,8 @@ public:
     static SceneHall* create();
     // The hall, made on first use; initialize() runs whenever it is not initialised.
     static SceneHall* singleton();
+    // The hall when it has been made, else null (nothing is made).
+    static SceneHall* made();
     ~SceneHall() override;
 
     void onEnter() override;

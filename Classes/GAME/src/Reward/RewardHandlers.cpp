@@ -28,8 +28,10 @@ WTask* taskWindow() {
     return layout ? layout->m_pTask : nullptr;
 }
 
+// The hall's task badge; null before the hall is made (a list then waits in the window's
+// pending count, which the hall shows when it is made).
 WRedPoint* taskBadge() {
-    SceneHall* hall = SceneHall::singleton();
+    SceneHall* hall = SceneHall::made();
     return hall ? hall->getTaskHint() : nullptr;
 }
 
@@ -51,6 +53,7 @@ int SCTaskListHandle::Execute(SCTaskList* packet, Player*) {
     for (const TASKINFO& t : window->m_vTaskList)
         if (t.flag == 0 || t.flag == 2) ++open;
     if (WRedPoint* badge = taskBadge()) badge->show(open);
+    else window->m_nPendingBadge = open;
     window->showList(nullptr);
     return 2;
 }

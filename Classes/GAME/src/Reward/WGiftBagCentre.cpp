@@ -213,16 +213,20 @@ void WGiftBagCentre::failed() {
 void WGiftBagCentre::httpResponse(engine::HttpClient*, engine::HttpResponse* response) {
     if (layout()) layout()->hideWaiting();
     const std::string tag = response && response->getRequest() ? response->getRequest()->getTag() : std::string();
+    // The quiet list request after login: nobody asked, so a failure is only logged.
+    const bool quiet = tag == "newquery" && m_nPostLogin == 1;
     if (tag == "newquery") m_nPostLogin = 0;
     if (!response || !response->isSucceeded() || response->getResponseCode() != 200) {
         engine::log("WGiftBagCentre: %s failed (%ld)", tag.c_str(), response ? response->getResponseCode() : 0L);
-        return failed();
+        if (!quiet) failed();
+        return;
     }
     const std::vector<char>& data = response->getResponseData();
     std::string body(data.begin(), data.end());
     if (body.empty() || looksLikePage(body)) {
         engine::log("WGiftBagCentre: %s answered no text of the service", tag.c_str());
-        return failed();
+        if (!quiet) failed();
+        return;
     }
     engine::log("领奖中心 = %s", body.c_str());
     if (tag == "newquery") {

@@ -63,7 +63,7 @@ public:
     int rememberedTab() const { return m_nRememberedTab; }
 
     std::vector<Packets::TASKINFO> m_vTaskList;
-    // Raised by no one here; the hall shows and clears it.
+    // A list's badge count that came before the hall was made; the hall shows and clears it.
     int m_nPendingBadge = 0;
 
 private:
