@@ -11,6 +11,11 @@
 #include "Reward/WLeaderboard.h"
 #include "Screenshot.h"
 #include "WReliefMsgBox.h"
+#include "Reward/WTask.h"
+#include "GameScene.h"
+#include "LUIManager.h"
+#include "UIConfig.h"
+#include <cstring>
 
 namespace reward_test {
 namespace {
@@ -96,6 +101,57 @@ TEST_P(RewardPixels, BothBoardsAndTheCentre) {
     layout()->m_pReliefMsgBox->m_btLeftToday = 0;
     if (const char* keep = std::getenv("REWARD_SHOTS")) {
         for (const char* n : {"leaderboard_total", "leaderboard_win", "centre"})
+            std::rename(dir_.file(std::string(n) + ".png").c_str(),
+                        (std::string(keep) + "/" + n + "_" + std::to_string(GetParam()) + ".png").c_str());
+    }
+}
+
+TEST_P(RewardPixels, TaskTabsAndThePopup) {
+    WTask* tasks = layout()->m_pTask;
+    if (!tasks->getParent()) scene()->getUIManager()->addControl(tasks);
+    engine::ValueMap* box = LControl::getSectionByKey(UIConfig::sharedDict(), "CommonBox");
+    tasks->LWindow::readFromPlist(box, "WTask");
+    tasks->clearTaskList();
+    auto task = [](uint32_t id, int tab, int state, uint32_t done, uint32_t goal) {
+        Packets::TASKINFO t;
+        std::memset(&t, 0, sizeof t);
+        t.taskId = id;
+        t.tab = static_cast<uint8_t>(tab);
+        t.flag = static_cast<uint8_t>(state);
+        t.data1 = done;
+        t.data2 = goal;
+        t.icon = 1;
+        std::snprintf(t.name, sizeof t.name, "任务%u", id);
+        std::snprintf(t.description, sizeof t.description, "%s", "赢三局牌");
+        std::snprintf(t.reward, sizeof t.reward, "%s", "5000金币");
+        return t;
+    };
+    tasks->m_vTaskList = {task(1, 0, 2, 3, 3), task(2, 0, 1, 1, 3), task(3, 0, 0, 0, 0), task(4, 1, 4, 0, 0)};
+    tasks->showList(nullptr);
+    tasks->setVisible(true);
+    frames(2);
+    support::PngImage tabs = shot("tasks");
+    EXPECT_TRUE(at(tabs, centreOf(tasks->tabs()[0]), kTabDown));
+    EXPECT_TRUE(at(tabs, centreOf(tasks->tabs()[1]), kTabUp));
+    TASKREWARD reward;
+    reward.count = 3;
+    for (int k = 0; k < 3; ++k) {
+        reward.names[k] = "金币";
+        reward.counts[k] = 1000 * (k + 1);
+    }
+    tasks->showTaskReward(reward);
+    frames(2);
+    support::PngImage popup = shot("task_reward");
+    // The popup covers the tabs.
+    EXPECT_FALSE(at(popup, centreOf(tasks->getRewardBack()), kTabDown));
+    EXPECT_EQ(tasks->rewardItems().size(), 3u);
+    tasks->getRewardPopup()->setVisible(false);
+    tasks->setVisible(false);
+    tasks->clearTaskList();
+    tasks->showList(nullptr);
+    if (tasks->getParent()) tasks->getParent()->removeChild(tasks, false);
+    if (const char* keep = std::getenv("REWARD_SHOTS")) {
+        for (const char* n : {"tasks", "task_reward"})
             std::rename(dir_.file(std::string(n) + ".png").c_str(),
                         (std::string(keep) + "/" + n + "_" + std::to_string(GetParam()) + ".png").c_str());
     }
