@@ -114,6 +114,19 @@ def main():
     colours = [(220, 70, 60), (60, 150, 220), (70, 180, 90), (200, 80, 200), (230, 150, 40), (140, 110, 90)]
     for n, c in enumerate(colours):
         png(os.path.join(centre, "bag%d.png" % n), 64, 64, bag(c))
+    niuqi = os.path.join(root, "pic", "iphone", "common", "wNiuqiBox")
+    def box(colour, w, h):
+        def px(x, y):
+            if x < 4 or x > w - 4 or y < 4 or y > h - 4:
+                return (0, 0, 0, 0)
+            if abs(y - h * 0.4) < 6 or abs(x - w / 2) < 6:
+                return (250, 200, 40, 255)
+            return colour + (255,)
+        return px
+    png(os.path.join(niuqi, "box.png"), 120, 140, box((150, 60, 40), 120, 140))
+    png(os.path.join(niuqi, "openBox.png"), 140, 160, box((250, 230, 160), 140, 160))
+    png(os.path.join(niuqi, "bar.png"), 300, 30, bar((250, 180, 40), (220, 120, 20), 300, 30))
+    png(os.path.join(niuqi, "barBack.png"), 310, 40, bar((60, 40, 30), (40, 25, 20), 310, 40))
     png(os.path.join(centre, "row.png"), 720, 78, bar((90, 60, 40), (60, 40, 30), 720, 78))
     png(os.path.join(centre, "row1.png"), 720, 78, bar((70, 70, 90), (45, 45, 65), 720, 78))
 

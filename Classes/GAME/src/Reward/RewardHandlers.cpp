@@ -1,12 +1,15 @@
 // Handlers of the server messages that drive rewards and events.
 #include "RewardHandlers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "CommonLayout.h"
 #include "Hall/SceneHall.h"
 #include "Packets/AllPackets.h"
+#include "NetManager.h"
+#include "Reward/WNiuqiBox.h"
 #include "Reward/WTask.h"
 #include "WRedPoint.h"
 #include "engine/Log.h"
@@ -15,9 +18,6 @@ namespace Packets {
 
 PACKETS_PENDING_HANDLER(SCBBoxHandle,         SCBBox)
 PACKETS_PENDING_HANDLER(SCBuyFlowerHandle,    SCBuyFlower)
-PACKETS_PENDING_HANDLER(SCNiuqiHandle,        SCNiuqi)
-PACKETS_PENDING_HANDLER(SCNiuqiPrizeHandle,   SCNiuqiPrize)
-PACKETS_PENDING_HANDLER(SCNiuqiPrizeIDHandle, SCNiuqiPrizeID)
 
 // ---- tasks ---------------------------------------------------------------------------------
 
@@ -114,6 +114,65 @@ int SCTaskPrizeHandle::Execute(SCTaskPrize* packet, Player*) {
         reward.counts[k] = packet->counts[k];
     }
     window->showTaskReward(reward);
+    return 2;
+}
+
+// ---- bull luck -----------------------------------------------------------------------------
+
+namespace {
+
+WNiuqiBox* niuqiBox() {
+    CommonLayout* layout = CommonLayout::singleton();
+    return layout ? layout->m_pNiuqiBox : nullptr;
+}
+
+} // namespace
+
+int SCNiuqiHandle::Execute(SCNiuqi* packet, Player*) {
+    engine::log("SCNiuqiHandle-牛气-%d", packet->value);
+    if (WNiuqiBox* box = niuqiBox()) {
+        // The points follow the bar: a full bar offers no more bull luck.
+        box->m_nPoints = std::min<int>(packet->value, box->m_nMax);
+        box->changeNiuqiBar(packet->value, 0);
+    }
+    if (packet->value == 99)
+        if (CommonLayout* layout = CommonLayout::singleton())
+            layout->showMsgHint("亲！牌局胜利后，记得选择要牛气哦，当下面的牛气条满了，就有几率获得礼券！", 4, 3, false);
+    NetManager::BlockProcess(1000);
+    return 2;
+}
+
+int SCNiuqiPrizeHandle::Execute(SCNiuqiPrize* packet, Player*) {
+    engine::log("SCNiuqiPrizeHandle-牛气奖励列表-");
+    WNiuqiBox* box = niuqiBox();
+    if (!box) return 2;
+    // The table holds 8 rooms of 15 entries: a list outside it is dropped.
+    if (packet->room >= WNiuqiBox::kRooms) {
+        engine::log("SCNiuqiPrize: room %d has no list here; dropped", packet->room);
+        return 2;
+    }
+    int n = std::min<int>(packet->count, WNiuqiBox::kEntries);
+    for (int i = 0; i < n; ++i) {
+        NIUQIREWARD r;
+        r.room = packet->room;
+        r.index = static_cast<uint8_t>(i);
+        r.name = std::string(packet->names[i], strnlen(packet->names[i], sizeof packet->names[i]));
+        r.count = packet->amounts[i];
+        r.kind = niuqiKindOf(r.name);
+        box->setReward(r);
+    }
+    box->CreateRewardList(packet->room, n);
+    return 2;
+}
+
+int SCNiuqiPrizeIDHandle::Execute(SCNiuqiPrizeID* packet, Player*) {
+    engine::log("SCNiuqiPrizeIDHandle-牛气-%d", packet->index);
+    if (WNiuqiBox* box = niuqiBox()) {
+        box->m_nPoints = 0;
+        box->changeNiuqiBar(0, 0);
+        box->showOpenBoxResult(packet->index);
+    }
+    NetManager::BlockProcess(0);
     return 2;
 }
 
