@@ -6,6 +6,8 @@
 #include <set>
 
 #include "CommonLayout.h"
+#include "Hall/SceneHall.h"
+#include "Hall/WRoomList.h"
 #include "GameScene.h"
 #include "LButton.h"
 #include "LCheckBox.h"
@@ -26,6 +28,12 @@ namespace {
 class Niuqi : public RewardTest {
 protected:
     Niuqi() {
+        // The bar takes the room scene's room at each change.
+        if (SceneHall* hall = SceneHall::made())
+            if (WRoomList* rooms = hall->getRoomList()) {
+                savedRoom_ = rooms->m_nRoomId;
+                rooms->m_nRoomId = 1;
+            }
         box()->initializeData();
         box()->setCurrentRoom(1);
         box()->getChoosePanel()->setVisible(false);
@@ -44,14 +52,16 @@ protected:
         box()->m_nPoints = 0;
         layout()->m_pMsgHint->setVisible(false);
         if (box()->getParent()) box()->getParent()->removeChild(box(), false);
+        if (SceneHall* hall = SceneHall::made())
+            if (WRoomList* rooms = hall->getRoomList()) rooms->m_nRoomId = savedRoom_;
     }
+    int savedRoom_ = -1;
     WNiuqiBox* box() const { return layout()->m_pNiuqiBox; }
     void bar(int value) {
         Packets::SCNiuqi m;
         m.value = static_cast<uint8_t>(value);
         EXPECT_EQ(Packets::SCNiuqiHandle::Execute(&m, nullptr), 2);
-        // The room id of the room scene is copied at each change: keep the test's room.
-        box()->setCurrentRoom(1);
+        if (!SceneHall::made()) box()->setCurrentRoom(1);
     }
     void prizes(int room, const std::vector<std::string>& names) {
         Packets::SCNiuqiPrize m;
@@ -185,6 +195,7 @@ TEST_F(Niuqi, ThePrizeShowsOnTheChosenBoxThenTheOthers) {
     box()->onCKBoxClick(box()->getBox(2), engine::Vec2());
     prizeId(3);
     EXPECT_EQ(box()->m_nPoints, 0);
+    ASSERT_EQ(box()->revealOrder().size(), 5u);
     EXPECT_EQ(box()->revealOrder().back(), 3);
     EXPECT_EQ(counts()[2], "x400");
     EXPECT_EQ(std::string(box()->getHint()->getCaption()), "恭喜您获得: 喇叭 x400");

@@ -128,6 +128,7 @@ TEST_P(RewardPixels, TaskTabsAndThePopup) {
     };
     tasks->m_vTaskList = {task(1, 0, 2, 3, 3), task(2, 0, 1, 1, 3), task(3, 0, 0, 0, 0), task(4, 1, 4, 0, 0)};
     tasks->showList(nullptr);
+    tasks->onCbTabClick(tasks->tabs()[0], engine::Vec2());
     tasks->setVisible(true);
     frames(2);
     support::PngImage tabs = shot("tasks");
