@@ -228,9 +228,13 @@ TEST_F(RoundTest, OneRoundInOrderThenTheNext) {
         }
     }
     EXPECT_GT(lines, 40);
-    // Greeting, the day's tasks, the login's answer, the character id, the rooms.
-    ASSERT_GE(sentIds.size(), 5u);
-    EXPECT_EQ((std::vector<int>(sentIds.begin(), sentIds.begin() + 5)), (std::vector<int>{1, 63, 3, 117, 6}));
+    // Greeting, the day's tasks, the login's answer, the character id, the rooms (the rooms'
+    // bull-luck lists among them left aside).
+    std::vector<int> ids;
+    for (int id : sentIds)
+        if (id != 386) ids.push_back(id);
+    ASSERT_GE(ids.size(), 5u);
+    EXPECT_EQ((std::vector<int>(ids.begin(), ids.begin() + 5)), (std::vector<int>{1, 63, 3, 117, 6}));
 }
 
 TEST_F(RoundTest, TheRoundsGoldIsKeptInTheAccount) {

@@ -1,5 +1,6 @@
 #include "GameServer.h"
 
+#include "Niuqi.h"
 #include "Tasks.h"
 
 #include "Campaign.h"
@@ -86,6 +87,7 @@ struct GameServer::Connection {
     std::unique_ptr<BlackJackTable> blackjack;
     std::unique_ptr<Campaign> campaign;  // made by the first campaign message
     TaskBook tasks;
+    NiuqiBar niuqi;
     bool dead = false;
 };
 
@@ -363,6 +365,24 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
     }
     if (handleSideGame(c, f)) return;
     if (handleTask(c, f)) return;
+    if (f.id == niuqimsg::CSNiuqi) {
+        uint8_t kind = r.u8();
+        if (!exact(JsonFields().add("kind", kind))) return;
+        if (kind == 0) {
+            int v = c.niuqi.take();
+            send(c, niuqimsg::SCNiuqi, {static_cast<uint8_t>(v)}, JsonFields().add("value", v));
+        } else if (kind == 2) {
+            int prize = c.niuqi.open(rng_);
+            if (prize < 0) return;
+            const NiuqiPrize& p = NiuqiBar::prizes()[prize];
+            if (Account* a = accounts_.find(c.account); a && std::string(p.name) == "金币") {
+                a->gold = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(a->gold) + p.count, INT32_MAX));
+                accounts_.save();
+            }
+            send(c, niuqimsg::SCNiuqiPrizeID, {static_cast<uint8_t>(prize)}, JsonFields().add("prize", prize));
+        }
+        return;
+    }
     switch (f.id) {
     case msg::CSEnterRoom: {
         uint16_t room = r.u16();
@@ -488,6 +508,11 @@ void GameServer::onLogin(Connection& c, const wire::Frame& f) {
     // The day's tasks come ahead of the login's answer.
     c.tasks = TaskBook();
     send(c, taskmsg::SCTaskList, c.tasks.listBody(), JsonFields().add("tasks", static_cast<int>(c.tasks.tasks().size())));
+    // The bull-luck prizes of the five-seat rooms, by room number.
+    c.niuqi = NiuqiBar();
+    for (uint8_t room = 0; room < 8 && room < rooms().size(); ++room)
+        if (rooms()[room].section == 0)
+            send(c, niuqimsg::SCNiuqiPrize, NiuqiBar::listBody(room), JsonFields().add("room", room));
     wire::BodyWriter w;
     w.i32(login::Ok);
     writeUser(w, user);
