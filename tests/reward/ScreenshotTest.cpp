@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CommonLayout.h"
+#include "LButton.h"
 #include "LCheckBox.h"
 #include "LImage.h"
 #include "LListItem.h"
@@ -11,7 +12,9 @@
 #include "Reward/WLeaderboard.h"
 #include "Screenshot.h"
 #include "WReliefMsgBox.h"
+#include "Reward/WNiuqiBox.h"
 #include "Reward/WTask.h"
+#include "engine/ProgressTimer.h"
 #include "GameScene.h"
 #include "LUIManager.h"
 #include "UIConfig.h"
@@ -153,6 +156,55 @@ TEST_P(RewardPixels, TaskTabsAndThePopup) {
     if (tasks->getParent()) tasks->getParent()->removeChild(tasks, false);
     if (const char* keep = std::getenv("REWARD_SHOTS")) {
         for (const char* n : {"tasks", "task_reward"})
+            std::rename(dir_.file(std::string(n) + ".png").c_str(),
+                        (std::string(keep) + "/" + n + "_" + std::to_string(GetParam()) + ".png").c_str());
+    }
+}
+
+TEST_P(RewardPixels, BullLuckBarListAndBoxes) {
+    WNiuqiBox* niuqi = layout()->m_pNiuqiBox;
+    if (!niuqi->getParent()) scene()->getUIManager()->addControl(niuqi);
+    engine::ValueMap* box = LControl::getSectionByKey(UIConfig::sharedDict(), "CommonBox");
+    niuqi->LWindow::readFromPlist(box, "WNiuqiBox");
+    niuqi->initializeData();
+    const char* names[] = {"金币", "钻石", "礼券", "喇叭", "金币"};
+    for (int i = 0; i < 5; ++i) {
+        NIUQIREWARD r;
+        r.room = 0;
+        r.index = static_cast<uint8_t>(i);
+        r.name = names[i];
+        r.count = 1000 * (i + 1);
+        r.kind = niuqiKindOf(r.name);
+        niuqi->setReward(r);
+    }
+    niuqi->CreateRewardList(0, 5);
+    niuqi->setCurrentRoom(0);
+    niuqi->progressBarAct(0.01f, 60, 0);
+    frames(5);
+    support::PngImage bar = shot("niuqi_bar");
+    // Filled on the left, empty on the right.
+    engine::Vec2 b = niuqi->getBar()->getWorldPosition();
+    EXPECT_TRUE(at(bar, engine::Vec2(b.x + 40, b.y + 20), engine::Color4B(222, 142, 30, 255)));
+    EXPECT_FALSE(at(bar, engine::Vec2(b.x + 280, b.y + 20), engine::Color4B(222, 142, 30, 255)));
+    niuqi->onBtnClick(niuqi->getBar(), engine::Vec2());
+    frames(2);
+    support::PngImage list = shot("niuqi_list");
+    EXPECT_TRUE(niuqi->getRewardPanel()->isVisible());
+    niuqi->getRewardPanel()->setVisible(false);
+    niuqi->progressBarAct(0.01f, 100, 0);
+    frames(5);
+    niuqi->onBtnClick(niuqi->getBar(), engine::Vec2());
+    frames(2);
+    support::PngImage boxes = shot("niuqi_boxes");
+    EXPECT_TRUE(niuqi->getChoosePanel()->isVisible());
+    EXPECT_TRUE(at(boxes, centreOf(niuqi->getBox(0)) + engine::Vec2(-40, -40), engine::Color4B(118, 47, 31, 255)));  // dimmed face up
+    niuqi->getChoosePanel()->stopAllActions();
+    niuqi->getChoosePanel()->setVisible(false);
+    niuqi->getProgress()->setPercentage(0);
+    niuqi->initializeData();
+    if (niuqi->getParent()) niuqi->getParent()->removeChild(niuqi, false);
+    if (const char* keep = std::getenv("REWARD_SHOTS")) {
+        for (const char* n : {"niuqi_bar", "niuqi_list", "niuqi_boxes"})
             std::rename(dir_.file(std::string(n) + ".png").c_str(),
                         (std::string(keep) + "/" + n + "_" + std::to_string(GetParam()) + ".png").c_str());
     }
