@@ -53,7 +53,7 @@ void route(RewardTest* t, httplib::Server& s, const std::string& path, std::mute
 } // namespace
 
 RewardTest::RewardTest(int height, bool pixels) : ShopTest(height, pixels) {
-    for (const char* path : {"/rank/query", "/rank/pick", "/giftbag/query", "/giftbag/pick"})
+    for (const char* path : {"/rank/query", "/rank/pick", "/giftbag/query", "/giftbag/pick", "/activity/feed"})
         route(this, rewardWeb_.server(), path, mutex_, answers_, queries_);
     rewardWeb_.start();
     pointAddresses();
