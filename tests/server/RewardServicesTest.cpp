@@ -76,4 +76,12 @@ TEST_F(RewardServicesTest, GiftBagsAreSignedAndPickedOnce) {
     EXPECT_EQ(get("/giftbag/query?op=2&chrid=10001&gid=53&plat=2&rnd=" + kRnd + "&auth=bad"), "0|签名错误");
 }
 
+TEST_F(RewardServicesTest, TheActivityFeedReadsAsTwoActivities) {
+    ASSERT_TRUE(server.ok()) << server.error();
+    std::string feed = get("/activity/feed?channel=x&game=53&carrier=3");
+    EXPECT_NE(feed.find("<acts>"), std::string::npos);
+    EXPECT_EQ(feed, bullserver::RewardServices::activityFeed());
+    EXPECT_NE(get("/activity/login?chrid=1&token=t&page=/activity/page/1").find("活动中心"), std::string::npos);
+}
+
 } // namespace

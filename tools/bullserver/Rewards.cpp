@@ -106,7 +106,25 @@ std::string RewardServices::pickBag(const std::string& chrid, const std::string&
     return "1|0-2000-金币#0-1-喇叭";
 }
 
+std::string RewardServices::activityFeed() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<acts>"
+           "<act><id>1</id><title>每日登录有礼</title><tdate>每天</tdate><desc>每天登录领取金币</desc><op>0</op>"
+           "<pic></pic><status>1</status><url>/activity/page/1</url><isbest>1</isbest></act>"
+           "<act><id>2</id><title>开服庆典</title><tdate>已结束</tdate><desc>感谢参与</desc><op>0</op>"
+           "<pic></pic><status>0</status><url>/activity/page/2</url><isbest>0</isbest></act>"
+           "</acts>\n";
+}
+
 void RewardServices::addRoutes(httplib::Server& s, FrameLog& log) {
+    s.Get("/activity/feed", [&log](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(activityFeed(), "text/xml; charset=utf-8");
+        log.http(req.path, 200, JsonFields().add("carrier", req.get_param_value("carrier")));
+    });
+    // The page a signed-in player lands on; the token stays out of the log.
+    s.Get("/activity/login", [&log](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("<html><body><h1>活动中心</h1></body></html>", "text/html; charset=utf-8");
+        log.http(req.path, 200, JsonFields().add("chrid", req.get_param_value("chrid")));
+    });
     s.Get("/rank/query", [this, &log](const httplib::Request& req, httplib::Response& res) {
         std::string op = param(req, "op");
         int chrid = std::atoi(param(req, "chrid").c_str());

@@ -1,7 +1,7 @@
 #pragma once
 // The reward web services of the local server: the leaderboards ("/rank/query" for the boards
 // and own rows, "/rank/pick" for the weekly and win prizes) and the gift-bag service
-// ("/giftbag/query", "/giftbag/pick"). Signed requests are checked against the configured
+// ("/giftbag/query", "/giftbag/pick"), and the activity feed and its page. Signed requests are checked against the configured
 // salt; a prize or bag is handed out once per character for the run. Logs name the board, bag
 // and outcome, never the signature.
 #include <map>
@@ -34,6 +34,9 @@ public:
                         const std::string& auth);
     std::string pickBag(const std::string& chrid, const std::string& gid, const std::string& plat, const std::string& bagid,
                         const std::string& rnd, const std::string& auth);
+
+    // The activity feed ("/activity/feed"): one open and one finished activity.
+    static std::string activityFeed();
 
     void addRoutes(httplib::Server& server, FrameLog& log);
 
