@@ -570,16 +570,16 @@ void CommonLayout::requestBoard(const char* kind) {
 void CommonLayout::queryLeaderboard() {
     if (!hasLeaderboard || !m_pLeaderboard) return;
     WLeaderboard* board = m_pLeaderboard;
-    board->m_bShowOnArrival = false;
-    board->m_nExpected = 0;
-    board->m_bDataGood = true;
-    if (board->m_bGoldBoards) {
-        board->m_nExpected += 4;
+    board->showWhenDone = false;
+    board->expectedReplies = 0;
+    board->dataOk = true;
+    if (board->tdgoldOn) {
+        board->expectedReplies += 4;
         requestBoard("tdgold");
         requestBoard("wkgold");
     }
-    if (board->m_bWinBoard) {
-        board->m_nExpected += 2;
+    if (board->wingoldOn) {
+        board->expectedReplies += 2;
         requestBoard("wingold");
     }
 }
@@ -589,21 +589,21 @@ void CommonLayout::showLeaderboard() {
     WLeaderboard* board = m_pLeaderboard;
     board->setVisible(true);
     board->beforeShow();
-    if (!board->m_bAnswerArrived && board->m_bDataGood) {
-        board->m_bShowOnArrival = true;
+    if (!board->replyArrived && board->dataOk) {
+        board->showWhenDone = true;
         return;
     }
-    if (!board->m_bGoldBoards) return;
-    if (board->m_bDataGood) {
+    if (!board->tdgoldOn) return;
+    if (board->dataOk) {
         board->show();
         return;
     }
-    board->m_bShowOnArrival = true;
-    board->m_bDataGood = true;
-    board->m_nExpected = board->m_bWinBoard ? 6 : 4;
+    board->showWhenDone = true;
+    board->dataOk = true;
+    board->expectedReplies = board->wingoldOn ? 6 : 4;
     requestBoard("tdgold");
     requestBoard("wkgold");
-    if (board->m_bWinBoard) requestBoard("wingold");
+    if (board->wingoldOn) requestBoard("wingold");
 }
 
 // ---- small games and tutorial -------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include "Packets/PacketCatalogue.h"
 #include "Player.h"
 #include "PlayerManager.h"
+#include "Reward/WGiftBagCentre.h"
 #include "Reward/WLeaderboard.h"
 #include "Reward/WLoginGift.h"
 #include "Reward/WTreasureBox.h"
@@ -82,6 +83,10 @@ protected:
         savedVerType_ = config->verType;
         savedGuidelines_ = config->showGuidelines;
         WRegister::s_bAutoQuickStart = false;
+        // The reward services after login are refused at sending: they never answer.
+        engine::ValueMap* box = LControl::getSectionByKey(UIConfig::sharedDict(), "CommonBox");
+        (*LControl::getSectionByKey(box, "wGiftBagCentre"))["queryaddr"] = engine::Value("ftp://127.0.0.1/none");
+        (*LControl::getSectionByKey(box, "wLeaderboard"))["queryAddr"] = engine::Value("ftp://127.0.0.1/none");
     }
     ~HallTest() override {
         UIConfig* config = UIConfig::singeton();
@@ -89,6 +94,9 @@ protected:
         config->showGuidelines = savedGuidelines_;
         config->launchGameCenter = false;
         WRegister::s_bAutoQuickStart = false;
+        CommonLayout* l = CommonLayout::singleton();
+        if (l->m_pGiftBagCentre) l->m_pGiftBagCentre->setVisible(false);
+        if (l->m_pLeaderboard) l->m_pLeaderboard->setVisible(false);
         engine::Director::getInstance()->restart();
         if (SceneManager::scene() != scene_) SceneManager::changeScene(scene_);
         frame(1);
@@ -183,6 +191,7 @@ TEST_F(HallTest, EachGiftPressSendsOneReliefQuery) {
         EXPECT_FALSE(sent(Id::CSRelief, body, 100));
         LWindow* centre = reinterpret_cast<LWindow*>(CommonLayout::singleton()->m_pGiftBagCentre);
         ASSERT_NE(centre, nullptr);
+        // The reward centre opens even while its quiet query is under way.
         EXPECT_TRUE(centre->isVisible());
         // The centre is the next thing back closes.
         back();
@@ -303,6 +312,23 @@ INSTANTIATE_TEST_SUITE_P(
                       return treasure();
                   },
                   [](SceneHall* h) { return std::vector<engine::Node*>{h->getShouChong()}; }},
+        ChainCase{"RewardCentreBeforeOfferAndLeaderboard",
+                  [](SceneHall* h) {
+                      h->getShouChong()->setVisible(true);
+                      CommonLayout::singleton()->m_pLeaderboard->setVisible(true);
+                      CommonLayout::singleton()->m_pGiftBagCentre->setVisible(true);
+                      return static_cast<engine::Node*>(CommonLayout::singleton()->m_pGiftBagCentre);
+                  },
+                  [](SceneHall* h) {
+                      return std::vector<engine::Node*>{h->getShouChong(), CommonLayout::singleton()->m_pLeaderboard};
+                  }},
+        ChainCase{"LeaderboardBeforeBindPanel",
+                  [](SceneHall* h) {
+                      h->onBtnBindClick(h->getButton("btnGift"), engine::Vec2());
+                      CommonLayout::singleton()->m_pLeaderboard->setVisible(true);
+                      return static_cast<engine::Node*>(CommonLayout::singleton()->m_pLeaderboard);
+                  },
+                  [](SceneHall* h) { return std::vector<engine::Node*>{h->getBindPanel()}; }},
         ChainCase{"MerchantBeforeOffer",
                   [](SceneHall* h) {
                       h->getShouChong()->setVisible(true);
@@ -847,16 +873,16 @@ TEST_F(HallTest, TheLeaderboardWaitEndsOnTheFirstFrameAfterTenSeconds) {
     ASSERT_NE(l->m_pLeaderboard, nullptr);
     frame(1);
     hall_->onbtnLeaderboardClick(hall_->getButton("btnLeaderboard"), engine::Vec2());
-    EXPECT_TRUE(l->m_pLeaderboard->m_bWaiting);
+    EXPECT_TRUE(l->m_pLeaderboard->opened);
     // A board request that never answers.
     l->showWaiting("", true);
     frame(5000);
     frame(5000);  // exactly 10000 ms: not yet
     EXPECT_TRUE(l->isWaiting());
-    EXPECT_TRUE(l->m_pLeaderboard->m_bWaiting);
+    EXPECT_TRUE(l->m_pLeaderboard->opened);
     frame(1);
     EXPECT_FALSE(l->isWaiting());
-    EXPECT_FALSE(l->m_pLeaderboard->m_bWaiting);
+    EXPECT_FALSE(l->m_pLeaderboard->opened);
     // Without the mark a later indicator stays.
     l->showWaiting("", true);
     frame(20000);

@@ -3,11 +3,13 @@
 // messages have handlers of their own now; the login tests follow them.)
 #include "PacketTestUtil.h"
 
+#include "CommonLayout.h"
 #include "Hall/SceneRoom.h"
 #include "LoopbackServer.h"
 #include "NetManager.h"
 #include "Packets/AllPackets.h"
 #include "Packets/PacketHandler.h"
+#include "Reward/WTask.h"
 
 #include <gtest/gtest.h>
 
@@ -55,9 +57,6 @@ TEST(EndToEnd, MessagesReachHandlersInOrder) {
             s.data = {uint8_t(m->charityPoints), uint8_t(m->starPoints)};
             break;
         }
-        case Id::SCDelTask:
-            s.number = static_cast<SCDelTask*>(p)->taskId;
-            break;
         default:
             break;
         }
@@ -71,6 +70,12 @@ TEST(EndToEnd, MessagesReachHandlersInOrder) {
     ASSERT_TRUE(server.waitForClient());
     ASSERT_TRUE(pumpUntil([net] { return net->getConnectState() == 3; }));
 
+    // The task removal has its own handler: it takes the task out of the task window.
+    WTask* tasks = CommonLayout::singleton()->m_pTask;
+    ASSERT_NE(tasks, nullptr);
+    TASKINFO held{};
+    held.taskId = 777;
+    tasks->m_vTaskList.assign(1, held);
     server.sendFrame(Id::SCBuyFlower, cat({str(gbk("张三")), le32(1001), le32(3), le32(2), le32(0)}), 0x11);
     server.sendFrame(Id::SCDelTask, le16(777), 0x22);
     server.sendFrame(Id::SCBuyFlower, cat({str(gbk("北京")), le32(1002), le32(5), le32(1), le32(0)}), 0x33);
@@ -78,24 +83,24 @@ TEST(EndToEnd, MessagesReachHandlersInOrder) {
     // The room entry arrives in two reads: the header and a part of the body, then the rest.
     server.sendBytes(room.data(), 8);
     ASSERT_TRUE(server.waitSent());
-    ASSERT_TRUE(pumpUntil([&seen] { return seen.size() >= 3; }));
+    ASSERT_TRUE(pumpUntil([&seen] { return seen.size() >= 2; }));
+    // In order: the removal ran before the second emotion.
+    EXPECT_TRUE(tasks->m_vTaskList.empty());
     pumpUntil([] { return false; }, 50);
-    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen.size(), 2u);
     server.sendBytes(room.data() + 8, room.size() - 8);
     // The room entry's handler fills the room scene.
     SceneRoom* scene = SceneRoom::singleton();
     ASSERT_TRUE(pumpUntil([scene] { return scene->m_wRoomFlags == 4; }));
 
-    ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].id, Id::SCBuyFlower);
     EXPECT_EQ(seen[0].text, "张三");
     EXPECT_EQ(seen[0].number, 1001);
     EXPECT_EQ(seen[0].data, (std::vector<uint8_t>{3, 2}));
-    EXPECT_EQ(seen[1].id, Id::SCDelTask);
-    EXPECT_EQ(seen[1].number, 777);
-    EXPECT_EQ(seen[2].id, Id::SCBuyFlower);
-    EXPECT_EQ(seen[2].text, "北京");
-    EXPECT_EQ(seen[2].number, 1002);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].id, Id::SCBuyFlower);
+    EXPECT_EQ(seen[1].text, "北京");
+    EXPECT_EQ(seen[1].number, 1002);
     EXPECT_EQ(scene->m_vTableStates, (std::vector<uint8_t>{1, 0, 1}));
     EXPECT_EQ(net->getConnectState(), 3);
 

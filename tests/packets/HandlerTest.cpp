@@ -50,14 +50,14 @@ TEST(Handlers, StandInLogsItsIdOnce) {
     registerCatalogue();
     support::LogCapture log;
     int seen = 0;
-    Packets::setPendingHandlerObserver([&seen](Packet* p) { seen += p->GetPacketID() == 387; });
-    Packets::SCNiuqiPrizeID message;
+    Packets::setPendingHandlerObserver([&seen](Packet* p) { seen += p->GetPacketID() == 363; });
+    Packets::SCBuyFlower message;
     EXPECT_EQ(message.Execute(nullptr), 2);
-    size_t afterFirst = log.countContaining("Packet 387:");
+    size_t afterFirst = log.countContaining("Packet 363:");
     EXPECT_LE(afterFirst, 1u);
     EXPECT_EQ(message.Execute(nullptr), 2);
     EXPECT_EQ(message.Execute(nullptr), 2);
     Packets::setPendingHandlerObserver(nullptr);
-    EXPECT_EQ(log.countContaining("Packet 387:"), afterFirst);
+    EXPECT_EQ(log.countContaining("Packet 363:"), afterFirst);
     EXPECT_EQ(seen, 3);
 }

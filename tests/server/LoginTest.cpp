@@ -123,7 +123,10 @@ TEST_F(LoginTest, ARedirectedLoginIsALogin) {
     std::vector<uint8_t> body = loginBody("moved", digestOf("pw"), 0x35000007);
     for (uint8_t b : {0x01, 0x00, 0xFE, 0xFF, 0x03}) body.push_back(b);  // the three redirect values
     client.send(215, body);
-    ASSERT_TRUE(client.next(answer));
+    // The day's task list comes ahead of the answer.
+    std::vector<wire::Frame> frames;
+    ASSERT_TRUE(client.until(3, frames));
+    answer = frames.back();
     EXPECT_EQ(answer.id, 3);
     EXPECT_EQ(wire::BodyReader(answer.body).i32(), 0);
 }

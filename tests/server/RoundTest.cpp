@@ -230,10 +230,14 @@ TEST_F(RoundTest, OneRoundInOrderThenTheNext) {
         }
     }
     EXPECT_GT(lines, 40);
-    ASSERT_GE(sentIds.size(), 8u);
-    // The star list and club (359, 358), the bag (55) and the tournaments (194) come between the
-    // character id and the rooms.
-    EXPECT_EQ((std::vector<int>(sentIds.begin(), sentIds.begin() + 8)), (std::vector<int>{1, 3, 117, 359, 358, 55, 194, 6}));
+    // Greeting, the day's tasks, the login's answer, the character id, the star list and club
+    // (359, 358), the bag (55), the tournaments (194), the rooms (the rooms' bull-luck lists
+    // among them left aside).
+    std::vector<int> ids;
+    for (int id : sentIds)
+        if (id != 386) ids.push_back(id);
+    ASSERT_GE(ids.size(), 9u);
+    EXPECT_EQ((std::vector<int>(ids.begin(), ids.begin() + 9)), (std::vector<int>{1, 63, 3, 117, 359, 358, 55, 194, 6}));
 }
 
 TEST_F(RoundTest, TheRoundsGoldIsKeptInTheAccount) {

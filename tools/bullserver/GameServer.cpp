@@ -1,5 +1,8 @@
 #include "GameServer.h"
 
+#include "Niuqi.h"
+#include "Tasks.h"
+
 #include "Campaign.h"
 #include "StarClubs.h"
 
@@ -88,6 +91,8 @@ struct GameServer::Connection {
     std::unique_ptr<HundredTable> hundred;  // at a hundred-player table instead
     std::unique_ptr<BlackJackTable> blackjack;
     std::unique_ptr<Campaign> campaign;  // made by the first campaign message
+    TaskBook tasks;
+    NiuqiBar niuqi;
     bool dead = false;
 };
 
@@ -395,6 +400,25 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
         }
     }
     if (handleTournament(c, f)) return;
+    if (handleTask(c, f)) return;
+    if (f.id == niuqimsg::CSNiuqi) {
+        uint8_t kind = r.u8();
+        if (!exact(JsonFields().add("kind", kind))) return;
+        if (kind == 0) {
+            int v = c.niuqi.take();
+            send(c, niuqimsg::SCNiuqi, {static_cast<uint8_t>(v)}, JsonFields().add("value", v));
+        } else if (kind == 2) {
+            int prize = c.niuqi.open(rng_);
+            if (prize < 0) return;
+            const NiuqiPrize& p = NiuqiBar::prizes()[prize];
+            if (Account* a = accounts_.find(c.account); a && std::string(p.name) == "金币") {
+                a->gold = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(a->gold) + p.count, INT32_MAX));
+                accounts_.save();
+            }
+            send(c, niuqimsg::SCNiuqiPrizeID, {static_cast<uint8_t>(prize)}, JsonFields().add("prize", prize));
+        }
+        return;
+    }
     switch (f.id) {
     case msg::CSEnterRoom: {
         uint16_t room = r.u16();
@@ -520,6 +544,14 @@ void GameServer::onLogin(Connection& c, const wire::Frame& f) {
     levelFor(a->experience, user.level, user.nextLevel);
     user.wins = a->wins;
     user.losses = a->losses;
+    // The day's tasks come ahead of the login's answer.
+    c.tasks = TaskBook();
+    send(c, taskmsg::SCTaskList, c.tasks.listBody(), JsonFields().add("tasks", static_cast<int>(c.tasks.tasks().size())));
+    // The bull-luck prizes of the five-seat rooms, by room number.
+    c.niuqi = NiuqiBar();
+    for (uint8_t room = 0; room < 8 && room < rooms().size(); ++room)
+        if (rooms()[room].section == 0)
+            send(c, niuqimsg::SCNiuqiPrize, NiuqiBar::listBody(room), JsonFields().add("room", room));
     wire::BodyWriter w;
     w.i32(login::Ok);
     writeUser(w, user);
@@ -696,6 +728,10 @@ void GameServer::leaveTable(Connection& c, bool tell) {
 void GameServer::roundOver(int32_t accountId, int32_t change, bool won, uint32_t experience) {
     Account* a = accounts_.find(accountId);
     if (!a) return;
+    if (won)
+        for (auto& conn : connections_)
+            if (conn->account == accountId && !conn->dead)
+                for (uint32_t id : conn->tasks.handWon()) sendTaskUpdate(*conn, id);
     int64_t gold = static_cast<int64_t>(a->gold) + change;
     a->gold = static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(gold, INT32_MAX)));
     a->experience += experience;
@@ -719,6 +755,36 @@ void GameServer::sendSideReplies(Connection& c, const std::vector<SideReply>& re
         fields.addBytes("body", reply.body.data(), std::min<size_t>(reply.body.size(), 16));
         send(c, reply.id, reply.body, fields);
     }
+}
+
+void GameServer::sendTaskUpdate(Connection& c, uint32_t id) {
+    std::vector<uint8_t> body = c.tasks.infoBody(id);
+    if (!body.empty()) send(c, taskmsg::SCTaskInfo, body, JsonFields().add("task", static_cast<long long>(id)));
+}
+
+bool GameServer::handleTask(Connection& c, const wire::Frame& f) {
+    if (f.id != taskmsg::CSTaskInfo && f.id != taskmsg::CSDelTask) return false;
+    wire::BodyReader r(f.body);
+    uint16_t id = r.u16();
+    logReceived(c, f, JsonFields().add("task", id));
+    if (!r.done()) {
+        logLine("connection %d: task message (%u) with a %zu-byte body that does not fit it; dropped", c.id, f.id,
+                f.body.size());
+        return true;
+    }
+    if (f.id == taskmsg::CSTaskInfo) {
+        if (c.tasks.accept(id)) sendTaskUpdate(c, id);
+        return true;
+    }
+    int32_t gold = 0;
+    if (!c.tasks.claim(id, &gold)) return true;
+    if (Account* a = accounts_.find(c.account)) {
+        a->gold = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(a->gold) + gold, INT32_MAX));
+        accounts_.save();
+    }
+    send(c, taskmsg::SCTaskPrize, c.tasks.prizeBody(id, gold), JsonFields().add("task", id).add("gold", gold));
+    sendTaskUpdate(c, id);
+    return true;
 }
 
 bool GameServer::handleSideGame(Connection& c, const wire::Frame& f) {

@@ -94,6 +94,9 @@ private:
     bool handleTournament(Connection& c, const wire::Frame& f);
     static uint32_t utc8Now();
     void sendSideReplies(Connection& c, const std::vector<SideReply>& replies);
+    // The task messages (Tasks.h); false when the id is none of theirs.
+    bool handleTask(Connection& c, const wire::Frame& f);
+    void sendTaskUpdate(Connection& c, uint32_t id);
 
     ServerOptions options_;
     ServerConfig config_;

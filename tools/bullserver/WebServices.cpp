@@ -14,7 +14,7 @@ namespace bullserver {
 
 WebServices::WebServices(const ServerConfig& config, FrameLog& log)
     : config_(config), log_(log), bind_(config.requestSalt, config.bindCode),
-      registration_(config.requestSalt, config.registerKey, config.bindCode) {}
+      registration_(config.requestSalt, config.registerKey, config.bindCode), rewardServices_(config.requestSalt) {}
 
 WebServices::~WebServices() { stop(); }
 
@@ -81,6 +81,7 @@ bool WebServices::start(int port, std::string* error) {
     channels_.addRoutes(s, log_);
     addAccountRoutes(s, log_, config_);
     registration_.addRoutes(s, log_);
+    rewardServices_.addRoutes(s, log_);
     s.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (res.status == 404) log_.http(req.path, 404, JsonFields());
     });

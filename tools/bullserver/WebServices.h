@@ -10,6 +10,7 @@
 #include "ChannelLogin.h"
 #include "FrameLog.h"
 #include "Registration.h"
+#include "RewardServices.h"
 #include "ServerConfig.h"
 
 namespace httplib {
@@ -41,6 +42,7 @@ private:
     BindPhone bind_;
     ChannelLogin channels_;
     Registration registration_;
+    RewardServices rewardServices_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;

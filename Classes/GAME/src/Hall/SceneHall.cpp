@@ -55,6 +55,8 @@
 #include "Reward/WActivity.h"
 #include "Reward/WDonateFlower.h"
 #include "Reward/WGiftBagCentre.h"
+#include "Reward/WTask.h"
+#include "WRedPoint.h"
 #include "Reward/WLeaderboard.h"
 #include "Reward/WLoginGift.h"
 #include "Reward/WNotice.h"
@@ -183,8 +185,14 @@ bool formatConversions(const std::string& format, std::string& letters) {
 
 SceneHall* SceneHall::create() { return createHeld<SceneHall>(); }
 
+namespace {
+SceneHall* g_hall = nullptr;
+}
+
+SceneHall* SceneHall::made() { return g_hall; }
+
 SceneHall* SceneHall::singleton() {
-    static SceneHall* hall = nullptr;
+    SceneHall*& hall = g_hall;
     if (!hall) hall = create();
     if (hall && !hall->isInitialized()) hall->initialize();
     return hall;
@@ -335,6 +343,11 @@ void SceneHall::initialize() {
     makeButton("btnHelp", m_pRoomList, &SceneHall::onbtnHelpClick);
     m_pRedTask = makeBadge(makeButton("btnTask", m_pBgDown, &SceneHall::onbtnTaskClick));
     m_pRedActivity = makeBadge(makeButton("btnActivity", m_pMenu, &SceneHall::onbtnActivityClick));
+    // Tasks listed before the hall was made.
+    if (CommonLayout* pending = layout(); m_pRedTask && pending && pending->m_pTask && pending->m_pTask->m_nPendingBadge > 0) {
+        m_pRedTask->show(pending->m_pTask->m_nPendingBadge);
+        pending->m_pTask->m_nPendingBadge = 0;
+    }
     makeButton("btnquickstarthall", m_pQuickStartTree, &SceneHall::onbtnQuickStartClick);
     if (hasDict(hall, "btnGame")) makeButton("btnGame", m_pBgDown, &SceneHall::onbtnGameClick);
     if (hasDict(hall, "btnEntertainment"))
@@ -804,10 +817,10 @@ void SceneHall::visit() {
     }
     // 5
     CommonLayout* l = m_pLeaderboardLayout;
-    if (l && l->m_pLeaderboard && l->m_pLeaderboard->m_bWaiting &&
-        tick - l->m_pLeaderboard->m_nOpenTick > kLeaderboardWaitMs) {
+    if (l && l->m_pLeaderboard && l->m_pLeaderboard->opened &&
+        tick - l->m_pLeaderboard->openTick > kLeaderboardWaitMs) {
         l->hideWaiting();
-        l->m_pLeaderboard->m_bWaiting = false;
+        l->m_pLeaderboard->opened = false;
     }
 }
 
@@ -928,6 +941,9 @@ void SceneHall::onbtnQuickStartClick(LControl* sender, const engine::Vec2&) {
 
 void SceneHall::onbtnGiftClick(LControl* sender, const engine::Vec2&) {
     CommonLayout* l = layout();
+    if (l && l->hasLeaderboard && l->m_pLeaderboard) l->m_pLeaderboard->queryCanPickGift();
+    WGiftBagCentre* centre = l ? l->m_pGiftBagCentre : nullptr;
+    if (centre && centre->m_nPostLogin == 0) centre->httpRequest(2, 1, 0);
     if (l && l->m_pReliefMsgBox) l->m_pReliefMsgBox->setPickedFlag(2);
     // 1 and 2 wait for the leaderboard's prize query and the reward centre's request.
     Packets::CSRelief m;
@@ -977,10 +993,10 @@ void SceneHall::onbtnEntertainmentClick(LControl*, const engine::Vec2&) {
 void SceneHall::onbtnLeaderboardClick(LControl*, const engine::Vec2&) {
     CommonLayout* l = layout();
     if (!l) return;
-    if (l->m_pLeaderboard) l->m_pLeaderboard->m_nOpenTick = static_cast<unsigned>(now());
+    if (l->m_pLeaderboard) l->m_pLeaderboard->openTick = static_cast<unsigned>(now());
     l->showLeaderboard();
     if (l->m_pLeaderboard) {
-        l->m_pLeaderboard->m_bWaiting = true;
+        l->m_pLeaderboard->opened = true;
         m_pLeaderboardLayout = l;
     }
     if (UIConfig::singeton()->functionPrompt) l->hidePrompt(0, true);
@@ -1039,6 +1055,11 @@ void SceneHall::onBtnCloseClick(LControl* sender, const engine::Vec2&) {
     if (!sender) return;
     if (sender == getButton("wShouChong.btnclose")) m_pShouChong->setVisible(false);
     else if (sender == getButton("btnShouChong")) m_pShouChong->setVisible(true);
+    else if (sender == getButton("wShouChong.btnPick")) {
+        CommonLayout* l = layout();
+        WGiftBagCentre* centre = l ? l->m_pGiftBagCentre : nullptr;
+        if (centre && centre->m_nHasFirstCharge) centre->httpRequest(1, 1, 10002);
+    }
 }
 
 // ---- back chain -------------------------------------------------------------------------------------

@@ -58,6 +58,8 @@ public:
     static SceneHall* create();
     // The hall, made on first use; initialize() runs whenever it is not initialised.
     static SceneHall* singleton();
+    // The hall when it has been made, else null (nothing is made).
+    static SceneHall* made();
     ~SceneHall() override;
 
     void onEnter() override;
@@ -148,6 +150,7 @@ public:
     LWindow* getContentRoot() const { return m_pContentRoot; }
     LWindow* getContent() const { return m_pContent; }
     LWindow* getShouChong() const { return m_pShouChong; }
+    // The task button's badge.
     LImage* getLightHW() const { return m_pLightHW; }
     LImage* getLightDownShop() const { return m_pLightDownShop; }
     LButton* getButton(const std::string& key) const;

@@ -57,7 +57,7 @@ int SCChrDBIDHandle::Execute(SCChrDBID* packet, Player*) {
         if (layout->hasLeaderboard) {
             if (WLeaderboard* board = layout->m_pLeaderboard) {
                 board->clearData();
-                board->m_bAnswerArrived = false;
+                board->replyArrived = false;
             }
             layout->queryLeaderboard();
         }

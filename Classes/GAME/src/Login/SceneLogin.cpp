@@ -29,6 +29,7 @@
 #include "WRegister.h"
 #include "WWaiting.h"
 #include "Reward/WNotice.h"
+#include "Reward/WNiuqiBox.h"
 #include "Reward/WTask.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -143,6 +144,7 @@ void SceneLogin::openScene() {
         common->singgleReady = false;
         common->justRegistered = false;
         if (common->m_pTask) common->m_pTask->clearTaskList();
+        if (common->m_pNiuqiBox) common->m_pNiuqiBox->initializeData();
         if (common->m_pMerchantDlg) common->m_pMerchantDlg->setVisible(false);
     }
     if (m_pLogin) {

@@ -1,0 +1,216 @@
+// The leaderboards (both tabs) and the reward centre on screen at the three layout heights.
+#include <gtest/gtest.h>
+
+#include "CommonLayout.h"
+#include "LButton.h"
+#include "LCheckBox.h"
+#include "LImage.h"
+#include "LListItem.h"
+#include "LListView.h"
+#include "RewardFixture.h"
+#include "Reward/WGiftBagCentre.h"
+#include "Reward/WLeaderboard.h"
+#include "Screenshot.h"
+#include "WReliefMsgBox.h"
+#include "Reward/WNiuqiBox.h"
+#include "Reward/WTask.h"
+#include "engine/ProgressTimer.h"
+#include "GameScene.h"
+#include "LUIManager.h"
+#include "UIConfig.h"
+#include <cstring>
+
+namespace reward_test {
+namespace {
+
+const engine::Color4B kTabUp(90, 90, 110, 255);
+const engine::Color4B kTabDown(220, 160, 40, 255);
+const engine::Color4B kGoldMedal(250, 200, 40, 255);
+const engine::Color4B kCopperMedal(205, 130, 70, 255);
+
+class RewardPixels : public RewardTest, public ::testing::WithParamInterface<int> {
+protected:
+    RewardPixels() : RewardTest(GetParam(), true) {}
+    support::PngImage shot(const std::string& name) {
+        std::string path = dir_.file(name + ".png");
+        EXPECT_TRUE(director_->screenshot(path));
+        support::PngImage image;
+        EXPECT_TRUE(image.load(path));
+        return image;
+    }
+    ::testing::AssertionResult at(const support::PngImage& image, const engine::Vec2& p, const engine::Color4B& c) {
+        engine::Color4B got = image.atDesign(p.x, p.y, 960, height_);
+        if (support::colorNear(got, c, 16)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "at " << p.x << "," << p.y << ": " << support::describe(got)
+                                             << " instead of " << support::describe(c);
+    }
+    // The medal of a board row: left of its centre, inside the disc and away from most stars.
+    engine::Vec2 medalPoint(LListView* list, size_t row) {
+        auto* item = dynamic_cast<LListItem*>(list->getChildren().at(row));
+        engine::Node* window = item->getSubitem(0);
+        for (engine::Node* c : window->getChildren())
+            if (auto* medal = dynamic_cast<LImage*>(c)) {
+                engine::Vec2 p = centreOf(medal);
+                return engine::Vec2(p.x - 14, p.y);
+            }
+        return engine::Vec2();
+    }
+};
+
+TEST_P(RewardPixels, BothBoardsAndTheCentre) {
+    layout()->queryLeaderboard();
+    ASSERT_TRUE(settle());
+    layout()->showLeaderboard();
+    frames(2);
+    support::PngImage total = shot("leaderboard_total");
+    EXPECT_TRUE(at(total, centreOf(board()->getTotalGoldTab()), kTabDown));
+    EXPECT_TRUE(at(total, centreOf(board()->getYesterdayTab()), kTabUp));
+    EXPECT_TRUE(at(total, medalPoint(board()->getTotalGoldList(), 0), kGoldMedal));
+    EXPECT_TRUE(at(total, medalPoint(board()->getTotalGoldList(), 2), kCopperMedal));
+
+    board()->getYesterdayTab()->setChecked(true);
+    board()->onCbYesterdayEarn(board()->getYesterdayTab(), engine::Vec2());
+    frames(2);
+    support::PngImage win = shot("leaderboard_win");
+    EXPECT_TRUE(at(win, centreOf(board()->getYesterdayTab()), kTabDown));
+    EXPECT_TRUE(at(win, centreOf(board()->getTotalGoldTab()), kTabUp));
+    EXPECT_TRUE(at(win, medalPoint(board()->getYesterdayList(), 0), kGoldMedal));
+    EXPECT_FALSE(board()->getTotalGoldList()->isVisible());
+    board()->setVisible(false);
+
+    layout()->m_pReliefMsgBox->m_nThreshold = 200000;
+    layout()->m_pReliefMsgBox->m_btLeftToday = 2;
+    answer("/giftbag/query", "10002#首充礼包#首次充值送<C=$00FFFF>50000金币</>|2001#新手礼包#2000金币和1个喇叭");
+    centre()->httpRequest(2, 0, 0);
+    ASSERT_TRUE(settle());
+    centre()->setVisible(true);
+    frames(2);
+    support::PngImage gifts = shot("centre");
+    // The first-charge bag shows its own icon (bag3: purple), the relief row its red one.
+    LListView* list = centre()->getList();
+    ASSERT_GE(list->getCount(), 3);
+    auto iconCentre = [&](size_t row) {
+        auto* item = dynamic_cast<LListItem*>(list->getChildren().at(row));
+        for (engine::Node* c : item->getSubitem(0)->getChildren())
+            if (auto* icon = dynamic_cast<LImage*>(c)) {
+                engine::Vec2 p = centreOf(icon);
+                return engine::Vec2(p.x - 12, p.y - 12);
+            }
+        return engine::Vec2();
+    };
+    EXPECT_TRUE(at(gifts, iconCentre(0), engine::Color4B(200, 80, 200, 255)));
+    EXPECT_TRUE(at(gifts, iconCentre(2), engine::Color4B(220, 70, 60, 255)));
+    layout()->m_pReliefMsgBox->m_nThreshold = 0;
+    layout()->m_pReliefMsgBox->m_btLeftToday = 0;
+    if (const char* keep = std::getenv("REWARD_SHOTS")) {
+        for (const char* n : {"leaderboard_total", "leaderboard_win", "centre"})
+            std::rename(dir_.file(std::string(n) + ".png").c_str(),
+                        (std::string(keep) + "/" + n + "_" + std::to_string(GetParam()) + ".png").c_str());
+    }
+}
+
+TEST_P(RewardPixels, TaskTabsAndThePopup) {
+    WTask* tasks = layout()->m_pTask;
+    if (!tasks->getParent()) scene()->getUIManager()->addControl(tasks);
+    engine::ValueMap* box = LControl::getSectionByKey(UIConfig::sharedDict(), "CommonBox");
+    tasks->LWindow::readFromPlist(box, "WTask");
+    tasks->clearTaskList();
+    auto task = [](uint32_t id, int tab, int state, uint32_t done, uint32_t goal) {
+        Packets::TASKINFO t;
+        std::memset(&t, 0, sizeof t);
+        t.taskId = id;
+        t.tab = static_cast<uint8_t>(tab);
+        t.flag = static_cast<uint8_t>(state);
+        t.data1 = done;
+        t.data2 = goal;
+        t.icon = 1;
+        std::snprintf(t.name, sizeof t.name, "任务%u", id);
+        std::snprintf(t.description, sizeof t.description, "%s", "赢三局牌");
+        std::snprintf(t.reward, sizeof t.reward, "%s", "5000金币");
+        return t;
+    };
+    tasks->m_vTaskList = {task(1, 0, 2, 3, 3), task(2, 0, 1, 1, 3), task(3, 0, 0, 0, 0), task(4, 1, 4, 0, 0)};
+    tasks->showList(nullptr);
+    tasks->onCbTabClick(tasks->tabs()[0], engine::Vec2());
+    tasks->setVisible(true);
+    frames(2);
+    support::PngImage tabs = shot("tasks");
+    EXPECT_TRUE(at(tabs, centreOf(tasks->tabs()[0]), kTabDown));
+    EXPECT_TRUE(at(tabs, centreOf(tasks->tabs()[1]), kTabUp));
+    TASKREWARD reward;
+    reward.count = 3;
+    for (int k = 0; k < 3; ++k) {
+        reward.names[k] = "金币";
+        reward.counts[k] = 1000 * (k + 1);
+    }
+    tasks->showTaskReward(reward);
+    frames(2);
+    support::PngImage popup = shot("task_reward");
+    // The popup covers the tabs.
+    EXPECT_FALSE(at(popup, centreOf(tasks->getRewardBack()), kTabDown));
+    EXPECT_EQ(tasks->rewardItems().size(), 3u);
+    tasks->getRewardPopup()->setVisible(false);
+    tasks->setVisible(false);
+    tasks->clearTaskList();
+    tasks->showList(nullptr);
+    if (tasks->getParent()) tasks->getParent()->removeChild(tasks, false);
+    if (const char* keep = std::getenv("REWARD_SHOTS")) {
+        for (const char* n : {"tasks", "task_reward"})
+            std::rename(dir_.file(std::string(n) + ".png").c_str(),
+                        (std::string(keep) + "/" + n + "_" + std::to_string(GetParam()) + ".png").c_str());
+    }
+}
+
+TEST_P(RewardPixels, BullLuckBarListAndBoxes) {
+    WNiuqiBox* niuqi = layout()->m_pNiuqiBox;
+    if (!niuqi->getParent()) scene()->getUIManager()->addControl(niuqi);
+    engine::ValueMap* box = LControl::getSectionByKey(UIConfig::sharedDict(), "CommonBox");
+    niuqi->LWindow::readFromPlist(box, "WNiuqiBox");
+    niuqi->initializeData();
+    const char* names[] = {"金币", "钻石", "礼券", "喇叭", "金币"};
+    for (int i = 0; i < 5; ++i) {
+        NIUQIREWARD r;
+        r.room = 0;
+        r.index = static_cast<uint8_t>(i);
+        r.name = names[i];
+        r.count = 1000 * (i + 1);
+        r.kind = niuqiKindOf(r.name);
+        niuqi->setReward(r);
+    }
+    niuqi->CreateRewardList(0, 5);
+    niuqi->setCurrentRoom(0);
+    niuqi->progressBarAct(0.01f, 60, 0);
+    frames(5);
+    support::PngImage bar = shot("niuqi_bar");
+    // Filled on the left, empty on the right.
+    engine::Vec2 b = niuqi->getBar()->getWorldPosition();
+    EXPECT_TRUE(at(bar, engine::Vec2(b.x + 40, b.y + 20), engine::Color4B(222, 142, 30, 255)));
+    EXPECT_FALSE(at(bar, engine::Vec2(b.x + 280, b.y + 20), engine::Color4B(222, 142, 30, 255)));
+    niuqi->onBtnClick(niuqi->getBar(), engine::Vec2());
+    frames(2);
+    support::PngImage list = shot("niuqi_list");
+    EXPECT_TRUE(niuqi->getRewardPanel()->isVisible());
+    niuqi->getRewardPanel()->setVisible(false);
+    niuqi->progressBarAct(0.01f, 100, 0);
+    frames(5);
+    niuqi->onBtnClick(niuqi->getBar(), engine::Vec2());
+    frames(2);
+    support::PngImage boxes = shot("niuqi_boxes");
+    EXPECT_TRUE(niuqi->getChoosePanel()->isVisible());
+    EXPECT_TRUE(at(boxes, centreOf(niuqi->getBox(0)) + engine::Vec2(-40, -40), engine::Color4B(118, 47, 31, 255)));  // dimmed face up
+    niuqi->getChoosePanel()->stopAllActions();
+    niuqi->getChoosePanel()->setVisible(false);
+    niuqi->getProgress()->setPercentage(0);
+    niuqi->initializeData();
+    if (niuqi->getParent()) niuqi->getParent()->removeChild(niuqi, false);
+    if (const char* keep = std::getenv("REWARD_SHOTS")) {
+        for (const char* n : {"niuqi_bar", "niuqi_list", "niuqi_boxes"})
+            std::rename(dir_.file(std::string(n) + ".png").c_str(),
+                        (std::string(keep) + "/" + n + "_" + std::to_string(GetParam()) + ".png").c_str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, RewardPixels, ::testing::Values(540, 640, 720));
+
+} // namespace
+} // namespace reward_test

@@ -1,0 +1,52 @@
+// Tasks end to end against the local server: the day's list fills the task window, the hall's
+// task button opens it, a tap accepts a task and another claims a finished one, which the
+// server pays and marks done.
+#include <gtest/gtest.h>
+
+#include "Programs.h"
+#include "Screenshot.h"
+#include "TempDir.h"
+
+using namespace roads;
+
+namespace {
+
+bool logged(const std::vector<std::string>& lines, const std::string& what) {
+    for (const std::string& line : lines)
+        if (line.find(what) != std::string::npos) return true;
+    return false;
+}
+
+TEST(TaskRoadTest, TheTaskButtonThenAcceptAndClaim) {
+    support::TempDir dir;
+    ServerRun server(dir.path());
+    ASSERT_TRUE(server.ok()) << readFile(dir.file("server.out"));
+    std::string config = server.writeClientConfig();
+
+    int status = runClient(dir.path(), config,
+                           "wait 150         # splash, login scene, launch-argument login\n"
+                           "expect-scene hall\n"
+                           "wait 60\n"
+                           "tap bgdown btnTask\n"
+                           "wait 5\n"
+                           "screenshot " + dir.file("tasks.png") + "\n"
+                           "tap WTask btnAct0  # accept the first open task\n"
+                           "wait 10\n"
+                           "tap WTask btnAct2  # claim the finished one\n"
+                           "wait 15\n"
+                           "screenshot " + dir.file("prize.png") + "\n"
+                           "quit\n",
+                           {"--args", "road07|secret|x|y|z|w"});
+    std::string output = readFile(dir.file("client.out"));
+    ASSERT_EQ(status, 0) << output;
+    std::vector<std::string> lines = server.logLines();
+    EXPECT_TRUE(logged(lines, "\"task\":1001")) << "no accept reached the server";
+    EXPECT_TRUE(logged(lines, "\"gold\":1000")) << "no claim was paid";
+    support::PngImage tasks, prize;
+    ASSERT_TRUE(tasks.load(dir.file("tasks.png")));
+    ASSERT_TRUE(prize.load(dir.file("prize.png")));
+    // The reward popup covers the middle of the task window.
+    EXPECT_FALSE(support::colorNear(tasks.at(480, 270), prize.at(480, 270), 8));
+}
+
+} // namespace
