@@ -574,11 +574,13 @@ TEST_F(CampaignClient, AGatesMonstersHoldEverythingUntilTheOpeningReleases) {
     send(kMonsterInfo, monsterInfo(1, 10, {{1, 30, 1, 1}}, 0));
     send(kVit, {5});
     ASSERT_TRUE(until([&] { return lines("SCMonsterInfoHandle") > 0; }));
-    frames(100, 100);
+    const int shown = tick();
+    // The loading cover's 2.5 s, then the opening (no story, no splash time) lets go.
+    frames(23, 100);
     EXPECT_EQ(lines("SCVitHandle== 5"), markers);
     EXPECT_EQ(NetManager::getBlockPacketId(), kMonsterInfo);
-    NetManager::UnblockProcess(kMonsterInfo);
-    ASSERT_TRUE(until([&] { return lines("SCVitHandle== 5") > markers; }));
+    ASSERT_TRUE(until([&] { return lines("SCVitHandle== 5") > markers; }, 100));
+    EXPECT_GE(tick() - shown, 2400);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// The campaign's story pages. So far only the entry the hub calls: no story is shown yet.
+// The campaign's story pages. So far only the entries the hub and the fight call: no story is
+// shown yet.
 #include "CreateHeld.h"
 #include "LWindow.h"
 
@@ -15,4 +16,7 @@ public:
         (void)moment;
         return false;
     }
+    // The hero whose pictures the pages show.
+    void setMyFigure(int heroId) { m_myFigure = heroId; }
+    int m_myFigure = 1;
 };

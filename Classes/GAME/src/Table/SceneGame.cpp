@@ -9,6 +9,7 @@
 #include "Packets/RoomPackets.h"
 #include "PlayerManager.h"
 #include "ScenePlay.h"
+#include "SceneSinggleGame.h"
 #include "TableNet.h"
 #include "UIConfig.h"
 #include "WPlayerFace.h"
@@ -23,7 +24,9 @@ namespace {
 GameScene* createScene(int type) {
     switch (type) {
     case 0: return ScenePlay::create();
-    default: return nullptr;  // the hundred-player tables and the campaign make their own
+    // The campaign has one fight scene for the run: its own singleton, never a second one.
+    case 3: return SceneSinggleGame::singleton();
+    default: return nullptr;  // the hundred-player tables make their own
     }
 }
 } // namespace
