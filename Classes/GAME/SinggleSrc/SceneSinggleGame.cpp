@@ -295,7 +295,8 @@ void SceneSinggleGame::loadUI(engine::ValueMap* dict, const char* key) {
     m_shownDiamonds = myDiamonds();
     m_lbDiamond = adopt(LLabelTTF::create(formatMoney(m_shownDiamonds, true).c_str(), "Arial", 20), playediamond);
     m_lbDiamond->setPosition(engine::Vec2(37, 7));
-    m_section = sec;
+    m_sectionCopy = *sec;
+    m_section = &m_sectionCopy;
     m_lbDeduction = adopt(LLabelTTF::create("50", "Arial", 30), wback);
     m_lbDeduction->setOpacity(0);
 

@@ -179,6 +179,7 @@ public:
     std::string m_hurtSound;
     int m_revealIndex = 0;
     std::vector<SinggleFigure*> m_revealOrder;
+    // The scene's own copy of its section, for pictures made later.
     engine::ValueMap* m_section = nullptr;
     LWindow* m_cover = nullptr;
     LWindow* wRunNL = nullptr;
@@ -201,6 +202,7 @@ private:
     void clearRevealOrder();
     SinggleFigure* me();
 
+    engine::ValueMap m_sectionCopy;
     bool m_openingUp = false;
     // The shake of this round sent its result.
     bool m_shakeSent = false;
