@@ -384,7 +384,7 @@ void SceneSinggleGame::closeScene() {
     stopRound();
     // A display still running ends as its own end would, handing nothing over.
     for (SinggleSkill* skill : SkillManager::Singleton()->m_skills)
-        if (skill->isPlaying()) skill->StopAnimotion();
+        if (skill->isPlaying()) skill->EndDisplay();
     if (m_sendExit != 0) {
         NetError::Singleton()->SendMyHeartBeat();
         Packets::CSExitScreen exit;

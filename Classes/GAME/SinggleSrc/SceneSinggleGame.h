@@ -204,8 +204,8 @@ private:
 
     engine::ValueMap m_sectionCopy;
     bool m_openingUp = false;
-    // The shake of this round sent its result.
-    bool m_shakeSent = false;
+    // The running shake sent its result (true while no shake runs).
+    bool m_shakeSent = true;
     // Where the shake's new cards go.
     std::vector<engine::Vec2> m_shakePlaces;
     long long m_shownDiamonds = -1;

@@ -171,11 +171,6 @@ void SceneSinggleGame::onBtnSkillBossClickTouPai(LControl*, const engine::Vec2&)
     if (SinggleFigure* hero = figures()->getPlayerByOrd(0))
         for (PKCardSprite* s : hero->m_cardSprites) s->setPosition(engine::Vec2(-200, -200));
     if (SinggleSkill* s = skill(SKILL_TOUPAI)) s->StartAnimotion(engine::Vec2(), engine::Vec2(), nullptr);
-    // Without its display the steal hands the hand back unchanged at once.
-    if (SinggleSkill* s = skill(SKILL_TOUPAI); !s || !s->getSkillAni()) {
-        if (s) s->StopAnimotion();
-        SkillTouPaiDisplayerRunCards();
-    }
 }
 
 void SceneSinggleGame::EndWithSharkingNNu(int count) {
@@ -193,6 +188,7 @@ void SceneSinggleGame::EndWithSharkingNNu(int count) {
 void SceneSinggleGame::HWSharkCardsAction(SinggleFigure* hero) {
     if (!hero) return;
     CARDPOSDEF p = PKCardSprite::getHandPos(0);
+    SkillSharking* shake = static_cast<SkillSharking*>(skill(SKILL_SHARKING));
     m_shakePlaces.clear();
     for (int k = 0; k < 5; ++k) {
         engine::Vec2 place = handTarget(0, k, hero->m_cardCount, true);
@@ -203,12 +199,15 @@ void SceneSinggleGame::HWSharkCardsAction(SinggleFigure* hero) {
         if (wback) wback->addChild(sprite);
         sprite->setPosition(engine::Vec2(-200, -200));
         m_shakePlaces.push_back(place);
+        if (shake) {
+            shake->m_sharkCards[k].card = hero->m_cards[k];
+            shake->m_sharkCards[k].target = place;
+        }
         ++hero->m_dealtCount;
     }
-    SinggleSkill* shake = skill(SKILL_SHARKING);
-    // The reels stop on these cards; with no display running they go to their places at once.
-    if (!shake || !shake->isPlaying()) SharkDisplayerRunCards();
-    else shake->StopAnimotion(), SharkDisplayerRunCards();
+    // Cards that come after the display ended (its safety stop, or no display) are placed now.
+    if (shake && shake->isPlaying() && shake->getState() != 0) shake->setState(2);
+    else SharkDisplayerRunCards();
 }
 
 void SceneSinggleGame::SharkDisplayerRunCards() {
@@ -220,9 +219,17 @@ void SceneSinggleGame::SharkDisplayerRunCards() {
 
 void SceneSinggleGame::SkillTouPaiDisplayerRunCards() {
     SinggleFigure* hero = figures()->getPlayerByOrd(0);
-    if (!hero) return;
-    for (size_t k = 0; k < hero->m_cardSprites.size() && k < 5; ++k)
-        hero->m_cardSprites[k]->setPosition(handTarget(0, static_cast<int>(k), hero->m_cardCount, false));
+    SkillTouPai* steal = static_cast<SkillTouPai*>(skill(SKILL_TOUPAI));
+    if (!hero || !steal) return;
+    for (int k = 0; k < 5; ++k) {
+        uint8_t c = steal->getTouPaiCard(k);
+        if (k < static_cast<int>(hero->m_cardSprites.size())) {
+            PKCardSprite* s = hero->m_cardSprites[k];
+            s->setPosition(steal->getTouCardPosition(k));
+            s->setCard(c);
+        }
+        hero->m_cards[k] = c;
+    }
     hero->SkillChangedCardType();
     uint8_t flags[4] = {};
     int mine = hero->getMaxCardPoint();
