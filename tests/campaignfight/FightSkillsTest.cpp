@@ -152,6 +152,22 @@ TEST_F(Skills, ShortOfDiamondsSendsNothingAndOffersTheMall) {
     EXPECT_TRUE(fight()->btnTTDiamond->isEnabled());
 }
 
+struct OfferCase {
+    const char* name;
+    int fen;
+    const char* shown;
+};
+std::ostream& operator<<(std::ostream& os, const OfferCase& c) { return os << c.name; }
+class Offer : public ::testing::TestWithParam<OfferCase> {};
+TEST_P(Offer, ShowsTheTruePrice) {
+    std::string text = SceneSinggleGame::skillOfferText(GetParam().fen, "钻石礼包");
+    EXPECT_NE(text.find(std::string("<C=$0000FF>") + GetParam().shown + "元</>"), std::string::npos) << text;
+    EXPECT_NE(text.find("马上获得<C=$0000FF>钻石礼包</>。"), std::string::npos);
+}
+const OfferCase kOffers[] = {{"Fen199", 199, "1.99"}, {"Fen600", 600, "6.00"}, {"Fen5", 5, "0.05"}};
+INSTANTIATE_TEST_SUITE_P(Fight, Offer, ::testing::ValuesIn(kOffers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Skills, HeroSkillsWaitForFullStars) {
     HallData d;
     d.heroes = {{3, 3, 25, 2, 15, 2, 80}};

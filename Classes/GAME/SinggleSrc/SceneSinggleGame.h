@@ -123,6 +123,8 @@ public:
     void setLLableDeductionofDiamond(LLabelTTF* label, int amount);
     void PlayerDoubleHurtImgAction();
     void ClearSkillState();
+    // The offer shown when diamonds fall short: the goods' price in yuan with two decimals.
+    static std::string skillOfferText(int priceFen, const std::string& goodsName);
 
     // ---- accessors -------------------------------------------------------------------------
     // The seat panel by seat (0 the player's own), or null.

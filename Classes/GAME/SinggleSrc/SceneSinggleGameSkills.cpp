@@ -68,9 +68,9 @@ bool shortOfDiamonds(int price) {
         b->showMsg(kShortText, true, false, layout(), &CommonLayout::doChoosePay);
         return true;
     }
-    std::string text = std::string(kShortText) + "\n现在充<C=$0000FF>" + yuanText(goods.price) +
-                       "元</>马上获得<C=$0000FF>" + goods.name + "</>。";
-    b->showMsg(text, true, true, layout(), &CommonLayout::doChooseQuickPay);
+    // Always asked first, whatever the point's notify: OK buys, Cancel leaves it.
+    b->showMsg(SceneSinggleGame::skillOfferText(goods.price, goods.name), true, true, layout(),
+               &CommonLayout::doChooseQuickPay);
     return true;
 }
 
@@ -82,6 +82,11 @@ bool starsFull() {
 }
 
 } // namespace
+
+std::string SceneSinggleGame::skillOfferText(int priceFen, const std::string& goodsName) {
+    return std::string(kShortText) + "\n现在充<C=$0000FF>" + yuanText(priceFen) + "元</>马上获得<C=$0000FF>" +
+           goodsName + "</>。";
+}
 
 // ---- skill panel --------------------------------------------------------------------------------
 
