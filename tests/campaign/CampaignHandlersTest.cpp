@@ -17,6 +17,7 @@
 #include "SceneSinggleGame.h"
 #include "SceneSinggleHall.h"
 #include "SinggleBalance.h"
+#include "VS.h"
 #include "SinggleDataControl.h"
 #include "TimeManager.h"
 #include "UIConfig.h"
@@ -575,12 +576,12 @@ TEST_F(CampaignClient, AGatesMonstersHoldEverythingUntilTheOpeningReleases) {
     send(kVit, {5});
     ASSERT_TRUE(until([&] { return lines("SCMonsterInfoHandle") > 0; }));
     const int shown = tick();
-    // The loading cover's 2.5 s, then the opening (no story, no splash time) lets go.
+    // The loading cover's 2.5 s, then the splash's time: only then the hold lets go.
     frames(23, 100);
     EXPECT_EQ(lines("SCVitHandle== 5"), markers);
     EXPECT_EQ(NetManager::getBlockPacketId(), kMonsterInfo);
     ASSERT_TRUE(until([&] { return lines("SCVitHandle== 5") > markers; }, 100));
-    EXPECT_GE(tick() - shown, 2400);
+    EXPECT_GE(tick() - shown, 2400 + static_cast<int>(SceneSinggleGame::singleton()->m_vs->getShowDuration()));
 }
 
 }  // namespace

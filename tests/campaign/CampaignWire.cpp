@@ -6,6 +6,7 @@
 #include "LRichText.h"
 #include "NetManager.h"
 #include "SceneSinggleGame.h"
+#include "VS.h"
 #include "UIConfig.h"
 #include "WMsgBox.h"
 
@@ -71,6 +72,8 @@ void CampaignClient::gate(uint8_t number, const std::vector<Monster>& monsters, 
     // The opening runs out (its end sets the hold) before the gate's messages come.
     SceneSinggleGame* fight = SceneSinggleGame::singleton();
     ASSERT_TRUE(until([fight] { return !fight->isOpeningUp(); }, 100));
+    // The player taps the splash away.
+    if (fight->m_vs && fight->m_vs->isVisible()) fight->m_vs->onBackTouchEnd(nullptr, engine::Vec2());
     NetManager::BlockProcess(0);
 }
 

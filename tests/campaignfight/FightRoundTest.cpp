@@ -22,6 +22,7 @@
 #include "Hall/SceneHall.h"
 #include "Hall/WRoomList.h"
 #include "UIConfig.h"
+#include "VS.h"
 #include "WMsgBox.h"
 #include "engine/Armature.h"
 
@@ -46,9 +47,15 @@ TEST_F(Round, TheFirstDealWaitsForTheCover) {
     const int shown = tick();
     EXPECT_TRUE(fight()->m_cover->isVisible());
     ASSERT_TRUE(until([&] { return lines("SCCardDataHandle") > 0; }, 50));
-    EXPECT_GE(tick() - shown, 2450);
+    // The cover's 2.5 s, then the splash's own time.
+    const int splash = static_cast<int>(fight()->m_vs->getShowDuration());
+    EXPECT_GE(tick() - shown, 2450 + splash);
+    EXPECT_LE(tick() - shown, 2600 + splash);
     EXPECT_FALSE(fight()->m_cover->isVisible());
     EXPECT_FALSE(fight()->isOpeningUp());
+    // The hold ran out with the splash's time; the splash goes at its next frame.
+    frame(50);
+    EXPECT_FALSE(fight()->m_vs->isVisible());
 }
 
 TEST_F(Round, WithoutARunnerTheCoverStillEnds) {
@@ -475,6 +482,55 @@ TEST_F(Round, APanelWithoutMaximumLifeDrawsAnEmptyBar) {
     face->showChat("网络不给力");
     EXPECT_EQ(face->m_chat->getParent(), fight()->getBack());
     EXPECT_FLOAT_EQ(face->m_chat->getContentSize().width, face->m_chatText->getContentSize().width + 20);
+}
+
+}  // namespace
+
+// ---- versus splash ----------------------------------------------------------------------------
+
+namespace {
+
+struct WinCase {
+    const char* name;
+    std::vector<uint8_t> win;
+    std::string line;
+};
+std::ostream& operator<<(std::ostream& os, const WinCase& c) { return os << c.name; }
+class WinLine : public FightClient, public ::testing::WithParamInterface<WinCase> {};
+
+TEST_P(WinLine, NumbersTheConditionsShown) {
+    hall();
+    ASSERT_TRUE(sendAndWait(kMonsterInfo, monsterInfo(1, 12, {{1, 30, 1, 1}, {2, 30, 0, 2}}, 2, GetParam().win),
+                            "SCMonsterInfoHandle"));
+    EXPECT_EQ(VS::winConstLine(), GetParam().line);
+}
+
+const WinCase kWins[] = {
+    {"AllOpponents", {0, 0, 0, 0}, "1.战胜所有对手    "},
+    {"BossRoundsAndHand", {2, 5, 10, 0}, "1.战胜" + hub()->getName(2, 0) + "    2.在5回合内战胜对手    3.获得牛牛及以上牌型    "},
+    // A hand type past the table names nothing rather than reading past it.
+    {"HandPastTheTable", {0, 0, 200, 0}, "1.战胜所有对手    2.获得及以上牌型    "},
+};
+INSTANTIATE_TEST_SUITE_P(Fight, WinLine, ::testing::ValuesIn(kWins),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Round, TheSplashClosesByTouchOrTimeAndReleasesTheHold) {
+    hall();
+    ASSERT_TRUE(sendAndWait(kMonsterInfo, monsterInfo(1, 12, {{1, 30, 0, 1}, {2, 30, 1, 2}}, 0), "SCMonsterInfoHandle"));
+    ASSERT_TRUE(until([] { return fight()->m_vs->isVisible(); }, 100));
+    const int shown = tick();
+    VS* vs = fight()->m_vs;
+    // Without a boss the list's second combatant (seat 1, no skill) stands for it: no skill panel.
+    EXPECT_FALSE(vs->m_figures[1].wSkillBack->isVisible());
+    EXPECT_TRUE(vs->m_figures[0].wSkillBack->isVisible());
+    EXPECT_FALSE(vs->imgVSLight->isVisible());
+    frames(9, 100);
+    EXPECT_TRUE(vs->imgVSLight->isVisible());
+    EXPECT_EQ(NetManager::getBlockPacketId(), kMonsterInfo);
+    vs->onBackTouchEnd(nullptr, engine::Vec2());
+    EXPECT_FALSE(vs->isVisible());
+    EXPECT_EQ(NetManager::getBlockPacketId(), 0);
+    EXPECT_LT(tick() - shown, 1000);
 }
 
 }  // namespace
