@@ -556,7 +556,8 @@ TEST_P(Hold, TheNextBlockingMessageWaitsAsLong) {
 const HoldCase kHolds[] = {
     {"HallData", kScreenInfo, [] { return screenInfo(HallData{}); }, 0},
     {"RoundGoesOn", kBalance, [] { return balance(0, 1, {{1, 1, 0}}); }, 0},
-    {"GateWon", kBalance, [] { return balance(3, 1, {{1, 1, 0}}); }, 5000},
+    // Held 5000 ms, but the gate view 2 s later lets go at once.
+    {"GateWon", kBalance, [] { return balance(3, 1, {{1, 1, 0}}); }, 2000},
     {"Stamina", kVit, [] { return Bytes{0x03}; }, 1000},
     {"Revive", kPayLife, [] { return cat({{5}, le16(10)}); }, 100},
     {"Prize", kGoPrize, [] { return cat({le32(1), le32(2), le32(3), le32(4)}); }, 100},

@@ -491,7 +491,9 @@ void SceneSinggleGame::onbtnTaskClick(LControl*, const engine::Vec2&) {
 
 void SceneSinggleGame::updateUnlockHeroAndSkill(int, bool, bool) {}
 
-void SceneSinggleGame::ShowPrize(const int32_t*) {}
+void SceneSinggleGame::ShowPrize(const int32_t prizes[4]) {
+    if (wBalance) wBalance->ShowPrize(prizes);
+}
 
 void SceneSinggleGame::PlayerSoundHurt() {
     if (!m_hurtSound.empty() && UIConfig::singeton()->playEffect) engine::Audio::getInstance()->playEffect(m_hurtSound);
