@@ -94,9 +94,16 @@ TEST_F(Balance, AWonGateShowsItsViewTwoSecondsLaterAndLetsTheNextMessageGo) {
     EXPECT_EQ(NetManager::getBlockPacketId(), 0);
     EXPECT_TRUE(window()->imgWin->isVisible());
     EXPECT_FALSE(window()->imgLost->isVisible());
+    // Stars one after the other, half a second each.
     EXPECT_TRUE(window()->imgWinstar[0]->isVisible());
+    EXPECT_FALSE(window()->imgWinstar[1]->isVisible());
+    frames(10, 40);
+    EXPECT_FALSE(window()->imgWinstar[1]->isVisible());
+    frames(4, 40);
     EXPECT_TRUE(window()->imgWinstar[1]->isVisible());
+    frames(20, 40);
     EXPECT_FALSE(window()->imgWinstar[2]->isVisible());
+    EXPECT_EQ(window()->m_starIndex, 0);
     EXPECT_TRUE(window()->btnNextlevel->isVisible());
     EXPECT_FALSE(window()->btnRepeat->isVisible());
     EXPECT_EQ(hub()->m_gameCount, 0);
@@ -107,8 +114,14 @@ TEST_F(Balance, AWonGateShowsItsViewTwoSecondsLaterAndLetsTheNextMessageGo) {
 TEST_F(Balance, AResultAboveThreeShowsThreeStars) {
     roundTo(balance(7, 1, {{30, 1, 1}}));
     ASSERT_TRUE(until([] { return window()->balanceState2->isVisible(); }, 50));
+    // Kept to three: the third starts a second after the first and no fourth is asked for.
+    frames(24, 40);
+    EXPECT_FALSE(window()->imgWinstar[2]->isVisible());
+    frames(3, 40);
+    EXPECT_TRUE(window()->imgWinstar[2]->isVisible());
+    frames(20, 40);
     for (LImage* star : window()->imgWinstar) EXPECT_TRUE(star->isVisible());
-    EXPECT_EQ(window()->m_starIndex, 3);
+    EXPECT_EQ(window()->m_starIndex, 0);
 }
 
 TEST_F(Balance, ALossWithTheHeroAliveCentresTheReplay) {
@@ -138,6 +151,64 @@ TEST_F(Balance, ALossWithTheHeroDeadOffersTheRevive) {
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].body, Bytes{255});
     EXPECT_FALSE(window()->isVisible());
+}
+
+TEST_F(Balance, BarsFallInFifteenStepsAndTheBossDamageIsCapped) {
+    roundTo(balance(0, 0, {{45, 1, 1}}));
+    SinggleBalance* w = window();
+    // The damage is capped by the boss's life as the record holds it after the round: none left.
+    EXPECT_STREQ(w->lbBossShangHaiNum->getCaption(), "");
+    // No damage: no number.
+    EXPECT_STREQ(w->lbMineShangHaiNum->getCaption(), "");
+    ASSERT_TRUE(w->m_bars[1].active);
+    int steps = 0;
+    float last = w->m_bars[1].currentWidth;
+    if (w->imgBossLifeNum->getContentSize().width != last) ++steps;
+    last = w->imgBossLifeNum->getContentSize().width;
+    for (int i = 0; i < 40 && w->m_bars[1].active; ++i) {
+        frame(16);
+        float now = w->imgBossLifeNum->getContentSize().width;
+        if (now != last) ++steps;
+        last = now;
+    }
+    EXPECT_EQ(steps, 15);
+    EXPECT_FLOAT_EQ(last, 0);
+    // The hero at full life: a full bar at once, no fall.
+    EXPECT_EQ(w->m_bars[0].active, 0);
+    EXPECT_FLOAT_EQ(w->imgMineLifeNum->getContentSize().width, static_cast<float>(w->m_lifeBarWidth));
+}
+
+TEST_F(Balance, ADamageWithinTheBossLifeShowsAsDealt) {
+    roundTo(balance(0, 2, {{10, 1, 0}}));
+    EXPECT_STREQ(window()->lbBossShangHaiNum->getCaption(), "-10");
+    EXPECT_STREQ(window()->lbMineShangHaiNum->getCaption(), "-2");
+    // The rise is the baseline's y plus 10.
+    const float y0 = window()->m_hurtBasePos.y;
+    frames(70, 33);
+    EXPECT_NEAR(window()->lbBossShangHaiNum->getPositionY(), y0 + y0 + 10, 0.5f);
+    EXPECT_EQ(window()->lbBossShangHaiNum->getOpacity(), 0);
+    // The boss's shake ends where it began, its tag back at 0; the hero's stays at 4.
+    EXPECT_EQ(window()->imgBossIcon->getTag(), 0);
+    EXPECT_EQ(window()->imgMyIcon->getTag(), 4);
+}
+
+TEST_F(Balance, TheStripMarksEachCondition) {
+    hall();
+    gate(1, {{1, 30, 1, 1}, {2, 30, 1, 2}}, 2, {2, 5, 3, 0});
+    ASSERT_TRUE(sendAndWait(kCardData, cardData(1, 4, {{5, 1, 0}, {6, 2, 0}}), "SCCardDataHandle"));
+    ASSERT_TRUE(dealDone());
+    fight()->onBtnHintCardClick(nullptr, engine::Vec2());
+    fight()->onBtnTestClick(nullptr, engine::Vec2());
+    NetManager::BlockProcess(0);
+    ASSERT_TRUE(sendAndWait(kBalance, balance(1, 1, {{30, 2, 1}}), "SCBalanceHandle==="));
+    ASSERT_TRUE(until([] { return window()->balanceState2->isVisible(); }, 50));
+    auto& labels = window()->m_conditionLabels;
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_STREQ(labels[0]->getCaption(), ("1.战胜" + hub()->getName(2, 0)).c_str());
+    EXPECT_STREQ(labels[1]->getCaption(), "2.在5回合内战胜对手");
+    EXPECT_STREQ(labels[2]->getCaption(), "3.获得牛三及以上牌型");
+    for (LLabelTTF* l : labels) EXPECT_NE(l->getChildByTag(200), nullptr);
+    EXPECT_GT(labels[1]->getPositionX(), labels[0]->getPositionX());
 }
 
 TEST_F(Balance, ContinueAsksForTheNextRound) {

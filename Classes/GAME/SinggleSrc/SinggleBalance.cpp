@@ -24,6 +24,9 @@
 #include "WMsgBox.h"
 #include "Shop/PAYSHOPITEM.h"
 #include "Shop/QuickPayment.h"
+#include "TimeManager.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
 #include "engine/Log.h"
 
 namespace {
@@ -46,16 +49,6 @@ void show(engine::Node* n, bool on) {
 long long myDiamonds() {
     Player* me = PlayerManager::Myself();
     return me ? me->getUserInfo().diamonds : 0;
-}
-std::string lifeText(const PlayerData& d) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d/%d", d.life, d.maxLife);
-    return buf;
-}
-void barWidth(LImage* bar, int full, const PlayerData& d) {
-    if (!bar) return;
-    bar->setContentSize(engine::Size(full * SingglePlayerFace::lifeRatio(float(d.life), float(d.maxLife)),
-                                     bar->getContentSize().height));
 }
 void sendGetScreen(int gate, int hero, bool withHero) {
     Packets::CSGetScreen msg;
@@ -112,6 +105,23 @@ bool SinggleBalance::init() {
                             static_cast<engine::Node*>(imgWin)})
         n->setVisible(false);
     balanceIcon = adopt(LImage::create(), balanceState2);
+    for (LImage*& flash : m_daoguan) {
+        flash = adopt(LImage::create(), balanceState1, 20);
+        flash->setVisible(false);
+    }
+    for (LittleBoss& l : m_little) {
+        l.panel = adopt(LImage::create(), balanceState1);
+        l.img = adopt(LImage::create(), l.panel);
+        l.bar = adopt(LImage::create(), l.panel);
+        l.bar->setAutoSize(false);
+        l.bar->setCenter(false);
+        l.nick = adopt(LLabelTTF::create(), l.panel);
+        l.life = adopt(LLabelTTF::create(), l.panel);
+    }
+    imgWinConst = adopt(LImage::create(), winConst);
+    m_barImages[0] = imgMineLifeNum;
+    m_barImages[1] = imgBossLifeNum;
+    for (int i = 0; i < 3; ++i) m_barImages[2 + i] = m_little[i].bar;
     return true;
 }
 
@@ -151,44 +161,277 @@ void SinggleBalance::readFromPlist(engine::ValueMap* dict, const char* key) {
     const char* starKeys[3] = {"imgWinstar1", "imgWinstar2", "imgWinstar3"};
     for (int i = 0; i < 3; ++i) imgWinstar[i]->readFromPlist(win, starKeys[i]);
     balanceIcon->readFromPlist(gate, "balanceIcon");
+    for (LImage* flash : m_daoguan) flash->readFromPlist(round, "imgDaoguan");
+    m_daoguan[0]->setPosition(imgMyIcon->getPosition() + engine::Vec2(-2, -56));
+    m_daoguan[1]->setPosition(engine::Vec2(imgBossIcon->getPositionX() - 2, imgMyIcon->getPositionY() - 56));
+    engine::ValueMap* littleSec = section(round, "imgLittleBoss");
+    for (int i = 0; i < 3; ++i) {
+        LittleBoss& l = m_little[i];
+        l.panel->readFromPlist(round, "imgLittleBoss");
+        l.panel->setPositionY(l.panel->getPositionY() - 54 * i);
+        l.img->readFromPlist(littleSec, "imgLittleBossImg");
+        l.bar->readFromPlist(littleSec, "imgLittleBossbar");
+        l.nick->readFromPlist(littleSec, "labLittleBossNick");
+        l.life->readFromPlist(littleSec, "lbLittleBossLifeNum");
+        l.panel->setVisible(false);
+    }
+    m_littleBarWidth = static_cast<int32_t>(m_little[2].bar->getContentSize().width);
+    engine::ValueMap* strip = section(sec, "winConst");
+    imgWinConst->readFromPlist(strip, "imgWinConst");
+    m_finishFile = text(strip, "fileConstFinish");
+    m_unfinishFile = text(strip, "fileConstUnfinished");
 }
 
 std::string SinggleBalance::getCardTypeName(int type) const { return type >= 0 && type < 15 ? m_typeNames[type] : ""; }
 
-void SinggleBalance::fillRound(int state, int playerDamage, int bossDamage) {
-    FigureManager* figures = FigureManager::Singleton();
-    SinggleFigure* hero = figures->Myself;
-    SinggleDataControl* data = hub();
-    SinggleFigure* boss = data->m_bossOrd < 1 ? (figures->m_players.size() > 1 ? figures->m_players[1] : nullptr)
-                                              : figures->getMonster(data->m_bossOrd);
-    if (state != 0) return;
+namespace {
+std::string picture(const PlayerData& d) {
+    CommonLayout* layout = CommonLayout::singleton();
+    char file[512];
+    std::snprintf(file, sizeof file, d.isHero ? "%shw%d.png" : "%smo%d.png", layout ? layout->facePath.c_str() : "",
+                  d.id);
+    return file;
+}
+void playHurt() {
+    if (SceneSinggleGame* fight = SceneSinggleGame::singleton()) fight->PlayerSoundHurt();
+}
+} // namespace
+
+void SinggleBalance::startBar(int index, float full, const PlayerData& d) {
+    LImage* bar = m_barImages[index];
+    if (!bar) return;
+    float r = d.maxLife > 0 ? static_cast<float>(d.life) / static_cast<float>(d.maxLife) : 0.0f;
+    if (r < 0) r = 0;
+    if (r >= 1) {
+        bar->setContentSize(engine::Size(full, bar->getContentSize().height));
+        return;
+    }
+    MyUpData& b = m_bars[index];
+    b.active = 1;
+    b.targetWidth = full * r;
+    b.currentWidth = bar->getContentSize().width;
+    b.step = (b.currentWidth - b.targetWidth) / 15;
+}
+
+void SinggleBalance::setLLableLifeNum(LLabelTTF* label, int life, int maxLife) {
     char buf[32];
-    if (hero) {
-        eriMineNick->setCaption(hero->m_playerData.name);
-        lbMineLifeNum->setCaption(lifeText(hero->m_playerData).c_str());
-        barWidth(imgMineLifeNum, m_lifeBarWidth, hero->m_playerData);
+    std::snprintf(buf, sizeof buf, "%d/%d", life, maxLife);
+    if (label) label->setCaption(buf);
+}
+
+void SinggleBalance::setLLableShanghaiNum(LLabelTTF* label, int n) {
+    if (!label) return;
+    label->setCaption("");
+    if (n < 1) return;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "-%d", n);
+    label->setCaption(buf);
+    label->stopAllActions();
+    label->setPosition(engine::Vec2(label->getPositionX(), m_hurtBasePos.y));
+    label->setOpacity(255);
+    // Rises by the baseline's own y plus 10, as the layout has always had it.
+    label->runAction(engine::Spawn::create(engine::FadeOut::create(2.0f),
+                                           engine::MoveBy::create(2.0f, engine::Vec2(0, m_hurtBasePos.y + 10))));
+}
+
+void SinggleBalance::shake(LImage* pic, LImage* flash, bool boss) {
+    if (!pic) return;
+    if (flash) flash->setVisible(true);
+    engine::Vec2 p = pic->getPosition();
+    int t = pic->getTag();
+    float dx = 0;
+    if (t % 2 != 0) {
+        dx = -10;
+        pic->setColor(engine::Color3B(255, 255, 255));
+    } else if (t > 2) {
+        if (flash) flash->setVisible(false);
+        if (boss) pic->setTag(0);
+        return;
+    } else {
+        dx = 10;
+        pic->setColor(engine::Color3B(255, 0, 0));
     }
-    if (boss) {
-        eribossNick->setCaption(boss->m_playerData.name);
-        lbBossLifeNum->setCaption(lifeText(boss->m_playerData).c_str());
-        barWidth(imgBossLifeNum, m_lifeBarWidth, boss->m_playerData);
+    pic->setTag(t + 1);
+    auto next = boss ? &SinggleBalance::SharkingIconAnimation : &SinggleBalance::SharkingMineIconAnimation;
+    pic->runAction(engine::Sequence::create(engine::MoveTo::create(0.075f, engine::Vec2(p.x + dx, p.y)),
+                                            engine::Callback::create(this, next)));
+}
+
+void SinggleBalance::SharkingMineIconAnimation() { shake(imgMyIcon, m_daoguan[0], false); }
+void SinggleBalance::SharkingIconAnimation() { shake(imgBossIcon, m_daoguan[1], true); }
+
+void SinggleBalance::PlayFallBloodAnimation(int state, int a, int b) {
+    for (LittleBoss& l : m_little) show(l.panel, false);
+    balanceIcon->setColor(engine::Color3B(255, 255, 255));
+    SinggleDataControl* data = hub();
+    if (state != 0) {
+        PlayerData me{};
+        me.id = data->m_currPeopleID;
+        me.isHero = 1;
+        balanceIcon->loadImage(picture(me).c_str());
+        if (state == 255) balanceIcon->setColor(engine::Color3B(128, 128, 128));
+        return;
     }
-    std::snprintf(buf, sizeof buf, "-%d", playerDamage);
-    lbMineShangHaiNum->setCaption(buf);
-    std::snprintf(buf, sizeof buf, "-%d", bossDamage);
-    lbBossShangHaiNum->setCaption(buf);
-    std::string hands;
+    std::string text;
+    bool bossFound = false;
+    int little = 0;
+    for (SinggleFigure* f : FigureManager::Singleton()->m_players) {
+        PlayerData& d = f->m_playerData;
+        if (d.isHero) {
+            eriMineNick->setCaption(d.name);
+            imgMyIcon->loadImage(picture(d).c_str());
+            startBar(0, static_cast<float>(m_lifeBarWidth), d);
+            setLLableLifeNum(lbMineLifeNum, d.life, d.maxLife);
+            setLLableShanghaiNum(lbMineShangHaiNum, a);
+            if (a > 0) playHurt();
+        } else if (!bossFound && d.ord == data->m_bossOrd) {
+            eribossNick->setCaption(d.name);
+            int shown = b;
+            if (b > 0) {
+                if (d.life < b) shown = d.life;
+                SharkingIconAnimation();
+                playHurt();
+            }
+            bossFound = true;
+            imgBossIcon->loadImage(picture(d).c_str());
+            startBar(1, static_cast<float>(m_lifeBarWidth), d);
+            setLLableLifeNum(lbBossLifeNum, d.life, d.maxLife);
+            setLLableShanghaiNum(lbBossShangHaiNum, shown);
+        } else if (little < 3) {
+            // A fourth further monster has no panel; it stays in the hands list.
+            LittleBoss& l = m_little[little++];
+            show(l.panel, true);
+            l.nick->setCaption(d.name);
+            l.img->loadImage(picture(d).c_str());
+            startBar(1 + little, static_cast<float>(m_littleBarWidth), d);
+            setLLableLifeNum(l.life, d.life, d.maxLife);
+        }
+        if (!f->m_dead) text += "<C=$FFFFFF>" + std::string(d.name) + ":" + "<C=$00FFFF>" + getCardTypeName(f->m_nnType) + "\n";
+    }
+    eriCardtype->setCaption(text);
+    if (a > 0) {
+        imgMyIcon->setTag(0);
+        SharkingMineIconAnimation();
+    }
+}
+
+void SinggleBalance::myvist() {
+    unsigned now = static_cast<unsigned>(TimeManager::singleton()->RunTick());
+    float dt = m_ticked ? static_cast<float>(now - m_lastTick) / 1000.0f : 0.0f;
+    m_lastTick = now;
+    m_ticked = true;
+    for (int i = 0; i < 5; ++i) {
+        MyUpData& b = m_bars[i];
+        if (!b.active || !m_barImages[i]) continue;
+        m_barClock[i] += dt;
+        if (m_barClock[i] < 0.015f) continue;
+        m_barClock[i] -= 0.015f;
+        engine::Size size = m_barImages[i]->getContentSize();
+        float width = size.width - b.step;
+        if (b.targetWidth >= width) {
+            width = b.targetWidth;
+            b.active = 0;
+        }
+        m_barImages[i]->setContentSize(engine::Size(width, size.height));
+    }
+}
+
+void SinggleBalance::visit() {
+    engine::Node::visit();
+    myvist();
+}
+
+void SinggleBalance::showWinConst() {
+    show(winConst, true);
+    const float h = winConst->getContentSize().height;
+    winConst->stopAllActions();
+    winConst->setPosition(engine::Vec2(0, -h));
+    winConst->runAction(engine::Sequence::create(engine::Delay::create(0.2f),
+                                                 engine::MoveBy::create(0.3f, engine::Vec2(0, h))));
+    SinggleDataControl* data = hub();
+    const WinConst& w = data->winConst;
+    const WinConst& c = data->curWinConst;
+    engine::log("winConst %d, %d, %d, %d", w.winseat, w.gameCount, w.nntype, w.skill);
+    engine::log("curWinConst %d, %d, %d, %d", c.winseat, c.gameCount, c.nntype, c.skill);
+    for (LLabelTTF* l : m_conditionLabels) {
+        if (LControl* mark = dynamic_cast<LControl*>(l->getChildByTag(200))) {
+            mark->removeFromParent();
+            mark->giveUpCreationReference();
+        }
+        l->removeFromParent();
+        l->giveUpCreationReference();
+    }
+    m_conditionLabels.clear();
+    engine::log("winseat %d, gameCount %d, nntype %d, %s", w.winseat, w.gameCount, w.nntype,
+                getCardTypeName(w.nntype).c_str());
+    FigureManager* figures = FigureManager::Singleton();
+    char buf[256];
+    int n = 1;
+    bool allDead = true, seatDead = false;
     for (SinggleFigure* f : figures->m_players) {
-        if (f->m_dead && f != hero) continue;
-        hands += std::string(f->m_playerData.name) + ":" + getCardTypeName(f->m_nnType) + "  ";
+        if (f->m_playerData.isHero == 1) continue;
+        if (f->m_playerData.life > 0) allDead = false;
+        else if (f->m_playerData.ord == w.winseat) seatDead = true;
     }
-    eriCardtype->setCaption(hands);
+    const bool first = allDead || seatDead;
+    if (w.winseat != 0) {
+        SinggleFigure* boss = figures->getMonster(data->m_bossOrd);
+        std::snprintf(buf, sizeof buf, "%d.战胜%s", n, boss ? boss->m_playerData.name : "");
+    } else {
+        std::snprintf(buf, sizeof buf, "%d.战胜所有对手", n);
+    }
+    winConstFinished(first, buf, n++);
+    if (w.gameCount != 0) {
+        std::snprintf(buf, sizeof buf, "%d.在%d回合内战胜对手", n, w.gameCount);
+        winConstFinished(first && c.gameCount <= w.gameCount, buf, n++);
+    }
+    if (w.nntype != 0) {
+        std::snprintf(buf, sizeof buf, "%d.获得%s及以上牌型", n, getCardTypeName(w.nntype).c_str());
+        winConstFinished(c.nntype >= w.nntype, buf, n++);
+    }
+    if (w.skill != 0) {
+        std::snprintf(buf, sizeof buf, "%d.使用%s", n, data->getSkillData(w.skill, 0).name);
+        winConstFinished(c.skill == w.skill, buf, n++);
+    }
+}
+
+void SinggleBalance::winConstFinished(bool met, const std::string& text, int) {
+    engine::Vec2 at;
+    if (m_conditionLabels.empty()) {
+        at = engine::Vec2(imgWinConst->getPositionX() + imgWinConst->getContentSize().width + 20, imgWinConst->getPositionY());
+    } else {
+        LLabelTTF* last = m_conditionLabels.back();
+        at = engine::Vec2(last->getPositionX() + last->getContentSize().width + 20, last->getPositionY());
+    }
+    LLabelTTF* label = LLabelTTF::create(text.c_str(), "Arial", 22);
+    winConst->addChild(label);
+    m_conditionLabels.push_back(label);
+    label->setPosition(at);
+    LImage* mark = LImage::create();
+    mark->loadImage((met ? m_finishFile : m_unfinishFile).c_str());
+    mark->setTag(200);
+    label->addChild(mark);
+    engine::Size ls = label->getContentSize(), ms = mark->getContentSize();
+    mark->setPosition(engine::Vec2(ls.width - ms.width, (ls.height - ms.height) / 2 - 10));
+}
+
+void SinggleBalance::StarAnimotionPlayer() {
+    const int stars = m_resultState < 3 ? m_resultState : 3;
+    if (stars <= 0 || m_starIndex >= stars) {
+        m_starIndex = 0;
+        return;
+    }
+    LImage* star = imgWinstar[m_starIndex];
+    star->setVisible(true);
+    star->runAction(engine::Sequence::create(engine::ScaleTo::create(0.25f, 3.0f), engine::ScaleTo::create(0.25f, 1.0f),
+                                             engine::Callback::create(this, &SinggleBalance::StarAnimotionPlayer)));
+    ++m_starIndex;
 }
 
 void SinggleBalance::showBalance(int state, int playerDamage, int bossDamage) {
     btnReplaying->setPositionX(static_cast<float>(btnReplaying->getTag()));
     engine::log("state = %d", state);
-    fillRound(state, playerDamage, bossDamage);
+    PlayFallBloodAnimation(state, playerDamage, bossDamage);
     setVisible(true);
     show(winConst, false);
     SinggleDataControl* data = hub();
@@ -216,7 +459,7 @@ void SinggleBalance::showBalance(int state, int playerDamage, int bossDamage) {
         show(imgLost, true);
         show(imgWin, false);
         show(balanceback, false);
-        show(winConst, true);
+        showWinConst();
         data->m_gameCount = 0;
         if (fight) fight->playEffect("sndlost");
         SinggleFigure* hero = FigureManager::Singleton()->Myself;
@@ -238,15 +481,19 @@ void SinggleBalance::showBalance(int state, int playerDamage, int bossDamage) {
     show(imgWin, true);
     balanceback->loadImage(kBack);
     show(balanceback, false);
-    show(winConst, true);
+    showWinConst();
     data->m_gameCount = 0;
     if (fight) fight->playEffect("sndwin");
     engine::log("m_screenId %d, m_currScreenId %d", data->m_screenId, data->m_currScreenId);
     if (data->m_screenId < data->m_currScreenId) data->m_screenId = data->m_currScreenId;
-    // A gate shows at most three stars, whatever the result byte says.
-    const int stars = m_resultState < 3 ? m_resultState : 3;
-    for (int i = 0; i < 3; ++i) show(imgWinstar[i], i < stars);
-    m_starIndex = stars;
+    // A gate shows at most three stars, whatever the result byte says (StarAnimotionPlayer).
+    for (LImage* star : imgWinstar) {
+        star->stopAllActions();
+        star->setScale(1.0f);
+        show(star, false);
+    }
+    m_starIndex = 0;
+    StarAnimotionPlayer();
 }
 
 void SinggleBalance::DelayerShowResult() { showBalance(m_resultState, m_playerDamage, m_bossDamage); }

@@ -3,13 +3,15 @@
 // damage of the hero and the boss, the hands played, continue) and the gate view when the gate
 // is decided (won with its stars, or lost: next gate, replay, revive, close).
 //
-// Built so far: the views, their buttons and their requests. The falling life bars, the
-// little-boss panels, the win-condition strip's lines, the star animation and the prize chest
-// come with the rest of the window; until then the bars and labels show their final values.
+// Built so far: the views, their buttons and requests, the falling life bars, damage numbers,
+// shaking pictures, little-boss panels, the win-condition strip and the stars. The prize chest
+// comes with the rest of the window.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "LWindow.h"
+#include "SinggleRecords.h"
 
 class LButton;
 class LImage;
@@ -23,7 +25,19 @@ public:
     ~SinggleBalance() override;
 
     bool init() override;
+    // The plain node visit, then the bar step.
+    void visit() override;
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
+
+    void PlayFallBloodAnimation(int state, int playerDamage, int bossDamage);
+    void setLLableLifeNum(LLabelTTF* label, int life, int maxLife);
+    void setLLableShanghaiNum(LLabelTTF* label, int damage);
+    void SharkingMineIconAnimation();
+    void SharkingIconAnimation();
+    void showWinConst();
+    void winConstFinished(bool met, const std::string& text, int number);
+    void StarAnimotionPlayer();
+    void myvist();
 
     // The round view (state 0) or a gate's final view (1 to 254 won, 255 lost).
     virtual void showBalance(int state, int playerDamage, int bossDamage);
@@ -79,7 +93,35 @@ public:
     LImage* imgWinstar[3] = {};
     LImage* balanceIcon = nullptr;
 
+    // One falling life bar.
+    struct MyUpData {
+        uint8_t active = 0;
+        float targetWidth = 0;
+        float currentWidth = 0;
+        float step = 0;
+    };
+    struct LittleBoss {
+        LImage* panel = nullptr;
+        LImage* img = nullptr;
+        LImage* bar = nullptr;
+        LLabelTTF* nick = nullptr;
+        LLabelTTF* life = nullptr;
+    };
+    MyUpData m_bars[5];
+    LImage* m_barImages[5] = {};
+    float m_barClock[5] = {};
+    unsigned m_lastTick = 0;
+    bool m_ticked = false;
+    LittleBoss m_little[3];
+    int32_t m_littleBarWidth = 0;
+    LImage* m_daoguan[2] = {};
+    LImage* imgWinConst = nullptr;
+    std::vector<LLabelTTF*> m_conditionLabels;
+    std::string m_finishFile;
+    std::string m_unfinishFile;
+
 private:
-    void fillRound(int state, int playerDamage, int bossDamage);
+    void startBar(int index, float full, const PlayerData& data);
+    void shake(LImage* picture, LImage* flash, bool boss);
     void toHall(const char* text);
 };
