@@ -258,3 +258,58 @@ TEST_F(Balance, NoStaminaOrNoNextGateSendsNothing) {
 }
 
 }  // namespace
+
+// ---- prize chest ------------------------------------------------------------------------------
+
+namespace {
+
+enum : uint16_t { kCSGoPrize = 378 };
+
+struct PrizeCase {
+    const char* name;
+    int32_t counts[4];
+    std::vector<std::string> texts;
+    std::vector<engine::Vec2> offsets;  // from the first item
+};
+std::ostream& operator<<(std::ostream& os, const PrizeCase& c) { return os << c.name; }
+class Prizes : public Balance, public ::testing::WithParamInterface<PrizeCase> {};
+
+TEST_P(Prizes, OneItemPerKindWon) {
+    const PrizeCase& c = GetParam();
+    roundTo(balance(3, 0, {{30, 1, 1}}));
+    ASSERT_TRUE(until([] { return window()->balanceState2->isVisible(); }, 50));
+    server_.clearReceived();
+    send(kGoPrize, packettest::cat({packettest::le32(c.counts[0]), packettest::le32(c.counts[1]),
+                                    packettest::le32(c.counts[2]), packettest::le32(c.counts[3])}));
+    ASSERT_TRUE(until([] { return window()->m_chestFrame->isVisible(); }));
+    window()->onBtnCloseClick1(nullptr, engine::Vec2());
+    window()->onBtnCloseClick1(nullptr, engine::Vec2());
+    EXPECT_FALSE(window()->m_chestFrame->isVisible());
+    EXPECT_FALSE(window()->m_prizeFrame->isVisible());
+    EXPECT_EQ(sent(kCSGoPrize).size(), 1u);
+    // The prizes show when the opening ends.
+    ASSERT_TRUE(until([] { return window()->m_prizeFrame->isVisible(); }, 33));
+    size_t shown = 0;
+    for (LWindow* item : window()->m_items) shown += item->isVisible();
+    ASSERT_EQ(shown, c.texts.size());
+    const engine::Vec2 origin = window()->m_items[0]->getPosition();
+    for (size_t k = 0; k < c.texts.size(); ++k) {
+        auto* num = dynamic_cast<LLabelTTF*>(window()->m_items[k]->getChildByTag(100));
+        ASSERT_NE(num, nullptr);
+        EXPECT_EQ(std::string(num->getCaption()), c.texts[k]) << k;
+        EXPECT_EQ(window()->m_items[k]->getPosition() - origin, c.offsets[k]) << k;
+    }
+    window()->onBtnContinueClick(nullptr, engine::Vec2());
+    EXPECT_FALSE(window()->m_prizeFrame->isVisible());
+}
+
+const PrizeCase kPrizes[] = {
+    {"CouponsAndGold", {0, 5, 0, 1000}, {"礼券X5", "金币X1000"}, {{0, 0}, {180, 0}}},
+    {"AllFourInASquare", {1, 1, 1, 1}, {"钻石X1", "礼券X1", "体力X1", "金币X1"}, {{0, 0}, {180, 0}, {0, -125}, {180, -125}}},
+    {"DiamondsAlone", {7, 0, 0, 0}, {"钻石X7"}, {{0, 0}}},
+    {"NothingShowsOneEmptySlot", {0, 0, 0, 0}, {""}, {{0, 0}}},
+};
+INSTANTIATE_TEST_SUITE_P(Fight, Prizes, ::testing::ValuesIn(kPrizes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

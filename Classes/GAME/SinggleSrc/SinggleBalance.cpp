@@ -27,6 +27,10 @@
 #include "TimeManager.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "LPlistReader.h"
+#include "UIConfig.h"
+#include "engine/Armature.h"
+#include "engine/ArmatureDataManager.h"
 #include "engine/Log.h"
 
 namespace {
@@ -64,7 +68,9 @@ SinggleBalance* SinggleBalance::create() { return createHeld<SinggleBalance>(); 
 
 SinggleBalance::SinggleBalance() = default;
 
-SinggleBalance::~SinggleBalance() = default;
+SinggleBalance::~SinggleBalance() {
+    if (m_boxArmature) m_boxArmature->release();
+}
 
 bool SinggleBalance::init() {
     if (!LWindow::init()) return false;
@@ -119,6 +125,27 @@ bool SinggleBalance::init() {
         l.life = adopt(LLabelTTF::create(), l.panel);
     }
     imgWinConst = adopt(LImage::create(), winConst);
+    m_chestFrame = adopt(LWindow::create(), this, 300);
+    m_chestFrame->setVisible(false);
+    wBaoxiangTitle = adopt(LWindow::create(), m_chestFrame);
+    btnBaoxiang = adopt(LWindow::create(), m_chestFrame);
+    btnBaoxiang->setOnTouches(this, nullptr, nullptr, &SinggleBalance::onBtnCloseClick1);
+    wBaoxiangGet = adopt(LWindow::create(), m_chestFrame);
+    m_chestLight = adopt(LImage::create(), m_chestFrame);
+    m_prizeFrame = adopt(LWindow::create(), this, 301);
+    m_prizeFrame->setVisible(false);
+    wBaoxingShowDi = adopt(LWindow::create(), m_prizeFrame);
+    for (int k = 0; k < 4; ++k) {
+        m_items[k] = adopt(LWindow::create(), wBaoxingShowDi);
+        m_itemIcons[k] = adopt(LWindow::create(), m_items[k]);
+        LLabelTTF* num = adopt(LLabelTTF::create(), m_items[k], 1);
+        num->setTag(100);
+        LLabelTTF* name = adopt(LLabelTTF::create(), m_items[k], 1);
+        name->setTag(101);
+        name->setVisible(false);
+    }
+    wBaoxiangShowGet = adopt(LButton::create(this, &SinggleBalance::onBtnCloseClick2), wBaoxingShowDi);
+    wBaoxiangShowTitle = adopt(LWindow::create(), wBaoxingShowDi);
     m_barImages[0] = imgMineLifeNum;
     m_barImages[1] = imgBossLifeNum;
     for (int i = 0; i < 3; ++i) m_barImages[2 + i] = m_little[i].bar;
@@ -176,6 +203,42 @@ void SinggleBalance::readFromPlist(engine::ValueMap* dict, const char* key) {
         l.panel->setVisible(false);
     }
     m_littleBarWidth = static_cast<int32_t>(m_little[2].bar->getContentSize().width);
+    if (engine::ValueMap* box = section(round, "Newkaibaoxiang")) {
+        engine::ArmatureDataManager::getInstance()->addArmatureFiles(text(box, "pic"), text(box, "plist"),
+                                                                     text(box, "ExportJson"));
+        if (m_boxArmature) {
+            m_boxArmature->removeFromParent();
+            m_boxArmature->release();
+        }
+        m_boxArmature = engine::Armature::create(text(box, "name"));
+        m_boxArmature->retain();
+        addChild(m_boxArmature, 302);
+        engine::Vec2 pos;
+        LPlistReader::readPoint(*box, "pos", pos);
+        m_boxArmature->setPosition(pos);
+        m_boxArmature->setVisible(false);
+    }
+    m_chestFrame->readFromPlist(sec, "WTask");
+    wBaoxiangTitle->readFromPlist(round, "wBaoxiangTitle");
+    btnBaoxiang->readFromPlist(round, "btnBaoxiang");
+    wBaoxiangGet->readFromPlist(round, "wBaoxiangGet");
+    m_chestLight->readFromPlist(round, "imgVSLight");
+    m_chestLight->stopAllActions();
+    m_chestLight->runAction(engine::RepeatForever::create(engine::RotateBy::create(3.0f, 360)));
+    m_prizeFrame->readFromPlist(sec, "WTask");
+    wBaoxingShowDi->readFromPlist(round, "wBaoxingShowDi");
+    const char* picKeys[4] = {"strzuanshi", "strliquan", "strtili", "strjinbi"};
+    for (int k = 0; k < 4; ++k) m_prizePics[k] = text(round, picKeys[k]);
+    for (int k = 0; k < 4; ++k) {
+        m_items[k]->readFromPlist(round, "wBaoxingShowItem4");
+        m_itemIcons[k]->setFileName(m_prizePics[k].c_str());
+        engine::Size is = m_items[k]->getContentSize(), cs = m_itemIcons[k]->getContentSize();
+        m_itemIcons[k]->setPosition(engine::Vec2((is.width - cs.width) / 2, (is.height - cs.height) / 2 + 10));
+        if (LControl* num = dynamic_cast<LControl*>(m_items[k]->getChildByTag(100))) num->readFromPlist(round, "lbItemNum");
+        if (LControl* name = dynamic_cast<LControl*>(m_items[k]->getChildByTag(101))) name->readFromPlist(round, "lbItemName");
+    }
+    wBaoxiangShowGet->readFromPlist(round, "wBaoxiangShowGet");
+    wBaoxiangShowTitle->readFromPlist(round, "wBaoxiangShowTitle");
     engine::ValueMap* strip = section(sec, "winConst");
     imgWinConst->readFromPlist(strip, "imgWinConst");
     m_finishFile = text(strip, "fileConstFinish");
@@ -498,7 +561,93 @@ void SinggleBalance::showBalance(int state, int playerDamage, int bossDamage) {
 
 void SinggleBalance::DelayerShowResult() { showBalance(m_resultState, m_playerDamage, m_bossDamage); }
 
-void SinggleBalance::ShowPrize(const int32_t*) {}
+namespace {
+const char* const kPrizeNames[4] = {"钻石", "礼券", "体力", "金币"};
+}
+
+void SinggleBalance::ShowPrize(const int32_t prizes[4]) {
+    if (!prizes) return;
+    for (int i = 0; i < 4; ++i) m_prizeCounts[i] = prizes[i];
+    m_chestOpened = false;
+    show(m_chestFrame, true);
+}
+
+void SinggleBalance::onBtnCloseClick1(LControl*, const engine::Vec2&) {
+    if (m_chestOpened) return;
+    m_chestOpened = true;
+    show(m_chestFrame, false);
+    Packets::CSGoPrize msg;
+    if (m_boxArmature) {
+        m_boxArmature->setVisible(true);
+        m_boxArmature->play(0);
+        m_boxArmature->setMovementCallback(this, &SinggleBalance::CompleteEvent);
+        NetManager::SendPacket(&msg);
+        return;
+    }
+    // Without the opening the prizes show at once.
+    NetManager::SendPacket(&msg);
+    ShowPrizeArr();
+}
+
+void SinggleBalance::CompleteEvent(engine::Armature* armature, engine::MovementEventType type, const std::string&) {
+    if (type == engine::MovementEventType::START || !armature) return;
+    armature->stopMovement();
+    armature->setVisible(false);
+    ShowPrizeArr();
+}
+
+void SinggleBalance::ShowPrizeArr() {
+    show(m_prizeFrame, true);
+    for (LWindow* item : m_items) show(item, false);
+    int kinds[4];
+    int n = 0;
+    for (int k = 0; k < 4; ++k)
+        if (m_prizeCounts[k] > 0) kinds[n++] = k;
+    const int shown = n == 0 ? 1 : n;
+    engine::ValueMap* round = section(section(section(section(UIConfig::sharedDict(), "singgleGame"), "singgleGame"),
+                                              "wBalance"),
+                                      "balanceState1");
+    char key[32];
+    std::snprintf(key, sizeof key, "wBaoxingShowItem%d", shown);
+    m_items[0]->readFromPlist(round, key);
+    const engine::Vec2 origin = m_items[0]->getPosition();
+    for (int k = 0; k < shown; ++k) {
+        LWindow* item = m_items[k];
+        show(item, true);
+        LLabelTTF* num = dynamic_cast<LLabelTTF*>(item->getChildByTag(100));
+        LLabelTTF* name = dynamic_cast<LLabelTTF*>(item->getChildByTag(101));
+        if (k < n) {
+            const int kind = kinds[k];
+            m_itemIcons[k]->setFileName(m_prizePics[kind].c_str());
+            engine::Size is = item->getContentSize(), cs = m_itemIcons[k]->getContentSize();
+            m_itemIcons[k]->setPosition(engine::Vec2((is.width - cs.width) / 2, (is.height - cs.height) / 2));
+            char text[64];
+            std::snprintf(text, sizeof text, "%sX%d", kPrizeNames[kind], m_prizeCounts[kind]);
+            if (num) num->setCaption(text);
+            if (name) name->setCaption(kPrizeNames[kind]);
+        } else {
+            // No prize at all: the one slot stays empty.
+            if (num) num->setCaption("");
+            if (name) name->setCaption("");
+        }
+        item->setPosition(origin + engine::Vec2(k * m_itemSpacing[shown], 0));
+    }
+    if (shown == 4) {
+        m_items[1]->setPosition(origin + engine::Vec2(180, 0));
+        m_items[2]->setPosition(origin + engine::Vec2(0, -125));
+        m_items[3]->setPosition(origin + engine::Vec2(180, -125));
+    }
+}
+
+void SinggleBalance::StopPrizeArr() {
+    if (m_boxArmature) {
+        m_boxArmature->stopMovement();
+        m_boxArmature->setVisible(false);
+    }
+    show(m_prizeFrame, false);
+}
+
+void SinggleBalance::onBtnCloseClick2(LControl*, const engine::Vec2&) { show(m_prizeFrame, false); }
 
 void SinggleBalance::onBtnContinueClick(LControl*, const engine::Vec2&) {
     Packets::CSCardData msg;

@@ -3,9 +3,8 @@
 // damage of the hero and the boss, the hands played, continue) and the gate view when the gate
 // is decided (won with its stars, or lost: next gate, replay, revive, close).
 //
-// Built so far: the views, their buttons and requests, the falling life bars, damage numbers,
-// shaking pictures, little-boss panels, the win-condition strip and the stars. The prize chest
-// comes with the rest of the window.
+// Also the prize chest the server can award: a chest frame with a turning light, the opening
+// armature on a tap, then one item per prize kind won.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +16,10 @@ class LButton;
 class LImage;
 class LLabelTTF;
 class LRichText;
+namespace engine {
+class Armature;
+enum class MovementEventType;
+}
 
 class SinggleBalance : public LWindow {
 public:
@@ -46,7 +49,11 @@ public:
     // The hand-type name; "" outside 0 to 14.
     std::string getCardTypeName(int type) const;
     void ShowPrize(const int32_t prizes[4]);
-    void StopPrizeArr() {}
+    void StopPrizeArr();
+    void ShowPrizeArr();
+    void onBtnCloseClick1(LControl* sender, const engine::Vec2& point);
+    void onBtnCloseClick2(LControl* sender, const engine::Vec2& point);
+    void CompleteEvent(engine::Armature* armature, engine::MovementEventType type, const std::string& id);
 
     void onBtnContinueClick(LControl* sender, const engine::Vec2& point);
     void onBtnCloseClick(LControl* sender, const engine::Vec2& point);
@@ -119,6 +126,25 @@ public:
     std::vector<LLabelTTF*> m_conditionLabels;
     std::string m_finishFile;
     std::string m_unfinishFile;
+
+    // The chest.
+    int32_t m_prizeCounts[4] = {};
+    std::string m_prizePics[4];
+    float m_itemSpacing[5] = {0, 0, 180, 140, 125};
+    engine::Armature* m_boxArmature = nullptr;
+    LWindow* m_chestFrame = nullptr;
+    LWindow* wBaoxiangTitle = nullptr;
+    LWindow* btnBaoxiang = nullptr;
+    LWindow* wBaoxiangGet = nullptr;
+    LImage* m_chestLight = nullptr;
+    LWindow* m_prizeFrame = nullptr;
+    LWindow* wBaoxingShowDi = nullptr;
+    LWindow* m_items[4] = {};
+    LWindow* m_itemIcons[4] = {};
+    LButton* wBaoxiangShowGet = nullptr;
+    LWindow* wBaoxiangShowTitle = nullptr;
+    // The chest of the last award was opened (one request per chest).
+    bool m_chestOpened = true;
 
 private:
     void startBar(int index, float full, const PlayerData& data);
