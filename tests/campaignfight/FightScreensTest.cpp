@@ -9,8 +9,10 @@
 
 #include "FightFixture.h"
 #include "LButton.h"
+#include "LImage.h"
 #include "NetManager.h"
 #include "Screenshot.h"
+#include "SinggleBalance.h"
 #include "SinggleSkill.h"
 #include "SkillManager.h"
 #include "UIConfig.h"
@@ -140,6 +142,49 @@ TEST_P(Screens, ReelsStealAndPeek) {
     support::PngImage peeked = shot("peek");
     // Seat 3's cards shown face up over its backs.
     EXPECT_TRUE(differs(table, peeked, peek->m_cards[4]->getPositionX() + 24, peek->m_cards[4]->getPositionY() + 32));
+}
+
+TEST_P(Screens, RoundWonAndLostViews) {
+    hall();
+    gate(1, {{1, 30, 1, 1}}, 1);
+    ASSERT_TRUE(sendAndWait(kCardData, cardData(1, 3, {{5, 1, 0}}), "SCCardDataHandle"));
+    ASSERT_TRUE(dealDone());
+    support::PngImage table = shot("table");
+    fight()->onBtnHintCardClick(nullptr, engine::Vec2());
+    fight()->onBtnTestClick(nullptr, engine::Vec2());
+    NetManager::BlockProcess(0);
+    ASSERT_TRUE(sendAndWait(kBalance, balance(0, 2, {{10, 1, 0}}), "SCBalanceHandle==="));
+    support::PngImage round = shot("round");
+    SinggleBalance* w = fight()->getBalance();
+    // The hero's life bar of the round view.
+    engine::Vec2 bar = w->getPosition() + w->balanceState1->getPosition() + w->imgMineLifeNum->getPosition();
+    EXPECT_TRUE(differs(table, round, bar.x + 10, bar.y + 8));
+    w->onBtnContinueClick(nullptr, engine::Vec2());
+    ASSERT_TRUE(sendAndWait(kCardData, cardData(2, 3, {{5, 1, 0}}), "SCCardDataHandle"));
+    ASSERT_TRUE(dealDone());
+    fight()->onBtnHintCardClick(nullptr, engine::Vec2());
+    fight()->onBtnTestClick(nullptr, engine::Vec2());
+    NetManager::BlockProcess(0);
+    ASSERT_TRUE(sendAndWait(kBalance, balance(3, 0, {{30, 1, 1}}), "SCBalanceHandle==="));
+    ASSERT_TRUE(until([&] { return w->balanceState2->isVisible(); }, 50));
+    frames(40, 40);
+    support::PngImage won = shot("won");
+    engine::Vec2 star = w->getPosition() + w->balanceState2->getPosition() + w->imgWin->getPosition() +
+                        w->imgWinstar[2]->getPosition();
+    EXPECT_TRUE(differs(round, won, star.x + 35, star.y + 35));
+    w->onBtnCloseClick(nullptr, engine::Vec2());
+
+    gate(2, {{1, 30, 1, 1}}, 1);
+    ASSERT_TRUE(sendAndWait(kCardData, cardData(1, 3, {{5, 1, 0}}), "SCCardDataHandle"));
+    ASSERT_TRUE(dealDone());
+    fight()->onBtnHintCardClick(nullptr, engine::Vec2());
+    fight()->onBtnTestClick(nullptr, engine::Vec2());
+    NetManager::BlockProcess(0);
+    ASSERT_TRUE(sendAndWait(kBalance, balance(255, 20, {{1, 1, 0}}), "SCBalanceHandle==="));
+    ASSERT_TRUE(until([&] { return w->balanceState2->isVisible(); }, 50));
+    support::PngImage lost = shot("lost");
+    engine::Vec2 sign = w->getPosition() + w->balanceState2->getPosition() + w->imgLost->getPosition();
+    EXPECT_TRUE(differs(won, lost, sign.x + 100, sign.y + 60));
 }
 
 const HeightCase kHeights[] = {{"Height540", 540}, {"Height640", 640}, {"Height720", 720}};
