@@ -543,6 +543,8 @@ void SceneSinggleGame::RunNAnimotionOver() {
     if (plot) plot->setMyFigure(data->m_currPeopleID);
     if (m_runner) m_runner->stopMovement();
     hide(m_cover);
+    // A story page up holds the opening itself (its end shows the splash and sets the hold).
+    m_openingUp = false;
     if (plot && plot->show(static_cast<unsigned>(data->m_currScreenId), PLOT_FIGHT_START)) return;
 
     FigureManager* list = figures();
