@@ -13,6 +13,7 @@
 #include "SinggleDataControl.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
+#include "engine/Ref.h"
 
 namespace {
 
@@ -68,5 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const SCENEPLOT& sc : g.scenes)
                 if (sc.pages.size() > 100000) std::abort();
     }
+    engine::AutoreleasePool::getInstance()->clear();
     return 0;
 }

@@ -62,7 +62,11 @@ bool VS::init() {
     imgVSLight = adopt(LImage::create(), wVSIconBack);
     imgShield = adopt(LImage::create(), wVSIconBack);
     iconVS = MoveLight::create();
-    if (iconVS) wVSIconBack->addChild(iconVS);
+    if (iconVS) {
+        wVSIconBack->addChild(iconVS);
+        // Not a control: the parent's hold is the only one it needs.
+        iconVS->release();
+    }
     wWinConstBack = adopt(LWindow::create(), wBack);
     imgWinConst = adopt(LImage::create(), wWinConstBack);
     lbWinConst = adopt(LLabelTTF::create(), wWinConstBack);
