@@ -1,5 +1,6 @@
 // libFuzzer target: "single.plist" bytes go through the campaign hub's table reader (sections
-// heroSkill, monsterSkill, hero, monster) in memory, then through every lookup. Each record's
+// heroSkill, monsterSkill, hero, monster) in memory, then through every lookup, and the story
+// reader takes the "plotConfig" section. Each record's
 // texts must come out zero-terminated and within their fields. Binary plists are left out
 // (libplist aborts on a binary dictionary key holding a NUL byte, a fault of the engine's plist
 // loader, not of this reader).
@@ -8,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Plot.h"
 #include "SinggleDataControl.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
+#include "engine/Ref.h"
 
 namespace {
 
@@ -56,5 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (hub.getName(id, 1).size() >= sizeof(FigureNativeData::name)) std::abort();
         if (hub.getName(id, 0).size() >= sizeof(FigureNativeData::name)) std::abort();
     }
+    // The stories: every gate, moment and page read, none past a gap.
+    Plot stories;
+    engine::ValueMap& map = root.asValueMap();
+    auto it = map.find("plotConfig");
+    if (it != map.end() && it->second.getType() == engine::Value::Type::MAP) {
+        stories.readStories(&it->second.asValueMap());
+        for (const GATEPLOT& g : stories.m_gates)
+            for (const SCENEPLOT& sc : g.scenes)
+                if (sc.pages.size() > 100000) std::abort();
+    }
+    engine::AutoreleasePool::getInstance()->clear();
     return 0;
 }

@@ -145,6 +145,11 @@ void Audio::stopEffect(unsigned int id) {
     }
 }
 
+void Audio::vibrate(int milliseconds) {
+    ++vibrateCount_;
+    log("Audio::vibrate %d ms", milliseconds);
+}
+
 void Audio::stopAllEffects() {
     if (!impl_->open) return;
     Mix_HaltChannel(-1);

@@ -17,6 +17,7 @@
 #include "SceneSinggleGame.h"
 #include "SceneSinggleHall.h"
 #include "SinggleBalance.h"
+#include "VS.h"
 #include "SinggleDataControl.h"
 #include "TimeManager.h"
 #include "UIConfig.h"
@@ -555,7 +556,8 @@ TEST_P(Hold, TheNextBlockingMessageWaitsAsLong) {
 const HoldCase kHolds[] = {
     {"HallData", kScreenInfo, [] { return screenInfo(HallData{}); }, 0},
     {"RoundGoesOn", kBalance, [] { return balance(0, 1, {{1, 1, 0}}); }, 0},
-    {"GateWon", kBalance, [] { return balance(3, 1, {{1, 1, 0}}); }, 5000},
+    // Held 5000 ms, but the gate view 2 s later lets go at once.
+    {"GateWon", kBalance, [] { return balance(3, 1, {{1, 1, 0}}); }, 2000},
     {"Stamina", kVit, [] { return Bytes{0x03}; }, 1000},
     {"Revive", kPayLife, [] { return cat({{5}, le16(10)}); }, 100},
     {"Prize", kGoPrize, [] { return cat({le32(1), le32(2), le32(3), le32(4)}); }, 100},
@@ -574,11 +576,13 @@ TEST_F(CampaignClient, AGatesMonstersHoldEverythingUntilTheOpeningReleases) {
     send(kMonsterInfo, monsterInfo(1, 10, {{1, 30, 1, 1}}, 0));
     send(kVit, {5});
     ASSERT_TRUE(until([&] { return lines("SCMonsterInfoHandle") > 0; }));
-    frames(100, 100);
+    const int shown = tick();
+    // The loading cover's 2.5 s, then the splash's time: only then the hold lets go.
+    frames(23, 100);
     EXPECT_EQ(lines("SCVitHandle== 5"), markers);
     EXPECT_EQ(NetManager::getBlockPacketId(), kMonsterInfo);
-    NetManager::UnblockProcess(kMonsterInfo);
-    ASSERT_TRUE(until([&] { return lines("SCVitHandle== 5") > markers; }));
+    ASSERT_TRUE(until([&] { return lines("SCVitHandle== 5") > markers; }, 100));
+    EXPECT_GE(tick() - shown, 2400 + static_cast<int>(SceneSinggleGame::singleton()->m_vs->getShowDuration()));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "GameScene.h"
 #include "LRichText.h"
 #include "NetManager.h"
+#include "SceneSinggleGame.h"
+#include "VS.h"
 #include "UIConfig.h"
 #include "WMsgBox.h"
 
@@ -67,6 +69,11 @@ void CampaignClient::hall() {
 
 void CampaignClient::gate(uint8_t number, const std::vector<Monster>& monsters, uint8_t boss, std::vector<uint8_t> win) {
     ASSERT_TRUE(sendAndWait(kMonsterInfo, monsterInfo(number, 12, monsters, boss, std::move(win)), "SCMonsterInfoHandle"));
+    // The opening runs out (its end sets the hold) before the gate's messages come.
+    SceneSinggleGame* fight = SceneSinggleGame::singleton();
+    ASSERT_TRUE(until([fight] { return !fight->isOpeningUp(); }, 100));
+    // The player taps the splash away.
+    if (fight->m_vs && fight->m_vs->isVisible()) fight->m_vs->onBackTouchEnd(nullptr, engine::Vec2());
     NetManager::BlockProcess(0);
 }
 

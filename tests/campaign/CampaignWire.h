@@ -88,6 +88,8 @@ inline Bytes balance(uint8_t result, uint8_t ownDamage, const std::vector<Line>&
 // The client of these tests, connected to a loopback server.
 class CampaignClient : public startup_test::ClientTest {
 protected:
+    explicit CampaignClient(int width = 960, int height = 540, bool pixels = false)
+        : startup_test::ClientTest(width, height, pixels) {}
     void SetUp() override;
     void TearDown() override;
     // Frames (ms each) until the predicate holds; false after 5 s of wall time.

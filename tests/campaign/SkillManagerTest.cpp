@@ -39,10 +39,13 @@ TEST(SkillManager, FirstMatchAndNoneForZeroOrUnknown) {
     engine::AutoreleasePool::getInstance()->clear();
 }
 
-TEST(SkillManager, SingletonStartsEmpty) {
+// Only the one fight scene registers, so no id is ever there twice.
+TEST(SkillManager, SingletonHoldsEachIdOnce) {
     SkillManager* registry = SkillManager::Singleton();
     EXPECT_EQ(registry, SkillManager::Singleton());
-    EXPECT_TRUE(registry->m_skills.empty());
+    for (size_t i = 0; i < registry->m_skills.size(); ++i)
+        for (size_t j = i + 1; j < registry->m_skills.size(); ++j)
+            EXPECT_NE(registry->m_skills[i]->getSkillId(), registry->m_skills[j]->getSkillId());
 }
 
 }  // namespace

@@ -36,6 +36,11 @@ public:
     // Whether a device is open (false in CI and after an open failure).
     bool hasDevice() const;
 
+    // Asks the device to vibrate; a desktop has no motor, so it logs the request.
+    void vibrate(int milliseconds);
+    // Requests made so far.
+    int getVibrateCount() const { return vibrateCount_; }
+
 private:
     Audio();
     ~Audio();
@@ -43,6 +48,7 @@ private:
     Impl* impl_;
     float effectsVolume_ = 1.0f;
     float musicVolume_ = 1.0f;
+    int vibrateCount_ = 0;
 };
 
 } // namespace engine

@@ -9,6 +9,7 @@
 #include "Packets/RoomPackets.h"
 #include "PlayerManager.h"
 #include "ScenePlay.h"
+#include "SceneSinggleGame.h"
 #include "Table100/ScenePlay2.h"
 #include "TableNet.h"
 #include "UIConfig.h"
@@ -26,7 +27,9 @@ GameScene* createScene(int type) {
     case 0: return ScenePlay::create();
     case 1:
     case 2: return ScenePlay2::create();
-    default: return nullptr;  // the campaign makes its own
+    // The campaign has one fight scene for the run: its own singleton, never a second one.
+    case 3: return SceneSinggleGame::singleton();
+    default: return nullptr;
     }
 }
 } // namespace
