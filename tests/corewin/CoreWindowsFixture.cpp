@@ -1,5 +1,7 @@
 #include "CoreWindowsFixture.h"
 
+#include "ProbePacket.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,19 +71,17 @@ CoreWindowsTest::~CoreWindowsTest() {
 
 void CoreWindowsTest::SetUp() {
     registerCatalogue();
+    support::installProbe();
     net_ = NetManager::Singleton();
     ASSERT_GT(server_.port(), 0);
     net_->ConnectToServer("127.0.0.1", server_.port());
     ASSERT_TRUE(server_.waitForClient());
     ASSERT_TRUE(until([this] { return net_->getConnectState() == 3; }));
-    Packets::setPendingHandlerObserver([this](Packet* p) {
-        if (p->GetPacketID() == Id::SCQueueLen) marker_ = static_cast<int>(static_cast<Packets::SCQueueLen*>(p)->length);
-        if (p->GetPacketID() == Id::SCStartGame100) probeRanAt_ = tick();
-    });
+    support::setProbeObserver([this] { probeRanAt_ = tick(); });
 }
 
 void CoreWindowsTest::TearDown() {
-    Packets::setPendingHandlerObserver(nullptr);
+    support::setProbeObserver(nullptr);
     NetManager::BlockProcess(0);
     net_->Close();
     until([this] { return !net_->isConnecting() && net_->getConnectState() == 0; });

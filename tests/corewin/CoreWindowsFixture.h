@@ -41,7 +41,7 @@ protected:
     NetManager* net_ = nullptr;
     int markers_ = 0;
     int marker_ = 0;
-    // Client tick at which the last blocking probe (SCCallPoint) ran; -1 before.
+    // Client tick at which the last blocking probe (support::kProbeId) ran; -1 before.
     int probeRanAt_ = -1;
 };
 

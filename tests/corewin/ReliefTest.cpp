@@ -5,6 +5,7 @@
 
 #include "CommonLayout.h"
 #include "CoreWindowsFixture.h"
+#include "ProbePacket.h"
 #include "LButton.h"
 #include "LRichText.h"
 #include "NetManager.h"
@@ -60,7 +61,7 @@ TEST_P(ReliefKinds, ShowAnswerAndHold) {
     send(Id::SCRelief, c.body);
     sync();
     const int ranAt = tick();
-    send(Id::SCStartGame100, cat({{9}, le32(1), {1}}));
+    send(support::kProbeId, {});
 
     EXPECT_EQ(box->isVisible(), c.reliefBox);
     if (c.reliefBox) {

@@ -1,5 +1,7 @@
 #include "FiveSeatFixture.h"
 
+#include "ProbePacket.h"
+
 #include <chrono>
 #include <thread>
 
@@ -41,17 +43,14 @@ FiveSeatTest::FiveSeatTest(int height, bool pixels) : PlayersTest(960, height, p
     SceneGame::m_vecGameScene[0] = play_;
     SceneGame::m_instance = play_;
     play_->relayout();
-    Packets::setPendingHandlerObserver([this](Packet* p) {
-        if (p->GetPacketID() == Packets::Id::SCQueueLen) marker_ = static_cast<int>(static_cast<Packets::SCQueueLen*>(p)->length);
-        if (p->GetPacketID() == Packets::Id::SCStartGame100) {
-            ++probes_;
-            probeRanAt_ = tick();
-        }
+    support::setProbeObserver([this] {
+        ++probes_;
+        probeRanAt_ = tick();
     });
 }
 
 FiveSeatTest::~FiveSeatTest() {
-    Packets::setPendingHandlerObserver(nullptr);
+    support::setProbeObserver(nullptr);
     NetManager::BlockProcess(0);
     NetManager* net = NetManager::Singleton();
     net->Close();
@@ -68,6 +67,7 @@ FiveSeatTest::~FiveSeatTest() {
 
 void FiveSeatTest::connect() {
     registerCatalogue();
+    support::installProbe();
     ASSERT_GT(server_.port(), 0);
     NetManager* net = NetManager::Singleton();
     net->ConnectToServer("127.0.0.1", server_.port());
@@ -89,7 +89,7 @@ void FiveSeatTest::sync() { heldFor(tick()); }
 
 int FiveSeatTest::heldFor(int from) {
     const int n = probes_ + 1;
-    send(Packets::Id::SCStartGame100, cat({{9}, le32(1), {1}}));
+    send(support::kProbeId, {});
     const bool ran = until([this, n] { return probes_ >= n; }, 15000);
     EXPECT_TRUE(ran) << "the probe never ran";
     NetManager::BlockProcess(0);

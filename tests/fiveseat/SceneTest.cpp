@@ -5,6 +5,7 @@
 
 #include "CommonLayout.h"
 #include "FiveSeatFixture.h"
+#include "Hall/SceneRoom.h"
 #include "LButton.h"
 #include "LLabelTTF.h"
 #include "PlayerManager.h"
@@ -100,8 +101,10 @@ TEST_F(Scene, TheCaptionNamesRoomTableAndRate) {
 }
 
 TEST_F(Scene, ATournamentRoomShowsTheMatchCaption) {
-    support::TestRooms::setRooms({{120, "锦标赛", 3, 10, 0, 0}});
-    support::TestRooms::enterRoom(0);
+    // A tournament room: the server's room ids of 100 and more have no record in the list.
+    support::TestRooms::enterRoom(120);
+    SceneRoom::singleton()->m_sRoomName = "锦标赛";
+    SceneRoom::singleton()->m_nRate = 3;
     play_->m_nTableNum = 0;
     play_->showTableInfo();
     EXPECT_STREQ(play_->m_pLbTableName->getCaption(), "锦标赛  第 001 桌  倍率 3  第 1 局");

@@ -9,6 +9,7 @@
 #include "NetManager.h"
 #include "Packets/AllPackets.h"
 #include "Packets/PacketHandler.h"
+#include "ProbePacket.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +36,14 @@ class HoldRelease : public ::testing::Test {
 protected:
     void SetUp() override {
         registerCatalogue();
+        support::installProbe();
         ASSERT_GT(server.port(), 0);
         net->ConnectToServer("127.0.0.1", server.port());
         ASSERT_TRUE(server.waitForClient());
         ASSERT_TRUE(until([this] { return net->getConnectState() == 3; }, [this] { net->Tick(); }));
     }
     void TearDown() override {
-        setPendingHandlerObserver(nullptr);
+        support::setProbeObserver(nullptr);
         net->Close();
         until([this] { return !net->isConnecting() && net->getConnectState() == 0; }, [this] { net->Tick(); });
     }
@@ -59,45 +61,39 @@ protected:
     NetManager* net = NetManager::Singleton();
 };
 
-// A hundred-player result for the message that waits behind the hold (its handler is a
-// stand-in, so the observer sees it run); `result` marks which one ran.
-Bytes gameOverBody(int32_t result) { return cat({{5}, {0}, le32(0), le32(uint32_t(result)), repeat(0, 12)}); }
-
+// The message that waits behind the hold is the tests' own probe, whose handler only counts.
 TEST_F(HoldRelease, WinBetAndJackPotLetTheNextBlockingMessageRunAtOnce) {
-    std::vector<int32_t> results;
-    setPendingHandlerObserver([&results](Packet* p) {
-        if (p->GetPacketID() == Id::SCGameOver100) results.push_back(static_cast<SCGameOver100*>(p)->result);
-    });
+    int ran = 0;
+    support::setProbeObserver([&ran] { ++ran; });
     for (unsigned short releaser : {Id::SCWinBet, Id::SCJackPot}) {
         SCOPED_TRACE(releaser);
-        results.clear();
+        ran = 0;
         Bytes body = releaser == Id::SCWinBet ? cat({str(std::string("w")), le32(1), {2}, {3}, le32(4)}) : repeat(0, 6);
         server.sendFrame(releaser, body, 0x21);
-        server.sendFrame(Id::SCGameOver100, gameOverBody(77), 0x22);
+        server.sendFrame(support::kProbeId, {}, 0x22);
         ASSERT_TRUE(queue(2));
-        // One pass: the releaser sets a 3000 ms hold, releases it, and the result runs next.
+        // One pass: the releaser sets a 3000 ms hold, releases it, and the probe runs next.
         net->ProcessCommands();
         EXPECT_EQ(net->getQueueLength(), 0u);
-        ASSERT_EQ(results.size(), 1u);
-        EXPECT_EQ(results[0], 77);
+        EXPECT_EQ(ran, 1);
         NetManager::BlockProcess(0);
     }
 }
 
-// Without the release the result waits: a blocking message whose handler keeps the hold.
-TEST_F(HoldRelease, AHeldQueueKeepsTheResultWaiting) {
+// Without the release the next one waits: a blocking message whose handler keeps the hold.
+TEST_F(HoldRelease, AHeldQueueKeepsTheNextBlockingMessageWaiting) {
     int ran = 0;
-    setPendingHandlerObserver([&ran](Packet* p) { ran += p->GetPacketID() == Id::SCGameOver100; });
-    // A stand-in handler leaves the hold its execution set.
-    server.sendFrame(Id::SCStartGame100, cat({{9}, le32(1), {1}}), 0x31);
-    server.sendFrame(Id::SCGameOver100, gameOverBody(1), 0x32);
+    support::setProbeObserver([&ran] { ++ran; });
+    // The first probe's handler leaves the hold its execution set.
+    server.sendFrame(support::kProbeId, {}, 0x31);
+    server.sendFrame(support::kProbeId, {}, 0x32);
     ASSERT_TRUE(queue(2));
     net->ProcessCommands();
-    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(ran, 1);
     EXPECT_EQ(net->getQueueLength(), 1u);
     NetManager::BlockProcess(0);
     net->ProcessCommands();
-    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(ran, 2);
 }
 
 TEST_F(HoldRelease, PlayerListOfAThousandNamesIsReadWholeAndDropped) {

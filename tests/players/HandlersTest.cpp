@@ -1,6 +1,7 @@
 // The player-updating handlers fed by a game server over a real loopback connection: seating,
 // leaving, table changes, currency changes by kind and reason, love values, returns to the
 // table, and the holds they release or set on the client's settable clock.
+#include "ProbePacket.h"
 #include "PlayersFixture.h"
 
 #include <chrono>
@@ -41,13 +42,11 @@ protected:
         net_->ConnectToServer("127.0.0.1", server_.port());
         ASSERT_TRUE(server_.waitForClient());
         ASSERT_TRUE(until([this] { return net_->getConnectState() == 3; }));
-        Packets::setPendingHandlerObserver([this](Packet* p) {
-            if (p->GetPacketID() == Id::SCQueueLen) marker_ = static_cast<Packets::SCQueueLen*>(p)->length;
-            if (p->GetPacketID() == Id::SCStartGame100) blockingRanAt_ = tick();
-        });
+        support::installProbe();
+        support::setProbeObserver([this] { blockingRanAt_ = tick(); });
     }
     void TearDown() override {
-        Packets::setPendingHandlerObserver(nullptr);
+        support::setProbeObserver(nullptr);
         NetManager::BlockProcess(0);
         net_->Close();
         until([this] { return !net_->isConnecting() && net_->getConnectState() == 0; });
@@ -146,7 +145,7 @@ TEST_F(ServerPlayers, ATableChangeHoldsTheNextBlockingMessageForASecond) {
     seat(0, user(2, "乙", 2));
     sync();
     send(Id::SCChangeTable, cat({le16(7), {4}}));
-    send(Id::SCStartGame100, cat({{9}, le32(1), {1}}));
+    send(support::kProbeId, {});
     ASSERT_TRUE(until([this] { return PlayerManager::Myself()->getUserInfo().seat == 4; }));
     int changedAt = tick();
     EXPECT_EQ(registry()->getPlayers().size(), 1u);
@@ -228,7 +227,7 @@ TEST_F(ServerPlayers, AReturnOfAnUnknownUserStillReleasesItsHold) {
     login(user(1, "我", 0));
     sync();
     send(Id::SCReturnTable, le32(4242));
-    send(Id::SCStartGame100, cat({{9}, le32(1), {1}}));
+    send(support::kProbeId, {});
     int sentAt = tick();
     ASSERT_TRUE(until([this] { return blockingRanAt_ >= 0; }));
     EXPECT_LT(blockingRanAt_ - sentAt, 1000);
@@ -236,7 +235,7 @@ TEST_F(ServerPlayers, AReturnOfAnUnknownUserStillReleasesItsHold) {
 
 TEST_F(ServerPlayers, ExperienceWithoutAnOwnPlayerStillReleasesItsHold) {
     send(Id::SCWinExp, le32(30));
-    send(Id::SCStartGame100, cat({{9}, le32(1), {1}}));
+    send(support::kProbeId, {});
     int sentAt = tick();
     ASSERT_TRUE(until([this] { return blockingRanAt_ >= 0; }));
     EXPECT_LT(blockingRanAt_ - sentAt, 1000);

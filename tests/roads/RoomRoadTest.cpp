@@ -25,22 +25,26 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
-const char* kIntoARoom =
-    "wait 150         # splash, login scene, launch-argument login\n"
-    "expect-scene hall\n"
-    "wait 60\n"
+#define TO_QUICK_START \
+    "wait 150         # splash, login scene, launch-argument login\n" \
+    "expect-scene hall\n"                                              \
+    "wait 60\n"                                                        \
+    "key back         # the login offer\n"                             \
+    "wait 5\n"                                                         \
     "tap quickStartTree btnquickstarthall\n"
-    "wait 30\n"
-    "expect-scene room\n";
+const char* kToQuickStart = TO_QUICK_START;
+const char* kIntoARoom = TO_QUICK_START "wait 30\n"
+                                        "expect-scene room\n";
 
 TEST(RoomRoadTest, QuickStartIntoARoomOneQueuePlaceAndASeat) {
     support::TempDir dir;
     ServerRun server(dir.path(), 100);
     ASSERT_TRUE(server.ok()) << readFile(dir.file("server.out"));
     int status = runClient(dir.path(), server.writeClientConfig(),
-                           std::string(kIntoARoom) +
+                           std::string(kToQuickStart) +
+                               "wait 90          # the room, the queue, then the server seats the player\n"
+                               "expect-scene game\n"
                                "screenshot " + dir.file("room.png") + "\n"
-                               "wait 30          # the server seats the queued player\n"
                                "quit\n",
                            {"--args", "road02|secret|x|y|z|w"});
     std::vector<std::string> log = server.logLines();

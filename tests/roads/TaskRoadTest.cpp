@@ -27,6 +27,8 @@ TEST(TaskRoadTest, TheTaskButtonThenAcceptAndClaim) {
                            "wait 150         # splash, login scene, launch-argument login\n"
                            "expect-scene hall\n"
                            "wait 60\n"
+                           "key back             # the login offer\n"
+                           "wait 5\n"
                            "tap bgdown btnTask\n"
                            "wait 5\n"
                            "screenshot " + dir.file("tasks.png") + "\n"

@@ -232,11 +232,12 @@ TEST_P(RoomShot, RoomListAndBothRoomLayouts) {
     support::PngImage ordinary = shot("room");
     EXPECT_NEAR(room_->getRoomNameLabel()->getWorldPosition().y, H - 62, 0.5);
 
-    room_->matchInfo.matchId = 120;
-    room_->matchInfo.matchState = 1;
     room_->setSectionName("roomMatch");
     SceneManager::changeScene(hall_);
     frames(2, 33);
+    // Opening the hall forgets the tournament: it is set on the way back to the room.
+    room_->matchInfo.matchId = 120;
+    room_->matchInfo.matchState = 1;
     SceneManager::changeScene(room_);
     frames(2, 33);
     room_->showMatchPrize({"1|金币|100", "3|金币|50|话费|5", "10|金币|10"});

@@ -491,10 +491,11 @@ TEST_F(RoomsTest, LeavingFromTheRoomAndFromASeatInARunningGame) {
     ASSERT_TRUE(sent(Id::CSEnterRoom, body));
     EXPECT_EQ(body, le16(0xFFFF));
 
-    // In a tournament, from elsewhere than the room scene: the table is left.
-    room_->matchInfo.matchId = 120;
+    // In a tournament, from elsewhere than the room scene: the table is left. (Opening the
+    // hall forgets the tournament, so it is set once there.)
     SceneManager::changeScene(hall_);
     ASSERT_TRUE(until([this] { return SceneManager::scene() == hall_; }));
+    room_->matchInfo.matchId = 120;
     room_->askLeavePlay();
     ASSERT_TRUE(sent(Id::CSLeaveTable, body));
 

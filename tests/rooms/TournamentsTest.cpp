@@ -503,6 +503,9 @@ TEST_F(Rankings, AnEndedTournamentsRankingWaitsForTheRoomThenGoesOnceOnly) {
     // Parked again, then back to the hall: dropped, never applied.
     SceneManager::changeScene(hall_);
     ASSERT_TRUE(until([this] { return SceneManager::scene() == hall_; }));
+    // Opening the hall forgot the tournament.
+    room_->matchInfo.matchId = 120;
+    room_->matchInfo.matchState = 3;
     sendRanking(1, 2, {entryWire(1, 0, "小明", 9), entryWire(2, 0, "丙", 3)});
     ASSERT_TRUE(until([me] { return me->getParkedMessages().size() == 1; }));
     serverSends(Id::SCEnterRoom, enterRoomBody(0, -1, {}, 0, true));

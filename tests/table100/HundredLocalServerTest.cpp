@@ -73,11 +73,10 @@ protected:
 TEST_F(LocalServerRound, EntersBetsSeesTheSettlementAndLeaves) {
     // The login window answers the server's greeting with its account and password.
     ASSERT_TRUE(until([&] { return countLines(log_, "sendLogin - type") > 0 || PlayerManager::Myself() != me_; }));
+    // Entering the room: the room scene queues by itself.
     Packets::CSEnterRoom enter;
     enter.roomIndex = 4;
     NetManager::SendPacket(&enter);
-    Packets::CSQueue queue;
-    NetManager::SendPacket(&queue);
     const bool entered = until([&] { return countLines(log_, "SCGameInfoHandle--") > 0; });
     if (!entered)
         for (const std::string& l : log_.lines()) std::fprintf(stderr, "client: %s\n", l.c_str());
