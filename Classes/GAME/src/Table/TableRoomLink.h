@@ -1,8 +1,7 @@
 #pragma once
 // What the five-seat table asks of the room scene: leave the table (a confirmation during a
 // round, else the leave message), back to the hall, and enter the best room for the own gold.
-// Each is a hook the room scene sets when it is built; until then the table's own default
-// runs (leaving sends CSLeaveTable, the other two log and do nothing).
+// Each goes to the room scene and the room list unless a test set its hook.
 class LControl;
 
 class TableRoomLink {
