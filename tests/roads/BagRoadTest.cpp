@@ -19,11 +19,7 @@ TEST(BagRoadTest, TheBagOpensTheExchangeAndAPrizeIsExchanged) {
     ASSERT_TRUE(server.ok()) << readFile(dir.file("server.out"));
     std::string config = server.writeClientConfig();
     int status = runClient(dir.path(), config,
-                           "wait 150             # splash, login scene, launch-argument login\n"
-                           "expect-scene hall\n"
-                           "wait 60\n"
-                           "key back             # the login offer\n"
-                           "wait 5\n"
+                           std::string(kToTheHall) +
                            "tap bgdown btnBag\n"
                            "wait 5\n"
                            "tap bag 1            # the coupon, second in the server's bag\n"

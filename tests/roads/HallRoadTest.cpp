@@ -18,11 +18,7 @@ TEST(HallRoadTest, LoginThenTheHallThenBackTwiceToTheLoginScene) {
     std::string config = server.writeClientConfig();
 
     int status = runClient(dir.path(), config,
-                           "wait 150         # splash, login scene, launch-argument login\n"
-                           "expect-scene hall\n"
-                           "wait 60          # the enter animation and the shop's login offer\n"
-                           "key back         # the offer closes first\n"
-                           "wait 5\n"
+                           std::string(kToTheHall) +
                            "expect-scene hall\n"
                            "screenshot " + dir.file("hall.png") + "\n"
                            "key back         # no phone bound: the binding is offered\n"

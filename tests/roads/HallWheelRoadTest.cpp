@@ -17,11 +17,7 @@ TEST(HallWheelRoadTest, AGameTypeTurnsTheWheelToTheRoomsAndBackTurnsItHome) {
     std::string config = server.writeClientConfig();
 
     int status = runClient(dir.path(), config,
-                           "wait 150         # splash, login scene, launch-argument login\n"
-                           "expect-scene hall\n"
-                           "wait 60\n"
-                           "key back         # the shop's login offer\n"
-                           "wait 5\n"
+                           std::string(kToTheHall) +
                            "screenshot " + dir.file("types.png") + "\n"
                            "tap 360 205      # the hundred-player game type\n"
                            "wait 45          # one second of turning\n"

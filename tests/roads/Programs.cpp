@@ -125,4 +125,11 @@ int runClient(const std::string& dir, const std::string& config, const std::stri
     return client.wait(timeoutMs);
 }
 
+const char* const kToTheHall =
+    "wait 150         # splash, login scene, launch-argument login\n"
+    "expect-scene hall\n"
+    "wait 60          # the enter animation and the shop's login offer\n"
+    "key back         # the offer closes first\n"
+    "wait 5\n";
+
 } // namespace roads

@@ -49,4 +49,8 @@ int runClient(const std::string& dir, const std::string& config, const std::stri
 
 std::string readFile(const std::string& path);
 
+// Script steps from the start to the hall, signed in by launch arguments, with the shop's login
+// offer closed.
+extern const char* const kToTheHall;
+
 } // namespace roads

@@ -25,23 +25,16 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
-#define TO_QUICK_START \
-    "wait 150         # splash, login scene, launch-argument login\n" \
-    "expect-scene hall\n"                                              \
-    "wait 60\n"                                                        \
-    "key back         # the login offer\n"                             \
-    "wait 5\n"                                                         \
-    "tap quickStartTree btnquickstarthall\n"
-const char* kToQuickStart = TO_QUICK_START;
-const char* kIntoARoom = TO_QUICK_START "wait 30\n"
-                                        "expect-scene room\n";
+const std::string kToQuickStart = std::string(kToTheHall) + "tap quickStartTree btnquickstarthall\n";
+const std::string kIntoARoom = kToQuickStart + "wait 30\n"
+                                               "expect-scene room\n";
 
 TEST(RoomRoadTest, QuickStartIntoARoomOneQueuePlaceAndASeat) {
     support::TempDir dir;
     ServerRun server(dir.path(), 100);
     ASSERT_TRUE(server.ok()) << readFile(dir.file("server.out"));
     int status = runClient(dir.path(), server.writeClientConfig(),
-                           std::string(kToQuickStart) +
+                           kToQuickStart +
                                "wait 90          # the room, the queue, then the server seats the player\n"
                                "expect-scene game\n"
                                "screenshot " + dir.file("room.png") + "\n"
@@ -64,7 +57,7 @@ TEST(RoomRoadTest, TheBackKeyLeavesTheRoomForTheHall) {
     ServerRun server(dir.path(), 5000);
     ASSERT_TRUE(server.ok()) << readFile(dir.file("server.out"));
     int status = runClient(dir.path(), server.writeClientConfig(),
-                           std::string(kIntoARoom) +
+                           kIntoARoom +
                                "key back\n"
                                "wait 30\n"
                                "expect-scene hall\n"

@@ -24,11 +24,7 @@ TEST(TaskRoadTest, TheTaskButtonThenAcceptAndClaim) {
     std::string config = server.writeClientConfig();
 
     int status = runClient(dir.path(), config,
-                           "wait 150         # splash, login scene, launch-argument login\n"
-                           "expect-scene hall\n"
-                           "wait 60\n"
-                           "key back             # the login offer\n"
-                           "wait 5\n"
+                           std::string(kToTheHall) +
                            "tap bgdown btnTask\n"
                            "wait 5\n"
                            "screenshot " + dir.file("tasks.png") + "\n"
