@@ -19,6 +19,7 @@
 #include "NetManager.h"
 #include "Packets/RoomPackets.h"
 #include "RoomEntryWait.h"
+#include "Shop/WBag.h"
 #include "TimeManager.h"
 #include "UIConfig.h"
 #include "WMatchList.h"
@@ -34,8 +35,6 @@ constexpr long long kDay = 86400;
 uint32_t runTick() { return static_cast<uint32_t>(TimeManager::singleton()->RunTick()); }
 long long nowUtc() { return TimeManager::singleton()->GetANSITime(); }
 
-// Whether the bag holds that many of the item. The bag keeps no items yet: nothing is affordable.
-bool bagHasItem(const std::string&, int) { return false; }
 
 // The cell width of a list: its column 1, or column 0 (the list's width) with fewer columns.
 float cellWidth(LListView* list) {
@@ -333,7 +332,7 @@ void WMatchInfo::showMatchRoomInfo() {
     if (fees != 0 && record->feeCounts[0] != 0) {
         bool first = true;
         for (int j = 0; j < fees; ++j) {
-            bool affordable = bagHasItem(record->feeNames[j], record->feeCounts[j]);
+            bool affordable = WBag::sharedHas(record->feeNames[j], record->feeCounts[j]);
             std::snprintf(text, sizeof text, "%s×%d", record->feeNames[j], record->feeCounts[j]);
             addRow(j, text, affordable, affordable && first);
             if (affordable && first) {

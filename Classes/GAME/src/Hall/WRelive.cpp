@@ -12,6 +12,7 @@
 #include "NetManager.h"
 #include "Packets/RoomPackets.h"
 #include "PopIn.h"
+#include "Shop/WBag.h"
 #include "TimeManager.h"
 #include "UIConfig.h"
 #include "engine/Director.h"
@@ -24,8 +25,6 @@ namespace {
 
 uint32_t runTick() { return static_cast<uint32_t>(TimeManager::singleton()->RunTick()); }
 
-// Whether the bag holds that many of the item. The bag keeps no items yet: nothing is affordable.
-bool bagHasItem(const std::string&, int) { return false; }
 
 } // namespace
 
@@ -103,7 +102,7 @@ void WRelive::show(int seconds, int revivesLeft, const int32_t* fees, const std:
         bool any = false;
         for (size_t i = 0; i < feeItems.size(); ++i) {
             int amount = fees ? fees[i] : 0;
-            bool affordable = bagHasItem(feeItems[i], amount);
+            bool affordable = WBag::sharedHas(feeItems[i], amount);
             std::snprintf(text, sizeof text, "%s ×%d", feeItems[i].c_str(), amount);
             addRow(static_cast<int>(i), text, affordable, affordable && !any);
             any = any || affordable;

@@ -245,6 +245,11 @@ int64_t WBag::getItemId(const char* name) const {
     return 0;
 }
 
+bool WBag::sharedHas(const std::string& name, int count) {
+    CommonLayout* l = CommonLayout::singleton();
+    return l && l->m_pBag && l->m_pBag->haveItem(name.c_str(), count);
+}
+
 bool WBag::haveItem(const char* name, int count) const {
     if (!name) return count <= 0;
     CommonLayout* layout = CommonLayout::singleton();

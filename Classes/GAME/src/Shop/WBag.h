@@ -46,6 +46,8 @@ public:
     int64_t getItemId(const char* name) const;
     // Gold and diamonds by their names, else the held count of the name.
     bool haveItem(const char* name, int count) const;
+    // The same of the shared bag; false while there is none.
+    static bool sharedHas(const std::string& name, int count);
     // Types 1 to 10 and 20.
     static bool canUseItem(const CLIENTITEM* record);
     // The writable copy of "itemdesc.plist" when there is one, else the packaged one.
