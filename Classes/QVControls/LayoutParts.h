@@ -3,6 +3,8 @@
 #include <string>
 
 #include "LControl.h"
+#include "LListItem.h"
+#include "LListView.h"
 #include "LPlistReader.h"
 #include "LWindow.h"
 
@@ -33,6 +35,32 @@ C* cellPart(LControl* cell, engine::ValueMap* section, const char* key) {
     part->setCanTouch(false);
     cell->addChild(part);
     return part;
+}
+
+// A list's column count, at least one: a grid laid out without columns has one.
+inline int gridColumns(LListView* list) {
+    int columns = list ? list->getColumnCount() : 0;
+    return columns < 1 ? 1 : columns;
+}
+
+// The touchable cell of grid item i, backed by the section's `back` entry, in rows of
+// `columns` that are made as they are needed (`row` holds the current one); null when it
+// cannot be made.
+inline LWindow* gridCell(LListView* list, LListItem*& row, int i, int columns, engine::ValueMap* section,
+                         const char* back) {
+    if (i % columns == 0) {
+        row = LListItem::create();
+        if (row) list->addChild(row);
+    }
+    if (!row) return nullptr;
+    LWindow* cell = LWindow::create();
+    if (!cell) return nullptr;
+    cell->readFromPlist(section, back);
+    cell->setCanTouch(true);
+    row->addSubitem(cell, i);
+    // A list laid out without column records still shows its cells.
+    if (!cell->getParent()) row->addChild(cell, i, i);
+    return cell;
 }
 
 // A piece of a window that only draws, added under parent.

@@ -1009,22 +1009,11 @@ void WMyInfoBar::buildHeadList(int listSex) {
     m_pLvHeadList->clean();
     int faces = layout->faceCount, vipFaces = layout->vipFaceCount;
     if (!vip && m_nShownIdx < vipFaces) showVipOffer();
-    int columns = m_pLvHeadList->getColumnCount();
-    if (columns < 1) columns = 1;
+    const int columns = layoutparts::gridColumns(m_pLvHeadList);
     LListItem* row = nullptr;
     for (int i = 0; i < faces; ++i) {
-        if (i % columns == 0) {
-            row = LListItem::create();
-            if (!row) return;
-            m_pLvHeadList->addChild(row);
-        }
-        LWindow* cell = LWindow::create();
+        LWindow* cell = layoutparts::gridCell(m_pLvHeadList, row, i, columns, m_pPicSection, "itemBg");
         if (!cell) continue;
-        cell->readFromPlist(m_pPicSection, "itemBg");
-        cell->setCanTouch(true);
-        row->addSubitem(cell, i);
-        // A list laid out without column records still shows its cells.
-        if (!cell->getParent()) row->addChild(cell, i, i);
         LImage* picture = adopt(LImage::create(), cell);
         if (!picture) continue;
         picture->loadImage(headPath(listSex, i).c_str());

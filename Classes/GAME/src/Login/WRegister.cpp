@@ -405,22 +405,11 @@ void WRegister::buildHeadList(bool boy) {
     CommonLayout* layout = CommonLayout::singleton();
     std::string path = layout ? layout->facePath : std::string();
     int vip = layout ? layout->vipFaceCount : 0;
-    // A grid laid out without columns counts as one column.
-    int columns = m_pLvHeadList->getColumnCount();
-    if (columns < 1) columns = 1;
+    const int columns = layoutparts::gridColumns(m_pLvHeadList);
     LListItem* row = nullptr;
     for (int i = 0; i < m_nHeadCount; ++i) {
-        if (i % columns == 0) {
-            row = LListItem::create();
-            if (!row) return;
-            m_pLvHeadList->addChild(row);
-        }
-        LWindow* cell = LWindow::create();
+        LWindow* cell = layoutparts::gridCell(m_pLvHeadList, row, i, columns, m_pChooserSection, "itemBg");
         if (!cell) continue;
-        cell->readFromPlist(m_pChooserSection, "itemBg");
-        cell->setCanTouch(true);
-        row->addSubitem(cell, i);
-        if (!cell->getParent()) row->addChild(cell, i, i);
         LImage* picture = adopt(LImage::create(), cell);
         if (!picture) continue;
         char name[32];

@@ -43,6 +43,13 @@ ScenePlay* tableOr(Packet* packet) {
     return nullptr;
 }
 
+// A message about a player the table does not know: its hold ends, nothing changes.
+int unknownPlayer(Packet* packet) {
+    TableNet::release(packet->GetPacketID());
+    TableNet::clearWatchdog();
+    return 2;
+}
+
 void hideFlag(ScenePlay* play, int seat) {
     if (ImgFlag* f = play->getFlag(seat)) {
         f->setVisible(static_cast<LImage*>(nullptr));
@@ -214,11 +221,7 @@ int SCCallPointHandle::Execute(SCCallPoint* packet, Player*) {
     ScenePlay* play = tableOr(packet);
     if (!play) return 2;
     GamePlayer* p = byId(packet->userId);
-    if (!p) {
-        TableNet::release(packet->GetPacketID());
-        TableNet::clearWatchdog();
-        return 2;
-    }
+    if (!p) return unknownPlayer(packet);
     engine::log(" %d SCCallPointHandle: %d ", p->getRelativeSeat(), packet->decision);
     p->m_qzDecision = packet->decision;
     if (packet->decision == 1) play->getWheel()->lightenDirect(p->getRelativeSeat());
@@ -238,11 +241,7 @@ int SCCallPointResultHandle::Execute(SCCallPointResult* packet, Player*) {
     ScenePlay* play = tableOr(packet);
     if (!play) return 2;
     GamePlayer* banker = byId(packet->bankerId);
-    if (!banker) {
-        TableNet::release(packet->GetPacketID());
-        TableNet::clearWatchdog();
-        return 2;
-    }
+    if (!banker) return unknownPlayer(packet);
     // 2
     for (int i = 0; i < 4; ++i) play->m_multiple[i] = packet->options[i];
     play->setTableState(TABLE_MULTIPLE);
@@ -271,11 +270,7 @@ int SCFollowHandle::Execute(SCFollow* packet, Player*) {
     ScenePlay* play = tableOr(packet);
     if (!play) return 2;
     GamePlayer* p = byId(packet->userId);
-    if (!p) {
-        TableNet::release(packet->GetPacketID());
-        TableNet::clearWatchdog();
-        return 2;
-    }
+    if (!p) return unknownPlayer(packet);
     engine::log("%d  SCFollowHandle %d", p->getRelativeSeat(), packet->multiple);
     p->m_jbMultiple = packet->multiple;
     for (int seat = 0; seat < SceneGame::kSeatCount; ++seat)
