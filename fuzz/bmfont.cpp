@@ -31,5 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (label) label->setString("xyz\n\n0");
     engine::AutoreleasePool::getInstance()->clear();
     engine::LabelBMFont::purgeCachedData();
+    std::remove(path.c_str());  // a long run must not leave one scratch file per process behind
     return 0;
 }
