@@ -18,7 +18,7 @@
 #include "Player.h"
 #include "PlayerManager.h"
 #include "PriceText.h"
-#include "RewardSigning.h"
+#include "RequestSign.h"
 #include "Reward/WLeaderboard.h"
 #include "Reward/WLoginGift.h"
 #include "Reward/WTreasureBox.h"
@@ -172,8 +172,8 @@ void WGiftBagCentre::httpRequest(int op, int showWaiting, int giftId) {
     if (!s) return;
     Player* me = PlayerManager::Myself();
     int chrid = me ? me->getChrId() : PlayerManager::Singleton()->getChrId();
-    std::string stamp = rewardsign::timeStamp();
-    int r = rewardsign::randomNumber();
+    std::string stamp = rndTimeText();
+    int r = std::rand() % 1000000;
     char buf[1024];
     std::string signing = std::to_string(op) + std::to_string(chrid) + std::to_string(kGameId) + std::to_string(kPlatform);
     const char* tag;
@@ -191,9 +191,9 @@ void WGiftBagCentre::httpRequest(int op, int showWaiting, int giftId) {
         tag = "pick";
         m_nFirstChargePick = giftId == kFirstChargeBag ? 1 : 0;
     }
-    signing += stamp + "_" + std::to_string(r) + rewardsign::salt();
+    signing += stamp + "_" + std::to_string(r);
     engine::HttpRequest* request = engine::HttpRequest::create();
-    request->setUrl(std::string(buf) + rewardsign::digest(signing));
+    request->setUrl(std::string(buf) + signRequest(signing));
     request->setRequestType(engine::HttpRequest::Type::GET);
     request->setTag(tag);
     request->setResponseCallback(this, &WGiftBagCentre::httpResponse);

@@ -18,7 +18,7 @@
 #include "LayoutParts.h"
 #include "Player.h"
 #include "PlayerManager.h"
-#include "RewardSigning.h"
+#include "RequestSign.h"
 #include "StringUtil.h"
 #include "UIConfig.h"
 #include "WMsgBox.h"
@@ -478,7 +478,7 @@ void WLeaderboard::createPersonalRankInfo(RankInfo* row, RankType type) {
 
 void WLeaderboard::httpRequest(const char* op, int top, int chrid, int) {
     if (!op || top > kMaxTop) return;
-    int r = rewardsign::randomNumber();
+    int r = std::rand() % 1000000;
     engine::ValueMap* s = boardSection();
     if (!s) return;
     const std::string kind = op;
@@ -497,12 +497,11 @@ void WLeaderboard::httpRequest(const char* op, int top, int chrid, int) {
         url = buf;
     } else if (kind == "gwkgold" || kind == "gwingold") {
         std::string base = text(s, "pickAddr");
-        std::string stamp = rewardsign::timeStamp();
+        std::string stamp = rndTimeText();
         std::snprintf(buf, sizeof buf, "%s?op=%s&gameid=%d&chrid=%d&rnd=%s_%d&auth=", base.c_str(), op, kGameId, chrid,
                       stamp.c_str(), r);
-        std::string signing = kind + std::to_string(kGameId) + std::to_string(chrid) + stamp + "_" + std::to_string(r) +
-                              rewardsign::salt();
-        url = std::string(buf) + rewardsign::digest(signing);
+        std::string signing = kind + std::to_string(kGameId) + std::to_string(chrid) + stamp + "_" + std::to_string(r);
+        url = std::string(buf) + signRequest(signing);
         tag = kind;
     } else {
         engine::log("WLeaderboard: unknown board %s", op);
