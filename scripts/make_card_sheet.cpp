@@ -165,8 +165,8 @@ bool saveHandTypes(const std::string& path) {
 }
 
 // A bitmap font of one colour: the glyphs in cells of 16 x 24 on one page, and its .fnt.
-bool saveFont(const std::string& dir, const std::string& name, const Color3B& colour) {
-    const std::string glyphs = "0123456789+-.,/wABCDE";
+bool saveFont(const std::string& dir, const std::string& name, const Color3B& colour,
+              const std::string& glyphs = "0123456789+-.,/wABCDE") {
     const int cw = 16, ch = 24, n = static_cast<int>(glyphs.size());
     RenderTexture* rt = RenderTexture::create(cw * n, ch);
     if (!rt || !rt->begin()) return false;
@@ -251,6 +251,22 @@ bool saveHundredData(const std::string& root) {
     return ok;
 }
 
+// The five-seat table's and the shared number fonts: figures, signs, the multiple marks "x" and
+// "b", the time colon and the hand-type letters A-F.
+bool saveTableFonts(const std::string& root) {
+    const std::string glyphs = "0123456789+-.,/:xbwABCDEF";
+    const struct { const char* dir; const char* name; Color3B colour; } fonts[] = {
+        {"/pic/iphone/game", "btnjiabeifont", Color3B(255, 255, 255)}, {"/pic/iphone/game", "NNtype", Color3B(255, 230, 90)},
+        {"/pic/iphone/game", "QfontBei", Color3B(120, 60, 10)},        {"/pic/iphone/game", "beiFlag0", Color3B(255, 120, 40)},
+        {"/pic/iphone/game", "beiFlag1", Color3B(255, 200, 60)},      {"/pic/iphone/game", "countFont", Color3B(255, 240, 200)},
+        {"/pic/iphone/game", "rateFont", Color3B(230, 230, 160)},     {"/pic/iphone/game", "winGold", Color3B(255, 200, 40)},
+        {"/pic/iphone/game", "lostGold", Color3B(150, 190, 230)},     {"/pic/iphone/game", "timerFont", Color3B(255, 250, 220)},
+        {"/fonts", "num", Color3B(255, 230, 160)}};
+    bool ok = true;
+    for (const auto& f : fonts) ok = saveFont(root + f.dir, f.name, f.colour, glyphs) && ok;
+    return ok;
+}
+
 int main(int argc, char** argv) {
     std::string root = argc > 1 ? argv[1] : "Resources";
     std::string out = root + "/pic/pkcard.png";
@@ -307,6 +323,7 @@ int main(int argc, char** argv) {
     }
     ok = savePanel(game + "sprWin.png", Color4B(200, 30, 40, 255), "WIN") && ok;
     ok = saveHundredData(root) && ok;
+    ok = saveTableFonts(root) && ok;
     AutoreleasePool::getInstance()->clear();
     return ok ? 0 : 1;
 }
