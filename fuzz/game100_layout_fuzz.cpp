@@ -21,47 +21,27 @@
 #include "engine/Ref.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
+#include "LayoutFuzz.h"
 
 namespace {
 const char* const kPicture = "fuzz/game100.png";
 
-void sanitise(engine::ValueMap& map, int depth) {
-    static const char* const kPictures[] = {"filename", "filename9", "filedown", "upfile", "downfile", "number",
-                                            "someonePath", "sBackFile0", "sBackFile1"};
-    static const char* const kDropped[] = {"sJson", "sPlist", "sPng", "fontName", "fontname", "bgm", "sound",
-                                           "hwinfont", "hlostfont", "winFnt", "lostFnt"};
-    if (depth > 32) {
-        map.clear();
-        return;
-    }
-    for (const char* key : kDropped) map.erase(key);
-    for (const char* key : kPictures) {
-        auto it = map.find(key);
-        if (it != map.end()) it->second = engine::Value(kPicture);
-    }
-    for (auto& entry : map)
-        if (entry.second.getType() == engine::Value::Type::MAP) sanitise(entry.second.asValueMap(), depth + 1);
-}
+const fuzzsupport::LayoutFiles kFiles{
+    kPicture,
+    {"filename", "filename9", "filedown", "upfile", "downfile", "number", "someonePath", "sBackFile0", "sBackFile1"},
+    {"sJson", "sPlist", "sPng", "fontName", "fontname", "bgm", "sound", "hwinfont", "hlostfont", "winFnt", "lostFnt"},
+    nullptr};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
     (void)quiet;
-    if (size >= 6 && std::memcmp(data, "bplist", 6) == 0) return 0;
-    static bool texture = [] {
-        std::vector<uint8_t> rgba(16 * 16 * 4, 0xFF);
-        engine::TextureCache::getInstance()->addTexture(kPicture, engine::Texture::createWithRGBA(rgba.data(), 16, 16));
-        return true;
-    }();
+    static bool texture = (fuzzsupport::addPlainTexture(kPicture), true);
     (void)texture;
-    engine::Value root = engine::parsePlistData(data, size);
-    if (root.getType() != engine::Value::Type::MAP) return 0;
-    engine::ValueMap& dict = root.asValueMap();
-    sanitise(dict, 0);
-    engine::ValueMap* shared = UIConfig::sharedDict();
-    auto game = dict.find("game100");
-    if (game != dict.end()) (*shared)["game100"] = game->second;
-    else shared->erase("game100");
+    engine::Value root;
+    if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
+    fuzzsupport::sanitiseLayout(root.asValueMap(), kFiles);
+    fuzzsupport::installSection(root.asValueMap(), "game100");
 
     ScenePlay2* table = ScenePlay2::create();
     if (!table) return 0;

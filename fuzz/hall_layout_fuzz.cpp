@@ -18,52 +18,34 @@
 #include "engine/Ref.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
+#include "LayoutFuzz.h"
 
 namespace {
 const char* const kPicture = "fuzz/hall.png";
 
-void sanitise(engine::ValueMap& map, int depth) {
-    static const char* const kPictures[] = {"filename", "filename9", "filedown", "upfile", "downfile"};
-    static const char* const kDropped[] = {"pic", "plist", "ExportJson", "fontName", "fontname", "bgm", "leaf"};
-    if (depth > 32) {
-        map.clear();
-        return;
-    }
-    for (const char* key : kDropped) map.erase(key);
-    for (const char* key : kPictures) {
-        auto it = map.find(key);
-        if (it != map.end()) it->second = engine::Value(kPicture);
-    }
-    // No request leaves the process: the addresses name no scheme the HTTP client takes.
-    for (const char* key : {"url", "authcodeurl"}) {
-        auto it = map.find(key);
-        if (it != map.end() && it->second.getType() == engine::Value::Type::STRING)
-            it->second = engine::Value("fuzz:" + it->second.asString());
-    }
-    for (auto& entry : map)
-        if (entry.second.getType() == engine::Value::Type::MAP) sanitise(entry.second.asValueMap(), depth + 1);
-}
+const fuzzsupport::LayoutFiles kFiles{
+    kPicture,
+    {"filename", "filename9", "filedown", "upfile", "downfile"},
+    {"pic", "plist", "ExportJson", "fontName", "fontname", "bgm", "leaf"},
+    [](engine::ValueMap& map) {
+        // No request leaves the process: the addresses name no scheme the HTTP client takes.
+        for (const char* key : {"url", "authcodeurl"}) {
+            auto it = map.find(key);
+            if (it != map.end() && it->second.getType() == engine::Value::Type::STRING)
+                it->second = engine::Value("fuzz:" + it->second.asString());
+        }
+    }};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
     (void)quiet;
-    if (size >= 6 && std::memcmp(data, "bplist", 6) == 0) return 0;
-    static bool texture = [] {
-        std::vector<uint8_t> rgba(16 * 16 * 4, 0xFF);
-        engine::TextureCache::getInstance()->addTexture(kPicture, engine::Texture::createWithRGBA(rgba.data(), 16, 16));
-        return true;
-    }();
+    static bool texture = (fuzzsupport::addPlainTexture(kPicture), true);
     (void)texture;
-
-    engine::Value root = engine::parsePlistData(data, size);
-    if (root.getType() != engine::Value::Type::MAP) return 0;
-    engine::ValueMap& dict = root.asValueMap();
-    sanitise(dict, 0);
-    engine::ValueMap* shared = UIConfig::sharedDict();
-    auto hall = dict.find("hall");
-    if (hall != dict.end()) (*shared)["hall"] = hall->second;
-    else shared->erase("hall");
+    engine::Value root;
+    if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
+    fuzzsupport::sanitiseLayout(root.asValueMap(), kFiles);
+    fuzzsupport::installSection(root.asValueMap(), "hall");
 
     if (SceneHall* scene = SceneHall::singleton()) {
         scene->showEnterAct(1);

@@ -18,59 +18,41 @@
 #include "engine/Ref.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
+#include "LayoutFuzz.h"
 
 namespace {
 const char* const kPicture = "fuzz/login.png";
 const char* const kLeaves = "fuzz/leaf%d.png";
 
 // Names of files: pictures become the in-memory one; scripts, armatures and fonts go.
-void sanitise(engine::ValueMap& map, int depth) {
-    static const char* const kPictures[] = {"filename", "filename9", "filedown", "upfile", "downfile", "backLight"};
-    static const char* const kDropped[] = {"anifile", "pic", "plist", "ExportJson", "fontName", "fontname", "name"};
-    if (depth > 32) {
-        map.clear();
-        return;
-    }
-    for (const char* key : kDropped) map.erase(key);
-    for (const char* key : kPictures) {
-        auto it = map.find(key);
-        if (it != map.end()) it->second = engine::Value(kPicture);
-    }
-    auto leaf = map.find("leaf");
-    if (leaf != map.end()) {
+const fuzzsupport::LayoutFiles kFiles{
+    kPicture,
+    {"filename", "filename9", "filedown", "upfile", "downfile", "backLight"},
+    {"anifile", "pic", "plist", "ExportJson", "fontName", "fontname", "name"},
+    [](engine::ValueMap& map) {
+        auto leaf = map.find("leaf");
+        if (leaf == map.end()) return;
         // The input's format goes through the checked helper; the leaves use pictures of ours.
         std::string out;
         std::string format = leaf->second.asString();
         if (formatWithInt(format, 1, out) && out.size() > format.size() + 16) __builtin_trap();
         leaf->second = engine::Value(kLeaves);
-    }
-    for (auto& entry : map)
-        if (entry.second.getType() == engine::Value::Type::MAP) sanitise(entry.second.asValueMap(), depth + 1);
-}
+    }};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
     (void)quiet;
-    if (size >= 6 && std::memcmp(data, "bplist", 6) == 0) return 0;
     static bool texture = [] {
-        std::vector<uint8_t> rgba(16 * 16 * 4, 0xFF);
-        engine::TextureCache* cache = engine::TextureCache::getInstance();
-        for (const char* name : {kPicture, "fuzz/leaf0.png", "fuzz/leaf1.png"})
-            cache->addTexture(name, engine::Texture::createWithRGBA(rgba.data(), 16, 16));
+        for (const char* name : {kPicture, "fuzz/leaf0.png", "fuzz/leaf1.png"}) fuzzsupport::addPlainTexture(name);
         return true;
     }();
     (void)texture;
-
-    engine::Value root = engine::parsePlistData(data, size);
-    if (root.getType() != engine::Value::Type::MAP) return 0;
-    engine::ValueMap& dict = root.asValueMap();
-    sanitise(dict, 0);
+    engine::Value root;
+    if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
+    fuzzsupport::sanitiseLayout(root.asValueMap(), kFiles);
     // Only the login section: the shared windows keep the layout they were made with.
-    engine::ValueMap* shared = UIConfig::sharedDict();
-    auto login = dict.find("Login");
-    if (login != dict.end()) (*shared)["Login"] = login->second;
-    else shared->erase("Login");
+    fuzzsupport::installSection(root.asValueMap(), "Login");
 
     WLogin* window = WLogin::create();
     if (window) {

@@ -1,0 +1,63 @@
+#pragma once
+// What the layout fuzz targets share: the input read as an XML plist dictionary, every file it
+// names swapped for an in-memory picture or dropped (so no file named by the input is read),
+// and one section of it put in place of the client's.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "UIConfig.h"
+#include "engine/Plist.h"
+#include "engine/Texture.h"
+#include "engine/TextureCache.h"
+
+namespace fuzzsupport {
+
+// Binary plists are left out: libplist aborts on a binary dictionary key holding a NUL byte.
+inline bool readXmlLayout(const uint8_t* data, size_t size, engine::Value& root) {
+    if (size >= 6 && std::memcmp(data, "bplist", 6) == 0) return false;
+    root = engine::parsePlistData(data, size);
+    return root.getType() == engine::Value::Type::MAP;
+}
+
+// A plain white picture under the given name in the texture cache.
+inline void addPlainTexture(const char* name, int w = 16, int h = 16) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0xFF);
+    engine::TextureCache::getInstance()->addTexture(name, engine::Texture::createWithRGBA(rgba.data(), w, h));
+}
+
+struct LayoutFiles {
+    const char* picture;                      // what every picture key is set to
+    std::initializer_list<const char*> pictures;
+    std::initializer_list<const char*> dropped;
+    std::function<void(engine::ValueMap&)> more;  // a target's own rewrites, at every level
+};
+
+// Rewrites the file keys of every dictionary level; levels past 32 are emptied.
+inline void sanitiseLayout(engine::ValueMap& map, const LayoutFiles& files, int depth = 0) {
+    if (depth > 32) {
+        map.clear();
+        return;
+    }
+    for (const char* key : files.dropped) map.erase(key);
+    for (const char* key : files.pictures) {
+        auto it = map.find(key);
+        if (it != map.end()) it->second = engine::Value(files.picture);
+    }
+    if (files.more) files.more(map);
+    for (auto& entry : map)
+        if (entry.second.getType() == engine::Value::Type::MAP) sanitiseLayout(entry.second.asValueMap(), files, depth + 1);
+}
+
+// The input's section of that name in place of the client's, or none when the input lacks it.
+inline void installSection(engine::ValueMap& dict, const char* name) {
+    engine::ValueMap* shared = UIConfig::sharedDict();
+    auto it = dict.find(name);
+    if (it != dict.end()) (*shared)[name] = it->second;
+    else shared->erase(name);
+}
+
+}  // namespace fuzzsupport
