@@ -4,19 +4,16 @@
 // tournament windows. Input: records of [id selector][body length][body], executed in order,
 // so records, entries and tournaments meet. A body the reader refuses is dropped as the network
 // pump drops it. The windows' invariants are checked afterwards.
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <set>
 #include <vector>
 
 #include "CommonLayout.h"
 #include "FuzzSupport.h"
+#include "HandlerFuzz.h"
 #include "Hall/SceneHall.h"
 #include "Hall/SceneRoom.h"
 #include "Hall/WMatchInfo.h"
@@ -29,8 +26,6 @@
 #include "Packets/CommonPackets.h"
 #include "Packets/PacketRecords.h"
 #include "PlayerManager.h"
-#include "Socket.h"
-#include "SocketInputStream.h"
 #include "engine/Ref.h"
 
 namespace {
@@ -38,51 +33,13 @@ namespace {
 const uint16_t kIds[] = {6, 8, 22, 24, 25, 190, 192, 194, 196, 197, 198, 199, 201, 246, 290, 311};
 constexpr size_t kIdCount = sizeof kIds / sizeof kIds[0];
 
-int g_fds[2] = {-1, -1};
-Socket* g_socket = nullptr;
-SocketInputStream* g_in = nullptr;
-
 void setUp() {
-    fuzzsupport::quietLog();
-    CommonPackets::init();
-    GamePackets::init();
-    socketpair(AF_UNIX, SOCK_STREAM, 0, g_fds);
-    fcntl(g_fds[1], F_SETFL, fcntl(g_fds[1], F_GETFL) | O_NONBLOCK);
-    g_socket = new Socket();
-    g_socket->adopt(g_fds[0], "pair", 0);
-    g_socket->setNonBlocking(true);
-    g_in = new SocketInputStream(g_socket, 1 << 12, 1 << 14);
     Packets::CLIENTUSER me{};
     me.userId = 1;
     std::strcpy(me.nickname, "fuzz");
     me.gold = 100000;
     PlayerManager::Singleton()->newPlayer(&me);
     CommonLayout::singleton();
-}
-
-void run(uint16_t id, const uint8_t* body, size_t len) {
-    PacketFactoryManager* factories = PacketFactoryManager::singleton();
-    Packet* packet = factories->CreatePacket(id);
-    if (!packet) return;
-    std::vector<uint8_t> frame = {uint8_t(id), uint8_t(id >> 8), uint8_t(len), uint8_t(len >> 8), 0, 0};
-    frame.insert(frame.end(), body, body + len);
-    if (::write(g_fds[1], frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) {
-        factories->RemovePacket(packet);
-        return;
-    }
-    while (g_in->Length() < frame.size() && g_in->Fill() > 0) {
-    }
-    const unsigned int before = g_in->Length();
-    int result = 0;
-    try {
-        result = g_in->ReadPacket(packet);
-    } catch (const std::exception&) {
-        result = 0;
-    }
-    const unsigned int consumed = before - g_in->Length();
-    if (g_in->Length() > 0) g_in->Skip(g_in->Length());
-    if (result != 0 && !g_in->BodyOverrun() && consumed == frame.size()) packet->Execute(nullptr);
-    factories->RemovePacket(packet);
 }
 
 void check() {
@@ -107,18 +64,10 @@ void check() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzzsupport::HandlerPipe pipe;
     static bool ready = (setUp(), true);
     (void)ready;
-    size_t at = 0;
-    while (at + 2 <= size) {
-        const uint16_t id = kIds[data[at] % kIdCount];
-        size_t len = data[at + 1];
-        at += 2;
-        if (len > size - at) len = size - at;
-        run(id, data + at, len);
-        at += len;
-        NetManager::BlockProcess(0);
-    }
+    pipe.runRecords(data, size, [](uint8_t selector) { return kIds[selector % kIdCount]; });
     check();
     engine::AutoreleasePool::getInstance()->clear();
     return 0;
