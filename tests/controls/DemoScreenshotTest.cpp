@@ -28,11 +28,7 @@ protected:
     // Draws a frame, saves it and reads it back.
     support::PngImage shot(const std::string& name) {
         frame();
-        std::string path = dir_->file(name);
-        EXPECT_TRUE(director_->screenshot(path));
-        support::PngImage img;
-        EXPECT_TRUE(img.load(path)) << path;
-        return img;
+        return support::shoot(*director_, dir_->file(name));
     }
     // A pixel at a design point (origin lower left).
     ::testing::AssertionResult at(const support::PngImage& img, float x, float y, const Color4B& c) {

@@ -141,15 +141,7 @@ Player* CoreWindowsTest::login(int userId, const std::string& nickname, bool fem
 }
 
 support::PngImage CoreWindowsTest::shot(const std::string& name) {
-    std::string path = dir_.file(name + ".png");
-    EXPECT_TRUE(director_->screenshot(path));
-    // BULL_KEEP_SHOTS=<folder> keeps a copy to look at.
-    if (const char* keep = std::getenv("BULL_KEEP_SHOTS"))
-        std::filesystem::copy_file(path, std::string(keep) + "/" + name + ".png",
-                                   std::filesystem::copy_options::overwrite_existing);
-    support::PngImage image;
-    EXPECT_TRUE(image.load(path));
-    return image;
+    return support::shoot(*director_, dir_.file(name + ".png"), name + ".png");
 }
 
 bool CoreWindowsTest::backdropAt(const support::PngImage& image, float x, float y, float veil) const {

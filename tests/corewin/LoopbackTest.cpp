@@ -78,11 +78,7 @@ protected:
         tap(p.x, p.y);
     }
     support::PngImage shot(const std::string& name) {
-        std::string path = dir_.file(name + ".png");
-        EXPECT_TRUE(director_->screenshot(path));
-        support::PngImage image;
-        EXPECT_TRUE(image.load(path));
-        return image;
+        return support::shoot(*director_, dir_.file(name + ".png"));
     }
     // The backdrop's grey under a veil of alpha a.
     static engine::Color4B grey(float a) {

@@ -60,17 +60,7 @@ void WidgetsTest::add(LControl* window) {
 
 support::PngImage WidgetsTest::shot(const std::string& name, int ms) {
     frame(ms);
-    std::string path = dir_.file(name + ".png");
-    EXPECT_TRUE(director_->screenshot(path));
-    // Kept for a look when asked.
-    if (const char* keep = std::getenv("BULL_SHOT_DIR")) {
-        std::ifstream in(path, std::ios::binary);
-        std::ofstream out(std::string(keep) + "/" + name + ".png", std::ios::binary);
-        out << in.rdbuf();
-    }
-    support::PngImage image;
-    EXPECT_TRUE(image.load(path)) << path;
-    return image;
+    return support::shoot(*director_, dir_.file(name + ".png"), name + ".png");
 }
 
 engine::Color4B WidgetsTest::at(const support::PngImage& image, float x, float y) const {

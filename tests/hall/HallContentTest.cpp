@@ -694,12 +694,7 @@ protected:
         hall_->finalize();
     }
     support::PngImage shot(const std::string& name) {
-        std::string path = dir_.file(name + ".png");
-        EXPECT_TRUE(director_->screenshot(path));
-        director_->screenshot(std::string(BULL_SOURCE_DIR) + "/build-test/hall_" + name + "_" + std::to_string(GetParam()) + ".png");
-        support::PngImage image;
-        EXPECT_TRUE(image.load(path));
-        return image;
+        return support::shoot(*director_, dir_.file(name + ".png"), "hall_" + name + "_" + std::to_string(GetParam()) + ".png");
     }
     // A screen pixel (y from the top) at a node's world point plus an offset.
     ::testing::AssertionResult near(const support::PngImage& pic, engine::Node* node, float dx, float dy, const engine::Color4B& colour) {

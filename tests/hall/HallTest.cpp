@@ -923,13 +923,7 @@ protected:
         hall_->finalize();
     }
     support::PngImage shot(const std::string& name) {
-        std::string path = dir_.file(name + ".png");
-        EXPECT_TRUE(director_->screenshot(path));
-        std::string keep = std::string(BULL_SOURCE_DIR) + "/build-test/hall_" + name + "_" + std::to_string(GetParam()) + ".png";
-        director_->screenshot(keep);
-        support::PngImage image;
-        EXPECT_TRUE(image.load(path));
-        return image;
+        return support::shoot(*director_, dir_.file(name + ".png"), "hall_" + name + "_" + std::to_string(GetParam()) + ".png");
     }
     SceneHall* hall_ = nullptr;
 };

@@ -195,13 +195,8 @@ TEST_F(Panels, PicturesByIdAreFetchedOnceAndStored) {
 class RoomShot : public RoomsTest, public ::testing::WithParamInterface<int> {
 protected:
     support::PngImage shot(const std::string& name) {
-        std::string path = dir_.file(name + ".png");
-        EXPECT_TRUE(director_->screenshot(path));
-        director_->screenshot(std::string(BULL_SOURCE_DIR) + "/build-test/rooms_" + name + "_" +
-                              std::to_string(GetParam()) + ".png");
-        support::PngImage image;
-        EXPECT_TRUE(image.load(path));
-        return image;
+        return support::shoot(*director_, dir_.file(name + ".png"),
+                              "rooms_" + name + "_" + std::to_string(GetParam()) + ".png");
     }
 };
 

@@ -562,12 +562,8 @@ TEST_F(Rankings, TheTableListOfAPlayingTournamentRoomSeatsAtTheTappedTable) {
 class TournamentShot : public Rankings, public ::testing::WithParamInterface<int> {
 protected:
     void shot(const std::string& name) {
-        std::string path = dir_.file(name + ".png");
-        EXPECT_TRUE(director_->screenshot(path));
-        director_->screenshot(std::string(BULL_SOURCE_DIR) + "/build-test/tournament_" + name + "_" +
-                              std::to_string(GetParam()) + ".png");
-        support::PngImage image;
-        EXPECT_TRUE(image.load(path));
+        support::PngImage image = support::shoot(*director_, dir_.file(name + ".png"),
+                                                 "tournament_" + name + "_" + std::to_string(GetParam()) + ".png");
         EXPECT_EQ(image.height, GetParam());
     }
 };

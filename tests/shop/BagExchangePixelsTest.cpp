@@ -44,19 +44,12 @@ protected:
         LControl::setModalWindow(nullptr);
     }
     support::PngImage shot(const std::string& name) {
-        std::string path = dir_.file(name + ".png");
-        EXPECT_TRUE(director_->screenshot(path));
-        support::PngImage image;
-        EXPECT_TRUE(image.load(path));
-        return image;
+        return support::shoot(*director_, dir_.file(name + ".png"));
     }
     // The pixel a few points inside the control's lower-left corner.
     ::testing::AssertionResult inside(const support::PngImage& image, LControl* c, const engine::Color4B& want) {
         engine::Vec2 p = c->getWorldPosition() + engine::Vec2(6, 6);
-        engine::Color4B got = image.atDesign(p.x, p.y, 960, height_);
-        if (support::colorNear(got, want, 14)) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "at " << p.x << "," << p.y << ": " << support::describe(got) << " instead of "
-                                             << support::describe(want);
+        return support::designPixelNear(image, p.x, p.y, 960, height_, want, 14);
     }
 };
 

@@ -27,17 +27,10 @@ class MallPixels : public ShopTest, public ::testing::WithParamInterface<int> {
 protected:
     MallPixels() : ShopTest(GetParam(), true) {}
     support::PngImage shot(const std::string& name) {
-        std::string path = dir_.file(name + ".png");
-        EXPECT_TRUE(director_->screenshot(path));
-        support::PngImage image;
-        EXPECT_TRUE(image.load(path));
-        return image;
+        return support::shoot(*director_, dir_.file(name + ".png"));
     }
     ::testing::AssertionResult at(const support::PngImage& image, const engine::Vec2& p, const engine::Color4B& c) {
-        engine::Color4B got = image.atDesign(p.x, p.y, 960, height_);
-        if (support::colorNear(got, c, 12)) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "at " << p.x << "," << p.y << ": " << support::describe(got)
-                                             << " instead of " << support::describe(c);
+        return support::designPixelNear(image, p.x, p.y, 960, height_, c, 12);
     }
     float oy() const { return (height_ - 540) / 2; }
 };

@@ -153,12 +153,7 @@ std::string SideGameTest::boxText() const {
 void SideGameTest::closeBox() { layout()->m_pMsgBox->setVisible(false); }
 
 support::PngImage SideGameTest::shot(const std::string& name) {
-    std::string path = dir_.file(name + ".png");
-    EXPECT_TRUE(director_->screenshot(path));
-    if (const char* keep = std::getenv("SIDEGAME_SHOTS")) director_->screenshot(std::string(keep) + "/" + name + ".png");
-    support::PngImage image;
-    EXPECT_TRUE(image.load(path));
-    return image;
+    return support::shoot(*director_, dir_.file(name + ".png"), name + ".png");
 }
 
 Bytes tigerInitBody(int maxBet, int minBet, int blink, const double* payouts, const double* levels,

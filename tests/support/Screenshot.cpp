@@ -1,5 +1,8 @@
 #include "Screenshot.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -40,6 +43,22 @@ std::string describe(const engine::Color4B& c) {
     if (colorNear(got, expected, tolerance)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << describe(got) << ", expected "
                                          << describe(expected) << " within " << tolerance;
+}
+
+::testing::AssertionResult designPixelNear(const PngImage& image, float x, float y, float designWidth,
+                                           float designHeight, const engine::Color4B& expected, int tolerance) {
+    engine::Color4B got = image.atDesign(x, y, designWidth, designHeight);
+    if (colorNear(got, expected, tolerance)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "at " << x << "," << y << ": " << describe(got) << " instead of "
+                                         << describe(expected);
+}
+
+void keepShot(const std::string& path, const std::string& name) {
+    const char* keep = std::getenv("BULL_SHOT_DIR");
+    if (!keep || !*keep) return;
+    std::error_code ignored;
+    std::filesystem::copy_file(path, std::string(keep) + "/" + name, std::filesystem::copy_options::overwrite_existing,
+                               ignored);
 }
 
 } // namespace support

@@ -61,11 +61,7 @@ PKCardSprite* CardStage::place(uint8_t card, float x, float y, float scale) {
 
 support::PngImage CardStage::shot(const std::string& name) {
     director_->step();
-    std::string path = dir_->file(name);
-    EXPECT_TRUE(director_->screenshot(path));
-    support::PngImage image;
-    EXPECT_TRUE(image.load(path)) << path;
-    return image;
+    return support::shoot(*director_, dir_->file(name));
 }
 
 }  // namespace table_test

@@ -61,11 +61,8 @@ TEST_P(TableShots, FiveSeatsAndTheirFaces) {
     }
     frame();
     std::string path = dir_.file("table.png");
-    ASSERT_TRUE(director_->screenshot(path));
-    if (const char* keep = std::getenv("BULL_SHOT_DIR"))
-        director_->screenshot(std::string(keep) + "/table_" + std::to_string(h.height) + ".png");
-    support::PngImage img;
-    ASSERT_TRUE(img.load(path));
+    support::PngImage img = support::shoot(*director_, path, "table_" + std::to_string(h.height) + ".png");
+    ASSERT_GT(img.width, 0);
     const float H = float(h.height);
     // Every hand's first and last card is drawn where its seat lays it out.
     for (GamePlayer* p : seats) {

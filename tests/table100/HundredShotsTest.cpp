@@ -26,13 +26,8 @@ class Shots : public HundredTest, public ::testing::WithParamInterface<int> {
 protected:
     Shots() : HundredTest(GetParam(), true) {}
     support::PngImage shot(const std::string& name) {
-        std::string path = dir_.file(name + ".png");
-        EXPECT_TRUE(director_->screenshot(path));
-        if (const char* keep = std::getenv("BULL_SHOT_DIR"))
-            director_->screenshot(std::string(keep) + "/hundred_" + name + "_" + std::to_string(GetParam()) + ".png");
-        support::PngImage img;
-        EXPECT_TRUE(img.load(path)) << path;
-        return img;
+        return support::shoot(*director_, dir_.file(name + ".png"),
+                              "hundred_" + name + "_" + std::to_string(GetParam()) + ".png");
     }
     engine::Color4B at(const support::PngImage& img, float x, float y) { return img.atDesign(x, y, 960, float(GetParam())); }
     // A point of area a its labels and chips leave free.

@@ -72,11 +72,7 @@ void Table100Stage::frameAt(int ms) {
 }
 
 support::PngImage Table100Stage::shot(const std::string& name) {
-    std::string path = dir_->file(name);
-    EXPECT_TRUE(director_->screenshot(path));
-    support::PngImage img;
-    EXPECT_TRUE(img.load(path)) << path;
-    return img;
+    return support::shoot(*director_, dir_->file(name));
 }
 
 ::testing::AssertionResult Table100Stage::showsColour(const support::PngImage& img, float x, float y,
