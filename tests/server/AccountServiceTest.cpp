@@ -15,7 +15,7 @@ using namespace servertest;
 
 namespace {
 
-const std::string kSalt = "change-me-salt16";
+const std::string& kSalt = kRequestSalt;
 
 class AccountServiceTest : public ::testing::Test {
 protected:
@@ -23,9 +23,7 @@ protected:
     LocalServer server{dir.path() + "data", 0, 7, dir.path() + "frames.log"};
 
     std::string get(const std::string& path, const httplib::Params& params) {
-        httplib::Client client("127.0.0.1", server.httpPort());
-        auto res = client.Get(path.c_str(), params, httplib::Headers());
-        return res && res->status == 200 ? res->body : "<failed>";
+        return httpBody(server.httpPort(), path, params, "<failed>");
     }
     std::string bank(const std::string& pswd, const std::string& currency, const std::string& direction,
                      const std::string& amount) {
@@ -54,11 +52,9 @@ TEST_F(AccountServiceTest, SignedChangesAreAcceptedAndBadSignaturesRefused) {
     EXPECT_EQ(get("/account/sex", {{"op", "1002"}, {"chrid", "7"}, {"platform", "2"}, {"sex", "1"}, {"token", "t"},
                                    {"sign", bullserver::md5Hex("1002|7|2|1|t" + kSalt)}}),
               "1|性别修改成功");
-    std::ifstream in(dir.file("frames.log"));
-    std::stringstream log;
-    log << in.rdbuf();
-    EXPECT_EQ(log.str().find("old&pw"), std::string::npos);
-    EXPECT_EQ(log.str().find("new123"), std::string::npos);
+    const std::string log = readText(dir.file("frames.log"));
+    EXPECT_EQ(log.find("old&pw"), std::string::npos);
+    EXPECT_EQ(log.find("new123"), std::string::npos);
 }
 
 TEST_F(AccountServiceTest, BankMovesBalancesAndRefusesOverdrawing) {

@@ -11,7 +11,7 @@ using namespace servertest;
 
 namespace {
 
-const std::string kSalt = "change-me-salt16";
+const std::string& kSalt = kRequestSalt;
 
 class BindPhoneTest : public ::testing::Test {
 protected:
@@ -19,9 +19,7 @@ protected:
     LocalServer server{dir.path() + "data"};
 
     std::string get(const std::string& path, const httplib::Params& params) {
-        httplib::Client client("127.0.0.1", server.httpPort());
-        auto res = client.Get(path.c_str(), params, httplib::Headers());
-        return res && res->status == 200 ? res->body : "HTTP error";
+        return httpBody(server.httpPort(), path, params, "HTTP error");
     }
     std::string code(const std::string& account, const std::string& phone, const std::string& salt = kSalt) {
         return get("/code", {{"op", "2"}, {"account", account}, {"phone", phone}, {"pf", "2"},

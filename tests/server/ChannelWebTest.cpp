@@ -34,10 +34,8 @@ protected:
     LocalServer server{dir.path() + "data", 0, 7, dir.path() + "frames.log"};
 
     std::string exchange(const std::string& code) {
-        httplib::Client client("127.0.0.1", server.httpPort());
-        httplib::Params params{{GetParam().key, code}, {"appid", "a"}, {"appkey", "k"}};
-        auto res = client.Get(GetParam().path, params, httplib::Headers());
-        return res && res->status == 200 ? res->body : std::string("(failed)");
+        return httpBody(server.httpPort(), GetParam().path, {{GetParam().key, code}, {"appid", "a"}, {"appkey", "k"}},
+                        "(failed)");
     }
 };
 
@@ -54,12 +52,10 @@ TEST_P(ChannelWebTest, TheSameCodeGivesTheSameAccountAndToken) {
     ASSERT_GE(refused.size(), 2u);
     EXPECT_EQ(refused[0], "0");
     // Codes and tokens stay out of the log.
-    std::ifstream in(dir.file("frames.log"));
-    std::stringstream log;
-    log << in.rdbuf();
-    EXPECT_NE(log.str().find(GetParam().path), std::string::npos);
-    EXPECT_EQ(log.str().find(a[2]), std::string::npos);
-    EXPECT_EQ(log.str().find("c&d"), std::string::npos);
+    const std::string log = readText(dir.file("frames.log"));
+    EXPECT_NE(log.find(GetParam().path), std::string::npos);
+    EXPECT_EQ(log.find(a[2]), std::string::npos);
+    EXPECT_EQ(log.find("c&d"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, ChannelWebTest,

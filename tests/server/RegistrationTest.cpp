@@ -14,7 +14,7 @@ using namespace servertest;
 
 namespace {
 
-const std::string kSalt = "change-me-salt16";
+const std::string& kSalt = kRequestSalt;
 const std::string kKey = "local-reg-key-01";
 
 class RegistrationTest : public ::testing::Test {
@@ -23,9 +23,7 @@ protected:
     LocalServer server{dir.path() + "data"};
 
     std::string get(const std::string& path, const httplib::Params& params) {
-        httplib::Client client("127.0.0.1", server.httpPort());
-        auto res = client.Get(path.c_str(), params, httplib::Headers());
-        return res && res->status == 200 ? res->body : "HTTP error";
+        return httpBody(server.httpPort(), path, params, "HTTP error");
     }
     // The reply with its message read back from GBK.
     std::string reg(const std::string& accountUtf8, const std::string& password, const std::string& key = kKey) {

@@ -12,7 +12,7 @@ using namespace servertest;
 
 namespace {
 
-const std::string kSalt = "change-me-salt16";
+const std::string& kSalt = kRequestSalt;
 const std::string kRnd = "20260101120000_42";
 
 class RewardServicesTest : public ::testing::Test {
@@ -21,9 +21,7 @@ protected:
     LocalServer server{dir.path() + "data"};
 
     std::string get(const std::string& path) {
-        httplib::Client client("127.0.0.1", server.httpPort());
-        auto res = client.Get(path.c_str());
-        return res && res->status == 200 ? res->body : "<failed>";
+        return httpBody(server.httpPort(), path, {}, "<failed>");
     }
     static std::string sign(const std::string& text) { return bullserver::md5Hex(text + kSalt); }
     std::string bagList(const std::string& chrid) {

@@ -22,8 +22,7 @@ protected:
     LocalServer server{dir.path() + "data", 0, 7};
 
     httplib::Result get(const std::string& path) {
-        httplib::Client client("127.0.0.1", server.httpPort());
-        return client.Get(path.c_str());
+        return httpGet(server.httpPort(), path);
     }
     // Logs in and returns the bag message's body.
     bool loginWithBag(TestClient& c, std::vector<uint8_t>& bag) {
@@ -111,7 +110,7 @@ TEST_F(RewardsTest, ThePrizeListHasPrizesWithBraceTags) {
 
 TEST_F(RewardsTest, SignInQueryPickAndList) {
     ASSERT_TRUE(server.ok()) << server.error();
-    const std::string salt = "change-me-salt16";
+    const std::string& salt = kRequestSalt;
     auto q = get("/signin/query" + signedQuery(0, 77, "20260101120000_5", "dev", 0, salt));
     ASSERT_TRUE(q);
     std::string first = q->body.substr(0, q->body.find('|'));

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 
 #include "Crypto.h"
 #include "wire/Gbk.h"
@@ -131,6 +133,23 @@ std::vector<uint8_t> loginBody(const std::string& account, const std::string& di
     wire::BodyWriter w;
     w.u8(128).str(wire::toGbk(account)).str(digest).u32(version).str("0000123456789012345");
     return w.take();
+}
+
+httplib::Result httpGet(int port, const std::string& path, const httplib::Params& params) {
+    httplib::Client client("127.0.0.1", port);
+    return client.Get(path.c_str(), params, httplib::Headers());
+}
+
+std::string httpBody(int port, const std::string& path, const httplib::Params& params, const std::string& fallback) {
+    auto res = httpGet(port, path, params);
+    return res && res->status == 200 ? res->body : fallback;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 } // namespace servertest

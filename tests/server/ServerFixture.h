@@ -1,6 +1,8 @@
 #pragma once
 // The local server in-process on free ports with its own data folder and frame log, and a test
 // client that speaks the frame format through tools/wire (never the client's message classes).
+#include <httplib.h>
+
 #include <memory>
 #include <string>
 #include <thread>
@@ -57,6 +59,16 @@ private:
     bool greeted_ = false;
     std::vector<uint8_t> in_;
 };
+
+// The request-signing salt of the client's configuration, which the server checks against.
+inline const std::string kRequestSalt = "change-me-salt16";
+
+// A GET to the server's web port.
+httplib::Result httpGet(int port, const std::string& path, const httplib::Params& params = {});
+// The body of a GET answered with 200, else the fallback.
+std::string httpBody(int port, const std::string& path, const httplib::Params& params, const std::string& fallback);
+// The whole of a text file (empty when it cannot be read).
+std::string readText(const std::string& path);
 
 // MD5 hex of a password as the client sends it.
 std::string digestOf(const std::string& password);

@@ -22,14 +22,10 @@ protected:
     LocalServer server{dir.path() + "data", 0, 7, dir.path() + "frames.log"};
 
     httplib::Result get(const std::string& path) {
-        httplib::Client client("127.0.0.1", server.httpPort());
-        return client.Get(path.c_str());
+        return httpGet(server.httpPort(), path);
     }
     std::string logText() {
-        std::ifstream in(dir.file("frames.log"));
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return readText(dir.file("frames.log"));
     }
 };
 
