@@ -1014,9 +1014,8 @@ void SceneHall::onbtnSetClick(LControl*, const engine::Vec2&) {
 }
 
 void SceneHall::onNoticeClick(LControl*, const engine::Vec2&) {
-    // The notice board opens on its gift tab once it is built; until then it just shows.
     CommonLayout* l = layout();
-    if (l && l->m_pNotice) l->m_pNotice->setVisible(true);
+    if (l && l->m_pNotice) l->m_pNotice->showFreeGift();
 }
 
 void SceneHall::onbtnTaskClick(LControl*, const engine::Vec2&) {
@@ -1180,7 +1179,12 @@ bool SceneHall::closeTopWindow(LControl* sender) {
         wheel->setRotationIndex(kContentGameTypes, true);
         return true;
     }
-    // 30 waits for the notice board's show type.
+    // 30
+    if (l && l->m_pNotice && l->m_pNotice->m_nShowType == 3) {
+        l->m_pNotice->showFreeGift();
+        l->m_pNotice->m_nShowType = 0;
+        return true;
+    }
     return false;
 }
 
