@@ -84,6 +84,8 @@ WRoomList* WDonateFlower::roomList() {
 void WDonateFlower::showDonateList() {
     WRoomList* rooms = roomList();
     if (!m_pList) return;
+    // Looked up again: the layout dictionary may have been loaded afresh since the layout.
+    m_pListDict = section(section(section(UIConfig::sharedDict(), "CommonBox"), "wDonate"), "list");
     m_pList->clean();
     m_vItems.clear();
     if (rooms) {
