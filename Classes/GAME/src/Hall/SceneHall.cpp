@@ -538,9 +538,9 @@ void SceneHall::registerSharedWindows(LUIManager* manager) {
         if (w && !manager->hasControl(w)) manager->addControl(w);
     };
     // These open only through the hall's buttons: none of them is open when the hall is built.
+    // The notice board is left as it is: the login notices open it for the hall.
     for (LWindow* w : {static_cast<LWindow*>(l->m_pExchange), static_cast<LWindow*>(l->m_pActivity),
-                       static_cast<LWindow*>(l->m_pTask), static_cast<LWindow*>(l->m_pDonateFlower),
-                       static_cast<LWindow*>(l->m_pNotice)})
+                       static_cast<LWindow*>(l->m_pTask), static_cast<LWindow*>(l->m_pDonateFlower)})
         if (w && !manager->hasControl(w)) w->setVisible(false);
     add(l->m_pGiftBagCentre);
     add(l->m_pFunctionPrompt);
