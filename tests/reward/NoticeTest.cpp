@@ -338,6 +338,12 @@ TEST_F(Notice, ShortItemsAreSkippedAndANewPlanReplacesTheOld) {
     board()->setShowTime(showTime(20, 0) + "-2030.1.1.20");
     EXPECT_EQ(board()->m_vShowTimes.size(), 1u);
     EXPECT_FALSE(board()->isTimerScheduled());
+    // Values that are no calendar date are skipped too.
+    std::vector<long long> times;
+    EXPECT_FALSE(WNotice::readShowTimes("2030.13.1.20.0", times));
+    EXPECT_FALSE(WNotice::readShowTimes("-2147483648.1.1.20.0", times));
+    EXPECT_TRUE(WNotice::readShowTimes("x.1.1.1-2030.1.1.20.0", times));
+    EXPECT_EQ(times.size(), 1u);
     board()->setShowTime(showTime(20, 0));
     ASSERT_TRUE(board()->isTimerScheduled());
     board()->setShowTime(showTime(21, 0));

@@ -267,6 +267,10 @@ void WNotice::onBtnCloseClick(LControl* sender, const engine::Vec2&) {
 // ---- show times --------------------------------------------------------------------------------
 
 long long WNotice::localSeconds(int year, int month, int day, int hour, int minute) {
+    // A server text: only calendar values are taken (no overflow in the conversion).
+    if (year < 1970 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59)
+        return -1;
     std::tm t{};
     t.tm_year = year - 1900;
     t.tm_mon = month - 1;
@@ -279,8 +283,8 @@ long long WNotice::localSeconds(int year, int month, int day, int hour, int minu
     return s == static_cast<std::time_t>(-1) ? -1 : static_cast<long long>(s);
 }
 
-void WNotice::setShowTime(const std::string& text) {
-    m_vShowTimes.clear();
+bool WNotice::readShowTimes(const std::string& text, std::vector<long long>& times) {
+    times.clear();
     std::vector<std::string> items;
     split(text, "-", items);
     bool lastConverted = false;
@@ -291,10 +295,18 @@ void WNotice::setShowTime(const std::string& text) {
         if (parts.size() < 5) continue;
         long long t = localSeconds(strToInt(parts[0]), strToInt(parts[1]), strToInt(parts[2]), strToInt(parts[3]),
                                    strToInt(parts[4]));
-        if (t < 0) continue;
-        m_vShowTimes.push_back(t);
+        if (t < 0) {
+            engine::log("WNotice: the show time \"%s\" is no date; skipped", item.c_str());
+            continue;
+        }
+        times.push_back(t);
         lastConverted = true;
     }
+    return lastConverted;
+}
+
+void WNotice::setShowTime(const std::string& text) {
+    const bool lastConverted = readShowTimes(text, m_vShowTimes);
     // One timer at a time; it only runs where it can ever open the board.
     stopTimer();
     const size_t n = m_vShowTimes.size();

@@ -42,6 +42,9 @@ public:
     bool isTimerScheduled() const;
     // Local date and time parts to seconds since the epoch; -1 when they do not convert.
     static long long localSeconds(int year, int month, int day, int hour, int minute);
+    // The show times of a server text, items of fewer than five parts skipped; true when the
+    // last item gave a time.
+    static bool readShowTimes(const std::string& text, std::vector<long long>& times);
 
     LButton* getPickButton(int i) const { return i >= 0 && i < 3 ? m_pBtnPick[i] : nullptr; }
     LButton* getActivityButton() const { return m_pBtnActivity; }
