@@ -235,16 +235,18 @@ TEST_P(RewardPixels, NoticeTabsActivitiesAndDonation) {
     support::PngImage gift = shot("notice_gift");
     EXPECT_TRUE(at(gift, centreOf(notice->getGiftTab()), kTabDown));
     EXPECT_TRUE(at(gift, centreOf(notice->getNoticeTab()), kTabUp));
-    const engine::Color4B pick = gift.atDesign(centreOf(notice->getPickButton(0)).x, centreOf(notice->getPickButton(0)).y,
-                                               960, height_);
-    EXPECT_TRUE(at(gift, centreOf(notice->getPickButton(2)), pick));
+    // Each pick button shows its mark: a coin, a calendar, a play sign.
+    const engine::Color4B coin(250, 225, 90, 255);
+    EXPECT_TRUE(at(gift, centreOf(notice->getPickButton(0)), coin));
+    EXPECT_TRUE(at(gift, centreOf(notice->getPickButton(1)), engine::Color4B(120, 120, 140, 255)));
+    EXPECT_TRUE(at(gift, centreOf(notice->getPickButton(2)), engine::Color4B(255, 255, 255, 255)));
     notice->showNotice();
     frames(2);
     support::PngImage tab = shot("notice_tab");
     EXPECT_TRUE(at(tab, centreOf(notice->getNoticeTab()), kTabDown));
     EXPECT_TRUE(at(tab, centreOf(notice->getGiftTab()), kTabUp));
     // The pick buttons are gone with the gift panel.
-    EXPECT_FALSE(at(tab, centreOf(notice->getPickButton(0)), pick));
+    EXPECT_FALSE(at(tab, centreOf(notice->getPickButton(0)), coin));
     notice->setVisible(false);
 
     // The activity centre with one open and one finished activity.
@@ -269,8 +271,11 @@ TEST_P(RewardPixels, NoticeTabsActivitiesAndDonation) {
     ASSERT_EQ(centre->getList()->getCount(), 2);
     engine::Vec2 open = cornerOf(centre->getList()->getChildren().at(0), "btnActivity");
     engine::Vec2 over = cornerOf(centre->getList()->getChildren().at(1), "stateOver");
-    EXPECT_TRUE(at(acts, open, pick));
-    EXPECT_FALSE(at(acts, over, pick));
+    support::PngImage ok;
+    ASSERT_TRUE(ok.load(std::string(BULL_RESOURCES_DIR) + "/pic/iphone/hall/btnOk_140x50.png"));
+    const engine::Color4B green = ok.at(70, 25);
+    EXPECT_TRUE(at(acts, open, green));
+    EXPECT_FALSE(at(acts, over, green));
     centre->setVisible(false);
 
     // Five flowers in rows of three, the first chosen.
