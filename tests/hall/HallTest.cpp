@@ -29,7 +29,9 @@
 #include "PlayerManager.h"
 #include "Reward/WGiftBagCentre.h"
 #include "Reward/WLeaderboard.h"
+#include "Reward/WActivity.h"
 #include "Reward/WLoginGift.h"
+#include "Reward/WNotice.h"
 #include "Reward/WTreasureBox.h"
 #include "Shop/WBag.h"
 #include "Shop/WExchange.h"
@@ -382,6 +384,13 @@ INSTANTIATE_TEST_SUITE_P(
                   [](SceneHall* h) {
                       return std::vector<engine::Node*>{shared(&CommonLayout::m_pTask), h->getShouChong()};
                   }},
+        ChainCase{"ActivityBeforeTask",
+                  [](SceneHall*) {
+                      shared(&CommonLayout::m_pTask)->setVisible(true);
+                      raise(shared(&CommonLayout::m_pActivity));
+                      return shared(&CommonLayout::m_pActivity);
+                  },
+                  [](SceneHall*) { return std::vector<engine::Node*>{shared(&CommonLayout::m_pTask)}; }},
         ChainCase{"SettingsLast",
                   [](SceneHall*) {
                       setup()->setVisible(true);
@@ -389,6 +398,24 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   [](SceneHall*) { return std::vector<engine::Node*>{}; }}),
     [](const ::testing::TestParamInfo<ChainCase>& i) { return i.param.name; });
+
+TEST_F(HallTest, BackOpensTheGiftTabOnceWhenTheNoticesAskForIt) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    PlayerManager::Myself()->m_sBoundPhone = "13800138000";
+    WNotice* board = CommonLayout::singleton()->m_pNotice;
+    board->setVisible(false);
+    board->m_nShowType = 3;
+    back();
+    EXPECT_TRUE(board->isVisible());
+    EXPECT_TRUE(board->getGiftTab()->isChecked());
+    EXPECT_EQ(board->m_nShowType, 0);
+    EXPECT_EQ(SceneManager::scene(), hall_);
+    // The next press closes it, the one after leaves.
+    back();
+    EXPECT_FALSE(board->isVisible());
+    back();
+    EXPECT_EQ(SceneManager::scene(), scene_);
+}
 
 TEST_F(HallTest, BackTurnsTheWheelHomeBeforeLeaving) {
     ASSERT_NO_FATAL_FAILURE(enterHall());

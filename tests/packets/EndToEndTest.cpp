@@ -1,11 +1,12 @@
-// Server messages over a real loopback connection reach their handlers in order: two voice
-// emotions with their texts, a task removal and a room entry split across reads. (The login
+// Server messages over a real loopback connection reach their handlers in order: two probes
+// around a task removal and a room entry split across reads. (The login
 // messages have handlers of their own now; the login tests follow them.)
 #include "PacketTestUtil.h"
 
 #include "CommonLayout.h"
 #include "Hall/SceneRoom.h"
 #include "LoopbackServer.h"
+#include "ProbePacket.h"
 #include "NetManager.h"
 #include "Packets/AllPackets.h"
 #include "Packets/PacketHandler.h"
@@ -46,21 +47,13 @@ struct Seen {
 
 TEST(EndToEnd, MessagesReachHandlersInOrder) {
     registerCatalogue();
+    // The tests' own probe marks the places in the stream; the task removal runs between them.
+    support::installProbe();
+    WTask* tasks = CommonLayout::singleton()->m_pTask;
+    ASSERT_NE(tasks, nullptr);
     std::vector<Seen> seen;
-    setPendingHandlerObserver([&seen](Packet* p) {
-        Seen s{p->GetPacketID(), "", 0, {}};
-        switch (p->GetPacketID()) {
-        case Id::SCBuyFlower: {
-            auto* m = static_cast<SCBuyFlower*>(p);
-            s.text = m->name;
-            s.number = m->effect;
-            s.data = {uint8_t(m->charityPoints), uint8_t(m->starPoints)};
-            break;
-        }
-        default:
-            break;
-        }
-        seen.push_back(s);
+    support::setProbeObserver([&seen, tasks] {
+        seen.push_back(Seen{support::kProbeId, "", static_cast<long long>(tasks->m_vTaskList.size()), {}});
     });
 
     LoopbackServer server;
@@ -71,14 +64,12 @@ TEST(EndToEnd, MessagesReachHandlersInOrder) {
     ASSERT_TRUE(pumpUntil([net] { return net->getConnectState() == 3; }));
 
     // The task removal has its own handler: it takes the task out of the task window.
-    WTask* tasks = CommonLayout::singleton()->m_pTask;
-    ASSERT_NE(tasks, nullptr);
     TASKINFO held{};
     held.taskId = 777;
     tasks->m_vTaskList.assign(1, held);
-    server.sendFrame(Id::SCBuyFlower, cat({str(gbk("张三")), le32(1001), le32(3), le32(2), le32(0)}), 0x11);
+    server.sendFrame(support::kProbeId, {}, 0x11);
     server.sendFrame(Id::SCDelTask, le16(777), 0x22);
-    server.sendFrame(Id::SCBuyFlower, cat({str(gbk("北京")), le32(1002), le32(5), le32(1), le32(0)}), 0x33);
+    server.sendFrame(support::kProbeId, {}, 0x33);
     Bytes room = LoopbackServer::encodeFrame(Id::SCEnterRoom, cat({{0x00, 0x02, 0x00}, le16(5), {1, 0, 1}, le16(4)}), 0x44);
     // The room entry arrives in two reads: the header and a part of the body, then the rest.
     server.sendBytes(room.data(), 8);
@@ -93,18 +84,16 @@ TEST(EndToEnd, MessagesReachHandlersInOrder) {
     SceneRoom* scene = SceneRoom::singleton();
     ASSERT_TRUE(pumpUntil([scene] { return scene->m_wRoomFlags == 4; }));
 
-    EXPECT_EQ(seen[0].id, Id::SCBuyFlower);
-    EXPECT_EQ(seen[0].text, "张三");
-    EXPECT_EQ(seen[0].number, 1001);
-    EXPECT_EQ(seen[0].data, (std::vector<uint8_t>{3, 2}));
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[1].id, Id::SCBuyFlower);
-    EXPECT_EQ(seen[1].text, "北京");
-    EXPECT_EQ(seen[1].number, 1002);
+    // The first probe ran before the removal, the second after it.
+    EXPECT_EQ(seen[0].id, support::kProbeId);
+    EXPECT_EQ(seen[0].number, 1);
+    EXPECT_EQ(seen[1].id, support::kProbeId);
+    EXPECT_EQ(seen[1].number, 0);
     EXPECT_EQ(scene->m_vTableStates, (std::vector<uint8_t>{1, 0, 1}));
     EXPECT_EQ(net->getConnectState(), 3);
 
-    setPendingHandlerObserver(nullptr);
+    support::setProbeObserver(nullptr);
     net->Close();
     pumpUntil([net] { return !net->isConnecting() && net->getConnectState() == 0; });
 }

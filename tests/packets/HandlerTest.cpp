@@ -3,6 +3,7 @@
 #include "PacketTestUtil.h"
 
 #include "LogCapture.h"
+#include "ProbePacket.h"
 #include "PacketFactoryManager.h"
 #include "Packets/AllPackets.h"
 #include "Packets/PacketHandler.h"
@@ -18,7 +19,8 @@ TEST(Handlers, EveryRegisteredMessageIsReportedDone) {
     PacketFactoryManager* registry = PacketFactoryManager::singleton();
     int executed = 0;
     for (int id = 0; id < 400; ++id) {
-        if (!registry->HasFactory(id) || id == Packets::Id::HeartBeat) continue;
+        // The tests' probe is no message of the protocol (another test may have installed it).
+        if (!registry->HasFactory(id) || id == Packets::Id::HeartBeat || id == support::kProbeId) continue;
         SCOPED_TRACE(id);
         Packet* p = registry->CreatePacket(id);
         ASSERT_NE(p, nullptr);
@@ -51,12 +53,13 @@ TEST(Handlers, StandInLogsItsIdOnce) {
     support::LogCapture log;
     int seen = 0;
     Packets::setPendingHandlerObserver([&seen](Packet* p) { seen += p->GetPacketID() == 363; });
+    // Every message has a handler of its own now: the stand-in is called as a handler would.
     Packets::SCBuyFlower message;
-    EXPECT_EQ(message.Execute(nullptr), 2);
+    EXPECT_EQ(Packets::pendingHandler(&message), 2);
     size_t afterFirst = log.countContaining("Packet 363:");
     EXPECT_LE(afterFirst, 1u);
-    EXPECT_EQ(message.Execute(nullptr), 2);
-    EXPECT_EQ(message.Execute(nullptr), 2);
+    EXPECT_EQ(Packets::pendingHandler(&message), 2);
+    EXPECT_EQ(Packets::pendingHandler(&message), 2);
     Packets::setPendingHandlerObserver(nullptr);
     EXPECT_EQ(log.countContaining("Packet 363:"), afterFirst);
     EXPECT_EQ(seen, 3);

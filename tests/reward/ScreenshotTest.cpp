@@ -1,4 +1,5 @@
-// The leaderboards (both tabs) and the reward centre on screen at the three layout heights.
+// The leaderboards (both tabs), the reward centre, the tasks, the bull-luck box, the notice board
+// (both tabs), the activity centre and the flower donation on screen at the three layout heights.
 #include <gtest/gtest.h>
 
 #include "CommonLayout.h"
@@ -14,6 +15,11 @@
 #include "WReliefMsgBox.h"
 #include "Reward/WNiuqiBox.h"
 #include "Reward/WTask.h"
+#include "Reward/WActivity.h"
+#include "Reward/WDonateFlower.h"
+#include "Reward/WNotice.h"
+#include "Hall/SceneHall.h"
+#include "Hall/WRoomList.h"
 #include "engine/ProgressTimer.h"
 #include "GameScene.h"
 #include "LUIManager.h"
@@ -205,6 +211,109 @@ TEST_P(RewardPixels, BullLuckBarListAndBoxes) {
     if (niuqi->getParent()) niuqi->getParent()->removeChild(niuqi, false);
     if (const char* keep = std::getenv("REWARD_SHOTS")) {
         for (const char* n : {"niuqi_bar", "niuqi_list", "niuqi_boxes"})
+            std::rename(dir_.file(std::string(n) + ".png").c_str(),
+                        (std::string(keep) + "/" + n + "_" + std::to_string(GetParam()) + ".png").c_str());
+    }
+}
+
+TEST_P(RewardPixels, NoticeTabsActivitiesAndDonation) {
+    engine::ValueMap* dict = UIConfig::sharedDict();
+    engine::ValueMap* box = LControl::getSectionByKey(dict, "CommonBox");
+    WNotice* notice = layout()->m_pNotice;
+    WDonateFlower* donate = layout()->m_pDonateFlower;
+    LUIManager* manager = scene()->getUIManager();
+    for (LControl* w : std::initializer_list<LControl*>{notice, donate})
+        if (!manager->hasControl(w)) manager->addControl(w);
+    notice->LWindow::readFromPlist(dict, "wNotice");
+    donate->LWindow::readFromPlist(box, "wDonate");
+    // Centred at every height.
+    EXPECT_FLOAT_EQ(notice->getPositionY() * 2 + 460, height_);
+    EXPECT_FLOAT_EQ(donate->getPositionY() * 2 + 420, height_);
+
+    notice->showFreeGift();
+    frames(2);
+    support::PngImage gift = shot("notice_gift");
+    EXPECT_TRUE(at(gift, centreOf(notice->getGiftTab()), kTabDown));
+    EXPECT_TRUE(at(gift, centreOf(notice->getNoticeTab()), kTabUp));
+    // Each pick button shows its mark: a coin, a calendar, a play sign.
+    const engine::Color4B coin(250, 225, 90, 255);
+    EXPECT_TRUE(at(gift, centreOf(notice->getPickButton(0)), coin));
+    EXPECT_TRUE(at(gift, centreOf(notice->getPickButton(1)), engine::Color4B(120, 120, 140, 255)));
+    EXPECT_TRUE(at(gift, centreOf(notice->getPickButton(2)), engine::Color4B(255, 255, 255, 255)));
+    notice->showNotice();
+    frames(2);
+    support::PngImage tab = shot("notice_tab");
+    EXPECT_TRUE(at(tab, centreOf(notice->getNoticeTab()), kTabDown));
+    EXPECT_TRUE(at(tab, centreOf(notice->getGiftTab()), kTabUp));
+    // The pick buttons are gone with the gift panel.
+    EXPECT_FALSE(at(tab, centreOf(notice->getPickButton(0)), coin));
+    notice->setVisible(false);
+
+    // The activity centre with one open and one finished activity.
+    engine::ValueMap* s = LControl::getSectionByKey(box, "wActivity");
+    (*s)["xmlurl"] = engine::Value(rewardWeb_.url("/activity/feed") + "?channel=%s&game=%d&carrier=%d");
+    // A centre of its own: the held one keeps the addresses of its first layout.
+    WActivity* centre = WActivity::create();
+    manager->addControl(centre);
+    answer("/activity/feed", "<acts><act><id>1</id><title>开放</title><status>1</status><op>0</op></act>"
+                             "<act><id>2</id><title>结束</title><status>0</status><op>0</op></act></acts>");
+    centre->httpRequest(3, 0);
+    ASSERT_TRUE(settle());
+    centre->setVisible(true);
+    frames(2);
+    support::PngImage acts = shot("activities");
+    auto cornerOf = [](engine::Node* row, const char* key) {
+        for (engine::Node* c : static_cast<LListItem*>(row)->getSubitem(0)->getChildren())
+            if (auto* control = dynamic_cast<LControl*>(c); control && control->getLayoutKey() == key)
+                return centreOf(control);
+        return engine::Vec2();
+    };
+    ASSERT_EQ(centre->getList()->getCount(), 2);
+    engine::Vec2 open = cornerOf(centre->getList()->getChildren().at(0), "btnActivity");
+    engine::Vec2 over = cornerOf(centre->getList()->getChildren().at(1), "stateOver");
+    support::PngImage ok;
+    ASSERT_TRUE(ok.load(std::string(BULL_RESOURCES_DIR) + "/pic/iphone/hall/btnOk_140x50.png"));
+    const engine::Color4B green = ok.at(70, 25);
+    EXPECT_TRUE(at(acts, open, green));
+    EXPECT_FALSE(at(acts, over, green));
+    centre->setVisible(false);
+
+    // Five flowers in rows of three, the first chosen.
+    WRoomList* rooms = SceneHall::singleton()->getRoomList();
+    rooms->flowerRecords.clear();
+    for (int i = 0; i < 5; ++i) {
+        WRoomList::FLOWERINFO_C f;
+        f.flowerId = static_cast<uint32_t>(i + 1);
+        f.name = "花" + std::to_string(i);
+        f.values[3] = 1000 * (i + 1);
+        f.values[4] = i + 1;
+        rooms->flowerRecords.push_back(f);
+    }
+    donate->setVisible(true);
+    frames(2);
+    support::PngImage flowers = shot("donate");
+    ASSERT_EQ(donate->items().size(), 5u);
+    const auto& items = donate->items();
+    // The chosen item looks unlike the others; every flower shows its yellow heart.
+    engine::Vec2 corner0 = centreOf(items[0]) + engine::Vec2(-40, -12);
+    engine::Vec2 corner1 = centreOf(items[1]) + engine::Vec2(-40, -12);
+    EXPECT_FALSE(support::colorNear(flowers.atDesign(corner0.x, corner0.y, 960, height_),
+                                    flowers.atDesign(corner1.x, corner1.y, 960, height_), 16))
+        << corner0.x << "," << corner0.y << " " << support::describe(flowers.atDesign(corner0.x, corner0.y, 960, height_))
+        << " " << corner1.x << "," << corner1.y << " " << support::describe(flowers.atDesign(corner1.x, corner1.y, 960, height_));
+    for (LCheckBox* item : items)
+        for (engine::Node* c : item->getChildren())
+            if (auto* icon = dynamic_cast<LImage*>(c)) {
+                EXPECT_TRUE(at(flowers, centreOf(icon), engine::Color4B(250, 220, 60, 255)));
+            }
+    EXPECT_GT(centreOf(items[0]).y, centreOf(items[3]).y);
+    donate->setVisible(false);
+    rooms->flowerRecords.clear();
+    for (LControl* w : std::initializer_list<LControl*>{notice, donate, centre})
+        if (manager->hasControl(w)) manager->delControl(w);
+    centre->release();
+    if (const char* keep = std::getenv("REWARD_SHOTS")) {
+        for (const char* n : {"notice_gift", "notice_tab", "activities", "donate"})
             std::rename(dir_.file(std::string(n) + ".png").c_str(),
                         (std::string(keep) + "/" + n + "_" + std::to_string(GetParam()) + ".png").c_str());
     }

@@ -23,7 +23,9 @@
 #include "Md5.h"
 #include "Player.h"
 #include "PlayerManager.h"
+#include "LCheckBox.h"
 #include "Reward/WLoginGift.h"
+#include "Reward/WNotice.h"
 #include "Screenshot.h"
 #include "TimeManager.h"
 #include "UIConfig.h"
@@ -301,6 +303,50 @@ TEST_F(LoginGift, TheListIsCachedForTheDay) {
     gift()->httpRequest(0, 0, 0);
     ASSERT_TRUE(answered("/l", 2));
 }
+
+// The notice board's gift tab after the list: a cached list of the day always opens it; a list
+// from the network hides the sign-in window and opens it only while today's reward is open.
+struct GiftTabCase {
+    const char* name;
+    std::string query;
+    bool cached;
+    bool opens;
+};
+
+class GiftTab : public LoginGift, public ::testing::WithParamInterface<GiftTabCase> {};
+
+TEST_P(GiftTab, OpensAfterTheList) {
+    const GiftTabCase& c = GetParam();
+    WNotice* board = layout()->m_pNotice;
+    reply("/q", c.query + month(std::string(28, '0'), "0000"));
+    reply("/l", giftList({1, 2, 3}));
+    if (c.cached) {
+        gift()->httpRequest(0, 0, 0);
+        ASSERT_TRUE(answered("/l", 1));
+    }
+    board->setVisible(false);
+    gift()->setVisible(true);
+    gift()->httpRequest(0, 0, 0);
+    ASSERT_TRUE(answered("/q", c.cached ? 2 : 1));
+    if (!c.cached) {
+        ASSERT_TRUE(answered("/l", 1));
+    }
+    EXPECT_EQ(hits("/l"), 1);
+    EXPECT_EQ(board->isVisible(), c.opens);
+    if (c.opens) {
+        EXPECT_TRUE(board->getGiftTab()->isChecked());
+    }
+    if (!c.cached) {
+        EXPECT_FALSE(gift()->isVisible());
+    }
+    board->setVisible(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notice, GiftTab,
+                         ::testing::Values(GiftTabCase{"NetworkListTodayOpen", "3|3|", false, true},
+                                           GiftTabCase{"NetworkListTodayTaken", "0|3|", false, false},
+                                           GiftTabCase{"CachedList", "0|3|", true, true}),
+                         [](const ::testing::TestParamInfo<GiftTabCase>& i) { return i.param.name; });
 
 struct ReplyCase {
     const char* name;

@@ -130,6 +130,8 @@ const char* const kToTheHall =
     "expect-scene hall\n"
     "wait 60          # the enter animation and the shop's login offer\n"
     "key back         # the offer closes first\n"
+    "wait 5\n"
+    "key back         # then the notice board the login notices opened\n"
     "wait 5\n";
 
 } // namespace roads

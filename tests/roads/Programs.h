@@ -50,7 +50,7 @@ int runClient(const std::string& dir, const std::string& config, const std::stri
 std::string readFile(const std::string& path);
 
 // Script steps from the start to the hall, signed in by launch arguments, with the shop's login
-// offer closed.
+// offer and the notice board closed.
 extern const char* const kToTheHall;
 
 } // namespace roads

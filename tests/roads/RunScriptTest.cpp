@@ -51,9 +51,9 @@ TEST(RunScriptTest, AHeadlessRunOfThreeHundredFramesEndsInTheHall) {
     ASSERT_EQ(image.width, 960);
     ASSERT_EQ(image.height, 540);
     // The hall's top and bottom bars where no button covers them (the middle may hold the
-    // content layers and the login offer): neither the splash nor the login.
-    for (int x : {470, 620}) EXPECT_TRUE(support::pixelNear(image, x, 85, top.at(x, 85))) << serverLog;
-    for (int x : {620, 700}) EXPECT_TRUE(support::pixelNear(image, x, 500, bottom.at(x, 50))) << serverLog;
+    // content layers, the login offer and the notice board): neither the splash nor the login.
+    for (int x : {470, 620}) EXPECT_TRUE(support::pixelNear(image, x, 20, top.at(x, 20))) << serverLog;
+    for (int x : {620, 700}) EXPECT_TRUE(support::pixelNear(image, x, 520, bottom.at(x, 70))) << serverLog;
 }
 
 } // namespace

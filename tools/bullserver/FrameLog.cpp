@@ -174,6 +174,7 @@ const char* messageName(uint16_t id) {
     case 360: return "CSAddFst";
     case 361: return "SCFlowerList";
     case 362: return "CSBuyFlower";
+    case 363: return "SCBuyFlower";
     default: {
         const char* name = campaignMessageName(id);
         return name ? name : "unknown";

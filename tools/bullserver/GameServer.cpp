@@ -1,5 +1,6 @@
 #include "GameServer.h"
 
+#include "Donations.h"
 #include "Niuqi.h"
 #include "Tasks.h"
 
@@ -382,6 +383,11 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
                 a->gold = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(a->gold) + gold, INT32_MAX));
                 accounts_.save();
             }
+            return;
+        }
+        bool paid = false;
+        if (Donations::handle(accounts_.find(c.account), f, out, seen, &paid)) {
+            if (paid) accounts_.save();
             return;
         }
     }

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include "ChannelLogin.h"
+#include "Donations.h"
 #include "Crypto.h"
 #include "Log.h"
 #include "Payments.h"
@@ -27,12 +28,7 @@ std::string WebServices::versionXml(const ServerConfig& config) {
            "<size></size><itemdesc>2</itemdesc><msg></msg></version></versions>\n";
 }
 
-std::string WebServices::noticeXml() {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<notices>"
-           "<notice><id>1</id><title>欢迎来到本地服务器</title><url></url><view>1</view>"
-           "<text>{C=255}这是开发用的本地服务器{/}：账号第一次登录时自动创建。</text>"
-           "<type>1</type><op>0</op><time></time></notice></notices>\n";
-}
+std::string WebServices::noticeXml() { return Donations::noticesXml(std::time(nullptr)); }
 
 bool WebServices::validSignature(const std::string& record, const std::string& sig, const std::string& key) {
     return sameSecret(md5Hex(record + key), sig);

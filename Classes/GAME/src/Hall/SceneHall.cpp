@@ -538,9 +538,9 @@ void SceneHall::registerSharedWindows(LUIManager* manager) {
         if (w && !manager->hasControl(w)) manager->addControl(w);
     };
     // These open only through the hall's buttons: none of them is open when the hall is built.
+    // The notice board is left as it is: the login notices open it for the hall.
     for (LWindow* w : {static_cast<LWindow*>(l->m_pExchange), static_cast<LWindow*>(l->m_pActivity),
-                       static_cast<LWindow*>(l->m_pTask), static_cast<LWindow*>(l->m_pDonateFlower),
-                       static_cast<LWindow*>(l->m_pNotice)})
+                       static_cast<LWindow*>(l->m_pTask), static_cast<LWindow*>(l->m_pDonateFlower)})
         if (w && !manager->hasControl(w)) w->setVisible(false);
     add(l->m_pGiftBagCentre);
     add(l->m_pFunctionPrompt);
@@ -1014,9 +1014,8 @@ void SceneHall::onbtnSetClick(LControl*, const engine::Vec2&) {
 }
 
 void SceneHall::onNoticeClick(LControl*, const engine::Vec2&) {
-    // The notice board opens on its gift tab once it is built; until then it just shows.
     CommonLayout* l = layout();
-    if (l && l->m_pNotice) l->m_pNotice->setVisible(true);
+    if (l && l->m_pNotice) l->m_pNotice->showFreeGift();
 }
 
 void SceneHall::onbtnTaskClick(LControl*, const engine::Vec2&) {
@@ -1180,7 +1179,12 @@ bool SceneHall::closeTopWindow(LControl* sender) {
         wheel->setRotationIndex(kContentGameTypes, true);
         return true;
     }
-    // 30 waits for the notice board's show type.
+    // 30
+    if (l && l->m_pNotice && l->m_pNotice->m_nShowType == 3) {
+        l->m_pNotice->showFreeGift();
+        l->m_pNotice->m_nShowType = 0;
+        return true;
+    }
     return false;
 }
 

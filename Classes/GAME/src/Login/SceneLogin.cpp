@@ -440,8 +440,17 @@ void SceneLogin::onHttpGetNoticeCompleted(engine::HttpClient*, engine::HttpRespo
     }
     UIConfig* cfg = config();
     int today = TimeManager::singleton()->GetDayTime();
+    CommonLayout* common = CommonLayout::singleton();
+    WNotice* board = common ? common->m_pNotice : nullptr;
     for (NOTICEITEM& item : list) {
         engine::log("notice showtype = %d  time = %s", item.type, item.time.c_str());
+        if (board) {
+            board->m_nShowType = item.type;
+            if (item.type == 4) {
+                board->m_nShownByTimer = 0;
+                board->setShowTime(item.time);
+            }
+        }
         bool announce = item.id > cfg->lastNoticeId || item.type == 2 || (item.type == 1 && cfg->lastNoticeTime != today);
         if (announce) {
             noticesPending = true;
@@ -454,4 +463,8 @@ void SceneLogin::onHttpGetNoticeCompleted(engine::HttpClient*, engine::HttpRespo
     UIConfig::writeInt(noticeIdKey().c_str(), cfg->lastNoticeId);
     UIConfig::writeInt("lastNoticeTime", cfg->lastNoticeTime);
     UIConfig::flush();
+    if (board) {
+        board->m_nNoticeBuilt = 0;
+        board->showFreeGift();
+    }
 }

@@ -9,6 +9,7 @@
 #include "Hall/SceneHall.h"
 #include "NetManager.h"
 #include "Packets/AllPackets.h"
+#include "Reward/WDonateFlower.h"
 #include "Reward/WGiftBagCentre.h"
 #include "Reward/WNiuqiBox.h"
 #include "Reward/WTask.h"
@@ -18,7 +19,16 @@
 
 namespace Packets {
 
-PACKETS_PENDING_HANDLER(SCBuyFlowerHandle,    SCBuyFlower)
+// ---- flowers -------------------------------------------------------------------------------
+
+// A confirmed donation plays its award whether the donation window is shown or not.
+int SCBuyFlowerHandle::Execute(SCBuyFlower* packet, Player*) {
+    CommonLayout* layout = CommonLayout::singleton();
+    if (layout && layout->m_pDonateFlower)
+        layout->m_pDonateFlower->showDonateAnimation(packet->name, packet->effect, packet->starPoints,
+                                                     packet->charityPoints, packet->intimacy);
+    return 2;
+}
 
 // ---- tasks ---------------------------------------------------------------------------------
 

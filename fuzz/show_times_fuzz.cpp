@@ -1,0 +1,13 @@
+// libFuzzer target: the notice board's show-time reader over any text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Reward/WNotice.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<long long> times;
+    WNotice::readShowTimes(std::string(reinterpret_cast<const char*>(data), size), times);
+    return 0;
+}
