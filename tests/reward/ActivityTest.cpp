@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "CommonLayout.h"
+#include "Hall/SceneHall.h"
+#include "WRedPoint.h"
 #include "LButton.h"
 #include "LLabelTTF.h"
 #include "LListItem.h"
@@ -73,6 +75,24 @@ TEST_F(Activity, TheFeedListsEveryActivityAndCountsTheOpenOnes) {
     EXPECT_EQ(buttonOf(2)->getTag(), 2);
     EXPECT_FALSE(window_->getHint()->isVisible());
     EXPECT_FALSE(layout()->isWaiting());
+}
+
+TEST_F(Activity, TheOpenActivitiesGoOnTheHallsBadgesAndARequestClearsTheMenuCount) {
+    SceneHall* hall = SceneHall::singleton();
+    ASSERT_NE(hall, nullptr);
+    WRedPoint* activity = hall->getActivityBadge();
+    WRedPoint* menu = hall->getMenuBadge();
+    ASSERT_NE(activity, nullptr);
+    ASSERT_NE(menu, nullptr);
+    menu->show(4);
+    feed("<acts>" + act(1, 1, 0, "a") + act(2, 0, 0, "b") + act(3, 1, 0, "c") + "</acts>");
+    EXPECT_TRUE(activity->isVisible());
+    EXPECT_EQ(activity->getCount(), 2);
+    EXPECT_EQ(menu->getCount(), 2);  // the earlier 4 went with the request
+    feed("<acts>" + act(1, 0, 0, "a") + "</acts>");
+    EXPECT_FALSE(activity->isVisible());
+    EXPECT_EQ(menu->getCount(), 0);
+    menu->hide();
 }
 
 TEST_F(Activity, AFeedWithoutActivitiesSaysSo) {

@@ -1,5 +1,8 @@
 #include "WActivity.h"
 
+#include "Hall/SceneHall.h"
+#include "WRedPoint.h"
+
 #include <tinyxml2.h>
 
 #include <cctype>
@@ -126,6 +129,9 @@ void WActivity::onBtnClick(LControl* sender, const engine::Vec2&) {
 
 void WActivity::httpRequest(int operation, int showWaiting) {
     CommonLayout* layout = CommonLayout::singleton();
+    // The feed answer counts the open activities onto the menu badge afresh.
+    if (SceneHall* hall = SceneHall::made())
+        if (WRedPoint* menu = hall->getMenuBadge()) menu->hide();
     const int carrier = carrierCode();
     if (operation != 3) return;
     std::string url;
@@ -177,6 +183,10 @@ void WActivity::loadGoodsListFromXML(tinyxml2::XMLDocument* doc) {
     m_nOpen = 0;
     for (const ACTINFO& a : m_vActs)
         if (a.status == 1) ++m_nOpen;
+    if (SceneHall* hall = SceneHall::made()) {
+        if (WRedPoint* badge = hall->getActivityBadge()) badge->show(m_nOpen);
+        if (WRedPoint* menu = hall->getMenuBadge()) menu->addCount(m_nOpen);
+    }
     showList();
 }
 
