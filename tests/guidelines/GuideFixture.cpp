@@ -73,7 +73,10 @@ void GuideTest::playTo(int step) {
         if (s == 0) tapOn(g->getStartButton());
         else if (s <= 3) tapOn(g->getNextButton());
         else if (s == 4) tapOn(g->getChoice(0));
-        else if (s == 5 || s == 7 || s == 17) run(5100);
+        else if (s == 5 || s == 7 || s == 17) {
+            const int from = tick();
+            while (g->getStep() == s && tick() - from < 6000) frame(33);
+        }
         else if (s == 6) tapOn(g->getChoice(1));
         else if (s == 8) {
             untilTaps();

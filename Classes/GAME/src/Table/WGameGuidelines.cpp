@@ -176,9 +176,10 @@ void WGameGuidelines::show() {
     UIConfig::singeton()->guidelines = false;
     UIConfig::writeBool("Guidelines", false);
     UIConfig::flush();
-    // A run that reached its end starts again at the intro.
-    if (m_nStep >= 19) resetIntro();
+    // Shown again after a run (it can only end at the intro or at its end), it starts over.
+    if (!isVisible() && m_nStep != 0) resetIntro();
     setVisible(true);
+    toFront();
     for (engine::Node* n : {static_cast<engine::Node*>(m_pImgPic), static_cast<engine::Node*>(m_pBtnNext),
                             static_cast<engine::Node*>(m_pBack2), static_cast<engine::Node*>(m_pWordBack2),
                             static_cast<engine::Node*>(m_pBtnChoice1), static_cast<engine::Node*>(m_pBtnChoice2),
@@ -191,6 +192,13 @@ void WGameGuidelines::show() {
 }
 
 void WGameGuidelines::resetIntro() {
+    if (m_bOffline) {
+        TableNet::setOffline(false);
+        setTableLeaveEnabled(true);
+        m_bOffline = false;
+    }
+    stopActionFinger();
+    setShown(m_pAniClick, false);
     m_nStep = 0;
     m_bAnswered = false;
     m_bCallPending = false;
@@ -406,6 +414,8 @@ void WGameGuidelines::onNextStep() {
         SceneHall* hall = SceneHall::singleton();
         if (WHallContent* content = hall ? hall->getHallContent() : nullptr)
             content->onbtnOrdinaryClick(nullptr, engine::Vec2());
+        // The room list came up over everything: the tutorial stays on top of it.
+        toFront();
         setWordBack2CanTouch(true, true, 500);
         break;
     }
@@ -531,6 +541,14 @@ GamePlayer* WGameGuidelines::seatPlayer(int index) const {
     return static_cast<GamePlayer*>(PlayerManager::Singleton()->getSeat(m_nSeats[index]));
 }
 
+void WGameGuidelines::toFront() {
+    GameScene* scenes[2] = {SceneHall::singleton(), ScenePlay::instance()};
+    for (GameScene* scene : scenes) {
+        LUIManager* manager = scene ? scene->getUIManager() : nullptr;
+        if (manager && manager->hasControl(this)) manager->bringToFront(this);
+    }
+}
+
 void WGameGuidelines::setTableLeaveEnabled(bool enabled) {
     ScenePlay* play = ScenePlay::instance();
     if (!play) return;
@@ -579,6 +597,7 @@ void WGameGuidelines::seatTable() {
     // The tutorial may have been made after the table last built its windows.
     LUIManager* manager = play->getUIManager();
     if (manager && !manager->hasControl(this)) manager->addControl(this);
+    toFront();
     setTableLeaveEnabled(false);
 }
 

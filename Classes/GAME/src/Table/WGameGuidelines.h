@@ -36,7 +36,7 @@ public:
     virtual void onBtnStartLearn(LControl* sender, const engine::Vec2& point);
     virtual void onBtnNo(LControl* sender, const engine::Vec2& point);
     virtual void onBtnNext(LControl* sender, const engine::Vec2& point);
-    // Starts the tutorial at the intro (again from the intro once a run reached its end).
+    // Starts the tutorial; shown again after a run, it starts over at the intro.
     virtual void show();
     virtual void onNextStep();
 
@@ -114,6 +114,8 @@ private:
     void resetIntro();
     GamePlayer* seatPlayer(int index) const;
     void setTableLeaveEnabled(bool enabled);
+    // Above every window of the managers that hold it.
+    void toFront();
 
     LWindow* m_pBack = nullptr;
     LWindow* m_pBack2 = nullptr;
