@@ -5,6 +5,8 @@
 #include "CommonLayout.h"
 #include "Hall/SceneHall.h"
 #include "LButton.h"
+#include "Login/SceneLogin.h"
+#include "Login/WLogin.h"
 #include "Login/WRegister.h"
 #include "NetManager.h"
 #include "Packets/AllPackets.h"
@@ -24,6 +26,9 @@ GuideTest::GuideTest(int height, bool pixels) : FiveSeatTest(height, pixels) {
     login(players_test::user(7, "我", 0, 5000));
     PlayerManager::Myself()->setChrId(4321);
     show(SceneHall::singleton());
+    // The login here is the fixture's, not the login window's: that window waits for none.
+    if (SceneLogin* login = SceneLogin::existing())
+        if (WLogin* w = login->getLogin()) w->setConnected(false);
     // The login of the fixture is not the server's; what it sent so far is not the tutorial's.
     received();
 }
@@ -70,23 +75,26 @@ void GuideTest::playTo(int step) {
     WGameGuidelines* g = guide();
     while (g->getStep() < step) {
         const int s = g->getStep();
+        if (s == 5 || s == 7 || s == 17) {
+            // The hints end by themselves.
+            const int from = tick();
+            while (g->getStep() == s && tick() - from < 6000) frame(33);
+            ASSERT_GT(g->getStep(), s) << "stuck at step " << s;
+            stepBegan_ = tick();
+            continue;
+        }
+        if (s >= 8 && s != 10) untilTaps();
+        // A tap's step begins before the frame that follows it.
+        const int before = tick();
         if (s == 0) tapOn(g->getStartButton());
         else if (s <= 3) tapOn(g->getNextButton());
         else if (s == 4) tapOn(g->getChoice(0));
-        else if (s == 5 || s == 7 || s == 17) {
-            const int from = tick();
-            while (g->getStep() == s && tick() - from < 6000) frame(33);
-        }
         else if (s == 6) tapOn(g->getChoice(1));
-        else if (s == 8) {
-            untilTaps();
-            tapOn(g->getGameButton());
-        } else if (s == 10) tapOn(g->getQuickStartButton());
-        else {
-            untilTaps();
-            tapBack();
-        }
+        else if (s == 8) tapOn(g->getGameButton());
+        else if (s == 10) tapOn(g->getQuickStartButton());
+        else tapBack();
         ASSERT_GT(g->getStep(), s) << "stuck at step " << s;
+        stepBegan_ = before;
     }
 }
 

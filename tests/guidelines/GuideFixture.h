@@ -40,6 +40,8 @@ protected:
     int untilTaps(int ms = 10000);
     // From the intro to the given step by the player's own taps and answers.
     void playTo(int step);
+    // The clock when the current step began (the tap or frame that started it).
+    int stepBegan_ = 0;
     // Ids of the frames the server received since the last call, heartbeats left out.
     std::vector<uint16_t> received();
 

@@ -104,7 +104,9 @@ TEST_P(Quiz, Answers) {
     EXPECT_EQ(g->getHintBack()->isVisible(), c.hint >= 0);
     for (int i = 0; c.hint >= 0 && i < 3; ++i)
         EXPECT_EQ(g->getHintPicture(i)->isVisible(), i == c.hint) << i;
-    if (c.hint >= 0) EXPECT_STREQ(g->getAwardLabel()->getCaption(), "+1000");
+    if (c.hint >= 0) {
+        EXPECT_STREQ(g->getAwardLabel()->getCaption(), "+1000");
+    }
     EXPECT_EQ(g->getWordFile(), "pic/iphone/common/wGuidelines/word" + std::to_string(c.wordPage) + ".png");
     EXPECT_EQ(g->getWrongMark()->isVisible(), c.wrongBeside >= 0);
     if (c.wrongBeside >= 0) {

@@ -726,8 +726,12 @@ void WGameGuidelines::finish() {
     }
     PlayerManager::Singleton()->clearOtherPlayer();
     setTableLeaveEnabled(true);
-    // 7
-    if (hall) hall->onReLoginClick(nullptr, engine::Vec2());
+    // 7: the back action closes what the hall shows on top; with nothing open it would leave
+    // the hall for the login, which the quick start below could then not follow.
+    if (hall) {
+        hall->setBtnsVisible(true);
+        hall->closeTopWindowOnly(nullptr);
+    }
     // 8
     CommonLayout* common = CommonLayout::singleton();
     if (common) {
