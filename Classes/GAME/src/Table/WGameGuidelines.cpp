@@ -791,28 +791,38 @@ void WGameGuidelines::httpResponse(engine::HttpClient*, engine::HttpResponse* re
         return;
     }
     const std::vector<char>& data = response->getResponseData();
-    const std::string body(data.begin(), data.end());
+    const std::string tag = response->getRequest() ? response->getRequest()->getTag() : std::string();
+    if (tag != "query" && tag != "pick") return;
+    UIConfig* config = UIConfig::singeton();
+    const AwardReply reply =
+        readAwardReply(tag == "pick", std::string(data.begin(), data.end()), config->canPickGuidelines);
+    if (reply.missingText) engine::log("WGameGuidelines: a refused pick without a text");
+    if (!reply.box.empty())
+        if (CommonLayout* common = CommonLayout::singleton())
+            if (common->m_pMsgBox) common->m_pMsgBox->showMsg(reply.box, true, false);
+    config->canPickGuidelines = reply.flag;
+    if (reply.store) {
+        UIConfig::writeBool("CanPickGuidelines", reply.flag);
+        UIConfig::flush();
+    }
+}
+
+AwardReply WGameGuidelines::readAwardReply(bool pick, const std::string& body, bool flag) {
+    AwardReply reply;
+    reply.flag = flag;
     std::vector<std::string> fields;
     split(body, "|", fields);
-    if (fields.empty()) return;
-    const std::string tag = response->getRequest() ? response->getRequest()->getTag() : std::string();
-    UIConfig* config = UIConfig::singeton();
-    if (tag == "query") {
-        if (fields[0] == "0") config->canPickGuidelines = false;
-        else if (fields[0] == "1") config->canPickGuidelines = true;
-        UIConfig::writeBool("CanPickGuidelines", config->canPickGuidelines);
-        UIConfig::flush();
-    } else if (tag == "pick") {
-        if (fields[0] == "0") {
-            CommonLayout* common = CommonLayout::singleton();
-            if (fields.size() < 2 || fields[1].empty())
-                engine::log("WGameGuidelines: a refused pick without a text");
-            else if (common && common->m_pMsgBox)
-                common->m_pMsgBox->showMsg(fields[1], true, false);
-        } else if (fields[0] == "1") {
-            config->canPickGuidelines = false;
-            UIConfig::writeBool("CanPickGuidelines", false);
-            UIConfig::flush();
-        }
+    if (fields.empty()) return reply;
+    if (!pick) {
+        if (fields[0] == "0") reply.flag = false;
+        else if (fields[0] == "1") reply.flag = true;
+        reply.store = true;
+    } else if (fields[0] == "0") {
+        if (fields.size() < 2 || fields[1].empty()) reply.missingText = true;
+        else reply.box = fields[1];
+    } else if (fields[0] == "1") {
+        reply.flag = false;
+        reply.store = true;
     }
+    return reply;
 }

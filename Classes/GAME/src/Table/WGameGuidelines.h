@@ -24,8 +24,22 @@ class LImage;
 class LLabelBMFont;
 class LRichText;
 
+// What an award reply asks for.
+struct AwardReply {
+    // The flag to keep and whether it goes to the settings store.
+    bool flag = false;
+    bool store = false;
+    // A refused pick's text for the message box (empty: no box).
+    std::string box;
+    // A refused pick that came without its text.
+    bool missingText = false;
+};
+
 class WGameGuidelines : public LWindow {
 public:
+    // Reads a reply body of the query (pick false) or the pick, with the flag as it stands.
+    static AwardReply readAwardReply(bool pick, const std::string& body, bool flag);
+
     static WGameGuidelines* create() { return createHeld<WGameGuidelines>(); }
     WGameGuidelines();
     ~WGameGuidelines() override;
