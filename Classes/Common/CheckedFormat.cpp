@@ -11,10 +11,15 @@ namespace {
 bool readConversion(const std::string& format, size_t& i, std::string& piece, char& conversion) {
     size_t start = i++;
     while (i < format.size() && std::strchr("-+ #0", format[i])) ++i;
+    // Width and precision of at most two digits: a longer one is no address's and could
+    // overflow the formatter's own count.
+    size_t digits = i;
     while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+    if (i - digits > 2) return false;
     if (i < format.size() && format[i] == '.') {
-        ++i;
+        digits = ++i;
         while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+        if (i - digits > 2) return false;
     }
     if (i >= format.size()) return false;
     conversion = format[i];

@@ -204,6 +204,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, OtherConversions,
                          ::testing::Values("?k=%d&c=%d", "?k=%d&c=%d&p=%d&g=%d&i=%d&pl=%d&r=%s&s=%s",
                                            "?k=%s&c=%d&p=%d&g=%d&i=%s&pl=%d&r=%s&s=%s",
                                            "?k=%d&c=%d&p=%d&g=%d&i=%s&pl=%d&r=%s&s=%s&x=%s",
-                                           "?k=%d&c=%d&p=%d&g=%d&i=%s&pl=%d&r=%s&s=%n", ""));
+                                           "?k=%d&c=%d&p=%d&g=%d&i=%s&pl=%d&r=%s&s=%n",
+                                           "?k=%2147483647d&c=%d&p=%d&g=%d&i=%s&pl=%d&r=%s&s=%s",
+                                           "?k=%d&c=%.99999999999d&p=%d&g=%d&i=%s&pl=%d&r=%s&s=%s", ""));
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "TimerSprite.h"
 #include "UIConfig.h"
 #include "engine/Armature.h"
+#include "engine/Sprite.h"
 
 using namespace guide_test;
 using packettest::cat;
@@ -158,6 +159,23 @@ TEST_F(Demo, AfterTheEndTheOwnPlayerIsFreeAndTheNextRealTableChangesTables) {
     play->onBtnNextTable(play->m_pBtnCtable, engine::Vec2());
     LoopbackServer::Frame f;
     EXPECT_TRUE(nextSent(Packets::Id::CSChangeNewTable, f));
+
+    // Shown again, it starts over at the intro as the layout made it.
+    start();
+    WGameGuidelines* g = guide();
+    EXPECT_EQ(g->getStep(), 0);
+    EXPECT_EQ(WGameGuidelines::revealCountdown(), 2);
+    EXPECT_TRUE(g->getBack()->isVisible());
+    EXPECT_TRUE(g->getWordBack()->isVisible());
+    EXPECT_TRUE(g->getStartButton()->isVisible());
+    EXPECT_TRUE(g->getNoButton()->isVisible());
+    EXPECT_TRUE(g->getMascot()->isVisible());
+    EXPECT_FALSE(g->getBack2()->isVisible());
+    EXPECT_FALSE(g->getTalkBack()->isVisible());
+    EXPECT_FLOAT_EQ(g->getMascot()->getScaleX(), 1.0f);
+    ASSERT_NE(g->getMascot()->getSprite(), nullptr);
+    EXPECT_FALSE(g->getMascot()->getSprite()->isFlipX());
+    EXPECT_EQ(g->getMascot()->getPosition(), engine::Vec2(20, 60));
 }
 
 // The two ways in: after a login with the award still to pick (and a fresh registration), and

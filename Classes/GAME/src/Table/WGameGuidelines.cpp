@@ -164,10 +164,7 @@ void WGameGuidelines::readFromPlist(engine::ValueMap* dict, const char* key) {
         if (!m_pAniGold) m_pAniGold = makeArmature(section(ani, "gold"), "jinbi4", m_pHintBack);
     }
     m_sAwardUrl = text(s, "awardUrl");
-    if (m_pImgHW) {
-        m_mascotHome = m_pImgHW->getPosition();
-        m_mascotScale = m_pImgHW->getScaleX();
-    }
+    m_section = *s;
 }
 
 // ---- start, taps and buttons ------------------------------------------------------------------
@@ -208,17 +205,15 @@ void WGameGuidelines::resetIntro() {
     setShown(m_pWordBack, true);
     setShown(m_pBtnStartLearn, true);
     setShown(m_pBtnNo, true);
+    // The mascot and the word picture as the layout made them.
     if (m_pImgHW) {
         m_pImgHW->setVisible(true);
-        m_pImgHW->setScale(m_mascotScale);
+        m_pImgHW->setScale(1.0f);
         m_pImgHW->setFlipX(false);
-        m_pImgHW->setPosition(m_mascotHome);
+        m_pImgHW->readFromPlist(&m_section, "imgHW");
     }
-    std::string file;
-    if (m_pImgWord && formatChecked("wordFilename", m_sWordFormat, {0}, file) && m_pImgWord->loadImage(file.c_str())) {
-        m_sWordFile = file;
-        m_pImgWord->setCenter(true);
-    }
+    if (m_pImgWord) m_pImgWord->readFromPlist(&m_section, "imgWord");
+    m_sWordFile.clear();
 }
 
 void WGameGuidelines::setWordBack2CanTouch(bool enable, bool timed, int delayMs) {

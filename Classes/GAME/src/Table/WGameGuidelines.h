@@ -161,9 +161,8 @@ private:
     std::string m_sPicFile;
     std::string m_sTalk;
     std::vector<std::string> m_vVoices;
-    // The intro's mascot as the layout placed it (a restart puts it back).
-    engine::Vec2 m_mascotHome;
-    float m_mascotScale = 1.0f;
+    // The layout section, for a restart's intro.
+    engine::ValueMap m_section;
 
     int m_nStep = 0;
     bool m_bAnswered = false;
