@@ -208,4 +208,15 @@ INSTANTIATE_TEST_SUITE_P(Formats, OtherConversions,
                                            "?k=%2147483647d&c=%d&p=%d&g=%d&i=%s&pl=%d&r=%s&s=%s",
                                            "?k=%d&c=%.99999999999d&p=%d&g=%d&i=%s&pl=%d&r=%s&s=%s", ""));
 
+// A NUL byte inside the format (a damaged layout) is no conversion letter nor flag.
+TEST_F(Award, AFormatHoldingANulByteSendsNothing) {
+    for (const std::string& tail : {std::string("?k=%d&c=%d&p=%d&g=%d&i=%s&pl=%d&r=%s&s=%\0", 41),
+                                   std::string("?k=%\0d&c=%d&p=%d&g=%d&i=%s&pl=%d&r=%s&s=%s", 42)}) {
+        point(web_.url("/g") + tail);
+        ask(0);
+    }
+    EXPECT_TRUE(hits().empty());
+    EXPECT_EQ(log_.countContaining("Guidelines url = "), 0u);
+}
+
 } // namespace

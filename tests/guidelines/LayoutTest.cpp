@@ -26,23 +26,23 @@ engine::Vec2 centre(const engine::Rect& r) {
 class Layout : public GuideTest {};
 
 TEST_F(Layout, TheStandInButtonsCoverTheHallsButtons) {
-    // The hall's entrance and the room list's slide are over.
+    // The hall's entrance is over.
     run(3000);
     start();
     WGameGuidelines* g = guide();
     SceneHall* hall = SceneHall::singleton();
     ASSERT_FALSE(hall->getHallContent()->getButtons().empty());
-    LButton* game = hall->getHallContent()->getButtons()[0];
+    const engine::Rect game = onScreen(hall->getHallContent()->getButtons()[0]);
+    EXPECT_TRUE(onScreen(g->getGameButton()).containsPoint(centre(game)))
+        << "hall button at " << game.origin.x << "," << game.origin.y;
+    // The room list has come round when the tutorial points at its quick start.
+    playTo(10);
+    run(2000);
     LButton* quick = hall->getButton("btnquickstart");
     ASSERT_NE(quick, nullptr);
-    const engine::Rect gameRect = onScreen(game), quickRect = onScreen(quick);
-    const engine::Rect kpqz = onScreen(g->getGameButton()), start = onScreen(g->getQuickStartButton());
-    EXPECT_TRUE(kpqz.containsPoint(centre(gameRect)))
-        << "hall button at " << gameRect.origin.x << "," << gameRect.origin.y << " " << gameRect.size.width << "x"
-        << gameRect.size.height;
-    EXPECT_TRUE(start.containsPoint(centre(quickRect)))
-        << "hall button at " << quickRect.origin.x << "," << quickRect.origin.y << " " << quickRect.size.width << "x"
-        << quickRect.size.height;
+    const engine::Rect rooms = onScreen(quick);
+    EXPECT_TRUE(onScreen(g->getQuickStartButton()).containsPoint(centre(rooms)))
+        << "hall button at " << rooms.origin.x << "," << rooms.origin.y;
 }
 
 } // namespace
