@@ -18,6 +18,9 @@
 #include "NetError.h"
 #include "Packets/AllPackets.h"
 #include "Player.h"
+#include "Reward/WLoginGift.h"
+#include "Reward/WNotice.h"
+#include "Reward/WTask.h"
 #include "PlayerManager.h"
 #include "SceneManager.h"
 #include "Table/GamePlayer.h"
@@ -92,6 +95,8 @@ TEST_F(Demo, TheRoundPlaysOnTheRealTableAndNothingOfItReachesTheServer) {
     EXPECT_EQ(std::memcmp(me->m_Hand, first, 4), 0);
     // The start's 2 s hold stays off the network: a real blocking message runs at once.
     EXPECT_LT(heldFor(tick()), 300);
+    // Nothing waits for an answer the server will never send.
+    EXPECT_FALSE(NetError::Singleton()->isWaiting());
 
     playTo(13);
     EXPECT_EQ(play->m_banker, nullptr);
@@ -176,6 +181,34 @@ TEST_F(Demo, AfterTheEndTheOwnPlayerIsFreeAndTheNextRealTableChangesTables) {
     ASSERT_NE(g->getMascot()->getSprite(), nullptr);
     EXPECT_FALSE(g->getMascot()->getSprite()->isFlipX());
     EXPECT_EQ(g->getMascot()->getPosition(), engine::Vec2(20, 60));
+}
+
+TEST_F(Demo, WindowsOpenedDuringTheTutorialWaitUntilItsEnd) {
+    CommonLayout* common = CommonLayout::singleton();
+    ASSERT_NE(common->m_pNotice, nullptr);
+    ASSERT_NE(common->m_pTask, nullptr);
+    ASSERT_NE(common->m_pLoginGift, nullptr);
+    common->m_pNotice->setVisible(false);
+    common->m_pTask->setVisible(false);
+    common->m_pLoginGift->setVisible(false);
+    start();
+    playTo(8);
+    common->m_pNotice->setVisible(true);
+    common->m_pTask->setVisible(true);
+    common->m_pLoginGift->setVisible(true);
+    frame();
+    EXPECT_FALSE(common->m_pNotice->isVisible());
+    EXPECT_FALSE(common->m_pTask->isVisible());
+    EXPECT_FALSE(common->m_pLoginGift->isVisible());
+    playTo(19);
+    frame();
+    EXPECT_TRUE(common->m_pNotice->isVisible());
+    EXPECT_TRUE(common->m_pTask->isVisible());
+    EXPECT_TRUE(common->m_pLoginGift->isVisible());
+    EXPECT_FALSE(guide()->m_bShowNotice || guide()->m_bShowTask || guide()->m_bShowLoginGift);
+    common->m_pNotice->setVisible(false);
+    common->m_pTask->setVisible(false);
+    common->m_pLoginGift->setVisible(false);
 }
 
 // The two ways in: after a login with the award still to pick (and a fresh registration), and
