@@ -211,6 +211,29 @@ TEST_F(Demo, WindowsOpenedDuringTheTutorialWaitUntilItsEnd) {
     common->m_pLoginGift->setVisible(false);
 }
 
+// An own user id the made-up players would have taken: they take others, the round still plays.
+TEST_F(Demo, AnOwnUserIdOfOneStillSeatsTwoOthers) {
+    PlayerManager::Singleton()->delPlayer(PlayerManager::Myself());
+    login(players_test::user(1, "我", 0, 5000));
+    ASSERT_EQ(PlayerManager::Myself()->getUserId(), 1);
+    start();
+    playTo(13);
+    ScenePlay* play = ScenePlay::instance();
+    ASSERT_NE(seat(2), nullptr);
+    ASSERT_NE(seat(3), nullptr);
+    EXPECT_EQ(seat(0), PlayerManager::Myself());
+    EXPECT_EQ(seat(0)->getUserId(), 1);
+    EXPECT_EQ(seat(2)->getUserId(), -1);
+    EXPECT_EQ(seat(3)->getUserId(), -2);
+    EXPECT_STREQ(seat(3)->getUserInfo().nickname, "心情真好");
+    run(2100);
+    EXPECT_EQ(play->m_banker, seat(3));
+    playTo(19);
+    frame();
+    EXPECT_EQ(PlayerManager::Singleton()->getPlayers().size(), 1u);
+    EXPECT_EQ(PlayerManager::Myself()->getUserId(), 1);
+}
+
 // The two ways in: after a login with the award still to pick (and a fresh registration), and
 // from the gift centre's row; both after a five-seat table ran without the window.
 class StartPath : public GuideTest, public ::testing::WithParamInterface<bool> {};

@@ -323,7 +323,8 @@ void WGameGuidelines::actionWrongAnswer(const engine::Vec2& point) {
 }
 
 void WGameGuidelines::playVoice(const char* name) {
-    if (m_vVoices.size() < kVoiceMemory) m_vVoices.push_back(name);
+    if (m_vVoices.size() >= kVoiceMemory) m_vVoices.erase(m_vVoices.begin());
+    m_vVoices.push_back(name);
     if (GameScene* scene = SceneGame::singleton()) scene->playEffect(name);
 }
 
@@ -516,7 +517,8 @@ void WGameGuidelines::visit() {
         if (m_bCallPending && t - m_nCallMark > 2000) {
             m_bCallPending = false;
             Packets::SCCallPointResult* result = new Packets::SCCallPointResult();
-            result->bankerId = 2;
+            GamePlayer* banker = seatPlayer(2);
+            result->bankerId = banker ? banker->getUserId() : 2;
             const uint8_t options[4] = {5, 10, 15, 20};
             std::memcpy(result->options, options, sizeof options);
             result->time = 0;
@@ -572,7 +574,10 @@ void WGameGuidelines::seatTable() {
         uint8_t flags;
         uint8_t seat;
     };
-    const MadeUp others[2] = {{1, "我是高手", 1, 3}, {2, "心情真好", 0, 4}};
+    // Users 1 and 2, unless the own player is one of them: then the made-up players take ids no
+    // server gives, so that neither is taken for the own player.
+    const bool clash = me->getUserId() == 1 || me->getUserId() == 2;
+    const MadeUp others[2] = {{clash ? -1 : 1, "我是高手", 1, 3}, {clash ? -2 : 2, "心情真好", 0, 4}};
     for (const MadeUp& m : others) {
         record.userId = m.id;
         std::memcpy(record.nickname, m.nickname, 13);

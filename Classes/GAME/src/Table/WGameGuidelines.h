@@ -76,7 +76,7 @@ public:
     int getStep() const { return m_nStep; }
     bool isAnswered() const { return m_bAnswered; }
     bool isTapEnabled() const { return m_bTapEnabled; }
-    // The voice names played since the last clear (newest last), kept for the first 64.
+    // The last 64 voice names played since the last clear, newest last.
     const std::vector<std::string>& voices() const { return m_vVoices; }
     void clearVoices() { m_vVoices.clear(); }
     static int revealCountdown() { return s_nReveal; }
