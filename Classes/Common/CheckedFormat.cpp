@@ -7,14 +7,22 @@
 
 namespace {
 
+// c is one of the letters of set (a NUL byte never is: strchr would find the terminator).
+bool oneOf(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
+
 // One conversion ("%-08d") ending at its conversion letter; false for anything else.
 bool readConversion(const std::string& format, size_t& i, std::string& piece, char& conversion) {
     size_t start = i++;
-    while (i < format.size() && std::strchr("-+ #0", format[i])) ++i;
+    while (i < format.size() && oneOf(format[i], "-+ #0")) ++i;
+    // Width and precision of at most two digits: a longer one is no address's and could
+    // overflow the formatter's own count.
+    size_t digits = i;
     while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+    if (i - digits > 2) return false;
     if (i < format.size() && format[i] == '.') {
-        ++i;
+        digits = ++i;
         while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+        if (i - digits > 2) return false;
     }
     if (i >= format.size()) return false;
     conversion = format[i];
@@ -50,7 +58,7 @@ bool formatChecked(const char* key, const std::string& format, const std::vector
         }
         const FormatArg& arg = args[next++];
         char piece[64];
-        if (std::strchr("diux", conversion) && !arg.isText) {
+        if (oneOf(conversion, "diux") && !arg.isText) {
             std::snprintf(piece, sizeof piece, conv.c_str(), arg.number);
             built += piece;
         } else if (conversion == 's' && arg.isText && conv == "%s") {

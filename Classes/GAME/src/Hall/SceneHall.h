@@ -80,6 +80,8 @@ public:
     void actSecond(LBaseSprite* timer);
     engine::Action* aniRunNiu();
     void setBtnsVisible(bool visible);
+    // The back action short of leaving the hall: false when nothing was open to close.
+    bool closeTopWindowOnly(LControl* sender) { return closeTopWindow(sender); }
     void updateForTheCasino();
 
     // ---- rooms and tournaments ---------------------------------------------------------------
