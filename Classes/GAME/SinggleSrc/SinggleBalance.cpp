@@ -18,6 +18,7 @@
 #include "SceneManager.h"
 #include "SceneSinggleGame.h"
 #include "SceneSinggleHall.h"
+#include "SpriteGate.h"
 #include "SinggleDataControl.h"
 #include "SinggleFigure.h"
 #include "SingglePlayerFace.h"
@@ -672,9 +673,10 @@ void SinggleBalance::toHall(const char* text) {
 void SinggleBalance::onBtnNextlevelClick(LControl*, const engine::Vec2&) {
     SinggleDataControl* data = hub();
     StopPrizeArr();
-    // The hall's gate buttons are not built yet: the map's own gate count says whether a next
-    // gate exists.
-    if (data->m_currScreenId >= data->m_gateCount) {
+    // Buttons count from 0, gates on the wire from 1: this is the gate after the current one.
+    SceneSinggleHall* hall = SceneSinggleHall::singleton();
+    SpriteGate* next = hall ? hall->getCurrSpriteGate(data->m_currScreenId) : nullptr;
+    if (!next || next->getData().index == -1) {
         toHall(kNoGate);
         return;
     }
