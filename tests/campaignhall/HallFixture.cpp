@@ -74,6 +74,14 @@ std::vector<LoopbackServer::Frame> HallClient::sent(uint16_t id) {
     return out;
 }
 
+std::vector<LoopbackServer::Frame> HallClient::sentAny() {
+    frame(10);
+    std::vector<LoopbackServer::Frame> out;
+    LoopbackServer::Frame f;
+    while (server_.readFrame(f, 200)) out.push_back(f);
+    return out;
+}
+
 void HallClient::tap(const engine::Vec2& at) {
     LUIManager* manager = theHall()->getUIManager();
     engine::Touch touch(1, at);

@@ -39,6 +39,8 @@ protected:
     void setDiamonds(long long n);
     // Client frames with that id, read until none comes for a short while.
     std::vector<LoopbackServer::Frame> sent(uint16_t id);
+    // Every client frame, read the same way.
+    std::vector<LoopbackServer::Frame> sentAny();
     // A touch (began, ended) at a design point, through the hall's window manager.
     void tap(const engine::Vec2& at);
     // The design point at the middle of a gate's face.
