@@ -88,7 +88,7 @@ def art():
     for i, (r, g, b) in enumerate(tints, 1):
         panel("hw%d.png" % i, 200, 250, (r, g, b, 255), (60, 40, 20, 255), 5)
         panel(S + "shname%d.png" % i, 160, 40, (r, g, b, 255), (255, 240, 200, 255), 3)
-    panel(S + "dim.png", 8, 8, (0, 0, 0, 150), (0, 0, 0, 150), 1)
+    panel(S + "dim.png", 960, 720, (0, 0, 0, 150), (0, 0, 0, 150), 1)
     panel(S + "panel.png", 700, 440, (80, 50, 30, 245), (230, 190, 110, 255), 5)
     panel(S + "frame.png", 240, 290, (40, 30, 20, 255), (200, 160, 90, 255), 4)
     panel(S + "info.png", 400, 290, (60, 45, 30, 255), (200, 160, 90, 255), 3)
@@ -119,12 +119,14 @@ def d(pos, size=None, filename=None, **more):
     return out
 
 
-def gate_positions():
+def gate_positions(h):
+    # On the sandy band of the page picture (480 x 270, y downwards, stretched to the screen).
     out = {}
     for i in range(20):
         k = i % 10
         x = 50 + k * 88
-        y = 140 + int(40 * math.sin((x + 35) / 70.0)) - 35
+        band = 150 + 40 * math.sin((x + 35) / 2 / 70.0)
+        y = int(h - band * h / 270.0) - 35
         out["pos%d" % i] = "{%d,%d}" % (x, y)
     return out
 
@@ -139,13 +141,13 @@ def hall(h):
         "gateView": {
             "imgS0": d((0, 0), (70, 70), H + "gate0.png"),
             "imgS1": d((0, 0), (70, 70), H + "gate1.png"),
-            "imgStartBoos": d((5, 70), (60, 60)),
+            "imgStartBoos": d((5, 70), (60, 60), stretch=1),
             "imgStartBg": d((0, -26), (70, 24), H + "starBg.png"),
             "imgStart1": d((2, 1), (22, 22), H + "star.png"),
             "imgStart2": d((24, 1), (22, 22), H + "star.png"),
             "imgStart3": d((46, 1), (22, 22), H + "star.png"),
         },
-        "gateListPos": gate_positions(),
+        "gateListPos": gate_positions(h),
         "imgGateTree": d((830, 260), (100, 140), H + "tree.png"),
         "wMenu": dict(d((875, top - 160), (80, 150), H + "menu.png"),
                       btnMenu=d((885, 20), (60, 60), upfile="pic/iphone/hall/btnMenu_60x60.png",
@@ -154,13 +156,13 @@ def hall(h):
                       btnSetup=d((10, 10), (60, 60), "pic/iphone/hall/btnItem_60x60.png")),
         "bgAccCenter": d((0, top), (960, 100), H + "account.png"),
         "wSelectHero": d((0, 0), (10, 10)),
-        "headPic": d((10, 10), (64, 80)),
+        "headPic": d((10, 10), (64, 80), stretch=1),
         "lbName": d((84, 62), (140, 28), fontsize=22, fontcolor="{255,230,120}"),
         "lbBloodName": d((84, 34), (70, 26), fontsize=18),
         "lbBlood": d((150, 34), (60, 26), fontsize=18),
         "lbSkillName": d((84, 6), (220, 26), fontsize=18, fontcolor="{180,220,255}"),
-        "bloodBar0": d((210, 40), (100, 12), S + "barFrame.png"),
-        "bloodBar1": d((210, 40), (100, 12), S + "barFill.png"),
+        "bloodBar0": d((210, 40), (100, 12), S + "barFrame.png", stretch=1),
+        "bloodBar1": d((212, 42), (96, 8), S + "barFill.png", stretch=1),
         "wVit": dict(d((330, 14), (300, 72)),
                      vitSprite=d((0, 36), (150, 26)),
                      imgVit0=H + "vit0.png", imgVit1=H + "vit1.png",
@@ -170,7 +172,7 @@ def hall(h):
         "wSilverBack": dict(d((650, 30), (190, 40), "pic/iphone/hall/box_200x36.png"),
                             btnPay=d((150, 4), (32, 32), H + "plus.png"),
                             imgSilver=d((6, 6), (28, 28), H + "diamond.png"),
-                            lbSilver=d((40, 6), (100, 28), fontsize=20)),
+                            lbSilver=d((40, 6), (100, 28), fontsize=20, fontcolor="{40,30,20}")),
         "imgSunshine": d((720, top - 170), (160, 160), H + "sun.png"),
         "imgClound1": d((80, top - 90), (120, 50), "pic/iphone/hall/cloud_120x50.png"),
         "imgClound2": d((460, top - 60), (120, 50), "pic/iphone/hall/cloud_120x50.png"),
@@ -189,7 +191,7 @@ def select_hero(h):
         "close": d((648, 388), (50, 50), "pic/iphone/hall/btnClose_50x50.png"),
         "qxd": d((20, 80), (660, 290)),
         "txk": d((0, 0), (240, 290), S + "frame.png"),
-        "tx": d((20, 20), (200, 250)),
+        "tx": d((20, 20), (200, 250), stretch=1),
         "wjs": d((80, 105), (80, 80), S + "lock.png"),
         "xxk": d((260, 0), (400, 290), S + "info.png"),
         "jsk": d((0, 150), (400, 140)),
@@ -222,7 +224,7 @@ def unlock(h):
         "wndBack": d((230, (h - 320) // 2), (500, 320), U + "panel.png"),
         "wndTitle": d((150, 258), (200, 50)),
         "imgBack": d((190, 124), (120, 120), U + "frame.png"),
-        "imgMain": d((10, 10), (100, 100)),
+        "imgMain": d((10, 10), (100, 100), stretch=1),
         "btnClose": d((448, 268), (50, 50), "pic/iphone/hall/btnClose_50x50.png"),
         "btnOK": d((180, 12), (140, 50), "pic/iphone/hall/btnOk_140x50.png"),
         "rtDescribe": d((30, 70), (440, 50), fontsize=20),
@@ -255,11 +257,12 @@ def layouts():
         add = ""
         for key, value in (("singgleHall", hall(h)), ("selectHero", select_hero(h)),
                            ("unlockHeroAndSkill", unlock(h))):
-            if "\n\t\t<key>%s</key>\n" % key not in "\n" + group:
-                add += fragment(key, value, 2)
-        if add:
-            text = text[:m.end()] + add + text[m.end():]
-            open(path, "w", encoding="utf-8").write(text)
+            old = re.search(r"\t\t<key>%s</key>\n\t\t<dict>\n.*?\n\t\t</dict>\n" % key, group, re.S)
+            if old:
+                group = group[:old.start()] + group[old.end():]
+            add += fragment(key, value, 2)
+        text = text[:m.end()] + add + group + text[group_end:]
+        open(path, "w", encoding="utf-8").write(text)
 
 
 def armature():
