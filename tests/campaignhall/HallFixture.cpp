@@ -33,7 +33,10 @@ void removeAllPlayers() {
 }
 }  // namespace
 
+int HallClient::s_started = 0;
+
 void HallClient::SetUp() {
+    ++s_started;
     CampaignClient::SetUp();
     removeAllPlayers();
     Packets::CLIENTUSER user{};

@@ -32,6 +32,9 @@ protected:
     explicit HallClient(int width = 960, int height = 540, bool pixels = false)
         : campaign_test::CampaignClient(width, height, pixels) {}
     void SetUp() override;
+    // The hall is made once per process, with the first test's height and renderer: pixel tests
+    // need a process of their own (ctest runs every case alone).
+    static bool hallMadeEarlier() { return s_started > 1; }
     void TearDown() override;
 
     // Sends the hall data and runs until the hall is the running scene.
@@ -45,6 +48,9 @@ protected:
     void tap(const engine::Vec2& at);
     // The design point at the middle of a gate's face.
     engine::Vec2 gatePoint(int i);
+
+private:
+    static int s_started;
 };
 
 }  // namespace hall_test

@@ -58,6 +58,7 @@ protected:
 };
 
 TEST_P(Screens, TheMapWithThreeGatesPassedThenTheHeroChoice) {
+    if (hallMadeEarlier()) GTEST_SKIP() << "the hall of this process was laid out for another screen";
     enter(fiveGates());
     frames(5, 33);
     support::PngImage map = shot("map");
