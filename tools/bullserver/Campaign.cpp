@@ -1,6 +1,9 @@
 #include "Campaign.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "Log.h"
 #include "wire/Body.h"
@@ -216,10 +219,61 @@ std::vector<uint8_t> Campaign::dealBody() {
     return w.take();
 }
 
+void Campaign::setPlan(const std::string& text) {
+    plan_.clear();
+    planNext_ = 0;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line) && plan_.size() < kMaxPlanLines) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::vector<uint8_t> types;
+        std::string word;
+        bool bad = false;
+        while (words >> word && !bad) {
+            char* end = nullptr;
+            long v = std::strtol(word.c_str(), &end, 10);
+            bad = *end != '\0' || v < 0 || v > 14 || types.size() >= 5;
+            types.push_back(static_cast<uint8_t>(v));
+        }
+        if (types.empty()) continue;
+        if (bad) {
+            logLine("campaign: plan line %d is not hand types 0 to 14 (at most five); skipped", number);
+            continue;
+        }
+        plan_.push_back(types);
+    }
+}
+
+std::string Campaign::readPlan(const std::string& dataDir) {
+    if (dataDir.empty()) return std::string();
+    std::ifstream in(dataDir + "/" + kPlanFile);
+    if (!in) return std::string();
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
 void Campaign::deal(uint8_t skill) {
     if (skill == 0) {
         ++round_;
         doubleHurt_ = false;
+    }
+    if (skill == 0 && planNext_ < plan_.size()) {
+        const std::vector<uint8_t>& line = plan_[planNext_++];
+        ownType_ = line[0];
+        size_t k = 1;
+        for (Monster& m : monsters_) {
+            if (m.left <= 0) continue;
+            m.type = k < line.size() ? line[k++] : 0;
+            m.flag = m.type == ownType_ ? 1 : 0;
+        }
+        fight_ = Fight::Dealt;
+        send_(campaign::SCCardData, dealBody(), JsonFields().add("round", round_).add("own", ownType_).add("planned", 1));
+        return;
     }
     // A skill's new deal never leaves the player worse off.
     uint8_t own = randomType();

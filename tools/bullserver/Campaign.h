@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "FrameLog.h"
@@ -45,6 +46,15 @@ public:
     bool handle(const wire::Frame& f, const Received& received, Clock::time_point now = Clock::now());
 
     int32_t diamonds() const { return diamonds_; }
+
+    // Hand types for the coming deals, one line each ("own m1 m2 ..." for the living monsters
+    // in seat order); a player's type equal to a monster's wins the tie. Used up in order, then
+    // the deals are random again. Lines that are not hand types are skipped with a log line.
+    static constexpr size_t kMaxPlanLines = 1000;
+    static constexpr const char* kPlanFile = "campaign-hands.txt";
+    void setPlan(const std::string& text);
+    // The plan file of a data folder, or "" when there is none.
+    static std::string readPlan(const std::string& dataDir);
 
 private:
     struct Hero {
@@ -93,6 +103,8 @@ private:
     uint16_t revivePrice_ = 10;
     bool prizeReady_ = false;
     std::vector<Monster> monsters_;
+    std::vector<std::vector<uint8_t>> plan_;
+    size_t planNext_ = 0;
 };
 
 } // namespace bullserver
