@@ -203,15 +203,19 @@ TEST_F(CampaignTest, AFightFollowsItsTypesAndFlagsToTheEnd) {
         EXPECT_GE(result, 1);
         EXPECT_LE(result, 3);
         EXPECT_GT(heroLife, 0);
+        if (result == 3) {
+            // Three stars: the chest's contents follow the result.
+            wire::Frame chest = expect(SCGoPrize);
+            wire::BodyReader r(chest.body);
+            EXPECT_EQ(r.i32(), 2);
+            EXPECT_EQ(r.i32(), 1);
+            EXPECT_EQ(r.i32(), 1);
+            EXPECT_EQ(r.i32(), 1000);
+            EXPECT_TRUE(r.done());
+        }
+        // Opening it is answered by nothing; once per won gate.
         client->send(CSGoPrize);
-        wire::Frame chest = expect(SCGoPrize);
-        wire::BodyReader r(chest.body);
-        EXPECT_EQ(r.i32(), 2);
-        EXPECT_EQ(r.i32(), 1);
-        EXPECT_EQ(r.i32(), 1);
-        EXPECT_EQ(r.i32(), 1000);
-        EXPECT_TRUE(r.done());
-        // Once per won gate.
+        expectNothing();
         client->send(CSGoPrize);
         expectNothing();
         Hall h = hall();
@@ -315,6 +319,7 @@ TEST_P(CampaignPlan, PlannedHandsDecideTheGate) {
         client->send(CSCardData, {1});
         wire::Frame b = expect(SCBalance);
         EXPECT_EQ(b.body.at(0), c.rounds[i][2]);
+        if (c.rounds[i][2] == 3) expect(SCGoPrize);
         if (c.rounds[i][2] != 0) break;
         client->send(CSCardData, {0});
         deal = readDeal(expect(SCCardData));

@@ -325,7 +325,8 @@ void Campaign::count(uint8_t value) {
     if (allDead && heroLife_ > 0) {
         result = heroLife_ * 3 >= heroMaxLife_ * 2 ? 3 : heroLife_ * 3 >= heroMaxLife_ ? 2 : 1;
         fight_ = Fight::Won;
-        prizeReady_ = true;
+        // Three stars win the chest; its contents go out with the result.
+        prizeReady_ = result == 3;
         const size_t index = static_cast<size_t>(gate_ - 1);
         if (index == stars_.size()) stars_.push_back(result);
         else if (index < stars_.size()) stars_[index] = std::max(stars_[index], result);
@@ -340,6 +341,7 @@ void Campaign::count(uint8_t value) {
     w.u8(result).u8(static_cast<uint8_t>(lineCount)).u8(static_cast<uint8_t>(heroDamage)).raw(lines.bytes());
     send_(campaign::SCBalance, w.take(),
           JsonFields().add("result", result).add("damage", heroDamage).add("life", heroLife_));
+    if (prizeReady_) sendPrize();
 }
 
 void Campaign::useSkill(uint8_t skill, uint8_t value) {
@@ -408,19 +410,26 @@ void Campaign::buy(uint8_t what, Clock::time_point now) {
     send_(campaign::SCGetPeople, w.take(), JsonFields().add("hero", h->id).add("stars", h->stars));
 }
 
+void Campaign::sendPrize() {
+    wire::BodyWriter w;
+    for (int32_t p : prizeCounts()) w.i32(p);
+    const auto p = prizeCounts();
+    send_(campaign::SCGoPrize, w.take(),
+          JsonFields().add("diamonds", p[0]).add("coupons", p[1]).add("stamina", p[2]).add("gold", p[3]));
+}
+
+std::array<int32_t, 4> Campaign::prizeCounts() const { return {gate_ * 2, gate_, 1, gate_ * 1000}; }
+
+// The chest was opened: what it held is paid, once.
 void Campaign::prize() {
     if (!prizeReady_) {
-        logLine("campaign: chest asked without a won gate; ignored");
+        logLine("campaign: chest opened without a chest won; ignored");
         return;
     }
     prizeReady_ = false;
-    const int32_t prizes[4] = {gate_ * 2, gate_, 1, gate_ * 1000};
-    diamonds_ += prizes[0];
-    stamina_ = std::min(kMaxStamina, stamina_ + prizes[2]);
-    wire::BodyWriter w;
-    for (int32_t p : prizes) w.i32(p);
-    send_(campaign::SCGoPrize, w.take(),
-          JsonFields().add("diamonds", prizes[0]).add("coupons", prizes[1]).add("stamina", prizes[2]).add("gold", prizes[3]));
+    const auto p = prizeCounts();
+    diamonds_ += p[0];
+    stamina_ = std::min(kMaxStamina, stamina_ + p[2]);
 }
 
 } // namespace bullserver

@@ -3,6 +3,7 @@
 // that comes back over time, and the fights. The server decides every outcome: each seat's
 // hand type, who beats whom (a tie flag settles equal types), the damage, the stars and the
 // chest. The client only makes cards of the named types.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -78,6 +79,8 @@ private:
     void useSkill(uint8_t skill, uint8_t value);
     void buy(uint8_t what, Clock::time_point now);
     void prize();
+    void sendPrize();
+    std::array<int32_t, 4> prizeCounts() const;
     // Stamina points that came back by now.
     void regenerate(Clock::time_point now);
     uint16_t secondsToNextPoint(Clock::time_point now) const;

@@ -82,6 +82,8 @@ bool SinggleBalance::init() {
     balanceState2 = adopt(LWindow::create(), this);
     balanceState2->setVisible(false);
     winConst = adopt(LWindow::create(), this);
+    // The strip only shows the conditions; it lies over the gate view's buttons.
+    winConst->setCanTouch(false);
     btnClose = adopt(LButton::create(this, &SinggleBalance::onBtnCloseClick), this);
     btnContinue = adopt(LButton::create(this, &SinggleBalance::onBtnContinueClick), balanceState1);
     imgMyIcon = adopt(LImage::create(), balanceState1);
@@ -133,6 +135,8 @@ bool SinggleBalance::init() {
     btnBaoxiang->setOnTouches(this, nullptr, nullptr, &SinggleBalance::onBtnCloseClick1);
     wBaoxiangGet = adopt(LWindow::create(), m_chestFrame);
     m_chestLight = adopt(LImage::create(), m_chestFrame);
+    // Drawn over the chest, it must not take the tap meant for the chest.
+    m_chestLight->setCanTouch(false);
     m_prizeFrame = adopt(LWindow::create(), this, 301);
     m_prizeFrame->setVisible(false);
     wBaoxingShowDi = adopt(LWindow::create(), m_prizeFrame);
