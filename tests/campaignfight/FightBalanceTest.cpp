@@ -256,6 +256,12 @@ TEST_F(Balance, NoStaminaOrNoNextGateSendsNothing) {
     hub()->m_currScreenId = hub()->m_gateCount;
     window()->onBtnNextlevelClick(nullptr, engine::Vec2());
     EXPECT_NE(boxText().find("下一关卡尚未开放"), std::string::npos);
+    // Past the map's twenty buttons no button answers: the same message, the hall.
+    if (WMsgBox* box = CommonLayout::singleton()->m_pMsgBox) box->setVisible(false);
+    hub()->m_currScreenId = 25;
+    window()->onBtnNextlevelClick(nullptr, engine::Vec2());
+    EXPECT_NE(boxText().find("下一关卡尚未开放"), std::string::npos);
+    EXPECT_EQ(SceneManager::scene(), SceneSinggleHall::singleton());
     EXPECT_TRUE(sent(kCSGetScreen).empty());
 }
 

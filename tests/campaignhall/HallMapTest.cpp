@@ -12,6 +12,8 @@
 #include "LListView.h"
 #include "LWindow.h"
 #include "SceneManager.h"
+#include "LUIManager.h"
+#include "Plot.h"
 #include "SelectHero.h"
 #include "WMsgBox.h"
 #include "engine/Armature.h"
@@ -210,6 +212,39 @@ TEST_F(Map, TheHeroPanelShowsTheCurrentHero) {
     EXPECT_STREQ(theHall()->lbSkillName->getCaption(), "满星解锁技能");
     EXPECT_STREQ(theHall()->lbBlood->getCaption(), "12");
     EXPECT_STREQ(theHall()->lbBloodName->getCaption(), "生命值:");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Map, AGateNoButtonHoldsEndsTheCallers) {
+    enter(fiveGates());
+    ASSERT_EQ(theHall()->getCurrSpriteGate(25), nullptr);
+    // The scroll, the flying icon and the hero choice's start each stop at the missing button.
+    const float scroll = theHall()->m_list->getScrollPos();
+    theHall()->doTouchMoveTo(25, 3);
+    EXPECT_EQ(theHall()->m_list->getScrollPos(), scroll);
+    hub()->m_enterScreenId = 25;
+    ASSERT_TRUE(sendAndWait(campaign_test::kVit, {4}, "SCVitHandle"));
+    EXPECT_EQ(theHall()->m_flyingIcon, nullptr);
+    hub()->m_gateCount = 0;
+    theHall()->onbtnAvatarClick(nullptr, engine::Vec2());
+    sent(kCSGetScreen);
+    theHall()->getSelectHero()->onBtnSelectLayerGaming(nullptr, engine::Vec2());
+    EXPECT_TRUE(sent(kCSGetScreen).empty());
+}
+
+TEST_F(Map, TheHallMakesTheStoryLayerAndTellsTheFirstEntry) {
+    HallData d = fiveGates();
+    d.stars = {};
+    d.stamina = 0x85;  // bit 7: nothing passed yet
+    enter(d);
+    Plot* plot = CommonLayout::singleton()->m_pPlot;
+    ASSERT_NE(plot, nullptr);
+    EXPECT_TRUE(theHall()->getUIManager()->hasControl(reinterpret_cast<LControl*>(plot)));
+    EXPECT_TRUE(plot->isVisible());
+    plot->setVisible(false);
 }
 
 }  // namespace
