@@ -415,14 +415,15 @@ void SceneSinggleHall::showVit(bool decreased) {
     showMyInfo();
 }
 
-std::string SceneSinggleHall::countdownText(uint32_t elapsedMs, unsigned intervalSeconds) {
-    unsigned seconds = 0;
+unsigned SceneSinggleHall::countdownSeconds(uint32_t elapsedMs, unsigned intervalSeconds) {
     const uint32_t period = intervalSeconds * 1000u;
     // No period, no countdown.
-    if (period > 0) {
-        const uint32_t left = period - elapsedMs % period;
-        seconds = left / 1000u;
-    }
+    if (period == 0) return 0;
+    return (period - elapsedMs % period) / 1000u;
+}
+
+std::string SceneSinggleHall::countdownText(uint32_t elapsedMs, unsigned intervalSeconds) {
+    const unsigned seconds = countdownSeconds(elapsedMs, intervalSeconds);
     char buf[16];
     std::snprintf(buf, sizeof buf, "%.2d:%.2d", static_cast<int>(seconds / 60 % 100), static_cast<int>(seconds % 60));
     return buf;
@@ -431,6 +432,10 @@ std::string SceneSinggleHall::countdownText(uint32_t elapsedMs, unsigned interva
 void SceneSinggleHall::updateAddVITTime() {
     if (!lbAddVITTime) return;
     const uint32_t elapsed = static_cast<uint32_t>(TimeManager::singleton()->RunTime()) - m_vitStartTick;
+    // Runs every frame: the caption is rebuilt only when its second changes.
+    const unsigned seconds = countdownSeconds(elapsed, hub()->m_vitInterval);
+    if (seconds == m_shownSeconds) return;
+    m_shownSeconds = seconds;
     lbAddVITTime->setCaption(countdownText(elapsed, hub()->m_vitInterval).c_str());
 }
 

@@ -66,6 +66,7 @@ public:
     void onBtnAddVit(LControl* sender, const engine::Vec2& point);
     // The countdown caption at that many ms since the period began, for an interval in seconds.
     static std::string countdownText(uint32_t elapsedMs, unsigned intervalSeconds);
+    static unsigned countdownSeconds(uint32_t elapsedMs, unsigned intervalSeconds);
     // The stamina offer: the goods' price in yuan with two decimals.
     static std::string vitOfferText(int priceDiamonds, int priceFen, const std::string& goodsName);
 
@@ -122,6 +123,8 @@ public:
     LWindow* imgClound2 = nullptr;
     LWindow* imgSunshine = nullptr;
     uint8_t m_sunRising = 1;
+    // The countdown's second last drawn (none yet: above any a caption shows).
+    unsigned m_shownSeconds = ~0u;
     engine::ParticleSystem* m_particle = nullptr;
 
 private:
