@@ -248,3 +248,24 @@ TEST_F(Map, TheHallMakesTheStoryLayerAndTellsTheFirstEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Map, ReopeningRedrawsFromTheHubAndRestartsTheSky) {
+    enter(fiveGates());
+    theHall()->onBtnCloseClick(nullptr, engine::Vec2());
+    frame();
+    // What a won fourth gate leaves in the hub.
+    hub()->m_gates[3].passed = 1;
+    hub()->m_gates[3].stars = 2;
+    hub()->m_screenId = 4;
+    SceneManager::changeScene(theHall());
+    frames(2, 50);
+    EXPECT_TRUE(gateButton(3)->getFace(true)->isVisible());
+    EXPECT_EQ(theHall()->getGateMarker()->getParent(), gateButton(4));
+    const float x0 = theHall()->imgClound1->getPositionX();
+    frames(10, 50);
+    EXPECT_GT(theHall()->imgClound1->getPositionX(), x0);
+}
+
+}  // namespace
