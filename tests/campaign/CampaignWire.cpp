@@ -5,6 +5,7 @@
 #include "GameScene.h"
 #include "LRichText.h"
 #include "NetManager.h"
+#include "Plot.h"
 #include "SceneSinggleGame.h"
 #include "VS.h"
 #include "UIConfig.h"
@@ -72,6 +73,12 @@ void CampaignClient::gate(uint8_t number, const std::vector<Monster>& monsters, 
     // The opening runs out (its end sets the hold) before the gate's messages come.
     SceneSinggleGame* fight = SceneSinggleGame::singleton();
     ASSERT_TRUE(until([fight] { return !fight->isOpeningUp(); }, 100));
+    // The gate's story (once the campaign hall made the story layer): its pages tapped through.
+    Plot* plot = CommonLayout::singleton()->m_pPlot;
+    for (int i = 0; i < 20 && plot && plot->isVisible(); ++i) {
+        plot->onNext();
+        frame(33);
+    }
     // The player taps the splash away.
     if (fight->m_vs && fight->m_vs->isVisible()) fight->m_vs->onBackTouchEnd(nullptr, engine::Vec2());
     NetManager::BlockProcess(0);

@@ -17,6 +17,8 @@
 #include "SceneSinggleHall.h"
 #include "SinggleBalance.h"
 #include "WMsgBox.h"
+#include "LUIManager.h"
+#include "engine/TouchDispatcher.h"
 
 using namespace fight_test;
 using namespace campaign_test;
@@ -254,6 +256,12 @@ TEST_F(Balance, NoStaminaOrNoNextGateSendsNothing) {
     hub()->m_currScreenId = hub()->m_gateCount;
     window()->onBtnNextlevelClick(nullptr, engine::Vec2());
     EXPECT_NE(boxText().find("下一关卡尚未开放"), std::string::npos);
+    // Past the map's twenty buttons no button answers: the same message, the hall.
+    if (WMsgBox* box = CommonLayout::singleton()->m_pMsgBox) box->setVisible(false);
+    hub()->m_currScreenId = 25;
+    window()->onBtnNextlevelClick(nullptr, engine::Vec2());
+    EXPECT_NE(boxText().find("下一关卡尚未开放"), std::string::npos);
+    EXPECT_EQ(SceneManager::scene(), SceneSinggleHall::singleton());
     EXPECT_TRUE(sent(kCSGetScreen).empty());
 }
 
@@ -311,5 +319,41 @@ const PrizeCase kPrizes[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Fight, Prizes, ::testing::ValuesIn(kPrizes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// ---- taps through the window manager ---------------------------------------------------------
+
+namespace {
+
+// A finger on a result button, the way the player's tap travels: through the scene's windows
+// (the conditions strip lies over the buttons and must let it through).
+class BalanceTaps : public FightClient {
+protected:
+    void touch(LControl* c) {
+        const engine::Vec2 at = c->getWorldPosition() + engine::Vec2(c->getContentSize().width / 2, c->getContentSize().height / 2);
+        engine::Touch t(1, at);
+        fight()->getUIManager()->ccTouchBegan(&t);
+        fight()->getUIManager()->ccTouchEnded(&t);
+    }
+};
+
+TEST_F(BalanceTaps, TheNextGateButtonTakesAFinger) {
+    hall();
+    gate(1, {{1, 30, 1, 1}}, 1);
+    ASSERT_TRUE(sendAndWait(kCardData, cardData(1, 3, {{5, 1, 0}}), "SCCardDataHandle"));
+    ASSERT_TRUE(dealDone());
+    fight()->onBtnHintCardClick(nullptr, engine::Vec2());
+    fight()->onBtnTestClick(nullptr, engine::Vec2());
+    NetManager::BlockProcess(0);
+    ASSERT_TRUE(sendAndWait(kBalance, balance(3, 0, {{30, 1, 1}}), "SCBalanceHandle==="));
+    ASSERT_TRUE(until([] { return window()->balanceState2->isVisible(); }, 50));
+    frames(40, 50);
+    server_.clearReceived();
+    touch(window()->btnNextlevel);
+    auto frames = sent(kCSGetScreen);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].body, (Bytes{2, hub()->m_currPeopleID}));
+}
 
 }  // namespace

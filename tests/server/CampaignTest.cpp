@@ -3,6 +3,9 @@
 // purchases and revives, and messages that come out of turn or do not fit.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <vector>
 
@@ -200,15 +203,19 @@ TEST_F(CampaignTest, AFightFollowsItsTypesAndFlagsToTheEnd) {
         EXPECT_GE(result, 1);
         EXPECT_LE(result, 3);
         EXPECT_GT(heroLife, 0);
+        if (result == 3) {
+            // Three stars: the chest's contents follow the result.
+            wire::Frame chest = expect(SCGoPrize);
+            wire::BodyReader r(chest.body);
+            EXPECT_EQ(r.i32(), 2);
+            EXPECT_EQ(r.i32(), 1);
+            EXPECT_EQ(r.i32(), 1);
+            EXPECT_EQ(r.i32(), 1000);
+            EXPECT_TRUE(r.done());
+        }
+        // Opening it is answered by nothing; once per won gate.
         client->send(CSGoPrize);
-        wire::Frame chest = expect(SCGoPrize);
-        wire::BodyReader r(chest.body);
-        EXPECT_EQ(r.i32(), 2);
-        EXPECT_EQ(r.i32(), 1);
-        EXPECT_EQ(r.i32(), 1);
-        EXPECT_EQ(r.i32(), 1000);
-        EXPECT_TRUE(r.done());
-        // Once per won gate.
+        expectNothing();
         client->send(CSGoPrize);
         expectNothing();
         Hall h = hall();
@@ -283,3 +290,48 @@ TEST_F(CampaignTest, OutOfTurnAndBadBodiesAreIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PlanCase {
+    const char* name;
+    std::string plan;
+    // Per round: own type dealt, monster type dealt, result after counting.
+    std::vector<std::array<uint8_t, 3>> rounds;
+};
+std::ostream& operator<<(std::ostream& os, const PlanCase& c) { return os << c.name; }
+
+class CampaignPlan : public CampaignTest, public ::testing::WithParamInterface<PlanCase> {};
+
+// Gate 1: one monster of life 10 against the hero's 12.
+TEST_P(CampaignPlan, PlannedHandsDecideTheGate) {
+    const PlanCase& c = GetParam();
+    std::filesystem::create_directories(dir.path() + "data");
+    std::ofstream(dir.path() + "data/campaign-hands.txt") << c.plan;
+    std::map<uint8_t, int> lives;
+    uint8_t boss = 0;
+    Deal deal = enter(1, lives, boss);
+    for (size_t i = 0; i < c.rounds.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(deal.own, c.rounds[i][0]);
+        ASSERT_EQ(deal.lines.size(), 1u);
+        EXPECT_EQ(deal.lines[0].value, c.rounds[i][1]);
+        client->send(CSCardData, {1});
+        wire::Frame b = expect(SCBalance);
+        EXPECT_EQ(b.body.at(0), c.rounds[i][2]);
+        if (c.rounds[i][2] == 3) expect(SCGoPrize);
+        if (c.rounds[i][2] != 0) break;
+        client->send(CSCardData, {0});
+        deal = readDeal(expect(SCCardData));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, CampaignPlan,
+    ::testing::Values(PlanCase{"WonInOneRound", "10 3\n", {{10, 3, 3}}},
+                      PlanCase{"LostInOneRound", "# the hero loses\n0 14\n", {{0, 14, 255}}},
+                      PlanCase{"TieGoesToThePlayer", "4 4\n9 1 # kills it\n", {{4, 4, 0}, {9, 1, 3}}},
+                      PlanCase{"BadLinesAreSkipped", "15 1\n3 x\n1 1 1 1 1 1\n10 0\n", {{10, 0, 3}}}),
+    [](const ::testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,6 +1,9 @@
 #include "Campaign.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "Log.h"
 #include "wire/Body.h"
@@ -216,10 +219,61 @@ std::vector<uint8_t> Campaign::dealBody() {
     return w.take();
 }
 
+void Campaign::setPlan(const std::string& text) {
+    plan_.clear();
+    planNext_ = 0;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line) && plan_.size() < kMaxPlanLines) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::vector<uint8_t> types;
+        std::string word;
+        bool bad = false;
+        while (words >> word && !bad) {
+            char* end = nullptr;
+            long v = std::strtol(word.c_str(), &end, 10);
+            bad = *end != '\0' || v < 0 || v > 14 || types.size() >= 5;
+            types.push_back(static_cast<uint8_t>(v));
+        }
+        if (types.empty()) continue;
+        if (bad) {
+            logLine("campaign: plan line %d is not hand types 0 to 14 (at most five); skipped", number);
+            continue;
+        }
+        plan_.push_back(types);
+    }
+}
+
+std::string Campaign::readPlan(const std::string& dataDir) {
+    if (dataDir.empty()) return std::string();
+    std::ifstream in(dataDir + "/" + kPlanFile);
+    if (!in) return std::string();
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
 void Campaign::deal(uint8_t skill) {
     if (skill == 0) {
         ++round_;
         doubleHurt_ = false;
+    }
+    if (skill == 0 && planNext_ < plan_.size()) {
+        const std::vector<uint8_t>& line = plan_[planNext_++];
+        ownType_ = line[0];
+        size_t k = 1;
+        for (Monster& m : monsters_) {
+            if (m.left <= 0) continue;
+            m.type = k < line.size() ? line[k++] : 0;
+            m.flag = m.type == ownType_ ? 1 : 0;
+        }
+        fight_ = Fight::Dealt;
+        send_(campaign::SCCardData, dealBody(), JsonFields().add("round", round_).add("own", ownType_).add("planned", 1));
+        return;
     }
     // A skill's new deal never leaves the player worse off.
     uint8_t own = randomType();
@@ -271,7 +325,8 @@ void Campaign::count(uint8_t value) {
     if (allDead && heroLife_ > 0) {
         result = heroLife_ * 3 >= heroMaxLife_ * 2 ? 3 : heroLife_ * 3 >= heroMaxLife_ ? 2 : 1;
         fight_ = Fight::Won;
-        prizeReady_ = true;
+        // Three stars win the chest; its contents go out with the result.
+        prizeReady_ = result == 3;
         const size_t index = static_cast<size_t>(gate_ - 1);
         if (index == stars_.size()) stars_.push_back(result);
         else if (index < stars_.size()) stars_[index] = std::max(stars_[index], result);
@@ -286,6 +341,7 @@ void Campaign::count(uint8_t value) {
     w.u8(result).u8(static_cast<uint8_t>(lineCount)).u8(static_cast<uint8_t>(heroDamage)).raw(lines.bytes());
     send_(campaign::SCBalance, w.take(),
           JsonFields().add("result", result).add("damage", heroDamage).add("life", heroLife_));
+    if (prizeReady_) sendPrize();
 }
 
 void Campaign::useSkill(uint8_t skill, uint8_t value) {
@@ -354,19 +410,26 @@ void Campaign::buy(uint8_t what, Clock::time_point now) {
     send_(campaign::SCGetPeople, w.take(), JsonFields().add("hero", h->id).add("stars", h->stars));
 }
 
+void Campaign::sendPrize() {
+    wire::BodyWriter w;
+    for (int32_t p : prizeCounts()) w.i32(p);
+    const auto p = prizeCounts();
+    send_(campaign::SCGoPrize, w.take(),
+          JsonFields().add("diamonds", p[0]).add("coupons", p[1]).add("stamina", p[2]).add("gold", p[3]));
+}
+
+std::array<int32_t, 4> Campaign::prizeCounts() const { return {gate_ * 2, gate_, 1, gate_ * 1000}; }
+
+// The chest was opened: what it held is paid, once.
 void Campaign::prize() {
     if (!prizeReady_) {
-        logLine("campaign: chest asked without a won gate; ignored");
+        logLine("campaign: chest opened without a chest won; ignored");
         return;
     }
     prizeReady_ = false;
-    const int32_t prizes[4] = {gate_ * 2, gate_, 1, gate_ * 1000};
-    diamonds_ += prizes[0];
-    stamina_ = std::min(kMaxStamina, stamina_ + prizes[2]);
-    wire::BodyWriter w;
-    for (int32_t p : prizes) w.i32(p);
-    send_(campaign::SCGoPrize, w.take(),
-          JsonFields().add("diamonds", prizes[0]).add("coupons", prizes[1]).add("stamina", prizes[2]).add("gold", prizes[3]));
+    const auto p = prizeCounts();
+    diamonds_ += p[0];
+    stamina_ = std::min(kMaxStamina, stamina_ + p[2]);
 }
 
 } // namespace bullserver

@@ -3,10 +3,12 @@
 // that comes back over time, and the fights. The server decides every outcome: each seat's
 // hand type, who beats whom (a tie flag settles equal types), the damage, the stars and the
 // chest. The client only makes cards of the named types.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "FrameLog.h"
@@ -46,6 +48,15 @@ public:
 
     int32_t diamonds() const { return diamonds_; }
 
+    // Hand types for the coming deals, one line each ("own m1 m2 ..." for the living monsters
+    // in seat order); a player's type equal to a monster's wins the tie. Used up in order, then
+    // the deals are random again. Lines that are not hand types are skipped with a log line.
+    static constexpr size_t kMaxPlanLines = 1000;
+    static constexpr const char* kPlanFile = "campaign-hands.txt";
+    void setPlan(const std::string& text);
+    // The plan file of a data folder, or "" when there is none.
+    static std::string readPlan(const std::string& dataDir);
+
 private:
     struct Hero {
         uint8_t id, maxStars, maxLife, stars, life, skillId;
@@ -68,6 +79,8 @@ private:
     void useSkill(uint8_t skill, uint8_t value);
     void buy(uint8_t what, Clock::time_point now);
     void prize();
+    void sendPrize();
+    std::array<int32_t, 4> prizeCounts() const;
     // Stamina points that came back by now.
     void regenerate(Clock::time_point now);
     uint16_t secondsToNextPoint(Clock::time_point now) const;
@@ -93,6 +106,8 @@ private:
     uint16_t revivePrice_ = 10;
     bool prizeReady_ = false;
     std::vector<Monster> monsters_;
+    std::vector<std::vector<uint8_t>> plan_;
+    size_t planNext_ = 0;
 };
 
 } // namespace bullserver

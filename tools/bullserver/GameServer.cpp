@@ -479,6 +479,7 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
                     send(c, id, body, fields);
                 };
                 c.campaign = std::make_unique<Campaign>(out, rng_, (account ? account->diamonds : 0) + Campaign::kStartDiamonds);
+                c.campaign->setPlan(Campaign::readPlan(options_.dataDir));
             }
             if (c.campaign->handle(f, [&](const JsonFields& fields) { logReceived(c, f, fields); })) return;
         }

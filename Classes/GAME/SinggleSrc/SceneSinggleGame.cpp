@@ -34,6 +34,7 @@
 #include "StringUtil.h"
 #include "TimeManager.h"
 #include "UIConfig.h"
+#include "UnlockHeroAndSkill.h"
 #include "VS.h"
 #include "WMsgBox.h"
 #include "WRedPoint.h"
@@ -300,7 +301,9 @@ void SceneSinggleGame::loadUI(engine::ValueMap* dict, const char* key) {
     m_lbDeduction = adopt(LLabelTTF::create("50", "Arial", 30), wback);
     m_lbDeduction->setOpacity(0);
 
-    // 14: the unlock notice comes with its own window.
+    // 14
+    m_unlock = adopt(UnlockHeroAndSkill::create(), wback, 101);
+    m_unlock->readFromPlist(section(UIConfig::sharedDict(), "singgleGame"), "unlockHeroAndSkill");
 
     // 15
     m_cover = adopt(LWindow::create(), wback, 5001);
@@ -489,7 +492,9 @@ void SceneSinggleGame::onbtnTaskClick(LControl*, const engine::Vec2&) {
     hide(m_redPoint);
 }
 
-void SceneSinggleGame::updateUnlockHeroAndSkill(int, bool, bool) {}
+void SceneSinggleGame::updateUnlockHeroAndSkill(int heroId, bool hero, bool secondText) {
+    if (m_unlock) m_unlock->updateUnlockHeroAndSkill(heroId, hero, secondText);
+}
 
 void SceneSinggleGame::ShowPrize(const int32_t prizes[4]) {
     if (wBalance) wBalance->ShowPrize(prizes);

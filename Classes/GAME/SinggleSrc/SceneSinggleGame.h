@@ -27,6 +27,7 @@ class LWindow;
 class PKCardSprite;
 class SinggleBalance;
 class SinggleFigure;
+class UnlockHeroAndSkill;
 class SingglePlayerFace;
 class VS;
 class WRedPoint;
@@ -186,6 +187,7 @@ public:
     LWindow* m_cover = nullptr;
     LWindow* wRunNL = nullptr;
     engine::Armature* m_runner = nullptr;
+    UnlockHeroAndSkill* m_unlock = nullptr;
 
 private:
     template <class T>

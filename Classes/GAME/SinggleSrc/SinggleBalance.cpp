@@ -18,6 +18,7 @@
 #include "SceneManager.h"
 #include "SceneSinggleGame.h"
 #include "SceneSinggleHall.h"
+#include "SpriteGate.h"
 #include "SinggleDataControl.h"
 #include "SinggleFigure.h"
 #include "SingglePlayerFace.h"
@@ -81,6 +82,8 @@ bool SinggleBalance::init() {
     balanceState2 = adopt(LWindow::create(), this);
     balanceState2->setVisible(false);
     winConst = adopt(LWindow::create(), this);
+    // The strip only shows the conditions; it lies over the gate view's buttons.
+    winConst->setCanTouch(false);
     btnClose = adopt(LButton::create(this, &SinggleBalance::onBtnCloseClick), this);
     btnContinue = adopt(LButton::create(this, &SinggleBalance::onBtnContinueClick), balanceState1);
     imgMyIcon = adopt(LImage::create(), balanceState1);
@@ -132,6 +135,8 @@ bool SinggleBalance::init() {
     btnBaoxiang->setOnTouches(this, nullptr, nullptr, &SinggleBalance::onBtnCloseClick1);
     wBaoxiangGet = adopt(LWindow::create(), m_chestFrame);
     m_chestLight = adopt(LImage::create(), m_chestFrame);
+    // Drawn over the chest, it must not take the tap meant for the chest.
+    m_chestLight->setCanTouch(false);
     m_prizeFrame = adopt(LWindow::create(), this, 301);
     m_prizeFrame->setVisible(false);
     wBaoxingShowDi = adopt(LWindow::create(), m_prizeFrame);
@@ -672,9 +677,10 @@ void SinggleBalance::toHall(const char* text) {
 void SinggleBalance::onBtnNextlevelClick(LControl*, const engine::Vec2&) {
     SinggleDataControl* data = hub();
     StopPrizeArr();
-    // The hall's gate buttons are not built yet: the map's own gate count says whether a next
-    // gate exists.
-    if (data->m_currScreenId >= data->m_gateCount) {
+    // Buttons count from 0, gates on the wire from 1: this is the gate after the current one.
+    SceneSinggleHall* hall = SceneSinggleHall::singleton();
+    SpriteGate* next = hall ? hall->getCurrSpriteGate(data->m_currScreenId) : nullptr;
+    if (!next || next->getData().index == -1) {
         toHall(kNoGate);
         return;
     }
