@@ -144,6 +144,15 @@ bool until(const char* what, const std::function<bool()>& pred, int seconds = 60
     return false;
 }
 
+// Frames a player's frame time apart for that many seconds of real time.
+void settle(int seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+}
+
 // Runs the steps, then frames until the named scene runs; false with a line on stderr when a
 // step fails or the scene does not come.
 bool reach(const std::string& steps, const std::string& scene) {
@@ -302,8 +311,10 @@ bool screens(const std::string& size, SummaryReporter& reporter) {
     NativeEntry::initRenderer(engine::Director::getInstance()->getRenderer()->getFrameWidth(),
                               engine::Director::getInstance()->getRenderer()->getFrameHeight());
     if (!reach("wait 1\n", "hall")) return false;
-    if (!reach("wait 60          # the enter animation and the shop's login offer\n"
-               "key back         # the offer closes\n"
+    // The enter animation and the shop's login offer, at a player's pace in real time (the offer
+    // comes from the web services).
+    settle(3);
+    if (!reach("key back         # the offer closes\n"
                "wait 5\n",
                "hall"))
         return false;
