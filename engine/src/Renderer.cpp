@@ -70,16 +70,24 @@ struct Renderer::Impl {
         int w = 0, h = 0;
         SDL_Texture* made = nullptr; // null while only seen
         unsigned lastFrame = 0;
+        // The made picture's pixels (the frame's layout) and, per row, the columns between its
+        // first and last pixel with any alpha: added pictures are mostly clear.
+        std::vector<uint32_t> pixels;
+        std::vector<uint16_t> rowFrom, rowTo;
     };
     std::vector<Scaled> scaled;
     Scaled* findScaled(const TexturedQuad& q, const SDL_Rect& src, int w, int h, bool stretched, int mirror);
     SDL_Texture* makeScaled(Renderer& r, Scaled* entry);
     void finishScaled(Renderer& r, Scaled* entry, SDL_Texture* made);
+    bool readScaled(Renderer& r, Scaled& e);
+    bool addScaled(Renderer& r, Scaled& e, int x, int y, SDL_Color col);
     unsigned frame = 0;
     size_t scaledBytes = 0;
     void dropScaled(Scaled& e) {
         if (e.made) SDL_DestroyTexture(e.made);
         if (e.made) scaledBytes -= size_t(e.w) * size_t(e.h) * 4;
+        scaledBytes -= e.pixels.size() * 4;
+        e.pixels.clear();
         e.made = nullptr;
         if (e.texture) e.texture->release();
         e.texture = nullptr;
@@ -93,7 +101,7 @@ struct Renderer::Impl {
         for (size_t i = 0; i < scaled.size();) {
             if (frame - scaled[i].lastFrame > 2) {
                 dropScaled(scaled[i]);
-                scaled[i] = scaled.back();
+                scaled[i] = std::move(scaled.back());
                 scaled.pop_back();
             } else {
                 ++i;
@@ -309,6 +317,7 @@ bool Renderer::copyScaled(void* nativeTexture, const TexturedQuad& q, const Colo
         SDL_RenderCopy(impl_->sdl, tex, &src, &whole);
         impl_->finishScaled(*this, entry, made);
     }
+    if (q.blend == BlendFunc::Additive && impl_->addScaled(*this, *entry, x, y, col)) return true;
     SDL_SetTextureColorMod(entry->made, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(entry->made, col.a);
     SDL_SetTextureBlendMode(entry->made, copyBlend(q, col));
@@ -411,6 +420,8 @@ bool Renderer::copyRasterised(void* nativeTexture, const TexturedQuad& q, const 
         SDL_RenderGeometry(impl_->sdl, tex, local, 4, idx, 6);
         impl_->finishScaled(*this, entry, made);
     }
+    if (q.blend == BlendFunc::Additive && impl_->addScaled(*this, *entry, x, y, SDL_Color{color.r, color.g, color.b, color.a}))
+        return true;
     SDL_SetTextureColorMod(entry->made, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(entry->made, color.a);
     SDL_SetTextureBlendMode(entry->made, toSdl(q.blend));
@@ -469,6 +480,83 @@ void Renderer::Impl::finishScaled(Renderer& r, Scaled* entry, SDL_Texture* made)
     r.applyClip();
     entry->made = made;
     scaledBytes += size_t(entry->w) * size_t(entry->h) * 4;
+}
+
+// The made picture's pixels, read back once for adding it by hand; false when they cannot be.
+bool Renderer::Impl::readScaled(Renderer& r, Scaled& e) {
+    if (!e.pixels.empty()) return true;
+    const int w = e.w, h = e.h;
+    if (w > 65535 || scaledBytes + size_t(w) * size_t(h) * 4 > kScaledBudget) return false;
+    if (SDL_SetRenderTarget(sdl, e.made) != 0) {
+        SDL_SetRenderTarget(sdl, nullptr);
+        r.applyClip();
+        return false;
+    }
+    e.pixels.resize(size_t(w) * size_t(h));
+    if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, e.pixels.data(), w * 4) != 0) e.pixels.clear();
+    SDL_SetRenderTarget(sdl, nullptr);
+    r.applyClip();
+    if (e.pixels.empty()) return false;
+    e.rowFrom.assign(size_t(h), uint16_t(w));
+    e.rowTo.assign(size_t(h), 0);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = e.pixels.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x)
+            if (row[x] >> 24) {
+                e.rowFrom[size_t(y)] = std::min(e.rowFrom[size_t(y)], uint16_t(x));
+                e.rowTo[size_t(y)] = uint16_t(x + 1);
+            }
+    }
+    scaledBytes += size_t(w) * size_t(h) * 4;
+    return true;
+}
+
+// Adds the entry's picture into the frame at (x, y) as the renderer's own additive copy does,
+// pixel for pixel, but only over the columns of each row that hold anything. False when the
+// frame's pixels cannot be reached this way.
+bool Renderer::Impl::addScaled(Renderer& r, Scaled& e, int x, int y, SDL_Color col) {
+    if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(surface) || !readScaled(r, e))
+        return false;
+    SDL_Rect clip{0, 0, surface->w, surface->h};
+    if (SDL_RenderIsClipEnabled(sdl)) {
+        SDL_Rect c;
+        SDL_RenderGetClipRect(sdl, &c);
+        if (!SDL_IntersectRect(&clip, &c, &clip)) return true;
+    }
+    // What is queued draws first.
+    SDL_RenderFlush(sdl);
+    const bool tint = col.r != 255 || col.g != 255 || col.b != 255;
+    const uint32_t mr = col.r, mg = col.g, mb = col.b, ma = col.a;
+    const int y0 = std::max(y, clip.y), y1 = std::min(y + e.h, clip.y + clip.h);
+    for (int py = y0; py < y1; ++py) {
+        const size_t row = size_t(py - y);
+        const int x0 = std::max(x + e.rowFrom[row], clip.x), x1 = std::min(x + e.rowTo[row], clip.x + clip.w);
+        if (x0 >= x1) continue;
+        const uint32_t* src = e.pixels.data() + row * size_t(e.w) + size_t(x0 - x);
+        uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(py) * size_t(surface->pitch)) + x0;
+        for (int px = x0; px < x1; ++px, ++src, ++dst) {
+            const uint32_t s = *src;
+            uint32_t a = s >> 24;
+            if (a == 0) continue;
+            uint32_t r = (s >> 16) & 0xFF, g = (s >> 8) & 0xFF, b = s & 0xFF;
+            if (tint) {
+                r = r * mr / 255;
+                g = g * mg / 255;
+                b = b * mb / 255;
+            }
+            a = a * ma / 255;
+            if (a < 255) {
+                r = r * a / 255;
+                g = g * a / 255;
+                b = b * a / 255;
+            }
+            const uint32_t d = *dst;
+            const uint32_t dr = std::min(255u, ((d >> 16) & 0xFF) + r), dg = std::min(255u, ((d >> 8) & 0xFF) + g),
+                           db = std::min(255u, (d & 0xFF) + b);
+            *dst = (d & 0xFF000000u) | dr << 16 | dg << 8 | db;
+        }
+    }
+    return true;
 }
 
 void Renderer::drawSolidPolygon(const Vec2* points, size_t count, const Color4F& color, BlendFunc blend) {

@@ -520,6 +520,9 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
         {ramp, 150, 20, 1.0f, -1.0f, Color3B(100, 255, 180), 255, BlendFunc::Normal}, // upside down
         {ramp, 170, 100, -1.4f, -1.2f, white, 230, BlendFunc::Normal},                // both, stretched, at the top edge
         {opaque, 5, 60, -2.0f, 1.5f, white, 255, BlendFunc::Normal},                  // mirrored past the left edge
+        {ramp, 75, 60, -1.3f, 1.0f, Color3B(250, 120, 60), 170, BlendFunc::Additive}, // translucent, tinted, added
+        {ramp, 120, 110, 1.0f, -1.6f, white, 255, BlendFunc::Additive},               // added, cut by the top edge
+        {ramp, 196, 10, 2.5f, 1.4f, Color3B(90, 200, 255), 140, BlendFunc::Additive}, // stretched past the edge, added
     };
     auto build = [&]() {
         Scene* scene = Scene::create();
