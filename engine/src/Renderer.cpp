@@ -32,6 +32,11 @@ bool imageInit() {
 }
 } // namespace
 
+namespace {
+constexpr size_t kScaledEntries = 64;
+constexpr size_t kScaledBudget = size_t(24) << 20;  // bytes of kept pictures at most
+} // namespace
+
 struct Renderer::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = nullptr;
@@ -51,12 +56,66 @@ struct Renderer::Impl {
         int outHeight;
     };
     std::vector<Saved> saved;
+
+    // Upright pictures drawn at a size not their own, kept scaled: the software renderer then
+    // copies them row by row instead of sampling them again every frame. A size seen in one
+    // frame is made in the next that draws it too, so a picture that grows frame by frame (an
+    // action) never fills this.
+    struct Scaled {
+        Texture* texture = nullptr;  // retained while the entry lives
+        bool grey = false;
+        bool stretched = false;      // made as the renderer stretches quads past the output's edge
+        int mirror = 0;              // rasterised: 1 mirrored across, 2 upside down, 3 both
+        SDL_Rect src{};
+        int w = 0, h = 0;
+        SDL_Texture* made = nullptr; // null while only seen
+        unsigned lastFrame = 0;
+        // The made picture's pixels (the frame's layout) and, per row, the columns between its
+        // first and last pixel with any alpha: added pictures are mostly clear.
+        std::vector<uint32_t> pixels;
+        std::vector<uint16_t> rowFrom, rowTo;
+    };
+    std::vector<Scaled> scaled;
+    Scaled* findScaled(const TexturedQuad& q, const SDL_Rect& src, int w, int h, bool stretched, int mirror);
+    SDL_Texture* makeScaled(Renderer& r, Scaled* entry);
+    void finishScaled(Renderer& r, Scaled* entry, SDL_Texture* made);
+    bool readScaled(Renderer& r, Scaled& e);
+    bool addScaled(Renderer& r, Scaled& e, int x, int y, SDL_Color col);
+    unsigned frame = 0;
+    size_t scaledBytes = 0;
+    void dropScaled(Scaled& e) {
+        if (e.made) SDL_DestroyTexture(e.made);
+        if (e.made) scaledBytes -= size_t(e.w) * size_t(e.h) * 4;
+        scaledBytes -= e.pixels.size() * 4;
+        e.pixels.clear();
+        e.made = nullptr;
+        if (e.texture) e.texture->release();
+        e.texture = nullptr;
+    }
+    void dropAllScaled() {
+        for (Scaled& e : scaled) dropScaled(e);
+        scaled.clear();
+    }
+    // Entries not drawn in the last frames go.
+    void ageScaled() {
+        for (size_t i = 0; i < scaled.size();) {
+            if (frame - scaled[i].lastFrame > 2) {
+                dropScaled(scaled[i]);
+                scaled[i] = std::move(scaled.back());
+                scaled.pop_back();
+            } else {
+                ++i;
+            }
+        }
+    }
 };
+
 
 Renderer::Renderer() : impl_(new Impl) {
     stack_.reserve(64);
     stack_.push_back(AffineTransform());
     scissors_.reserve(16);
+    impl_->scaled.reserve(kScaledEntries);
 }
 
 Renderer::~Renderer() { shutdown(); }
@@ -110,6 +169,7 @@ bool Renderer::init(RenderKind kind, int frameWidth, int frameHeight, const std:
 
 void Renderer::shutdown() {
     while (impl_->target) endRenderTarget();
+    impl_->dropAllScaled();
     if (impl_->sdl) SDL_DestroyRenderer(impl_->sdl);  // frees every SDL texture made with it
     if (impl_->surface) SDL_FreeSurface(impl_->surface);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
@@ -160,6 +220,8 @@ void Renderer::endFrame() {
     }
     if (kind_ == RenderKind::Window) SDL_RenderPresent(impl_->sdl);
     else SDL_RenderFlush(impl_->sdl);
+    ++impl_->frame;
+    impl_->ageScaled();
 }
 
 void Renderer::flush() {
@@ -178,18 +240,30 @@ void Renderer::popTransform() {
 
 // ---- drawing ---------------------------------------------------------------------------------
 
+// The blending a copy needs: none for an opaque picture drawn opaque over the frame (source
+// over with full alpha gives the source itself, pixel for pixel, alpha included).
+static SDL_BlendMode copyBlend(const TexturedQuad& q, SDL_Color col) {
+    if (q.blend == BlendFunc::Normal && col.a == 255 && q.texture->isOpaque()) return SDL_BLENDMODE_NONE;
+    return toSdl(q.blend);
+}
+
+// The source rectangle as whole texels inside the texture; false when it is not.
+static bool wholeSource(const TexturedQuad& q, SDL_Rect& src) {
+    const Rect& r = q.source;
+    src = SDL_Rect{int(r.origin.x), int(r.origin.y), int(r.size.width), int(r.size.height)};
+    return float(src.x) == r.origin.x && float(src.y) == r.origin.y && float(src.w) == r.size.width &&
+           float(src.h) == r.size.height && src.w > 0 && src.h > 0 && src.x >= 0 && src.y >= 0 &&
+           src.x + src.w <= q.texture->getPixelsWide() && src.y + src.h <= q.texture->getPixelsHigh();
+}
+
 // An upright, unmirrored quad drawn texel for pixel: a plain (possibly flipped) copy, which the software
 // renderer blits many times faster than it rasterises two triangles, with the same pixels.
 // False when the quad needs the triangles (stretched, or a source between texels). Turned and
 // mirrored transforms never come here: the triangles sample those a texel apart from a copy.
 static bool copyQuad(SDL_Renderer* sdl, SDL_Texture* tex, const TexturedQuad& q, SDL_Color col, float minX,
                      float minY, float maxX, float maxY) {
-    const Rect& r = q.source;
-    SDL_Rect src{int(r.origin.x), int(r.origin.y), int(r.size.width), int(r.size.height)};
-    if (float(src.x) != r.origin.x || float(src.y) != r.origin.y || float(src.w) != r.size.width ||
-        float(src.h) != r.size.height || src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 ||
-        src.x + src.w > q.texture->getPixelsWide() || src.y + src.h > q.texture->getPixelsHigh())
-        return false;
+    SDL_Rect src;
+    if (!wholeSource(q, src)) return false;
     SDL_FRect dst{minX, minY, maxX - minX, maxY - minY};
     if (dst.w != float(src.w) || dst.h != float(src.h)) return false;
     int flip = SDL_FLIP_NONE;
@@ -197,12 +271,58 @@ static bool copyQuad(SDL_Renderer* sdl, SDL_Texture* tex, const TexturedQuad& q,
     if (q.flipY) flip |= SDL_FLIP_VERTICAL;
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
-    SDL_SetTextureBlendMode(tex, toSdl(q.blend));
+    SDL_SetTextureBlendMode(tex, copyBlend(q, col));
     bool copied = (flip == SDL_FLIP_NONE ? SDL_RenderCopyF(sdl, tex, &src, &dst)
                                          : SDL_RenderCopyExF(sdl, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip))) == 0;
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     return copied;
+}
+
+// An upright, unmirrored quad drawn at another size from a scaled copy kept for it, with the pixels
+// the renderer's own scaling gives. It scales in one of two ways: a quad inside the output is
+// sampled texel by texel while it blends (kept only for opaque pictures, whose blending changes
+// nothing); a quad reaching past the output's edge is first stretched smoothly into a picture of
+// its size, which then blends like a copy (kept for any picture). A quad cut by a clip inside the
+// output is left to the renderer: the clip moves its sampling.
+bool Renderer::copyScaled(void* nativeTexture, const TexturedQuad& q, const Color4B& color, float minX, float minY,
+                          float maxX, float maxY) {
+    SDL_Texture* tex = static_cast<SDL_Texture*>(nativeTexture);
+    const SDL_Color col{color.r, color.g, color.b, color.a};
+    // Kept for the software surface only: a window's renderer scales on its own terms.
+    if (kind_ != RenderKind::Software || impl_->target || q.flipX || q.flipY) return false;
+    SDL_Rect src;
+    if (!wholeSource(q, src)) return false;
+    const int x = int(minX), y = int(minY), w = int(maxX - minX), h = int(maxY - minY);
+    if (w <= 0 || h <= 0 || (w == src.w && h == src.h)) return false;
+    const bool stretched = x < 0 || y < 0 || x + w > frameWidth_ || y + h > frameHeight_;
+    if (!stretched) {
+        if (!q.texture->isOpaque()) return false;
+        Rect clip;
+        if (getEffectiveScissor(clip)) {
+            SDL_Rect c;
+            SDL_RenderGetClipRect(impl_->sdl, &c);
+            if (x < c.x || y < c.y || x + w > c.x + c.w || y + h > c.y + c.h) return false;
+        }
+    }
+    Impl::Scaled* entry = impl_->findScaled(q, src, w, h, stretched, 0);
+    if (!entry) return false;
+    if (!entry->made) {
+        SDL_Texture* made = impl_->makeScaled(*this, entry);
+        if (!made) return false;
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, stretched ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_Rect whole{0, 0, w, h};
+        SDL_RenderCopy(impl_->sdl, tex, &src, &whole);
+        impl_->finishScaled(*this, entry, made);
+    }
+    if (q.blend == BlendFunc::Additive && impl_->addScaled(*this, *entry, x, y, col)) return true;
+    SDL_SetTextureColorMod(entry->made, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(entry->made, col.a);
+    SDL_SetTextureBlendMode(entry->made, copyBlend(q, col));
+    SDL_FRect dst{float(x), float(y), float(w), float(h)};
+    return SDL_RenderCopyF(impl_->sdl, entry->made, nullptr, &dst) == 0;
 }
 
 void Renderer::drawQuad(const TexturedQuad& q) {
@@ -235,7 +355,8 @@ void Renderer::drawQuad(const TexturedQuad& q) {
     const Rect& r = q.source;
     SDL_Color col = q.grey ? SDL_Color{255, 255, 255, 255} : SDL_Color{q.color.r, q.color.g, q.color.b, q.color.a};
     if (directCopies_ && snap && !q.rotated && m.a > 0 && m.d < 0 &&
-        copyQuad(impl_->sdl, tex, q, col, minX, minY, maxX, maxY))
+        (copyQuad(impl_->sdl, tex, q, col, minX, minY, maxX, maxY) ||
+         copyScaled(tex, q, Color4B(col.r, col.g, col.b, col.a), minX, minY, maxX, maxY)))
         return;
     for (int i = 0; i < 4; ++i) {
         float s = st[i][0], t = st[i][1];
@@ -255,8 +376,177 @@ void Renderer::drawQuad(const TexturedQuad& q) {
         v[i].color = col;
     }
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    if (directCopies_ && snap && !q.rotated && !(m.a > 0 && m.d < 0) &&
+        copyRasterised(tex, q, Color4B(col.r, col.g, col.b, col.a), v, (m.a < 0 ? 1 : 0) | (m.d > 0 ? 2 : 0)))
+        return;
     SDL_SetTextureBlendMode(tex, toSdl(q.blend));
     SDL_RenderGeometry(impl_->sdl, tex, v, 4, idx, 6);
+}
+
+// A mirrored axis-aligned quad: the renderer rasterises its two triangles every frame, which costs
+// many times a copy. The triangles are drawn once, unblended and untinted, into a picture of the
+// quad's size (their sampling does not move with whole-pixel shifts), and that picture is then
+// copied with the quad's blending and tint, which the renderer applies per pixel alike.
+bool Renderer::copyRasterised(void* nativeTexture, const TexturedQuad& q, const Color4B& color, void* vertices,
+                              int mirror) {
+    if (kind_ != RenderKind::Software || impl_->target) return false;
+    SDL_Texture* tex = static_cast<SDL_Texture*>(nativeTexture);
+    SDL_Vertex* v = static_cast<SDL_Vertex*>(vertices);
+    SDL_Rect src;
+    if (!wholeSource(q, src)) return false;
+    float minX = v[0].position.x, minY = v[0].position.y, maxX = minX, maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, v[i].position.x); maxX = std::max(maxX, v[i].position.x);
+        minY = std::min(minY, v[i].position.y); maxY = std::max(maxY, v[i].position.y);
+    }
+    const int x = int(minX), y = int(minY), w = int(maxX - minX), h = int(maxY - minY);
+    if (w <= 0 || h <= 0) return false;
+    Impl::Scaled* entry = impl_->findScaled(q, src, w, h, false, mirror);
+    if (!entry) return false;
+    if (!entry->made) {
+        SDL_Texture* made = impl_->makeScaled(*this, entry);
+        if (!made) return false;
+        SDL_Vertex local[4];
+        for (int i = 0; i < 4; ++i) {
+            local[i] = v[i];
+            local[i].position.x -= float(x);
+            local[i].position.y -= float(y);
+            local[i].color = SDL_Color{255, 255, 255, 255};
+        }
+        static const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(impl_->sdl, tex, local, 4, idx, 6);
+        impl_->finishScaled(*this, entry, made);
+    }
+    if (q.blend == BlendFunc::Additive && impl_->addScaled(*this, *entry, x, y, SDL_Color{color.r, color.g, color.b, color.a}))
+        return true;
+    SDL_SetTextureColorMod(entry->made, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(entry->made, color.a);
+    SDL_SetTextureBlendMode(entry->made, toSdl(q.blend));
+    SDL_FRect dst{float(x), float(y), float(w), float(h)};
+    return SDL_RenderCopyF(impl_->sdl, entry->made, nullptr, &dst) == 0;
+}
+
+// The kept picture for the quad, or null (then the renderer draws it itself): one seen for the
+// first time is only noted, and a full cache takes no more.
+Renderer::Impl::Scaled* Renderer::Impl::findScaled(const TexturedQuad& q, const SDL_Rect& src, int w, int h, bool stretched,
+                                             int mirror) {
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    if (bytes > kScaledBudget / 4) return nullptr;
+    for (Scaled& e : scaled)
+        if (e.texture == q.texture && e.grey == q.grey && e.stretched == stretched && e.mirror == mirror && e.w == w &&
+            e.h == h && e.src.x == src.x && e.src.y == src.y && e.src.w == src.w && e.src.h == src.h) {
+            const bool seenBefore = e.lastFrame != frame || e.made;
+            e.lastFrame = frame;
+            if (!e.made && (!seenBefore || scaledBytes + bytes > kScaledBudget)) return nullptr;
+            return &e;
+        }
+    if (scaled.size() >= kScaledEntries) return nullptr;
+    q.texture->retain();
+    Scaled e;
+    e.texture = q.texture;
+    e.grey = q.grey;
+    e.stretched = stretched;
+    e.mirror = mirror;
+    e.src = src;
+    e.w = w;
+    e.h = h;
+    e.lastFrame = frame;
+    scaled.push_back(e);
+    return nullptr;
+}
+
+// A cleared picture for the entry, drawn into from now on; null when none can be made.
+SDL_Texture* Renderer::Impl::makeScaled(Renderer& r, Scaled* entry) {
+    SDL_Texture* made = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, entry->w, entry->h);
+    if (!made) return nullptr;
+    if (SDL_SetRenderTarget(sdl, made) != 0) {
+        SDL_DestroyTexture(made);
+        SDL_SetRenderTarget(sdl, nullptr);
+        r.applyClip();
+        return nullptr;
+    }
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+    SDL_RenderClear(sdl);
+    return made;
+}
+
+// Back to the frame with the entry's picture made.
+void Renderer::Impl::finishScaled(Renderer& r, Scaled* entry, SDL_Texture* made) {
+    SDL_SetRenderTarget(sdl, nullptr);
+    r.applyClip();
+    entry->made = made;
+    scaledBytes += size_t(entry->w) * size_t(entry->h) * 4;
+}
+
+// The made picture's pixels, read back once for adding it by hand; false when they cannot be.
+bool Renderer::Impl::readScaled(Renderer& r, Scaled& e) {
+    if (!e.pixels.empty()) return true;
+    const int w = e.w, h = e.h;
+    if (w > 65535 || scaledBytes + size_t(w) * size_t(h) * 4 > kScaledBudget) return false;
+    if (SDL_SetRenderTarget(sdl, e.made) != 0) {
+        SDL_SetRenderTarget(sdl, nullptr);
+        r.applyClip();
+        return false;
+    }
+    e.pixels.resize(size_t(w) * size_t(h));
+    if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, e.pixels.data(), w * 4) != 0) e.pixels.clear();
+    SDL_SetRenderTarget(sdl, nullptr);
+    r.applyClip();
+    if (e.pixels.empty()) return false;
+    e.rowFrom.assign(size_t(h), uint16_t(w));
+    e.rowTo.assign(size_t(h), 0);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = e.pixels.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x)
+            if (row[x] >> 24) {
+                e.rowFrom[size_t(y)] = std::min(e.rowFrom[size_t(y)], uint16_t(x));
+                e.rowTo[size_t(y)] = uint16_t(x + 1);
+            }
+    }
+    scaledBytes += size_t(w) * size_t(h) * 4;
+    return true;
+}
+
+// Adds the entry's picture into the frame at (x, y) as the renderer's own additive copy does,
+// pixel for pixel, but only over the columns of each row that hold anything. False when the
+// frame's pixels cannot be reached this way.
+bool Renderer::Impl::addScaled(Renderer& r, Scaled& e, int x, int y, SDL_Color col) {
+    if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(surface) || !readScaled(r, e))
+        return false;
+    SDL_Rect clip{0, 0, surface->w, surface->h};
+    if (SDL_RenderIsClipEnabled(sdl)) {
+        SDL_Rect c;
+        SDL_RenderGetClipRect(sdl, &c);
+        if (!SDL_IntersectRect(&clip, &c, &clip)) return true;
+    }
+    // What is queued draws first.
+    SDL_RenderFlush(sdl);
+    const uint32_t mr = col.r, mg = col.g, mb = col.b, ma = col.a;
+    const int y0 = std::max(y, clip.y), y1 = std::min(y + e.h, clip.y + clip.h);
+    for (int py = y0; py < y1; ++py) {
+        const size_t row = size_t(py - y);
+        const int x0 = std::max(x + e.rowFrom[row], clip.x), x1 = std::min(x + e.rowTo[row], clip.x + clip.w);
+        if (x0 >= x1) continue;
+        const uint32_t* src = e.pixels.data() + row * size_t(e.w) + size_t(x0 - x);
+        uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(py) * size_t(surface->pitch)) + x0;
+        // Without branches (a full tint or alpha leaves a value as it is, and a clear pixel adds
+        // nothing): this runs about twice as fast as skipping.
+        for (int i = 0, n = x1 - x0; i < n; ++i) {
+            const uint32_t s = src[i], d = dst[i];
+            const uint32_t a = (s >> 24) * ma / 255;
+            const uint32_t r = ((s >> 16) & 0xFF) * mr / 255 * a / 255;
+            const uint32_t g = ((s >> 8) & 0xFF) * mg / 255 * a / 255;
+            const uint32_t b = (s & 0xFF) * mb / 255 * a / 255;
+            const uint32_t dr = std::min(255u, ((d >> 16) & 0xFF) + r), dg = std::min(255u, ((d >> 8) & 0xFF) + g),
+                           db = std::min(255u, (d & 0xFF) + b);
+            dst[i] = (d & 0xFF000000u) | dr << 16 | dg << 8 | db;
+        }
+    }
+    return true;
 }
 
 void Renderer::drawSolidPolygon(const Vec2* points, size_t count, const Color4F& color, BlendFunc blend) {

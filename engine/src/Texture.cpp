@@ -52,6 +52,8 @@ Texture* Texture::createWithRGBA(const uint8_t* rgba, int width, int height) {
     t->width_ = width;
     t->height_ = height;
     t->pixels_.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
+    t->opaque_ = true;
+    for (size_t i = 3; i < t->pixels_.size() && t->opaque_; i += 4) t->opaque_ = t->pixels_[i] == 255;
     t->autorelease();
     return t;
 }

@@ -492,3 +492,84 @@ TEST(RenderDirectCopies, MatchTheTrianglesPixelForPixel) {
     // Something was drawn: the picture is not the cleared frame.
     EXPECT_NE(std::count(pixels[1].begin(), pixels[1].end(), 0), std::ptrdiff_t(pixels[1].size() * 3 / 4));
 }
+
+// Pictures kept between frames (a stretched one, a mirrored one) are made in the second frame that
+// draws them and used from then on: the frames after that must hold exactly the pixels the
+// triangles draw, whatever the tint, opacity, blending, size, mirroring or position at the edges.
+TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
+    support::HeadlessDirector hd(200, 120, 200, 120);
+    Texture* ramp = paint(24, 16, [](int x, int y) {
+        return Color4B(uint8_t(x * 10), uint8_t(y * 15), uint8_t(255 - x * 10), uint8_t(40 + x * 8 + y * 2));
+    });
+    Texture* opaque = paint(30, 20, [](int x, int y) { return Color4B(uint8_t(x * 8), uint8_t(100 + y * 7), uint8_t(y * 12), 255); });
+    struct Case {
+        Texture* texture;
+        float x, y, scaleX, scaleY;
+        Color3B tint;
+        uint8_t opacity;
+        BlendFunc blend;
+    };
+    const Color3B white(255, 255, 255);
+    const Case cases[] = {
+        {opaque, 0, 0, 3.1f, 2.7f, white, 255, BlendFunc::Normal},                    // stretched past the frame's corner
+        {opaque, 60, 40, 1.7f, 1.3f, Color3B(200, 90, 40), 255, BlendFunc::Normal},   // stretched inside the frame
+        {opaque, 110, 30, 0.6f, 0.7f, white, 255, BlendFunc::Normal},                 // shrunk
+        {ramp, 190, 60, 2.2f, 1.9f, white, 255, BlendFunc::Normal},                   // translucent, past the right edge
+        {ramp, 100, 90, 1.5f, 1.5f, white, 160, BlendFunc::Normal},                   // translucent inside: left to the renderer
+        {opaque, 40, 90, -1.0f, 1.0f, white, 200, BlendFunc::Additive},               // mirrored across, added
+        {ramp, 150, 20, 1.0f, -1.0f, Color3B(100, 255, 180), 255, BlendFunc::Normal}, // upside down
+        {ramp, 170, 100, -1.4f, -1.2f, white, 230, BlendFunc::Normal},                // both, stretched, at the top edge
+        {opaque, 5, 60, -2.0f, 1.5f, white, 255, BlendFunc::Normal},                  // mirrored past the left edge
+        {ramp, 75, 60, -1.3f, 1.0f, Color3B(250, 120, 60), 170, BlendFunc::Additive}, // translucent, tinted, added
+        {ramp, 120, 110, 1.0f, -1.6f, white, 255, BlendFunc::Additive},               // added, cut by the top edge
+        {ramp, 196, 10, 2.5f, 1.4f, Color3B(90, 200, 255), 140, BlendFunc::Additive}, // stretched past the edge, added
+    };
+    auto build = [&]() {
+        Scene* scene = Scene::create();
+        Sprite* back = Sprite::createWithTexture(opaque);
+        back->setPosition(100, 60);
+        back->setScale(7, 6);
+        scene->addChild(back);
+        for (const Case& c : cases) {
+            Sprite* s = Sprite::createWithTexture(c.texture);
+            s->setPosition(c.x, c.y);
+            s->setScaleX(c.scaleX);
+            s->setScaleY(c.scaleY);
+            s->setColor(c.tint);
+            s->setOpacity(c.opacity);
+            s->setBlendFunc(c.blend);
+            scene->addChild(s);
+        }
+        // A stretched picture cut by a clip inside the frame: left to the renderer too.
+        ClipNode* clip = new ClipNode();
+        clip->autorelease();
+        clip->clip = Rect(120, 50, 30, 25);
+        Sprite* clipped = Sprite::createWithTexture(opaque);
+        clipped->setPosition(135, 60);
+        clipped->setScale(1.8f);
+        clip->addChild(clipped);
+        scene->addChild(clip);
+        return scene;
+    };
+    std::vector<uint8_t> pixels[2];
+    for (int copies = 0; copies < 2; ++copies) {
+        Renderer::current()->setDirectCopies(copies == 1);
+        hd.director()->replaceScene(build());
+        // Seen, made, then drawn from what was kept.
+        for (int frame = 0; frame < 4; ++frame) hd.step();
+        int w = 0, h = 0;
+        ASSERT_TRUE(Renderer::current()->readPixels(pixels[copies], w, h));
+        ASSERT_EQ(w, 200);
+        ASSERT_EQ(h, 120);
+    }
+    Renderer::current()->setDirectCopies(true);
+    ASSERT_EQ(pixels[0].size(), pixels[1].size());
+    int differing = 0, minX = 999, minY = 999, maxX = -1, maxY = -1;
+    for (size_t i = 0; i < pixels[0].size(); i += 4)
+        if (std::memcmp(&pixels[0][i], &pixels[1][i], 4) != 0) {
+            ++differing;
+            int x = int(i / 4 % 200), y = int(i / 4 / 200);
+            minX = std::min(minX, x); maxX = std::max(maxX, x); minY = std::min(minY, y); maxY = std::max(maxY, y);
+        }
+    EXPECT_EQ(differing, 0) << "differences within " << minX << "," << minY << " .. " << maxX << "," << maxY;
+}

@@ -78,8 +78,9 @@ public:
 
     // ---- drawing -----------------------------------------------------------------------
     void drawQuad(const TexturedQuad& quad);
-    // Upright quads drawn texel for pixel go through a plain copy (on by default); off draws
-    // every quad as two triangles, the pixels the copies must match.
+    // Upright quads go through plain copies (on by default): texel for pixel, or from a scaled
+    // copy kept while a picture is drawn at the same size frame after frame. Off draws every quad
+    // as two triangles, the pixels the copies must match.
     void setDirectCopies(bool on) { directCopies_ = on; }
     // A filled axis-aligned rectangle in local points (turned by the current transform).
     void drawSolidRect(const Vec2& origin, const Vec2& dest, const Color4F& color,
@@ -138,6 +139,10 @@ public:
 private:
     struct Impl;
     void applyClip();
+    // nativeTexture: the SDL texture of the quad (opaque here so callers need no SDL headers).
+    bool copyRasterised(void* nativeTexture, const TexturedQuad& q, const Color4B& color, void* vertices, int mirror);
+    bool copyScaled(void* nativeTexture, const TexturedQuad& q, const Color4B& color, float minX, float minY,
+                    float maxX, float maxY);
     std::unique_ptr<Impl> impl_;
     RenderKind kind_ = RenderKind::None;
     int frameWidth_ = 0, frameHeight_ = 0;

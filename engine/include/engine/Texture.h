@@ -45,6 +45,8 @@ public:
     bool isPlaceholder() const { return placeholder_; }
     void setPlaceholder(bool value) { placeholder_ = value; }
     bool isRenderTarget() const { return renderTarget_; }
+    // Every pixel fully opaque (known when the pixels are set; false for render targets).
+    bool isOpaque() const { return opaque_; }
 
     // Internal: the SDL texture for the renderer (grey copy when asked), made on first use.
     // null without pixels.
@@ -59,6 +61,7 @@ private:
     std::string path_;
     bool placeholder_ = false;
     bool renderTarget_ = false;
+    bool opaque_ = false;
     void* native_ = nullptr;
     void* nativeGrey_ = nullptr;
     unsigned generation_ = 0;
