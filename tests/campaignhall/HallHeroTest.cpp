@@ -79,7 +79,9 @@ TEST_P(Draw, ButtonsAndHintsByOwnershipStarsAndOpening) {
     EXPECT_EQ(s->tqsy->isVisible(), c.buy);
     EXPECT_EQ(s->sx->isVisible(), c.raise);
     EXPECT_EQ(s->wjs->isVisible(), c.badge);
-    if (c.badge) EXPECT_EQ(s->wjs->isEnabled(), c.badgeEnabled);
+    if (c.badge) {
+        EXPECT_EQ(s->wjs->isEnabled(), c.badgeEnabled);
+    }
     EXPECT_EQ(s->wkf->isVisible(), c.notOpen);
     EXPECT_EQ(s->mxjn->isVisible(), c.hint);
     EXPECT_EQ(s->jn->isVisible(), c.skill);

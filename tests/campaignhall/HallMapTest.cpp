@@ -120,7 +120,9 @@ TEST_P(GateClick, FirstRuleThatMatches) {
         EXPECT_FALSE(boxShown()) << boxText();
     }
     // A gate beyond the open one scrolls the map towards the current gate.
-    if (c.button == 4) EXPECT_NE(theHall()->m_list->getScrollPos(), scrollBefore);
+    if (c.button == 4) {
+        EXPECT_NE(theHall()->m_list->getScrollPos(), scrollBefore);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

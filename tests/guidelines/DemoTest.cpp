@@ -183,6 +183,19 @@ TEST_F(Demo, AfterTheEndTheOwnPlayerIsFreeAndTheNextRealTableChangesTables) {
     EXPECT_EQ(g->getMascot()->getPosition(), engine::Vec2(20, 60));
 }
 
+TEST_F(Demo, HiddenMidwayTheTableIsOnlineAgain) {
+    // What the fall back to the login does to a running tutorial.
+    start();
+    playTo(13);
+    ScenePlay* play = ScenePlay::instance();
+    ASSERT_TRUE(TableNet::isOffline());
+    EXPECT_FALSE(play->m_pBtnMenuReturn->isEnabled());
+    guide()->setVisible(false);
+    EXPECT_FALSE(TableNet::isOffline());
+    EXPECT_TRUE(play->m_pBtnMenuReturn->isEnabled());
+    EXPECT_TRUE(play->getControlPanel()->getReturnButton()->isEnabled());
+}
+
 TEST_F(Demo, WindowsOpenedDuringTheTutorialWaitUntilItsEnd) {
     CommonLayout* common = CommonLayout::singleton();
     ASSERT_NE(common->m_pNotice, nullptr);

@@ -1104,6 +1104,9 @@ void WLogin::backToLogin(bool relogin) {
         m_bLogined = false;
         m_nLoginClock = now();
     }
+    // A tutorial cut short by the drop does not go on at the next real table.
+    if (CommonLayout* layout = CommonLayout::singleton())
+        if (LWindow* guide = layout->getGuideWindow()) guide->setVisible(false);
     if (SceneLogin* scene = SceneLogin::singleton())
         if (SceneManager::scene() != scene) SceneManager::changeScene(scene);
     if (relogin) onLoginClick(m_pBtnLogin, engine::Vec2());

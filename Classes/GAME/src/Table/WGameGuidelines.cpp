@@ -475,6 +475,15 @@ void WGameGuidelines::onNextStep() {
     }
 }
 
+void WGameGuidelines::setVisible(bool visible) {
+    if (!visible && m_bOffline) {
+        TableNet::setOffline(false);
+        setTableLeaveEnabled(true);
+        m_bOffline = false;
+    }
+    LWindow::setVisible(visible);
+}
+
 void WGameGuidelines::visit() {
     if (!isVisible()) return;
     // 1

@@ -46,6 +46,9 @@ public:
     bool init() override;
     void visit() override;
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
+    // Hidden mid-demonstration (the connection fell back to the login), the table goes back
+    // online and its leave buttons on again.
+    void setVisible(bool visible) override;
 
     virtual void onBtnStartLearn(LControl* sender, const engine::Vec2& point);
     virtual void onBtnNo(LControl* sender, const engine::Vec2& point);
