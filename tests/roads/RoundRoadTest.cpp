@@ -97,7 +97,7 @@ TEST(RoundRoadTest, ARoundPlayedByTapsThenTheSettlementThenTheNextRound) {
             "wait-for wqiangzhuang btnbuqiangzhuang 900   # the next round's first deal\n"
             "screenshot " + dir.file("next.png") + "\n"
             "quit\n",
-        {"--args", "road05|secret|x|y|z|w"}, 180000);
+        {"--args", "road05|secret|x|y|z|w", "--frames", "4500"}, 180000);
     std::vector<std::string> log = server.logLines();
     ASSERT_EQ(status, 0) << readFile(dir.file("client.out")) << joined(log);
     std::vector<Frame> frames = framesOf(log);
