@@ -24,7 +24,9 @@ class LControl;
 class EventScript {
 public:
     struct Step {
-        enum Kind { Wait, TapPoint, TapControl, KeyBack, KeyMenu, Text, Screenshot, ExpectScene, WaitFor, Quit } kind = Wait;
+        enum Kind {
+            Wait, TapPoint, TapControl, KeyBack, KeyMenu, Text, Screenshot, ExpectScene, WaitFor, Quit
+        } kind = Wait;
         int line = 0;
         int frames = 0;
         float x = 0, y = 0;

@@ -138,7 +138,8 @@ TEST_F(EventScriptTest, WaitForFailsAfterItsFramesWithTheReason) {
     }
     EXPECT_EQ(status, EventScript::Status::Failed);
     EXPECT_EQ(frames, 3);
-    EXPECT_EQ(script.failure(), "test:1: wait-for wDemo btnOK 3: not there after 3 frames: window \"wDemo\" is hidden");
+    EXPECT_EQ(script.failure(),
+              "test:1: wait-for wDemo btnOK 3: not there after 3 frames: window \"wDemo\" is hidden");
 }
 
 struct Missing {

@@ -28,8 +28,8 @@ TEST(MemoryRunTest, OneRoundOfEachTableAndTheFigures) {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, std::regex("five-seat rounds (\\d+), hundred-player rounds (\\d+)"))) << out;
     EXPECT_EQ(m[1], "1");
-    ASSERT_TRUE(std::regex_search(out, m, std::regex("peak resident (\\d+) KiB; at round 10 \\? KiB; at round 1 (\\d+) KiB")))
-        << out;
+    const std::regex figures("peak resident (\\d+) KiB; at round 10 \\? KiB; at round 1 (\\d+) KiB");
+    ASSERT_TRUE(std::regex_search(out, m, figures)) << out;
     EXPECT_GT(std::stol(m[1]), 0);
     EXPECT_GE(std::stol(m[1]), std::stol(m[2])) << "the peak is never below a sample";
     // The samples: a header, then one line a second with the rounds so far and the size.
