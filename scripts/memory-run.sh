@@ -22,6 +22,7 @@ case "$rounds$hundred$pace" in *[!0-9]*) echo "memory-run: ROUNDS, HUNDRED and B
 if [ -n "${BULL_BUILD_DIR:-}" ]; then
   build="$BULL_BUILD_DIR"
 else
+  bash scripts/setup.sh
   build=build-release
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBULL_TESTS=OFF >/dev/null
   cmake --build "$build" -j4 --target bullclient --target bullserver
