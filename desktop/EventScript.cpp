@@ -141,6 +141,8 @@ bool EventScript::parse(const std::string& text, const std::string& name, std::s
     steps_.clear();
     next_ = 0;
     waitFrames_ = 0;
+    waitingFor_ = nullptr;
+    waitForLeft_ = 0;
     tapHeld_ = false;
     failure_.clear();
     size_t start = 0;
@@ -191,6 +193,14 @@ bool EventScript::parse(const std::string& text, const std::string& name, std::s
             if (w.size() != 2) return bad("expect-scene takes a scene name");
             step.kind = Step::ExpectScene;
             step.a = w[1];
+        } else if (verb == "wait-for") {
+            long frames = 0;
+            if (w.size() != 4 || !count(w[3], 1, kLongestWait, frames))
+                return bad("wait-for takes WINDOW CONTROL and a number of frames");
+            step.kind = Step::WaitFor;
+            step.a = w[1];
+            step.b = w[2];
+            step.frames = static_cast<int>(frames);
         } else if (verb == "quit") {
             if (w.size() != 1) return bad("quit takes nothing");
             step.kind = Step::Quit;
@@ -214,6 +224,7 @@ std::string EventScript::describe(const Step& step) const {
     case Step::Text: what = "text"; break;
     case Step::Screenshot: what = "screenshot " + step.a; break;
     case Step::ExpectScene: what = "expect-scene " + step.a; break;
+    case Step::WaitFor: what = "wait-for " + step.a + " " + step.b + " " + std::to_string(step.frames); break;
     case Step::Quit: what = "quit"; break;
     }
     return name_ + ":" + std::to_string(step.line) + ": " + what;
@@ -227,7 +238,7 @@ bool EventScript::fail(const Step& step, const std::string& why) {
 
 void EventScript::stoppedEarly() {
     if (!failure_.empty() || finished()) return;
-    if (next_ < steps_.size() || waitFrames_ > 0) {
+    if (next_ < steps_.size() || waitFrames_ > 0 || waitingFor_) {
         const Step& at = steps_[next_ == 0 ? 0 : next_ - 1];
         failure_ = describe(at) + ": the program stopped before the script was through";
         engine::log("events: %s", failure_.c_str());
@@ -289,6 +300,17 @@ EventScript::Status EventScript::beforeFrame() {
         engine::TouchDispatcher::getInstance()->touchEnded(kScriptTouch, engine::Vec2(tapX_, tapY_));
         tapHeld_ = false;
     }
+    if (waitingFor_) {
+        std::string reason;
+        GameScene* scene = dynamic_cast<GameScene*>(engine::Director::getInstance()->getRunningScene());
+        if (!findControl(scene, waitingFor_->a, waitingFor_->b, reason)) {
+            if (--waitForLeft_ > 0) return Status::Running;
+            const Step& step = *waitingFor_;
+            waitingFor_ = nullptr;
+            return fail(step, "not there after " + std::to_string(step.frames) + " frames: " + reason), Status::Failed;
+        }
+        waitingFor_ = nullptr;
+    }
     for (;;) {
         if (waitFrames_ > 0) {
             --waitFrames_;
@@ -337,6 +359,13 @@ EventScript::Status EventScript::beforeFrame() {
             std::string now = sceneName(scene);
             if (now != step.a) return fail(step, "the current scene is \"" + now + "\""), Status::Failed;
             break;
+        }
+        case Step::WaitFor: {
+            std::string reason;
+            if (findControl(scene, step.a, step.b, reason)) break;
+            waitingFor_ = &step;
+            waitForLeft_ = step.frames;
+            return Status::Running;
         }
         case Step::Quit:
             return Status::Done;

@@ -10,6 +10,9 @@
 //   text "..."              typed into the focused text field (\" \\ \n inside the quotes)
 //   screenshot PATH         the last frame as a PNG
 //   expect-scene NAME       the running scene (its section name, "splash" for the splash)
+//   wait-for WINDOW CONTROL N
+//                           let frames pass until the control is visible as "tap WINDOW CONTROL"
+//                           finds it, at most N frames; fails with the reason after that
 //   quit                    stop the program (exit status 0)
 // The first failing step stops the program with a line that names the step and what is missing.
 #include <string>
@@ -21,7 +24,9 @@ class LControl;
 class EventScript {
 public:
     struct Step {
-        enum Kind { Wait, TapPoint, TapControl, KeyBack, KeyMenu, Text, Screenshot, ExpectScene, Quit } kind = Wait;
+        enum Kind {
+            Wait, TapPoint, TapControl, KeyBack, KeyMenu, Text, Screenshot, ExpectScene, WaitFor, Quit
+        } kind = Wait;
         int line = 0;
         int frames = 0;
         float x = 0, y = 0;
@@ -40,7 +45,7 @@ public:
     void stoppedEarly();
 
     const std::string& failure() const { return failure_; }
-    bool finished() const { return next_ >= steps_.size() && waitFrames_ == 0 && !tapHeld_; }
+    bool finished() const { return next_ >= steps_.size() && waitFrames_ == 0 && !tapHeld_ && !waitingFor_; }
     const std::vector<Step>& steps() const { return steps_; }
 
     // The name expect-scene compares with.
@@ -57,6 +62,8 @@ private:
     std::vector<Step> steps_;
     size_t next_ = 0;
     int waitFrames_ = 0;
+    const Step* waitingFor_ = nullptr;  // a wait-for step still looking, with its frames left
+    int waitForLeft_ = 0;
     bool tapHeld_ = false;
     float tapX_ = 0, tapY_ = 0;
     std::string failure_;

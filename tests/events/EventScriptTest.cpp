@@ -106,6 +106,42 @@ TEST_F(EventScriptTest, ScreenshotWritesTheLastFrame) {
     EXPECT_EQ(image.height, 540);
 }
 
+// wait-for lets frames pass until the control shows, then the next step runs in that frame.
+TEST_F(EventScriptTest, WaitForGoesOnOnceTheControlShows) {
+    window->btnOK->setVisible(false);
+    std::string error;
+    ASSERT_TRUE(script.parse("wait-for wDemo btnOK 30\ntap wDemo btnOK\nquit\n", "test", error)) << error;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(script.beforeFrame(), EventScript::Status::Running);
+        director.step();
+    }
+    EXPECT_TRUE(window->clicks.empty());
+    window->btnOK->setVisible(true);
+    EventScript::Status status = EventScript::Status::Running;
+    for (int i = 0; i < 5 && status == EventScript::Status::Running; ++i) {
+        status = script.beforeFrame();
+        director.step();
+    }
+    EXPECT_EQ(status, EventScript::Status::Done);
+    EXPECT_EQ(window->clicks, (std::vector<std::string>{"btnOK"}));
+}
+
+TEST_F(EventScriptTest, WaitForFailsAfterItsFramesWithTheReason) {
+    window->setVisible(false);
+    std::string error;
+    ASSERT_TRUE(script.parse("wait-for wDemo btnOK 3\nquit\n", "test", error)) << error;
+    int frames = 0;
+    EventScript::Status status = EventScript::Status::Running;
+    while (frames < 10 && (status = script.beforeFrame()) == EventScript::Status::Running) {
+        director.step();
+        ++frames;
+    }
+    EXPECT_EQ(status, EventScript::Status::Failed);
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(script.failure(),
+              "test:1: wait-for wDemo btnOK 3: not there after 3 frames: window \"wDemo\" is hidden");
+}
+
 struct Missing {
     const char* name;
     const char* step;
@@ -164,7 +200,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"TextUnquoted", "text abc\n", "s:1: text takes one text in double quotes"},
                       BadLine{"TextOpen", "text \"abc\n", "s:1: text takes one text in double quotes"},
                       BadLine{"ScreenshotName", "screenshot   # nothing\n", "s:1: screenshot takes a file name"},
-                      BadLine{"QuitAlone", "quit now\n", "s:1: quit takes nothing"}),
+                      BadLine{"QuitAlone", "quit now\n", "s:1: quit takes nothing"},
+                      BadLine{"WaitForNeedsFrames", "wait-for wDemo btnOK\n",
+                              "s:1: wait-for takes WINDOW CONTROL and a number of frames"},
+                      BadLine{"WaitForNoFrames", "wait-for wDemo btnOK 0\n",
+                              "s:1: wait-for takes WINDOW CONTROL and a number of frames"}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 
 TEST(ScriptTextTest, CommentsAndBlankLinesAreSkipped) {

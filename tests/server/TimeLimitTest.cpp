@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <ostream>
 
 #include "GameServer.h"
 #include "HandRules.h"
@@ -100,5 +101,74 @@ TEST(TimeLimitTest, TheServerDecidesForAPlayerWhoDoesNot) {
     EXPECT_EQ(myType, bullserver::bestType(cards)) << "the best grouping";
     EXPECT_TRUE(over);
 }
+
+// The player's time limit follows the pace (500 ms a step is real time), never below a second;
+// without a pace he keeps the real 15 s. The multiples' message tells the same limit.
+struct PacedLimit {
+    const char* name;
+    int paceMs;
+    int limitMs;
+};
+
+void PrintTo(const PacedLimit& c, std::ostream* os) { *os << c.name; }
+
+class PacedLimitTest : public ::testing::TestWithParam<PacedLimit> {};
+
+TEST_P(PacedLimitTest, TheRobIsDecidedForThePlayerAtTheLimit) {
+    const PacedLimit& c = GetParam();
+    support::TempDir dir;
+    bullserver::ServerOptions o;
+    o.config = std::string(BULL_RESOURCES_DIR) + "/config.plist";
+    o.port = 0;
+    o.httpPort = 0;
+    o.logFile = dir.file("frames.log");
+    o.seedSet = true;
+    o.seed = 3;
+    o.paceMs = c.paceMs;
+    bullserver::GameServer server(o);
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+
+    int conn = server.openDetached();
+    uint8_t seq = 0;
+    std::vector<uint8_t> bytes = frame(2, loginBody("paced", digestOf("pw"), 0x35000000), seq);
+    for (auto part : {frame(7, {0, 0}, seq), frame(23, {}, seq)}) bytes.insert(bytes.end(), part.begin(), part.end());
+    server.feed(conn, bytes.data(), bytes.size());
+    using std::chrono::milliseconds;
+    server.runTimers(std::chrono::steady_clock::now() + milliseconds(c.paceMs + 50));  // seated
+    std::vector<uint8_t> ready = frame(16, {}, seq);
+    server.feed(conn, ready.data(), ready.size());
+    // The deal and the four bots' robs: five steps of the pace, well within the limit.
+    auto dealt = std::chrono::steady_clock::now();
+    server.runTimers(dealt + milliseconds(5 * c.paceMs + 50));
+
+    auto decidedForMe = [&](int& seconds) {
+        int32_t me = 0;
+        bool decided = false;
+        for (const auto& f : sentFrames(o.logFile)) {
+            int id = f.at("id").asInt();
+            const engine::ValueMap& fields = f.at("fields").asValueMap();
+            if (id == 3) me = fields.at("user").asInt();
+            if (id == 151 && fields.at("user").asInt() == me) decided = true;
+            if (id == 152) seconds = fields.at("seconds").asInt();
+        }
+        return decided;
+    };
+    int seconds = -1;
+    server.runTimers(dealt + milliseconds(c.limitMs - 200));
+    EXPECT_FALSE(decidedForMe(seconds)) << "decided before the limit";
+    server.runTimers(dealt + milliseconds(c.limitMs + 500));
+    EXPECT_TRUE(decidedForMe(seconds)) << "not decided at the limit";
+    server.runTimers(dealt + milliseconds(c.limitMs + 500 + 2 * c.paceMs + 50));  // the banker
+    decidedForMe(seconds);
+    EXPECT_EQ(seconds, (c.limitMs + 999) / 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, PacedLimitTest,
+                         ::testing::Values(PacedLimit{"NoPaceKeepsTheRealLimit", 0, 15000},
+                                           PacedLimit{"RealTime", 500, 15000},
+                                           PacedLimit{"FiveTimesAsFast", 100, 3000},
+                                           PacedLimit{"NeverBelowASecond", 20, 1000}),
+                         [](const ::testing::TestParamInfo<PacedLimit>& info) { return std::string(info.param.name); });
 
 } // namespace

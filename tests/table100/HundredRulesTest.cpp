@@ -431,6 +431,22 @@ TEST_F(History, EntriesCarryTypesAndWinBits) {
     EXPECT_FALSE(t_->getButton("btnright")->isEnabled());
 }
 
+// Each round rebuilds the list: the cells of the last build are freed with their rows.
+TEST_F(History, ARebuildFreesTheCellsBefore) {
+    const bool none[4] = {false, false, false, false};
+    round(0, types_, none);
+    auto* row = dynamic_cast<LListItem*>(t_->getHistoryList()->getChildren().at(0));
+    ASSERT_NE(row, nullptr);
+    LControl* cellControl = row->getSubitem(0);
+    ASSERT_NE(cellControl, nullptr);
+    cellControl->retain();
+    round(0, types_, none);
+    engine::AutoreleasePool::getInstance()->clear();  // as the end of a frame does
+    EXPECT_EQ(cellControl->getParent(), nullptr);
+    EXPECT_EQ(cellControl->getReferenceCount(), 1u) << "the old cell is still held";
+    cellControl->release();
+}
+
 TEST_F(History, KeepsTheNewest129) {
     const bool none[4] = {false, false, false, false};
     for (int i = 0; i < 131; ++i) {

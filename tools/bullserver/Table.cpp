@@ -38,6 +38,11 @@ Table::Table(Hooks hooks, std::mt19937& rng, int paceMs, const Room& room, int16
     }
 }
 
+int Table::decisionMs() const {
+    if (paceMs_ == 0) return kDecisionMs;
+    return std::max(static_cast<int>(static_cast<int64_t>(kDecisionMs) * paceMs_ / 500), 1000);
+}
+
 void Table::after(int ms, std::function<void()> step) {
     timers_.emplace(Clock::now() + std::chrono::milliseconds(ms), std::move(step));
 }
@@ -129,7 +134,7 @@ void Table::firstDeal() {
         after(paceMs_ * k++, [this, i, d] { decideRob(i, d); });
     }
     unsigned round = round_;
-    after(kDecisionMs, [this, round] {
+    after(decisionMs(), [this, round] {
         if (round_ == round && phase_ == Phase::Robbing && seats_[human_].rob < 0) decideRob(human_, 0);
     });
 }
@@ -169,9 +174,11 @@ void Table::chooseBanker() {
     banker_ = candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(rng_)];
     phase_ = Phase::Multiples;
     wire::BodyWriter w;
-    w.i32(seats_[banker_].user.id).raw(kMultiples.data(), kMultiples.size()).i32(kDecisionMs / 1000);
+    const int seconds = (decisionMs() + 999) / 1000;
+    w.i32(seats_[banker_].user.id).raw(kMultiples.data(), kMultiples.size()).i32(seconds);
     hooks_.send(msg::SCCallPointResult, w.bytes(),
-                JsonFields().add("banker", seats_[banker_].user.id).addBytes("options", kMultiples.data(), 4));
+                JsonFields().add("banker", seats_[banker_].user.id).addBytes("options", kMultiples.data(), 4)
+                    .add("seconds", seconds));
     int k = 1;
     for (size_t i = 0; i < seats_.size(); ++i) {
         if (i == human_ || i == banker_) continue;
@@ -180,7 +187,7 @@ void Table::chooseBanker() {
     }
     if (banker_ != human_) {
         unsigned round = round_;
-        after(kDecisionMs, [this, round] {
+        after(decisionMs(), [this, round] {
             if (round_ == round && phase_ == Phase::Multiples && seats_[human_].multiple < 0) decideFollow(human_, 0);
         });
     }
@@ -217,7 +224,7 @@ void Table::lastCard() {
         after(paceMs_ * k++, [this, i] { decideGroup(i, seats_[i].cards, false); });
     }
     unsigned round = round_;
-    after(kDecisionMs, [this, round] {
+    after(decisionMs(), [this, round] {
         if (round_ == round && phase_ == Phase::Grouping && seats_[human_].type < 0)
             decideGroup(human_, seats_[human_].cards, false);
     });

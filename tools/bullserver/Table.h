@@ -5,6 +5,8 @@
 //   multiples -> last card -> groupings -> shown hands -> round result; then the next round
 //   once the player is ready again. Bots decide after the pace; the player has a time limit,
 //   after which the server decides for him (no rob, the lowest multiple, the best grouping).
+//   The limit follows the pace (500 ms: the real 15 s, 100 ms: 3 s, never below a second);
+//   without a pace (0) the player keeps the real limit.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -75,6 +77,7 @@ private:
     void decideGroup(size_t seat, const Hand& laid, bool asLaid);
     void finish();
     void sendReadyMask();
+    int decisionMs() const;
     size_t humanSeat() const { return human_; }
     bool allDecided(int Seat::*field, bool skipBanker) const;
 

@@ -27,7 +27,8 @@ const char* const kUsage =
     "  --data DIR       folder of the accounts file (default: accounts kept in memory only)\n"
     "  --log FILE       one JSON line per frame received or sent and per web request\n"
     "  --seed N         seed of the deal (default: random)\n"
-    "  --pace MS        milliseconds between the steps of a round (default 500)\n";
+    "  --pace MS        milliseconds between the steps of a round (default 500, real time);\n"
+    "                   the player's time limits follow it (100: five times as fast)\n";
 
 bool number(const char* text, long lo, long hi, long& out) {
     char* end = nullptr;

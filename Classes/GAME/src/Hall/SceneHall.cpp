@@ -331,6 +331,8 @@ void SceneHall::initialize() {
     m_pLightHW = adopt(LImage::create(), m_pBack);
     m_pLightHW->readFromPlist(hall, "lightHW");
     m_pLightHW->setScale(0.7f);
+    // A glow over the rooms' quick start: the tap is the button's.
+    m_pLightHW->setCanTouch(false);
     m_pLightDownShop = adopt(LImage::create(), m_pBgDown);
     m_pLightDownShop->readFromPlist(hall, "lightdownshop");
 

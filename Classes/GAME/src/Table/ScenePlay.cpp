@@ -241,6 +241,8 @@ void ScenePlay::initialize() {
     if (m_pTimer) {
         m_pTimer->setLocalZOrder(1500);
         m_pTimer->setVisible(false);
+        // It sits beside the buttons and over part of them; a tap there is the button's.
+        m_pTimer->setCanTouch(false);
     }
     m_pPlayerInfo = WPlayerInfo::create();
     if (m_pPlayerInfo) m_pPlayerInfo->setVisible(false);

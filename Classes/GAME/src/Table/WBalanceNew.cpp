@@ -96,6 +96,9 @@ bool WBalanceNew::init() {
     m_pBtnByGold->addChild(m_pType0);
     m_pType1 = LWindow::create();
     m_pBtnByNiuqi->addChild(m_pType1);
+    // The amounts only show: a tap on them is the button's.
+    m_pType0->setCanTouch(false);
+    m_pType1->setCanTouch(false);
     m_pLbCount0 = LLabelBMFont::create();
     m_pType0->addChild(m_pLbCount0);
     m_pLbCount1 = LLabelBMFont::create();
