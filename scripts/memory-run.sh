@@ -61,6 +61,8 @@ expect-scene hall
 wait 60
 key back                      # the shop's login offer
 wait 5
+key back                      # then the notice board the login notices opened
+wait 5
 tap quickStartTree btnquickstarthall
 EOF
   for ((r = 1; r <= rounds; ++r)); do
