@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Placeholder art of the campaign hall, the hero choice and the unlock notice, and their layout
 sections in the three layout dictionaries (added once, beside the campaign's other sections).
-Plain shapes written with zlib only; run from the repo root."""
+Plain shapes; run from the repo root."""
 import math
 import os
 import plistlib
 import re
-import struct
-import zlib
+
+from pngwrite import write_png
 
 R = "Resources/"
 H = "pic/iphone/singgleGame/hall/"
@@ -16,20 +16,7 @@ U = "pic/iphone/singgleGame/unlock/"
 
 
 def png(path, w, h, pixel):
-    rows = bytearray()
-    for y in range(h):
-        rows.append(0)
-        for x in range(w):
-            rows.extend(bytes(pixel(x, y)))
-
-    def chunk(tag, data):
-        c = struct.pack(">I", len(data)) + tag + data
-        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    os.makedirs(os.path.dirname(R + path), exist_ok=True)
-    with open(R + path, "wb") as f:
-        f.write(data)
+    write_png(R + path, w, h, pixel)
 
 
 def panel(path, w, h, fill, edge, border=3):

@@ -3,25 +3,14 @@
 gift icons) into Resources/pic (or the folder given). Plain shapes, no art of anyone's."""
 import math
 import os
-import struct
 import sys
-import zlib
+
+from pngwrite import write_png
 
 
 def png(path, w, h, pixel):
-    rows = bytearray()
-    for y in range(h):
-        rows.append(0)
-        for x in range(w):
-            rows.extend(pixel(x + 0.5, y + 0.5))
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
+    # pixel is sampled at the centre of each picture pixel
+    write_png(path, w, h, lambda x, y: pixel(x + 0.5, y + 0.5))
 
 
 def disc(colour, rim):
