@@ -15,17 +15,6 @@ using namespace roads;
 
 namespace {
 
-size_t linesWith(const std::vector<std::string>& lines, const std::string& a, const std::string& b = "") {
-    return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.find(a) != std::string::npos && (b.empty() || l.find(b) != std::string::npos);
-    }));
-}
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + "\n";
-    return out;
-}
-
 // Writes the plan before the server starts.
 std::string planned(const support::TempDir& dir, const std::string& plan) {
     std::filesystem::create_directories(dir.path() + "data");

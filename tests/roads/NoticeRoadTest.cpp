@@ -12,12 +12,6 @@ using namespace roads;
 
 namespace {
 
-bool logged(const std::vector<std::string>& lines, const std::string& what) {
-    for (const std::string& line : lines)
-        if (line.find(what) != std::string::npos) return true;
-    return false;
-}
-
 TEST(NoticeRoadTest, TheBoardFromTheLoginNoticesThenADonation) {
     support::TempDir dir;
     ServerRun server(dir.path());
@@ -62,9 +56,9 @@ TEST(NoticeRoadTest, TheBoardFromTheLoginNoticesThenADonation) {
     std::string output = readFile(dir.file("client.out"));
     ASSERT_EQ(status, 0) << output;
     std::vector<std::string> lines = server.logLines();
-    EXPECT_TRUE(logged(lines, "\"name\":\"CSBuyFlower\"")) << "no donation reached the server";
-    EXPECT_TRUE(logged(lines, "\"name\":\"SCBuyFlower\"")) << "the server did not answer the donation";
-    EXPECT_TRUE(logged(lines, "\"gold\":19000")) << "the flower was not paid";
+    EXPECT_TRUE(anyLineHas(lines, "\"name\":\"CSBuyFlower\"")) << "no donation reached the server";
+    EXPECT_TRUE(anyLineHas(lines, "\"name\":\"SCBuyFlower\"")) << "the server did not answer the donation";
+    EXPECT_TRUE(anyLineHas(lines, "\"gold\":19000")) << "the flower was not paid";
 
     support::PngImage gift, notices, signin, hall, again, donate, award;
     for (auto [image, name] : {std::pair{&gift, "gift.png"}, {&notices, "notices.png"}, {&signin, "signin.png"},

@@ -1,5 +1,7 @@
 #include "Programs.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -123,6 +125,18 @@ int runClient(const std::string& dir, const std::string& config, const std::stri
     args.insert(args.end(), extra.begin(), extra.end());
     Program client(args, dir + "client.out");
     return client.wait(timeoutMs);
+}
+
+size_t linesWith(const std::vector<std::string>& lines, const std::string& a, const std::string& b) {
+    return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find(a) != std::string::npos && (b.empty() || l.find(b) != std::string::npos);
+    }));
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
 }
 
 const char* const kToTheHall =

@@ -48,6 +48,12 @@ int runClient(const std::string& dir, const std::string& config, const std::stri
               const std::vector<std::string>& extra = {}, int timeoutMs = 60000);
 
 std::string readFile(const std::string& path);
+// How many of the lines hold a (and b, when given).
+size_t linesWith(const std::vector<std::string>& lines, const std::string& a, const std::string& b = "");
+// Whether any of the lines holds the text.
+inline bool anyLineHas(const std::vector<std::string>& lines, const std::string& what) { return linesWith(lines, what) > 0; }
+// The lines, each ended by a newline (for failure messages).
+std::string joined(const std::vector<std::string>& lines);
 
 // Script steps from the start to the hall, signed in by launch arguments, with the shop's login
 // offer and the notice board closed.

@@ -13,18 +13,6 @@ using namespace roads;
 
 namespace {
 
-size_t linesWith(const std::vector<std::string>& lines, const std::string& a, const std::string& b = "") {
-    return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.find(a) != std::string::npos && (b.empty() || l.find(b) != std::string::npos);
-    }));
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + "\n";
-    return out;
-}
-
 const std::string kToQuickStart = std::string(kToTheHall) + "tap quickStartTree btnquickstarthall\n";
 const std::string kIntoARoom = kToQuickStart + "wait 30\n"
                                                "expect-scene room\n";

@@ -55,12 +55,6 @@ std::vector<int> bytes(const Frame& f, const char* key) {
     return out;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + "\n";
-    return out;
-}
-
 // Some pixel differs from the first one: the frame is not one flat colour.
 bool hasPicture(const support::PngImage& image) {
     engine::Color4B first = image.at(0, 0);

@@ -11,12 +11,6 @@ using namespace roads;
 
 namespace {
 
-bool logged(const std::vector<std::string>& lines, const std::string& what) {
-    for (const std::string& line : lines)
-        if (line.find(what) != std::string::npos) return true;
-    return false;
-}
-
 TEST(TaskRoadTest, TheTaskButtonThenAcceptAndClaim) {
     support::TempDir dir;
     ServerRun server(dir.path());
@@ -38,8 +32,8 @@ TEST(TaskRoadTest, TheTaskButtonThenAcceptAndClaim) {
     std::string output = readFile(dir.file("client.out"));
     ASSERT_EQ(status, 0) << output;
     std::vector<std::string> lines = server.logLines();
-    EXPECT_TRUE(logged(lines, "\"task\":1001")) << "no accept reached the server";
-    EXPECT_TRUE(logged(lines, "\"gold\":1000")) << "no claim was paid";
+    EXPECT_TRUE(anyLineHas(lines, "\"task\":1001")) << "no accept reached the server";
+    EXPECT_TRUE(anyLineHas(lines, "\"gold\":1000")) << "no claim was paid";
     support::PngImage tasks, prize;
     ASSERT_TRUE(tasks.load(dir.file("tasks.png")));
     ASSERT_TRUE(prize.load(dir.file("prize.png")));
