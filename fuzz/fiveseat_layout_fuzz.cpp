@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "LayoutFuzz.h"
 #include "FuzzSupport.h"
 #include "Table/ImgFlag.h"
 #include "Table/RandWheel.h"
@@ -21,9 +22,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (fuzzsupport::quietLog(), true);
     (void)quiet;
-    if (size >= 6 && std::memcmp(data, "bplist", 6) == 0) return 0;
-    engine::Value root = engine::parsePlistData(data, size);
-    if (root.getType() != engine::Value::Type::MAP) return 0;
+    engine::Value root;
+    if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
     engine::ValueMap& dict = root.asValueMap();
 
     ImgFlag* flag = ImgFlag::create();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "LayoutFuzz.h"
 #include "FuzzSupport.h"
 #include "Table/WPlayerFace.h"
 #include "engine/Plist.h"
@@ -14,9 +15,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (fuzzsupport::quietLog(), true);
     (void)quiet;
-    if (size >= 6 && std::memcmp(data, "bplist", 6) == 0) return 0;
-    engine::Value root = engine::parsePlistData(data, size);
-    if (root.getType() != engine::Value::Type::MAP) return 0;
+    engine::Value root;
+    if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
     engine::ValueMap& dict = root.asValueMap();
     WPKPlayerFace* face = WPKPlayerFace::create();
     FUZZ_CHECK(face != nullptr);

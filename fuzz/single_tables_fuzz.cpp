@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "LayoutFuzz.h"
 #include "Plot.h"
 #include "SinggleDataControl.h"
 #include "engine/Log.h"
@@ -40,9 +41,8 @@ void checkFigure(const FigureNativeData& f) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
     (void)quiet;
-    if (size >= 6 && std::memcmp(data, "bplist", 6) == 0) return 0;
-    engine::Value root = engine::parsePlistData(data, size);
-    if (root.getType() != engine::Value::Type::MAP) return 0;
+    engine::Value root;
+    if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
     // Twice into one hub: the second read replaces what the first left, section by section.
     SinggleDataControl hub;
     hub.loadTables(root.asValueMap());
