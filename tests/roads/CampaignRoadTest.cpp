@@ -43,7 +43,8 @@ const std::string kThroughTheOpening = "wait 120         # the loading cover\n"
                                        "tap 480 300      # the splash\n"
                                        "wait 60          # the deal\n";
 
-const std::string kPlayTheRound = "tap wback btnHintCard\n"
+const std::string kPlayTheRound = "wait-for wback btnHintCard 600\n"
+                                  "tap wback btnHintCard\n"
                                   "wait 5\n"
                                   "tap wback btnTest\n"
                                   "wait 150         # the reveal, the round view, then the gate view\n";
@@ -67,9 +68,11 @@ TEST(CampaignRoadTest, HallGateWonNextGateLostAndReplayed) {
                                "tap 480 165      # take the prizes\n"
                                "wait 10\n"
                                "screenshot " + dir.file("won.png") + "\n"
+                               "wait-for balanceState2 btnNextlevel 600\n"
                                "tap balanceState2 btnNextlevel\n" + kThroughTheOpening + kPlayTheRound +
                                "wait 90          # two monsters turn over\n"
                                "screenshot " + dir.file("lost.png") + "\n"
+                               "wait-for balanceState2 btnReplaying 600\n"
                                "tap balanceState2 btnReplaying\n" + kThroughTheOpening +
                                "screenshot " + dir.file("replay.png") + "\n"
                                "quit\n",
