@@ -104,21 +104,7 @@ protected:
     }
     void donate() { window()->onBtnDonateClick(window()->getDonateButton(), engine::Vec2()); }
     // Quick pay for point 20: goods 3 at 1.99 yuan on the web channel, notify as given.
-    void quickPayFlowers(const std::string& notify) {
-        useChannels({"page"});
-        pointAddresses();
-        setFeed("page", feed({"3:金币礼包:199:1"}));
-        setFeed("qp", "<?xml version=\"1.0\"?><quickpay><act><actid>20</actid><isp><ispid>3</ispid><payclass>page</payclass>"
-                      "<goodsmode>1</goodsmode><notify>" + notify +
-                          "</notify><payjudge id=\"0\"><goodsid>3</goodsid><goodsidpay></goodsidpay></payjudge></isp></act>"
-                          "</quickpay>");
-        shop()->loadPayItems();
-        shop()->loadChanelsGoodsForUrl();
-        ASSERT_TRUE(until([&] { return channel("page") && channel("page")->loadState == 1; }));
-        QuickPayment::singleton()->loadQuickPayConfig();
-        ASSERT_TRUE(until([] { return QuickPayment::singleton()->isConfigLoaded(); }));
-        layout()->m_pMsgBox->setVisible(false);
-    }
+    void quickPayFlowers(const std::string& notify) { quickPayGoods(20, "金币礼包", notify); }
 
     PayHost host_;
 };

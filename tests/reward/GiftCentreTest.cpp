@@ -89,21 +89,7 @@ protected:
         return out;
     }
     // Quick pay for point 12: goods 3 at 1.99 yuan on the web channel, notify as given.
-    void quickPayFirstCharge(const std::string& notify) {
-        useChannels({"page"});
-        pointAddresses();
-        setFeed("page", feed({"3:首充大礼包:199:1"}));
-        setFeed("qp", "<?xml version=\"1.0\"?><quickpay><act><actid>12</actid><isp><ispid>3</ispid><payclass>page</payclass>"
-                      "<goodsmode>1</goodsmode><notify>" + notify +
-                          "</notify><payjudge id=\"0\"><goodsid>3</goodsid><goodsidpay></goodsidpay></payjudge></isp></act>"
-                          "</quickpay>");
-        shop()->loadPayItems();
-        shop()->loadChanelsGoodsForUrl();
-        ASSERT_TRUE(until([&] { return channel("page") && channel("page")->loadState == 1; }));
-        QuickPayment::singleton()->loadQuickPayConfig();
-        ASSERT_TRUE(until([] { return QuickPayment::singleton()->isConfigLoaded(); }));
-        layout()->m_pMsgBox->setVisible(false);
-    }
+    void quickPayFirstCharge(const std::string& notify) { quickPayGoods(12, "首充大礼包", notify); }
     PageHost pages_;
     int saved_ = 0;
 };

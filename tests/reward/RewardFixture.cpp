@@ -14,6 +14,8 @@
 #include "NetManager.h"
 #include "PacketTestUtil.h"
 #include "PlayerManager.h"
+#include "Shop/QuickPayment.h"
+#include "Shop/WShop.h"
 #include "Reward/WGiftBagCentre.h"
 #include "Reward/WLeaderboard.h"
 #include "UIConfig.h"
@@ -77,6 +79,22 @@ RewardTest::RewardTest(int height, bool pixels) : ShopTest(height, pixels) {
     c->m_btMobileData = 0;
     if (!c->getParent()) scene()->getUIManager()->addControl(c);
     if (!layout()->m_pReliefMsgBox->getParent()) scene()->getUIManager()->addControl(layout()->m_pReliefMsgBox);
+}
+
+void RewardTest::quickPayGoods(int point, const std::string& goodsName, const std::string& notify) {
+    useChannels({"page"});
+    pointAddresses();
+    setFeed("page", feed({"3:" + goodsName + ":199:1"}));
+    setFeed("qp", "<?xml version=\"1.0\"?><quickpay><act><actid>" + std::to_string(point) +
+                      "</actid><isp><ispid>3</ispid><payclass>page</payclass><goodsmode>1</goodsmode><notify>" + notify +
+                      "</notify><payjudge id=\"0\"><goodsid>3</goodsid><goodsidpay></goodsidpay></payjudge></isp></act>"
+                      "</quickpay>");
+    shop()->loadPayItems();
+    shop()->loadChanelsGoodsForUrl();
+    ASSERT_TRUE(until([&] { return channel("page") && channel("page")->loadState == 1; }));
+    QuickPayment::singleton()->loadQuickPayConfig();
+    ASSERT_TRUE(until([] { return QuickPayment::singleton()->isConfigLoaded(); }));
+    layout()->m_pMsgBox->setVisible(false);
 }
 
 void RewardTest::pointAddresses() {

@@ -52,6 +52,9 @@ public:
     void buildDefaultReplies();
     // The windows' service addresses at this server (again after the dictionaries were reloaded).
     void pointAddresses();
+    // Quick pay for a pay point: goods 3 named goodsName at 1.99 yuan on the web channel, the
+    // point's notify as given; the feeds loaded and the message box closed.
+    void quickPayGoods(int point, const std::string& goodsName, const std::string& notify);
 
     support::HttpServer rewardWeb_;
     LoopbackServer server_;
