@@ -1,6 +1,7 @@
 // The hall's game types, wheel, star rooms and other games: a real login against a loopback
 // server, the wheel on the manual clock, the games list against a local HTTP server with a
 // test host that answers installed or not.
+#include "HallFixture.h"
 #include "LoginFixture.h"
 
 #include <cstring>
@@ -68,40 +69,13 @@ public:
     std::vector<std::string> downloads;
 };
 
-class HallContent : public LoginTest {
+class HallContent : public hall_fixture::HallFixture {
 protected:
     HallContent() { HostBridge::install(&host_); }
-    ~HallContent() override {
-        engine::Director::getInstance()->restart();
-        if (SceneManager::scene() != scene_) SceneManager::changeScene(scene_);
-        frame(1);
-        UIConfig::reloadDictionariesForTest();
-        SceneHall::singleton()->finalize();
-    }
-    void enterHall() {
-        logIn();
-        ASSERT_TRUE(until([] { return SceneManager::scene() == SceneHall::singleton(); }));
-        hall_ = SceneHall::singleton();
-        LoopbackServer::Frame f;
-        while (server_.readFrame(f, 50)) {
-        }
-    }
-    bool sent(uint16_t id, Bytes& body, int waitMs = 300) {
-        LoopbackServer::Frame f;
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-        while (std::chrono::steady_clock::now() < end) {
-            frame(1);
-            if (server_.readFrame(f, 5) && f.id == id) {
-                body = f.body;
-                return true;
-            }
-        }
-        return false;
-    }
+    ~HallContent() override { leaveHall(); }
     engine::ValueMap* hallDict() { return LControl::getSectionByKey(UIConfig::sharedDict(), "hall"); }
 
     GamesHost host_;
-    SceneHall* hall_ = nullptr;
 };
 
 // The file a sprite shows ("" without one).

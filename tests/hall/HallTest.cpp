@@ -1,6 +1,7 @@
 // The hall after a real login against a loopback server: quick start, gift, the phone data,
 // the back chain one window per press down to leaving, the bind-phone panel against a local
 // HTTP server, the timed parts on the manual clock, and pictures at three heights.
+#include "HallFixture.h"
 #include "LoginFixture.h"
 
 #include <thread>
@@ -77,7 +78,7 @@ public:
     std::vector<std::string> calls;
 };
 
-class HallTest : public LoginTest {
+class HallTest : public hall_fixture::HallFixture {
 protected:
     HallTest() {
         HostBridge::install(&hallHost_);
@@ -99,35 +100,9 @@ protected:
         CommonLayout* l = CommonLayout::singleton();
         if (l->m_pGiftBagCentre) l->m_pGiftBagCentre->setVisible(false);
         if (l->m_pLeaderboard) l->m_pLeaderboard->setVisible(false);
-        engine::Director::getInstance()->restart();
-        if (SceneManager::scene() != scene_) SceneManager::changeScene(scene_);
-        frame(1);
-        UIConfig::reloadDictionariesForTest();
-        SceneHall::singleton()->finalize();
+        leaveHall();
     }
 
-    // Logs in and waits for the hall; the frames sent on the way are read off.
-    void enterHall() {
-        logIn();
-        ASSERT_TRUE(until([] { return SceneManager::scene() == SceneHall::singleton(); }));
-        hall_ = SceneHall::singleton();
-        LoopbackServer::Frame f;
-        while (server_.readFrame(f, 50)) {
-        }
-    }
-    // The next frame of that id, other ids skipped; false when none came within the wait.
-    bool sent(uint16_t id, Bytes& body, int waitMs = 300) {
-        LoopbackServer::Frame f;
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-        while (std::chrono::steady_clock::now() < end) {
-            frame(1);
-            if (server_.readFrame(f, 5) && f.id == id) {
-                body = f.body;
-                return true;
-            }
-        }
-        return false;
-    }
     void back() { hall_->onReLoginClick(nullptr, engine::Vec2()); }
     void click(LControl* c) {
         LButton* b = dynamic_cast<LButton*>(c);
@@ -136,7 +111,6 @@ protected:
     }
 
     HallHost hallHost_;
-    SceneHall* hall_ = nullptr;
     int savedVerType_ = 0;
     bool savedGuidelines_ = false;
 };
