@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "GameApplication.h"
 #include "LControl.h"
@@ -67,6 +68,50 @@ void load(Dictionary& d, const char* file) {
         return;
     }
     d.failed = false;
+}
+
+// Texts that start with the mark are addresses under the web origin that config.plist names
+// under "web": they are completed once, when the file is read, so --config moves them all.
+const char* const kWebMark = "{web}";
+
+void completeWebAddresses(engine::Value& v, const std::string& origin, int& unresolved) {
+    switch (v.getType()) {
+    case engine::Value::Type::MAP:
+        for (auto& entry : v.asValueMap()) completeWebAddresses(entry.second, origin, unresolved);
+        break;
+    case engine::Value::Type::VECTOR:
+        for (engine::Value& item : v.asValueVector()) completeWebAddresses(item, origin, unresolved);
+        break;
+    case engine::Value::Type::STRING: {
+        std::string s = v.asString();
+        if (s.compare(0, std::strlen(kWebMark), kWebMark) != 0) break;
+        if (origin.empty()) {
+            ++unresolved;
+            break;
+        }
+        v = origin + s.substr(std::strlen(kWebMark));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The origin without a closing slash ("http://127.0.0.1:9180"); empty when not a text.
+std::string webOriginOf(const engine::ValueMap& config) {
+    auto it = config.find("web");
+    if (it == config.end() || it->second.getType() != engine::Value::Type::STRING) return std::string();
+    std::string origin = it->second.asString();
+    while (!origin.empty() && origin.back() == '/') origin.pop_back();
+    return origin;
+}
+
+void completeWebAddresses(engine::ValueMap& map, const std::string& origin, const char* file) {
+    int unresolved = 0;
+    for (auto& entry : map) completeWebAddresses(entry.second, origin, unresolved);
+    if (unresolved > 0)
+        engine::log("UIConfig: %d addresses in %s need the web origin, which config.plist does not name under \"web\"",
+                    unresolved, file);
 }
 
 // A sub-dictionary, or null when missing or not a dictionary.
@@ -134,15 +179,21 @@ engine::ValueMap* UIConfig::sharedDict() {
                         static_cast<double>(frame.height), static_cast<double>(ratio), file);
         }
         load(d, file);
+        completeWebAddresses(d.map, webOrigin(), file);
     }
     return &d.map;
 }
 
 engine::ValueMap* UIConfig::sharedConfig() {
     Dictionary& d = configDictionary();
-    if (d.needsLoad()) load(d, configFile().c_str());
+    if (d.needsLoad()) {
+        load(d, configFile().c_str());
+        completeWebAddresses(d.map, webOriginOf(d.map), configFile().c_str());
+    }
     return &d.map;
 }
+
+std::string UIConfig::webOrigin() { return webOriginOf(*sharedConfig()); }
 
 void UIConfig::setConfigFile(const std::string& file) {
     configFile() = file.empty() ? std::string("config.plist") : file;

@@ -25,6 +25,9 @@ public:
     // The file sharedConfig() reads: "config.plist" through the search paths unless another
     // is named (the desktop runner's --config) before the first read; empty restores it.
     static void setConfigFile(const std::string& file);
+    // The web services' origin, config.plist's "web" without a closing slash. Texts in the
+    // layout and in config.plist that start with "{web}" are read with it in its place.
+    static std::string webOrigin();
     // The text under key in the named section of "config.plist"; empty when the section, the
     // key or a text there is missing.
     static std::string configText(const char* section, const char* key);

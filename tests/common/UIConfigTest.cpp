@@ -300,3 +300,40 @@ TEST_F(UIConfigTest, VolumeSettersReachTheAudioEngineOnly) {
     EXPECT_FALSE(engine::UserDefault::getInstance()->hasKey("BgmVolumn"));
     EXPECT_FALSE(engine::UserDefault::getInstance()->hasKey("EffectVolumn"));
 }
+
+TEST(UIConfigWebTest, LayoutAndConfigAddressesFollowTheConfiguredOrigin) {
+    support::TempDir writable;
+    support::TempDir resources;
+    writable.useAsWritablePath();
+    std::string oldRoot = engine::FileUtils::getInstance()->getResourceRoot();
+    ValueMap layout{{"wSignIn", Value(ValueMap{{"queryurl", Value("{web}/signin/query")},
+                                               {"list", Value(engine::ValueVector{Value("{web}/a"), Value(3)})},
+                                               {"inside", Value("see {web}/x")},
+                                               {"other", Value("http://127.0.0.1:7/x")}})}};
+    ASSERT_TRUE(engine::writePlistXml(Value(layout), resources.file("iphone.plist")));
+    struct Case { const char* origin; const char* expected; size_t logged; };
+    const Case cases[] = {
+        {"http://127.0.0.1:5555", "http://127.0.0.1:5555", 0},
+        {"http://127.0.0.1:5555/", "http://127.0.0.1:5555", 0},  // no doubled slash
+        {nullptr, "{web}", 2},                                   // left as written, with a line per file
+    };
+    for (const Case& c : cases) {
+        ValueMap config{{"games", Value(ValueMap{{"url", Value("{web}/games/gamelist.xml")}})}};
+        if (c.origin) config["web"] = Value(c.origin);
+        ASSERT_TRUE(engine::writePlistXml(Value(config), resources.file("config.plist")));
+        engine::FileUtils::getInstance()->setResourceRoot(resources.path());
+        UIConfig::reloadDictionariesForTest();
+        support::LogCapture log;
+        const ValueMap& section = UIConfig::sharedDict()->at("wSignIn").asValueMap();
+        std::string origin = c.expected;
+        EXPECT_EQ(origin + "/signin/query", section.at("queryurl").asString()) << c.expected;
+        EXPECT_EQ(origin + "/a", section.at("list").asValueVector()[0].asString());
+        EXPECT_EQ(3, section.at("list").asValueVector()[1].asInt());
+        EXPECT_EQ("see {web}/x", section.at("inside").asString());
+        EXPECT_EQ("http://127.0.0.1:7/x", section.at("other").asString());
+        EXPECT_EQ(origin + "/games/gamelist.xml", UIConfig::configText("games", "url"));
+        EXPECT_EQ(c.logged, log.countContaining("need the web origin"));
+    }
+    engine::FileUtils::getInstance()->setResourceRoot(oldRoot);
+    UIConfig::reloadDictionariesForTest();
+}
