@@ -25,6 +25,7 @@
 #include "WFunctionPrompt.h"
 #include "WLogin.h"
 #include "WMerchantDlg.h"
+#include "Shop/WBag.h"
 #include "Shop/WQuickGift.h"
 #include "WMsgBox.h"
 #include "WRegister.h"
@@ -383,6 +384,8 @@ void SceneLogin::onItemDescReply(engine::HttpResponse* response) {
         engine::log("SceneLogin: itemdesc.plist could not be written");
         return;
     }
+    CommonLayout* common = CommonLayout::singleton();
+    if (common && common->m_pBag) common->m_pBag->loadItemDesc();
     UIConfig::writeInt("itemdesc", itemDescVersion);
 }
 
