@@ -28,11 +28,7 @@ TEST(RetainGiftRoadTest, OfferedOnceWhenLeavingTheHallThenThePhoneIsBound) {
 
     int status = runClient(dir.path(), config,
                            std::string(kToTheHall) +
-                               "key back         # leaving the hall\n"
-                               "wait-for wQuickGift btnCancel 20\n"
-                               "wait 40          # the box ignores input for its first half second\n"
-                               "tap wQuickGift btnCancel\n"
-                               "wait 10\n"
+                               kRefuseTheRetainOffer +
                                "key back         # on along the back chain: no second offer\n"
                                "wait-for wBindPhone btnAuthCode 30\n"
                                "wait 20          # the panel settles\n"
