@@ -55,6 +55,11 @@ TEST_F(TournamentTest, MatchRoomsPrizesAndASignUp) {
     wire::BodyReader rooms(frames.back().body);
     EXPECT_EQ(rooms.u16(), bullserver::kDailyMatchId);
     EXPECT_EQ(rooms.i16(), 2);
+    // The one signing up comes last: the details window lists it first and selects it.
+    EXPECT_EQ(rooms.i16(), bullserver::kDailyMatchRoom + 1);
+    EXPECT_EQ(rooms.u8(), 0);
+    rooms.u32();
+    rooms.i16();
     EXPECT_EQ(rooms.i16(), bullserver::kDailyMatchRoom);
     EXPECT_EQ(rooms.u8(), 1);
 

@@ -92,6 +92,7 @@ private:
     bool handleSideGame(Connection& c, const wire::Frame& f);
     // The tournament's messages (Tournaments.h); false when the id is none of theirs.
     bool handleTournament(Connection& c, const wire::Frame& f);
+    void startTournament(Connection& c, const Account& account);
     static uint32_t utc8Now();
     void sendSideReplies(Connection& c, const std::vector<SideReply>& replies);
     // The task messages (Tasks.h); false when the id is none of theirs.
