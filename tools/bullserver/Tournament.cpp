@@ -15,7 +15,9 @@ namespace bullserver {
 namespace {
 
 constexpr int kStartPaces = 20;   // sign-up to start
-constexpr int kCutPaces = 6;      // a settled round to the cut (the settlement shows first)
+// A settled round to the cut: the player's ready after his settlement window, or at the latest
+// this many paces (the window closes itself after six seconds).
+constexpr int kCutPaces = 50;
 constexpr int kDrawnPaces = 10;   // between the rounds drawn once the player is out
 constexpr int kOfferGraceMs = 2000;  // past the offer's seconds, for the client's own answer
 const char* const kOtherNames[] = {"赛手大牛", "赛手阿珍", "赛手老李", "赛手小虎", "赛手阿梅"};
@@ -171,6 +173,15 @@ void Tournament::start() {
 }
 
 bool Tournament::takeReady() {
+    // Ready after the settlement: the cut need not wait any longer.
+    if (settling_ && seated_) {
+        readyHeld_ = true;
+        unsigned round = static_cast<unsigned>(round_);
+        after(0, [this, round] {
+            if (settling_ && static_cast<unsigned>(round_) == round) afterRound();
+        });
+        return false;
+    }
     bool now = state_ == State::Playing && seated_ && !humanOut() && !offerOpen_ && round_ <= kRounds &&
                !settling_;
     if (!now && state_ == State::Playing && seated_) readyHeld_ = true;
@@ -205,7 +216,10 @@ void Tournament::roundPlayed(const Results& results) {
         list.i32(total).u8(0);
     }
     hooks_.send(matchmsg::SCMatchResultPointList, list.take(), JsonFields().add("round", round_));
-    after(paces(kCutPaces), [this] { afterRound(); });
+    unsigned round = static_cast<unsigned>(round_);
+    after(paces(kCutPaces), [this, round] {
+        if (settling_ && static_cast<unsigned>(round_) == round) afterRound();
+    });
 }
 
 // The entrants away from the player's table play their round too; its points are drawn.
