@@ -12,43 +12,12 @@
 #include "Programs.h"
 #include "Screenshot.h"
 #include "TempDir.h"
-#include "engine/Json.h"
 
 using namespace roads;
 
 namespace {
 
-struct Sent {
-    std::string dir;
-    int id = 0;
-    engine::ValueMap fields;
-};
-
-std::vector<Sent> framesOf(const std::vector<std::string>& lines) {
-    std::vector<Sent> out;
-    for (const std::string& line : lines) {
-        engine::Value v;
-        if (!engine::parseJson(line, v) || v.getType() != engine::Value::Type::MAP) continue;
-        const engine::ValueMap& m = v.asValueMap();
-        if (!m.count("dir") || !m.count("id")) continue;  // a web request
-        Sent f;
-        f.dir = m.at("dir").asString();
-        f.id = m.at("id").asInt();
-        if (m.count("fields") && m.at("fields").getType() == engine::Value::Type::MAP) f.fields = m.at("fields").asValueMap();
-        out.push_back(f);
-    }
-    return out;
-}
-
-int field(const Sent& f, const char* key) { return f.fields.count(key) ? f.fields.at(key).asInt() : -1; }
-
-bool hasPicture(const support::PngImage& image) {
-    engine::Color4B first = image.at(0, 0);
-    for (int y = 0; y < image.height; y += 4)
-        for (int x = 0; x < image.width; x += 4)
-            if (!support::colorNear(image.at(x, y), first, 4)) return true;
-    return false;
-}
+using Sent = LoggedFrame;
 
 // One round at the table: no rob, the lowest multiple (a bot is the banker with seed 5), the
 // hint and the group button.

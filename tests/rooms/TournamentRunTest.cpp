@@ -64,6 +64,14 @@ struct TourRun {
         for (size_t b = 0; b < 4; ++b) r.emplace_back(bullserver::Table::botName(b), -mine / 4);
         t->roundPlayed(r);
     }
+    // Signs up, starts and plays round 1 with the player's change, up to its cut.
+    void firstRound(int32_t mine) {
+        t->signUp();
+        steps();
+        t->takeReady();
+        round(mine);
+        steps();
+    }
     size_t placeOfMe() const {
         std::vector<size_t> places = t->places();
         for (size_t p = 0; p < places.size(); ++p)
@@ -108,11 +116,7 @@ class TournamentPaths : public ::testing::TestWithParam<Path> {};
 TEST_P(TournamentPaths, CutOfferAndPlace) {
     const Path& p = GetParam();
     TourRun run;
-    run.t->signUp();
-    run.steps();
-    ASSERT_TRUE(run.t->takeReady());
-    run.round(p.rounds[0]);
-    run.steps();
+    run.firstRound(p.rounds[0]);
     if (p.reliveChoice >= 0) {
         ASSERT_EQ(run.count(matchmsg::SCReliveMsg), 1);
         EXPECT_TRUE(run.t->offerOpen());
@@ -160,11 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TournamentRun, AKnockedOutPlayerRanksBelowThoseStillIn) {
     TourRun run;
-    run.t->signUp();
-    run.steps();
-    run.t->takeReady();
-    run.round(-900);
-    run.steps();
+    run.firstRound(-900);
     run.t->onRelive(0);
     run.steps();
     std::vector<size_t> places = run.t->places();
@@ -185,11 +185,7 @@ TEST(TournamentRun, AKnockedOutPlayerRanksBelowThoseStillIn) {
 TEST(TournamentRun, EveryBodyReadsWholeByTheClient) {
     packettest::registerCatalogue();
     TourRun run;
-    run.t->signUp();
-    run.steps();
-    run.t->takeReady();
-    run.round(-900);
-    run.steps();
+    run.firstRound(-900);
     run.t->onRelive(1);
     for (int r = 0; r < 2; ++r) {
         run.t->takeReady();

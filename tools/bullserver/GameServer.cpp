@@ -857,13 +857,7 @@ bool GameServer::handleSideGame(Connection& c, const wire::Frame& f) {
 bool GameServer::handleTournament(Connection& c, const wire::Frame& f) {
     using namespace matchmsg;
     wire::BodyReader r(f.body);
-    auto exact = [&](const JsonFields& fields) {
-        logReceived(c, f, fields);
-        if (r.done()) return true;
-        logLine("connection %d: %s (%u) with a %zu-byte body that does not fit it; dropped", c.id, messageName(f.id),
-                f.id, f.body.size());
-        return false;
-    };
+    auto exact = [&](const JsonFields& fields) { return bodyFits(c, f, r, fields); };
     // At a tournament table the tournament says when the next round may start.
     if (f.id == msg::CSPlayerStart && c.tournament && c.table) {
         if (exact(JsonFields()) && c.tournament->takeReady()) c.table->onPlayerStart();
@@ -912,6 +906,14 @@ bool GameServer::handleTournament(Connection& c, const wire::Frame& f) {
     else
         send(c, SCMatchPrize, matchPrizeBody(id), JsonFields().add("match", id));
     return true;
+}
+
+bool GameServer::bodyFits(Connection& c, const wire::Frame& f, const wire::BodyReader& r, const JsonFields& fields) {
+    logReceived(c, f, fields);
+    if (r.done()) return true;
+    logLine("connection %d: %s (%u) with a %zu-byte body that does not fit it; dropped", c.id, messageName(f.id), f.id,
+            f.body.size());
+    return false;
 }
 
 void GameServer::startTournament(Connection& c, const Account& a) {
