@@ -180,6 +180,25 @@ TEST(TournamentRun, AKnockedOutPlayerRanksBelowThoseStillIn) {
     EXPECT_EQ(in, bullserver::kDailyEntrants - 2 * Tournament::kCut);
 }
 
+// Leaving the table while the round is being settled: that round's cut and the rest are drawn
+// once, without him.
+TEST(TournamentRun, LeavingDuringTheSettlementDrawsTheRestOnce) {
+    TourRun run;
+    run.t->signUp();
+    run.steps();
+    run.t->takeReady();
+    run.round(50);
+    run.t->playerLeft();
+    run.steps();
+    EXPECT_EQ(run.t->state(), Tournament::State::Ended);
+    EXPECT_EQ(run.unseats, 1);
+    EXPECT_EQ(run.count(matchmsg::SCDiploma), 1);
+    EXPECT_EQ(run.count(matchmsg::SCReliveMsg), 0);
+    int in = 0;
+    for (const Tournament::Entrant& e : run.t->entrants()) in += e.outOrder == 0;
+    EXPECT_EQ(in, bullserver::kDailyEntrants - 1 - 2 * Tournament::kCut);
+}
+
 // Every body the run sends is one the client reads whole: no message that would close the
 // connection or be dropped.
 TEST(TournamentRun, EveryBodyReadsWholeByTheClient) {

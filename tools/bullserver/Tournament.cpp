@@ -310,6 +310,8 @@ void Tournament::playerLeft() {
     if (!humanOut()) entrants_[human()].outOrder = ++knockedOut_;
     revivesLeft_ = 0;
     offerOpen_ = false;
+    // A round he left while it was being settled is cut with the drawn ones.
+    settling_ = false;
     sendRanking();
     knockedOut();
 }
@@ -320,6 +322,8 @@ void Tournament::knockedOut() {
         seated_ = false;
         hooks_.unseat();
     }
+    if (drawing_) return;
+    drawing_ = true;
     after(paces(kDrawnPaces), [this] { drawnRound(); });
 }
 

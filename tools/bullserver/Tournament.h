@@ -113,6 +113,7 @@ private:
     unsigned offer_ = 0;
     bool readyHeld_ = false;
     bool settling_ = false;  // from a settled round to its cut
+    bool drawing_ = false;   // the rounds left are drawn without the player
     bool seated_ = false;
     std::chrono::system_clock::time_point startedAt_;
     std::multimap<Clock::time_point, std::function<void()>> timers_;
