@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Programs.h"
+#include "RoadFrames.h"
 #include "Screenshot.h"
 #include "TempDir.h"
 

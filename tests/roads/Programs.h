@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "Screenshot.h"
-#include "engine/Value.h"
-
 namespace roads {
 
 // One child process with its standard output and error in a file.
@@ -57,22 +54,6 @@ size_t linesWith(const std::vector<std::string>& lines, const std::string& a, co
 inline bool anyLineHas(const std::vector<std::string>& lines, const std::string& what) { return linesWith(lines, what) > 0; }
 // The lines, each ended by a newline (for failure messages).
 std::string joined(const std::vector<std::string>& lines);
-
-// One frame of the server's log (web requests are left out).
-struct LoggedFrame {
-    int conn = 0;
-    int id = 0;
-    std::string dir, name;  // "send" or "recv"; the message's name
-    int seq = -1;
-    engine::ValueMap fields;
-    std::string line;
-};
-std::vector<LoggedFrame> framesOf(const std::vector<std::string>& lines);
-// An integer field of the frame, -1 when it has none.
-int field(const LoggedFrame& f, const char* key);
-
-// Some pixel differs from the first one: the frame is not one flat colour.
-bool hasPicture(const support::PngImage& image);
 
 // Script steps from the start to the hall, signed in by launch arguments, with the shop's login
 // offer and the notice board closed.

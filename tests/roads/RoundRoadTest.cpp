@@ -10,6 +10,7 @@
 #include <set>
 
 #include "Programs.h"
+#include "RoadFrames.h"
 #include "Screenshot.h"
 #include "TempDir.h"
 #include "engine/Json.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Programs.h"
+#include "RoadFrames.h"
 #include "Screenshot.h"
 #include "TempDir.h"
 
