@@ -105,12 +105,16 @@ TEST_F(Scene, ATournamentRoomShowsTheMatchCaption) {
     support::TestRooms::enterRoom(120);
     SceneRoom::singleton()->m_sRoomName = "锦标赛";
     SceneRoom::singleton()->m_nRate = 3;
+    // The round and the stage of the player's table, as the tournament's table message left them.
+    SceneRoom::singleton()->matchInfo.tableRound = 2;
+    SceneRoom::singleton()->matchInfo.stageText = "第2局 / 共3局";
     play_->m_nTableNum = 0;
     play_->showTableInfo();
-    EXPECT_STREQ(play_->m_pLbTableName->getCaption(), "锦标赛  第 001 桌  倍率 3  第 1 局");
+    EXPECT_STREQ(play_->m_pLbTableName->getCaption(), "锦标赛  第 001 桌  倍率 3  第 2 局");
     EXPECT_TRUE(play_->m_pLbTableName->isVisible());
     EXPECT_FLOAT_EQ(play_->m_pLbTableName->getPosition().y, 230);
     EXPECT_TRUE(play_->m_pLbMatchHint->isVisible());
+    EXPECT_STREQ(play_->m_pLbMatchHint->getCaption(), "第2局 / 共3局");
 }
 
 TEST_F(Scene, TheBackKeyClosesTheBagFirst) {

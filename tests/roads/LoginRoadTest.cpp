@@ -4,21 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "Programs.h"
+#include "RoadFrames.h"
 #include "Screenshot.h"
 #include "TempDir.h"
 
 using namespace roads;
 
 namespace {
-
-// Some pixel differs from the first one: the frame is not one flat colour.
-bool hasPicture(const support::PngImage& image) {
-    engine::Color4B first = image.at(0, 0);
-    for (int y = 0; y < image.height; y += 4)
-        for (int x = 0; x < image.width; x += 4)
-            if (!support::colorNear(image.at(x, y), first, 4)) return true;
-    return false;
-}
 
 TEST(LoginRoadTest, SplashThenVersionFromTheLocalServerThenLogin) {
     support::TempDir dir;

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "Programs.h"
+#include "RoadFrames.h"
 #include "Screenshot.h"
 #include "TempDir.h"
 #include "engine/Json.h"
@@ -18,50 +19,13 @@ using namespace roads;
 
 namespace {
 
-struct Frame {
-    int conn = 0;
-    std::string dir, name;
-    int seq = -1;
-    engine::ValueMap fields;
-    std::string line;
-};
-
-std::vector<Frame> framesOf(const std::vector<std::string>& lines) {
-    std::vector<Frame> out;
-    for (const std::string& line : lines) {
-        engine::Value v;
-        if (!engine::parseJson(line, v) || v.getType() != engine::Value::Type::MAP) continue;
-        const engine::ValueMap& m = v.asValueMap();
-        if (!m.count("dir") || !m.count("seq")) continue;  // a web request
-        Frame f;
-        f.conn = m.at("conn").asInt();
-        f.dir = m.at("dir").asString();
-        f.name = m.at("name").asString();
-        f.seq = m.at("seq").asInt();
-        if (m.count("fields") && m.at("fields").getType() == engine::Value::Type::MAP)
-            f.fields = m.at("fields").asValueMap();
-        f.line = line;
-        out.push_back(f);
-    }
-    return out;
-}
-
-int field(const Frame& f, const char* key) { return f.fields.count(key) ? f.fields.at(key).asInt() : -1; }
+using Frame = LoggedFrame;
 
 std::vector<int> bytes(const Frame& f, const char* key) {
     std::vector<int> out;
     if (f.fields.count(key) && f.fields.at(key).getType() == engine::Value::Type::VECTOR)
         for (const engine::Value& b : f.fields.at(key).asValueVector()) out.push_back(b.asInt());
     return out;
-}
-
-// Some pixel differs from the first one: the frame is not one flat colour.
-bool hasPicture(const support::PngImage& image) {
-    engine::Color4B first = image.at(0, 0);
-    for (int y = 0; y < image.height; y += 4)
-        for (int x = 0; x < image.width; x += 4)
-            if (!support::colorNear(image.at(x, y), first, 4)) return true;
-    return false;
 }
 
 constexpr int kPlayer = 10001;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ServerFixture.h"
+#include "Protocol.h"
 #include "TempDir.h"
 #include "Tournaments.h"
 #include "wire/Body.h"
@@ -55,6 +56,11 @@ TEST_F(TournamentTest, MatchRoomsPrizesAndASignUp) {
     wire::BodyReader rooms(frames.back().body);
     EXPECT_EQ(rooms.u16(), bullserver::kDailyMatchId);
     EXPECT_EQ(rooms.i16(), 2);
+    // The one signing up comes last: the details window lists it first and selects it.
+    EXPECT_EQ(rooms.i16(), bullserver::kDailyMatchRoom + 1);
+    EXPECT_EQ(rooms.u8(), 0);
+    rooms.u32();
+    rooms.i16();
     EXPECT_EQ(rooms.i16(), bullserver::kDailyMatchRoom);
     EXPECT_EQ(rooms.u8(), 1);
 
@@ -81,6 +87,27 @@ TEST_F(TournamentTest, MatchRoomsPrizesAndASignUp) {
     EXPECT_EQ(info.u16(), bullserver::kDailyMatchId);
     info.str();
     EXPECT_EQ(info.u8(), 1);
+}
+
+// Over the wire: a revive answer outside a tournament is ignored; a sign-up seats the player,
+// his ready starts a round, and leaving the table mid-tournament puts him out.
+TEST_F(TournamentTest, ASignUpSeatsThePlayerAndLeavingPutsHimOut) {
+    ASSERT_TRUE(server.ok()) << server.error();
+    TestClient client(server.port());
+    loggedIn(client);
+    std::vector<wire::Frame> frames;
+    client.send(bullserver::matchmsg::CSRelive, {1});
+    client.send(bullserver::matchmsg::CSEnterforMatch, {0, uint8_t(bullserver::kDailyMatchId), 0});
+    ASSERT_TRUE(client.until(bullserver::msg::SCEnterTable, frames));
+    for (const wire::Frame& f : frames) EXPECT_NE(f.id, bullserver::matchmsg::SCRelive);
+    client.send(bullserver::msg::CSPlayerStart);
+    ASSERT_TRUE(client.until(bullserver::msg::SCStartGame, frames));
+    client.send(bullserver::msg::CSLeaveTable);
+    ASSERT_TRUE(client.until(bullserver::msg::SCLeaveTable, frames));
+    // The rounds left are drawn without him; the end brings his diploma.
+    ASSERT_TRUE(client.until(bullserver::matchmsg::SCDiploma, frames));
+    wire::BodyReader diploma(frames.back().body);
+    EXPECT_EQ(diploma.u8(), 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // from the order card, the areas' win marks and the banker-takes-all or pays-all animation.
 #include <gtest/gtest.h>
 
+#include "Hall/SceneRoom.h"
 #include "HundredTable.h"
 #include "LBaseSprite.h"
 #include "LButton.h"
@@ -98,11 +99,17 @@ TEST_F(SceneTest, ATournamentRoomShowsItsTableAndRound) {
     support::TestMatch match;
     match.id = 100;
     support::TestRooms::enterRoom(1, 0, match);
+    SceneRoom::singleton()->matchInfo.matchName = "冠军杯";
+    SceneRoom::singleton()->matchInfo.tableRound = 3;
+    SceneRoom::singleton()->matchInfo.stageText = "决赛";
     t_->m_nTableNum = 4;
     t_->showTableInfo();
     EXPECT_TRUE(t_->getLabel("tableID")->isVisible());
     EXPECT_TRUE(t_->getLabel("matchHint")->isVisible());
-    EXPECT_STREQ(t_->getLabel("tableID")->getCaption(), "第 005 桌  第 1 局");
+    EXPECT_STREQ(t_->getLabel("tableID")->getCaption(), "第 005 桌  第 3 局");
+    EXPECT_STREQ(t_->getLabel("matchHint")->getCaption(), "决赛");
+    // The rate line names the tournament, not the room.
+    EXPECT_EQ(std::string(t_->getLabel("rate")->getCaption()).rfind("冠军杯 倍率 ", 0), 0u) << t_->getLabel("rate")->getCaption();
     match.id = 99;
     support::TestRooms::enterRoom(1, 0, match);
     t_->getLabel("tableID")->setVisible(false);

@@ -25,6 +25,7 @@
 #include "Protocol.h"
 #include "Rooms.h"
 #include "Table.h"
+#include "Tournament.h"
 #include "Tournaments.h"
 #include "WebServices.h"
 #include "wire/Body.h"
@@ -92,6 +93,7 @@ struct GameServer::Connection {
     std::unique_ptr<HundredTable> hundred;  // at a hundred-player table instead
     std::unique_ptr<BlackJackTable> blackjack;
     std::unique_ptr<Campaign> campaign;  // made by the first campaign message
+    std::unique_ptr<Tournament> tournament;  // from a sign-up until the player leaves its room
     TaskBook tasks;
     NiuqiBar niuqi;
     bool dead = false;
@@ -141,6 +143,7 @@ void GameServer::run() {
             next = std::min(next, c->seatAt);
             if (c->table) next = std::min(next, c->table->runDue(now));
             if (c->hundred) next = std::min(next, c->hundred->runDue(now));
+            if (c->tournament) next = std::min(next, c->tournament->runDue(now));
         }
         fds.clear();
         fds.push_back({listener_, POLLIN, 0});
@@ -250,6 +253,7 @@ void GameServer::runTimers(Connection& c, Clock::time_point now) {
     }
     if (c.table) c.table->runDue(now);
     if (c.hundred) c.hundred->runDue(now);
+    if (c.tournament) c.tournament->runDue(now);
 }
 
 void GameServer::readFrom(Connection& c) {
@@ -337,6 +341,7 @@ void GameServer::close(Connection& c, const char* why) {
     c.dead = true;
     c.table.reset();
     c.hundred.reset();
+    c.tournament.reset();
 }
 
 void GameServer::handle(Connection& c, const wire::Frame& f) {
@@ -622,6 +627,7 @@ void GameServer::sendEnterRoom(Connection& c, uint8_t result, int16_t room) {
 
 void GameServer::onEnterRoom(Connection& c, int roomId) {
     leaveTable(c, false);
+    c.tournament.reset();
     c.queued = false;
     c.seatAt = Clock::time_point::max();
     if (roomId < 0) {
@@ -847,37 +853,109 @@ bool GameServer::handleSideGame(Connection& c, const wire::Frame& f) {
     return true;
 }
 
-// The daily tournament's list, match rooms, prizes and sign-up; false when the id is none of them.
+// The daily tournament's list, match rooms, prizes, sign-up and play; false when the id is none of them.
 bool GameServer::handleTournament(Connection& c, const wire::Frame& f) {
     using namespace matchmsg;
-    if (f.id != CSMatchRoomList && f.id != CSMatchPrize && f.id != CSEnterforMatch) return false;
     wire::BodyReader r(f.body);
+    auto exact = [&](const JsonFields& fields) { return bodyFits(c, f, r, fields); };
+    // At a tournament table the tournament says when the next round may start.
+    if (f.id == msg::CSPlayerStart && c.tournament && c.table) {
+        if (exact(JsonFields()) && c.tournament->takeReady()) c.table->onPlayerStart();
+        return true;
+    }
+    if (f.id == msg::CSLeaveTable && c.tournament && c.table && c.tournament->state() == Tournament::State::Playing) {
+        if (exact(JsonFields())) c.tournament->playerLeft();
+        return true;
+    }
+    if (f.id == CSRelive) {
+        uint8_t choice = r.u8();
+        if (!exact(JsonFields().add("choice", choice))) return true;
+        if (!c.tournament) {
+            logLine("connection %d: a revive answer outside a tournament; ignored", c.id);
+            return true;
+        }
+        c.tournament->onRelive(choice);
+        return true;
+    }
+    if (f.id != CSMatchRoomList && f.id != CSMatchPrize && f.id != CSEnterforMatch) return false;
     if (f.id == CSEnterforMatch) {
         uint8_t mode = 0;
         uint16_t id = 0;
         bool accepted = signUpAccepted(f.body, &mode, &id);
         logReceived(c, f, JsonFields().add("mode", mode).add("match", id));
-        if (!accepted) {
+        Account* a = accounts_.find(c.account);
+        if (!accepted || !a) {
             logLine("connection %d: a sign-up for no tournament of this server; ignored", c.id);
+            return true;
+        }
+        if (c.tournament) {
+            logLine("connection %d: signed up again while in the tournament; ignored", c.id);
             return true;
         }
         leaveTable(c, false);
         c.queued = false;
-        c.room = -1;  // no tables are seated in the tournament room
-        wire::BodyWriter w;
-        w.u8(0).i16(kDailyMatchRoom).u16(0);
-        send(c, msg::SCEnterRoom, w.bytes(), JsonFields().add("result", 0).add("room", kDailyMatchRoom));
-        send(c, SCMatchInfo, matchInfoBody(id), JsonFields().add("match", id).add("state", 1));
+        c.seatAt = Clock::time_point::max();
+        c.room = -1;  // the tournament seats its players itself
+        startTournament(c, *a);
         return true;
     }
     uint16_t id = r.u16();
-    logReceived(c, f, JsonFields().add("match", id));
-    if (!r.done()) return true;
+    if (!exact(JsonFields().add("match", id))) return true;
     if (f.id == CSMatchRoomList)
         send(c, SCMatchRoomList, matchRoomListBody(id, utc8Now()), JsonFields().add("match", id));
     else
         send(c, SCMatchPrize, matchPrizeBody(id), JsonFields().add("match", id));
     return true;
+}
+
+bool GameServer::bodyFits(Connection& c, const wire::Frame& f, const wire::BodyReader& r, const JsonFields& fields) {
+    logReceived(c, f, fields);
+    if (r.done()) return true;
+    logLine("connection %d: %s (%u) with a %zu-byte body that does not fit it; dropped", c.id, messageName(f.id), f.id,
+            f.body.size());
+    return false;
+}
+
+void GameServer::startTournament(Connection& c, const Account& a) {
+    UserRecord user;
+    user.id = a.id;
+    user.account = a.account;
+    user.nickname = a.nickname;
+    user.experience = a.experience;
+    levelFor(a.experience, user.level, user.nextLevel);
+    user.wins = a.wins;
+    user.losses = a.losses;
+    Connection* conn = &c;
+    int32_t accountId = a.id;
+    auto out = [this, conn](uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields) {
+        send(*conn, id, body, fields);
+    };
+    Tournament::Hooks h;
+    h.send = out;
+    h.seat = [this, conn, out](const Room& room, int16_t table, const UserRecord& player) {
+        Table::Hooks th;
+        th.send = out;
+        th.roundOver = [](int32_t, bool, uint32_t) {};  // tournament points are not gold
+        th.seatResults = [conn](const Tournament::Results& changes) {
+            if (conn->tournament) conn->tournament->roundPlayed(changes);
+        };
+        conn->table.reset(new Table(std::move(th), conn->tournament->rng(), options_.paceMs, room, table, player));
+        conn->table->seat();
+    };
+    h.unseat = [this, conn] { leaveTable(*conn, true); };
+    h.ready = [conn] {
+        if (conn->table) conn->table->onPlayerStart();
+    };
+    h.award = [this, accountId](int32_t gold) {
+        if (Account* won = accounts_.find(accountId)) {
+            won->gold = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(won->gold) + gold, INT32_MAX));
+            accounts_.save();
+        }
+    };
+    // One seed plays the same tournament: its deals come from its own generator.
+    uint32_t seed = options_.seedSet ? options_.seed : static_cast<uint32_t>(rng_());
+    c.tournament.reset(new Tournament(std::move(h), seed, options_.paceMs, user, &Table::botName));
+    c.tournament->signUp();
 }
 
 uint32_t GameServer::utc8Now() { return static_cast<uint32_t>(std::time(nullptr) + 28800); }

@@ -16,6 +16,8 @@ const char* const kBotNames[4] = {"机器人阿福", "机器人小青", "机器�
 
 } // namespace
 
+const char* Table::botName(size_t bot) { return kBotNames[bot % 4]; }
+
 Table::Table(Hooks hooks, std::mt19937& rng, int paceMs, const Room& room, int16_t index, const UserRecord& player)
     : hooks_(std::move(hooks)), rng_(rng), paceMs_(paceMs < 0 ? 0 : paceMs), room_(room), index_(index) {
     human_ = std::uniform_int_distribution<size_t>(0, 4)(rng_);
@@ -319,6 +321,11 @@ void Table::finish() {
     hooks_.send(msg::SCGameOver, w.bytes(),
                 JsonFields().add("banker", banker.user.id).add("count", 5).addRaw("results", results));
     hooks_.roundOver(change[human_], won[human_], won[human_] ? 10u : 5u);
+    if (hooks_.seatResults) {
+        std::vector<std::pair<std::string, int32_t>> changes;
+        for (size_t i = 0; i < seats_.size(); ++i) changes.emplace_back(seats_[i].user.nickname, change[i]);
+        hooks_.seatResults(changes);
+    }
 }
 
 } // namespace bullserver

@@ -14,6 +14,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FrameLog.h"
@@ -34,7 +35,11 @@ public:
         std::function<void(uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields)> send;
         // The player's result of a finished round.
         std::function<void(int32_t goldChange, bool won, uint32_t experience)> roundOver;
+        // Optional: every seat's nickname and gold change of a finished round.
+        std::function<void(const std::vector<std::pair<std::string, int32_t>>& changes)> seatResults;
     };
+    // The nickname of the table's bot number 0 to 3.
+    static const char* botName(size_t bot);
 
     Table(Hooks hooks, std::mt19937& rng, int paceMs, const Room& room, int16_t index, const UserRecord& player);
 

@@ -319,8 +319,10 @@ void SceneHall::initialize() {
         m_pImgRight1 = adopt(LImage::create(), m_pContentRoot);
         m_pImgRight1->readFromPlist(hall, "imgright1");
     }
-    m_pMatchList = adopt(WMatchList::create(), m_pContentRoot);
+    // The one tournament list of the run: the list handlers and the details window fill it too.
+    m_pMatchList = WMatchList::shared();
     if (m_pMatchList) {
+        if (!m_pMatchList->getParent()) m_pContentRoot->addChild(m_pMatchList);
         m_pMatchList->readFromPlist(hall, "matchlist");
         m_pMatchList->setVisible(false);
     }
@@ -649,6 +651,7 @@ void SceneHall::finalize() {
                 b->giveUpCreationReference();
             }
     }
+    if (m_pMatchList) m_pMatchList->removeFromParent();
     // Shared windows the hall only hosts go back to their holder.
     if (CommonLayout* l = layout())
         for (LWindow* w : {static_cast<LWindow*>(l->m_pMatchInfo), static_cast<LWindow*>(l->m_pMsgBanner)})
@@ -768,6 +771,8 @@ void SceneHall::openScene() {
 void SceneHall::closeScene() {
     CommonLayout* l = layout();
     if (l && visible(reinterpret_cast<engine::Node*>(l->m_pSetup))) hide(reinterpret_cast<engine::Node*>(l->m_pSetup));
+    // A sign-up leaves the hall for the tournament room: the details stay behind.
+    if (l && visible(l->m_pMatchInfo)) hide(l->m_pMatchInfo);
     GameScene::closeScene();
     if (l && UIConfig::singeton()->functionPrompt) l->hidePrompt(0, true);
     engine::Audio::getInstance()->stopMusic();

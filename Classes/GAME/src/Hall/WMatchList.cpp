@@ -92,6 +92,8 @@ void WMatchList::readFromPlist(engine::ValueMap* dict, const char* key) {
     loadMatchListItemSetup(s, "matchTime", m_setup.time);
     loadMatchListItemSetup(s, "matchPlayers", m_setup.players);
     loadMatchListItemSetup(s, "matchState", m_setup.state);
+    // Buttons made from an earlier layout are made again from this one.
+    m_btRedraw = 1;
 }
 
 void WMatchList::showMatchList() {

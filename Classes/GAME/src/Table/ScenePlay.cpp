@@ -617,14 +617,13 @@ void ScenePlay::showMatchTableInfo() {
     SceneRoom* room = SceneRoom::singleton();
     if (!room || room->m_nCurRoomId < 100) return;
     char caption[256];
-    // The room scene keeps no round number or hint of its tournament yet: the first round.
     std::snprintf(caption, sizeof caption, "%s  第 %.3d 桌  倍率 %d  第 %d 局", room->m_sRoomName.c_str(),
-                  m_nTableNum + 1, room->m_nRate, 1);
+                  m_nTableNum + 1, room->m_nRate, static_cast<int>(room->matchInfo.tableRound));
     m_pLbTableName->setCaption(caption);
     m_pLbTableName->setVisible(true);
     engine::Size s = m_pLbTableName->getContentSize();
     m_pLbTableName->setPosition(engine::Vec2(480 - s.width / 2 - 405, 230));
-    m_pLbMatchHint->setCaption("");
+    m_pLbMatchHint->setCaption(room->matchInfo.stageText.c_str());
     engine::Size h = m_pLbMatchHint->getContentSize();
     m_pLbMatchHint->setPosition(engine::Vec2(480 - h.width / 2 - 405, 200));
     m_pLbMatchHint->setVisible(true);

@@ -819,15 +819,19 @@ void ScenePlay2::showMatchTableInfo() {
     if (LLabelTTF* name = getLabel("tableName")) name->setCaption(room->m_sRoomName.c_str());
     char buffer[128];
     if (LLabelTTF* rate = getLabel("rate")) {
-        std::snprintf(buffer, sizeof buffer, "%s 倍率 %d", room->m_sRoomName.c_str(), room->m_nRate);
+        std::snprintf(buffer, sizeof buffer, "%s 倍率 %d", room->matchInfo.matchName.c_str(), room->m_nRate);
         rate->setCaption(buffer);
     }
     if (LLabelTTF* id = getLabel("tableID")) {
-        std::snprintf(buffer, sizeof buffer, "第 %.3d 桌  第 %d 局", m_nTableNum + 1, 1);
+        std::snprintf(buffer, sizeof buffer, "第 %.3d 桌  第 %d 局", m_nTableNum + 1,
+                      static_cast<int>(room->matchInfo.tableRound));
         id->setCaption(buffer);
         id->setVisible(true);
     }
-    if (LLabelTTF* hint = getLabel("matchHint")) hint->setVisible(true);
+    if (LLabelTTF* hint = getLabel("matchHint")) {
+        hint->setCaption(room->matchInfo.stageText.c_str());
+        hint->setVisible(true);
+    }
 }
 
 void ScenePlay2::updateTime() {
