@@ -135,6 +135,19 @@ def draw_flower(w, h, t, a, p, text):
     return im
 
 
+def draw_wreath(w, h, t, a, p, text):
+    """Petals round the edge, the middle left clear for what it decorates."""
+    im = blank(w, h)
+    d = ImageDraw.Draw(im)
+    cx, cy, r = w / 2, h / 2, min(w, h) * 0.44
+    pr = max(2.0, min(w, h) * 0.07)
+    for k in range(10):
+        ang = 2 * math.pi * (k / 10 + t / 10)
+        px, py = cx + math.cos(ang) * r, cy + math.sin(ang) * r
+        d.ellipse([px - pr, py - pr, px + pr, py + pr], fill=rgb(p, "red" if k % 2 else "red_dark"))
+    return im
+
+
 def plate(im, p, fill_key, text, scale, shine):
     w, h = im.size
     d = ImageDraw.Draw(im)
@@ -208,7 +221,7 @@ def draw_marker(w, h, t, a, p, text):
     return im
 
 
-KINDS = {"glow": draw_glow, "finger": draw_finger, "coins": draw_coins, "chest": draw_chest, "flower": draw_flower,
+KINDS = {"glow": draw_glow, "finger": draw_finger, "coins": draw_coins, "chest": draw_chest, "flower": draw_flower, "wreath": draw_wreath,
          "badge": draw_badge, "skill": draw_skill, "runner": draw_runner, "marker": draw_marker}
 
 
