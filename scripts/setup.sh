@@ -8,6 +8,7 @@ PKGS=(
   libcurl4-openssl-dev libplist-dev libtinyxml2-dev libssl-dev
   zlib1g-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei openjdk-17-jdk-headless clang libclang-rt-14-dev
+  espeak-ng sox libsox-fmt-all vorbis-tools
 )
 
 missing=()

@@ -43,7 +43,7 @@ public:
     int started_ = 0;
 };
 
-TEST_F(PropsOverlay, LaidOutWithItsDecorationOnTheTimedStandIn) {
+TEST_F(PropsOverlay, LaidOutWithItsRoseDecorationPlaying) {
     ASSERT_NE(props_->getBanner(), nullptr);
     EXPECT_FALSE(props_->isVisible());
     EXPECT_FALSE(props_->getIcon()->isVisible());
@@ -51,7 +51,7 @@ TEST_F(PropsOverlay, LaidOutWithItsDecorationOnTheTimedStandIn) {
     EXPECT_FALSE(labelsShown());
     ASSERT_NE(props_->getDecoration(), nullptr);
     EXPECT_EQ(props_->getDecoration()->getParent(), props_->getIcon());
-    EXPECT_TRUE(props_->getDecoration()->isPlaceholder());
+    EXPECT_FALSE(props_->getDecoration()->isPlaceholder());  // the shipped rose armature
     EXPECT_TRUE(props_->getDecoration()->isPlaying());
 }
 

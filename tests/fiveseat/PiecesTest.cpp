@@ -22,6 +22,8 @@
 #include "Table/WAutoOutCard.h"
 #include "Table/WBalanceNew.h"
 #include "Table/WTableControlPanel.h"
+#include "TempDir.h"
+#include "engine/FileUtils.h"
 #include "TestRooms.h"
 #include "UIConfig.h"
 #include "WMsgBox.h"
@@ -339,9 +341,17 @@ TEST_P(Tong, WholeTableAnimationsAndTheirTimes) {
         r.players[i].win = static_cast<uint8_t>(c.wins[i]);
         r.players[i].gold = c.wins[i] ? 100 : -100;
     }
+    // The sounds ship; from an empty folder the effect's file is missing and the engine logs its
+    // name, which tells which one the table played.
+    support::TempDir empty;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string root = files->getResourceRoot();
+    files->setResourceRoot(empty.path());
     const int from = tick();
     play_->gameOver(r);
-    ASSERT_TRUE(until([this] { return play_->getBalance()->isVisible(); }, 6000));
+    const bool shown = until([this] { return play_->getBalance()->isVisible(); }, 6000);
+    files->setResourceRoot(root);
+    ASSERT_TRUE(shown);
     const int opened = tick() - from;
     if (c.shown >= 0) {
         EXPECT_EQ(log_.countContaining(c.shown ? "tongchi" : "tongpei"), 1u);

@@ -217,7 +217,7 @@ TEST_P(RoomShot, RoomListAndBothRoomLayouts) {
     support::PngImage listPic = shot("list");
     LWindow* back = list_->getMainWindow();
     engine::Vec2 p = back->getWorldPosition();
-    EXPECT_NEAR(p.y, 40 + (H - 540) / 2, 0.5);
+    EXPECT_NEAR(p.y, 25, 0.5);  // the layouts keep the panel between the hall's bars
     EXPECT_EQ(listPic.height, H);
 
     serverSends(Id::SCEnterRoom, enterRoomBody(0, 1, {1, 1}, 0));

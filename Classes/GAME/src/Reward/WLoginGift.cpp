@@ -146,8 +146,14 @@ void WLoginGift::readFromPlist(engine::ValueMap* dict, const char* key) {
     if (m_pMark) {
         m_pMark->readFromPlist(right, "wContinuousMark");
         m_pMark->setAnchorPoint(engine::Vec2(0, 0));
-        if (m_pAniBox) m_pAniBox->addChild(m_pMark);
-        else m_pRight->addChild(m_pMark);
+        if (m_pAniBox) {
+            // An armature is no control: it never gives up the creation reference, so the
+            // child list's own reference is the only one kept.
+            m_pAniBox->addChild(m_pMark);
+            m_pMark->giveUpCreationReference();
+        } else {
+            m_pRight->addChild(m_pMark);
+        }
         auto* rock = engine::RotateBy::create(1.0f, -20);
         m_pMark->runAction(engine::RepeatForever::create(engine::Sequence::create(rock, rock->reverse())));
     }
