@@ -42,7 +42,7 @@ Answer read(const std::vector<uint8_t>& body) {
 
 class Donation : public ::testing::Test {
 protected:
-    Donation() : server_(dir_.path() + "data"), client_(server_.port()) {}
+    Donation() : server_(dir_.path() + "data", 0, 7, std::string(), 20000), client_(server_.port()) {}
     void SetUp() override {
         ASSERT_TRUE(server_.ok()) << server_.error();
         wire::Frame answer;

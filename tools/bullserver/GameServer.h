@@ -7,6 +7,10 @@
 //   server.run();                     // until stop() (from any thread or a signal)
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -35,6 +39,7 @@ struct ServerOptions {
     uint32_t seed = 0;       // the deal
     int paceMs = 500;        // between the steps of a round
     int hashIterations = 0;  // 0: the default; lower only without a data folder (fuzzing)
+    int32_t startingGold = AccountStore::kStartingGold;  // of an account made by a first login
 };
 
 class GameServer {
@@ -80,6 +85,16 @@ private:
     void close(Connection& c, const char* why);
 
     void onLogin(Connection& c, const wire::Frame& f);
+    // The password check: on the hash thread for a socket, at once for a detached connection.
+    void checkLogin(Connection& c, const AccountStore::PendingLogin& pending);
+    void finishLogin(Connection& c, const AccountStore::PendingLogin& pending, const std::string& hash);
+    void takeHashResults();
+    void hashLoop();
+    // Another connection took over the account: tell this one and let it go.
+    void supersede(Connection& c);
+    bool accepting(Clock::time_point now) const;
+    size_t openSockets() const;
+    void checkOutput(Connection& c, Clock::time_point now);
     void onMobileData(Connection& c, const wire::Frame& f);
     void onEnterRoom(Connection& c, int roomId);
     void onFastPlay(Connection& c, uint8_t section);
@@ -112,6 +127,29 @@ private:
     int16_t nextTable_ = 0;
     std::vector<std::unique_ptr<Connection>> connections_;
     std::atomic<bool> stop_{false};
+
+    // Accepting pauses when the descriptors run out, and below the count that leaves room for
+    // the accounts file and the web services.
+    size_t maxSockets_ = 0;
+    Clock::time_point acceptResumes_{};
+    bool acceptStalled_ = false;
+    bool atSocketLimit_ = false;
+    Clock::time_point lastSaveTry_{};
+
+    // The password hash thread: jobs in, results out, a pipe wakes the loop.
+    struct HashJob {
+        int connection = 0;
+        AccountStore::PendingLogin pending;
+        std::string hash;
+    };
+    std::thread hashThread_;
+    std::mutex hashMutex_;
+    std::condition_variable hashWake_;
+    std::deque<HashJob> hashJobs_;
+    std::deque<HashJob> hashDone_;
+    bool hashStop_ = false;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
 };
 
 } // namespace bullserver

@@ -22,7 +22,7 @@ enum : uint16_t {
 
 // Login result codes the server answers with.
 namespace login {
-enum : int32_t { Ok = 0, NoAccount = 1, WrongPassword = 2, BadAccountData = 3, WrongGame = 5, ServerData = 6 };
+enum : int32_t { InUseElsewhere = -1, Ok = 0, NoAccount = 1, WrongPassword = 2, BadAccountData = 3, WrongGame = 5, ServerData = 6 };
 }
 
 constexpr uint32_t kGameId = 53;

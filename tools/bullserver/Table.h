@@ -50,6 +50,8 @@ public:
 
     // Runs the timers that are due; the time the next one is due (max when none).
     Clock::time_point runDue(Clock::time_point now);
+    // When the next step is due (max when none).
+    Clock::time_point nextDue() const { return timers_.empty() ? Clock::time_point::max() : timers_.begin()->first; }
 
     enum class Phase { Seated, Dealing, Robbing, Multiples, Grouping, Over };
     Phase phase() const { return phase_; }
