@@ -28,6 +28,7 @@
 #include "Log.h"
 #include "Protocol.h"
 #include "Rooms.h"
+#include "ShopFeeds.h"
 #include "Table.h"
 #include "Tournaments.h"
 #include "WebServices.h"
@@ -511,8 +512,11 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
             return;
         }
         bool paid = false;
-        if (Donations::handle(accounts_.find(c.account), f, out, seen, &paid)) {
+        Account* giver = accounts_.find(c.account);
+        const int32_t before = giver ? giver->gold : 0;
+        if (Donations::handle(giver, f, out, seen, &paid)) {
             if (paid) accounts_.save();
+            if (giver && giver->gold != before) sendGoldChanged(c, giver->gold - before, goldreason::Donation);
             return;
         }
     }
@@ -532,6 +536,7 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
     }
     if (handleTournament(c, f)) return;
     if (handleTask(c, f)) return;
+    if (handleTableExtras(c, f)) return;
     if (f.id == niuqimsg::CSNiuqi) {
         uint8_t kind = r.u8();
         if (!exact(JsonFields().add("kind", kind))) return;
@@ -878,6 +883,14 @@ void GameServer::seatPlayer(Connection& c) {
     if (!c.queued || c.room < 0 || !a) return;
     c.queued = false;
     const Room& room = rooms()[static_cast<size_t>(c.room)];
+    makeTable(c, *a, static_cast<int16_t>(nextTable_++ % room.tables));
+    if (c.hundred) c.hundred->seat();
+    if (c.table) c.table->seat();
+}
+
+void GameServer::makeTable(Connection& c, const Account& account, int16_t index) {
+    const Account* a = &account;
+    const Room& room = rooms()[static_cast<size_t>(c.room)];
     UserRecord user;
     user.id = a->id;
     user.account = a->account;
@@ -888,7 +901,6 @@ void GameServer::seatPlayer(Connection& c) {
     levelFor(a->experience, user.level, user.nextLevel);
     user.wins = a->wins;
     user.losses = a->losses;
-    int16_t index = static_cast<int16_t>(nextTable_++ % room.tables);
     if (room.section == 1 || room.section == 2) {
         HundredTable::Hooks h;
         Connection* conn = &c;
@@ -900,7 +912,6 @@ void GameServer::seatPlayer(Connection& c) {
             roundOver(accountId, change, won, experience);
         };
         c.hundred.reset(new HundredTable(std::move(h), rng_, options_.paceMs, room, index, user));
-        c.hundred->seat();
         return;
     }
     Connection* conn = &c;
@@ -916,7 +927,65 @@ void GameServer::seatPlayer(Connection& c) {
         });
     };
     c.table.reset(new Table(std::move(hooks), rng_, options_.paceMs, room, index, user));
+}
+
+void GameServer::sendGoldChanged(Connection& c, int32_t change, uint8_t reason) {
+    Account* a = accounts_.find(c.account);
+    if (!a) return;
+    wire::BodyWriter w;
+    w.str(wire::toGbk(a->nickname)).i32(0).u8(0).i32(change).u8(reason);
+    send(c, msg::SCGoldChanged, w.bytes(), JsonFields().add("change", change).add("reason", reason).add("gold", a->gold));
+}
+
+bool GameServer::handleTableExtras(Connection& c, const wire::Frame& f) {
+    if (f.id != msg::CSQueryShopItem && f.id != msg::CSChangeNewTable && f.id != msg::CSVoiceEmotion) return false;
+    wire::BodyReader r(f.body);
+    auto fits = [&](const JsonFields& fields) {
+        logReceived(c, f, fields);
+        if (r.done()) return true;
+        logLine("connection %d: %s (%u) with a %zu-byte body that does not fit it; dropped", c.id, messageName(f.id),
+                f.id, f.body.size());
+        return false;
+    };
+    if (f.id == msg::CSQueryShopItem) {
+        uint8_t channel = r.u8();
+        if (fits(JsonFields().add("channel", channel)))
+            send(c, msg::SCShopItem, shopItemsBody(channel), JsonFields().add("channel", channel));
+        return true;
+    }
+    if (f.id == msg::CSVoiceEmotion) {
+        uint16_t value = r.u16();
+        std::string text = r.str();
+        if (!fits(JsonFields().add("value", value))) return true;
+        if (!c.table && !c.hundred) {
+            logLine("connection %d: a voice emotion away from a table; dropped", c.id);
+            return true;
+        }
+        // Everyone else at the table is a bot: the sender is the one to hear it.
+        wire::BodyWriter w;
+        w.u16(value).i32(c.account).str("");
+        send(c, msg::SCVoiceEmotion, w.bytes(), JsonFields().add("value", value).add("user", c.account));
+        return true;
+    }
+    int16_t target = r.i16();
+    if (!fits(JsonFields().add("table", target))) return true;
+    Account* a = accounts_.find(c.account);
+    if (!c.table || !a || c.room < 0) {
+        logLine("connection %d: a table change away from a five-seat table; ignored", c.id);
+        return true;
+    }
+    if (c.table->phase() != Table::Phase::Seated && c.table->phase() != Table::Phase::Over) {
+        logLine("connection %d: a table change during a round; ignored", c.id);
+        return true;
+    }
+    const Room& room = rooms()[static_cast<size_t>(c.room)];
+    int16_t index = target >= 0 && target < static_cast<int16_t>(room.tables) ? target : 0;
+    makeTable(c, *a, index);
+    wire::BodyWriter w;
+    w.i32(c.account).i16(index).u8(c.table->playerSeat());
+    send(c, msg::SCChangeNewTable, w.bytes(), JsonFields().add("user", c.account).add("table", index).add("seat", c.table->playerSeat()));
     c.table->seat();
+    return true;
 }
 
 void GameServer::leaveTable(Connection& c, bool tell) {

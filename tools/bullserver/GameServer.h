@@ -112,6 +112,13 @@ private:
     // The task messages (Tasks.h); false when the id is none of theirs.
     bool handleTask(Connection& c, const wire::Frame& f);
     void sendTaskUpdate(Connection& c, uint32_t id);
+    // The goods shop's catalogue, the move to another table and the voice emotions; false when
+    // the id is none of theirs.
+    bool handleTableExtras(Connection& c, const wire::Frame& f);
+    // A table for the connection's room (not yet seated): five-seat or hundred-player.
+    void makeTable(Connection& c, const Account& a, int16_t index);
+    // Tells the client a change of its gold it did not see coming (the flowers it gave).
+    void sendGoldChanged(Connection& c, int32_t change, uint8_t reason);
 
     ServerOptions options_;
     ServerConfig config_;

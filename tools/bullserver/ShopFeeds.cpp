@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include "FrameLog.h"
+#include "wire/Body.h"
+#include "wire/Gbk.h"
 
 namespace bullserver {
 
@@ -47,6 +49,25 @@ std::string goodsFeedXml(const std::string& channel) {
     if (channel == "zfb") return feed(page, sizeof page / sizeof page[0]);
     if (channel == "kitorder") return feed(kit, sizeof kit / sizeof kit[0]);
     return std::string();
+}
+
+std::vector<uint8_t> shopItemsBody(uint8_t channel) {
+    struct Goods {
+        uint16_t id;
+        const char* name;
+        uint16_t icon;
+        int32_t price;
+        const char* description;
+    };
+    static const Goods kGoods[] = {
+        {101, "喇叭", 1, 10, "在大厅里向所有玩家喊一句话"},
+        {102, "双倍经验卡", 0, 20, "五局之内获得的经验加倍"},
+    };
+    wire::BodyWriter w;
+    w.u8(channel).u8(static_cast<uint8_t>(sizeof kGoods / sizeof kGoods[0]));
+    for (const Goods& g : kGoods)
+        w.u16(g.id).str(wire::toGbk(g.name)).u16(g.icon).u8(1).i32(g.price).str(wire::toGbk(g.description));
+    return w.take();
 }
 
 void addShopRoutes(httplib::Server& server, FrameLog& log) {

@@ -56,6 +56,7 @@ public:
     enum class Phase { Seated, Dealing, Robbing, Multiples, Grouping, Over };
     Phase phase() const { return phase_; }
     int16_t index() const { return index_; }
+    uint8_t playerSeat() const { return seats_[human_].user.seat; }
 
 private:
     struct Seat {
