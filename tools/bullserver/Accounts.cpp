@@ -271,6 +271,11 @@ bool AccountStore::setPassword(const std::string& account, const std::string& di
     return true;
 }
 
+Account* AccountStore::findByName(const std::string& account) {
+    auto it = byName_.find(account);
+    return it == byName_.end() ? nullptr : &it->second;
+}
+
 Account* AccountStore::find(int32_t id) {
     auto name = nameById_.find(id);
     if (name == nameById_.end()) return nullptr;

@@ -68,6 +68,11 @@ public:
     // Gives a known account a new password digest; false when it is unknown.
     bool setPassword(const std::string& account, const std::string& digest);
     Account* find(int32_t id);
+    Account* findByName(const std::string& account);
+    template <class F>
+    void forEach(F f) const {
+        for (const auto& entry : byName_) f(entry.second);
+    }
     // The cost of the password hash; the default suits the file. Only a store that keeps
     // nothing on disk may lower it (the fuzz target does, to stay fast).
     void setHashIterations(int iterations) { iterations_ = iterations; }

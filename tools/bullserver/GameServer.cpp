@@ -137,6 +137,8 @@ GameServer::GameServer(ServerOptions options) : options_(std::move(options)), ac
 }
 
 GameServer::~GameServer() {
+    // The web threads first: they wake the loop through the pipe closed below.
+    if (web_) web_->stop();
     if (hashThread_.joinable()) {
         {
             std::lock_guard<std::mutex> lock(hashMutex_);
@@ -145,9 +147,9 @@ GameServer::~GameServer() {
         hashWake_.notify_all();
         hashThread_.join();
     }
+    takePosted(true);
     if (wakeRead_ >= 0) ::close(wakeRead_);
     if (wakeWrite_ >= 0) ::close(wakeWrite_);
-    if (web_) web_->stop();
     for (auto& c : connections_)
         if (c->fd >= 0) ::close(c->fd);
     if (listener_ >= 0) ::close(listener_);
@@ -169,17 +171,19 @@ bool GameServer::start(std::string* error) {
     rlim_t descriptors = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
     if (descriptors == RLIM_INFINITY || descriptors > 1000000) descriptors = 1000000;
     maxSockets_ = descriptors > 2 * kSpareDescriptors ? descriptors - kSpareDescriptors : descriptors / 2;
-    int wake[2];
-    if (::pipe(wake) != 0) {
+    int ends[2];
+    if (::pipe(ends) != 0) {
         if (error) *error = std::string("pipe: ") + std::strerror(errno);
         return false;
     }
-    wakeRead_ = wake[0];
-    wakeWrite_ = wake[1];
+    wakeRead_ = ends[0];
+    wakeWrite_ = ends[1];
     fcntl(wakeRead_, F_SETFL, fcntl(wakeRead_, F_GETFL) | O_NONBLOCK);
     fcntl(wakeWrite_, F_SETFL, fcntl(wakeWrite_, F_GETFL) | O_NONBLOCK);
     hashThread_ = std::thread([this] { hashLoop(); });
-    web_.reset(new WebServices(config_, log_));
+    accounts_.forEach([this](const Account& a) { directory_.put(a.id, a.account, a.nickname); });
+    directory_.setWake([this] { wake(); });
+    web_.reset(new WebServices(config_, log_, &directory_));
     int httpPort = options_.httpPort >= 0 ? options_.httpPort : config_.httpPort;
     if (!web_->start(httpPort, error)) return false;
     logLine("game server on 127.0.0.1:%d, web services on 127.0.0.1:%d, %zu accounts%s%s", gamePort_, web_->port(),
@@ -685,10 +689,46 @@ void GameServer::hashLoop() {
         job.hash = AccountStore::hashFor(job.pending);
         lock.lock();
         hashDone_.push_back(std::move(job));
-        char one = 1;
-        if (::write(wakeWrite_, &one, 1) < 0) {
-            // Full pipe: the loop is already woken.
+        wake();
+    }
+}
+
+void GameServer::wake() {
+    char one = 1;
+    if (::write(wakeWrite_, &one, 1) < 0) {
+        // Full pipe: the loop is already woken.
+    }
+}
+
+void GameServer::takePosted(bool atOnce) {
+    std::vector<AccountDirectory::Registered> registered;
+    std::vector<AccountDirectory::Grant> grants;
+    directory_.take(registered, grants);
+    for (const auto& r : registered) {
+        if (Account* a = accounts_.findByName(r.account)) {
+            directory_.put(a->id, a->account, a->nickname);
+            continue;
         }
+        if (atOnce) {
+            AccountStore::PendingLogin pending = accounts_.beginLogin(r.account, r.digest);
+            accounts_.finishLogin(pending, AccountStore::hashFor(pending), nullptr);
+            continue;
+        }
+        if (!registering_.insert(r.account).second) continue;
+        std::lock_guard<std::mutex> lock(hashMutex_);
+        hashJobs_.push_back(HashJob{0, accounts_.beginLogin(r.account, r.digest), std::string()});
+        hashWake_.notify_one();
+    }
+    for (const auto& g : grants) {
+        Account* a = accounts_.find(g.id);
+        if (!a) continue;
+        a->gold = static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(static_cast<int64_t>(a->gold) + g.gold, INT32_MAX)));
+        accounts_.save();
+        for (auto& c : connections_)
+            if (!c->dead && c->account == g.id) {
+                sendGoldChanged(*c, g.gold, g.reason);
+                writeTo(*c);
+            }
     }
 }
 
@@ -701,13 +741,27 @@ void GameServer::takeHashResults() {
         std::lock_guard<std::mutex> lock(hashMutex_);
         done.swap(hashDone_);
     }
-    for (const HashJob& job : done)
+    for (const HashJob& job : done) {
+        if (job.connection == 0) {  // a registration of the web services
+            Account* a = nullptr;
+            AccountStore::LoginResult result = accounts_.finishLogin(job.pending, job.hash, &a);
+            registering_.erase(job.pending.account);
+            if (result == AccountStore::LoginResult::Created && a) {
+                logLine("account %s registered (id %d)", a->account.c_str(), a->id);
+                directory_.put(a->id, a->account, a->nickname);
+            } else if (Account* known = accounts_.findByName(job.pending.account)) {
+                directory_.put(known->id, known->account, known->nickname);
+            }
+            continue;
+        }
         for (auto& c : connections_)
             if (c->id == job.connection && !c->dead && c->loggingIn) {
                 c->loggingIn = false;
                 finishLogin(*c, job.pending, job.hash);
                 writeTo(*c);
             }
+    }
+    takePosted();
 }
 
 void GameServer::supersede(Connection& c) {
@@ -736,7 +790,10 @@ void GameServer::finishLogin(Connection& c, const AccountStore::PendingLogin& pe
     if (result == AccountStore::LoginResult::Retry) return checkLogin(c, accounts_.beginLogin(pending.account, pending.digest));
     if (result == AccountStore::LoginResult::WrongPassword) return refuse(login::WrongPassword);
     if (result == AccountStore::LoginResult::Failed || !a) return refuse(login::ServerData);
-    if (result == AccountStore::LoginResult::Created) logLine("account %s created (id %d)", pending.account.c_str(), a->id);
+    if (result == AccountStore::LoginResult::Created) {
+        logLine("account %s created (id %d)", pending.account.c_str(), a->id);
+        directory_.put(a->id, a->account, a->nickname);
+    }
 
     for (auto& other : connections_)
         if (other.get() != &c && !other->dead && other->account == a->id) supersede(*other);

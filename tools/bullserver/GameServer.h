@@ -14,10 +14,12 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Accounts.h"
+#include "Directory.h"
 #include "FrameLog.h"
 #include "Rewards.h"
 #include "ServerConfig.h"
@@ -89,6 +91,10 @@ private:
     void checkLogin(Connection& c, const AccountStore::PendingLogin& pending);
     void finishLogin(Connection& c, const AccountStore::PendingLogin& pending, const std::string& hash);
     void takeHashResults();
+    // The accounts the web services registered and the gold they gave.
+    // atOnce: hash here (at shutdown, so that no accepted registration is lost).
+    void takePosted(bool atOnce = false);
+    void wake();
     void hashLoop();
     // Another connection took over the account: tell this one and let it go.
     void supersede(Connection& c);
@@ -157,6 +163,8 @@ private:
     bool hashStop_ = false;
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
+    AccountDirectory directory_;
+    std::set<std::string> registering_;  // registrations whose hash is under way
 };
 
 } // namespace bullserver

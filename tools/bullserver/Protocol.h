@@ -24,7 +24,7 @@ enum : uint16_t {
 
 // Reason codes of a gold change the client words for the player.
 namespace goldreason {
-enum : uint8_t { Donation = 2 };
+enum : uint8_t { Donation = 2, Activity = 6 };
 }
 
 // Login result codes the server answers with.
