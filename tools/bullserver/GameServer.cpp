@@ -469,15 +469,17 @@ void GameServer::close(Connection& c, const char* why) {
     c.hundred.reset();
 }
 
+bool GameServer::bodyFits(Connection& c, const wire::Frame& f, const wire::BodyReader& r, const JsonFields& fields) {
+    logReceived(c, f, fields);
+    if (r.done()) return true;
+    logLine("connection %d: %s (%u) with a %zu-byte body that does not fit it; dropped", c.id, messageName(f.id), f.id,
+            f.body.size());
+    return false;
+}
+
 void GameServer::handle(Connection& c, const wire::Frame& f) {
     wire::BodyReader r(f.body);
-    auto exact = [&](const JsonFields& fields) {
-        logReceived(c, f, fields);
-        if (r.done()) return true;
-        logLine("connection %d: %s (%u) with a %zu-byte body that does not fit it; dropped", c.id, messageName(f.id),
-                f.id, f.body.size());
-        return false;
-    };
+    auto exact = [&](const JsonFields& fields) { return bodyFits(c, f, r, fields); };
     switch (f.id) {
     case msg::HeartBeat:
         if (exact(JsonFields())) send(c, msg::HeartBeat, {}, JsonFields());
@@ -997,13 +999,7 @@ void GameServer::sendGoldChanged(Connection& c, int32_t change, uint8_t reason) 
 bool GameServer::handleTableExtras(Connection& c, const wire::Frame& f) {
     if (f.id != msg::CSQueryShopItem && f.id != msg::CSChangeNewTable && f.id != msg::CSVoiceEmotion) return false;
     wire::BodyReader r(f.body);
-    auto fits = [&](const JsonFields& fields) {
-        logReceived(c, f, fields);
-        if (r.done()) return true;
-        logLine("connection %d: %s (%u) with a %zu-byte body that does not fit it; dropped", c.id, messageName(f.id),
-                f.id, f.body.size());
-        return false;
-    };
+    auto fits = [&](const JsonFields& fields) { return bodyFits(c, f, r, fields); };
     if (f.id == msg::CSQueryShopItem) {
         uint8_t channel = r.u8();
         if (fits(JsonFields().add("channel", channel)))
@@ -1124,13 +1120,7 @@ bool GameServer::handleSideGame(Connection& c, const wire::Frame& f) {
         f.id != CSBlackJackJQNaPai)
         return false;
     wire::BodyReader r(f.body);
-    auto exact = [&](const JsonFields& fields) {
-        logReceived(c, f, fields);
-        if (r.done()) return true;
-        logLine("connection %d: %s (%u) with a %zu-byte body that does not fit it; dropped", c.id, messageName(f.id),
-                f.id, f.body.size());
-        return false;
-    };
+    auto exact = [&](const JsonFields& fields) { return bodyFits(c, f, r, fields); };
     Account* account = accounts_.find(c.account);
     if (!account) return true;
     const int32_t before = account->gold;

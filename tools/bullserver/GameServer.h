@@ -24,6 +24,7 @@
 #include "Rewards.h"
 #include "ServerConfig.h"
 #include "SideGames.h"
+#include "wire/Body.h"
 #include "wire/Frame.h"
 
 namespace bullserver {
@@ -84,6 +85,8 @@ private:
     void handle(Connection& c, const wire::Frame& f);
     void send(Connection& c, uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields);
     void logReceived(Connection& c, const wire::Frame& f, const JsonFields& fields);
+    // Logs the frame; false (and a line on standard error) when its body was not read exactly.
+    bool bodyFits(Connection& c, const wire::Frame& f, const wire::BodyReader& r, const JsonFields& fields);
     void close(Connection& c, const char* why);
 
     void onLogin(Connection& c, const wire::Frame& f);
