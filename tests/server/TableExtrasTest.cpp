@@ -2,6 +2,10 @@
 // emotions at a table, and the starting gold that opens every room.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "Accounts.h"
 #include "Rooms.h"
 #include "ServerFixture.h"
 #include "TempDir.h"
@@ -124,6 +128,61 @@ TEST_F(TableExtras, AChangeOfTableAwayFromATableIsIgnored) {
     loggedIn(client);
     client.send(302, {1, 0});
     EXPECT_EQ(count(settle(client), 303), 0u);
+}
+
+// Goods bought with diamonds: the diamonds go (SCGoldChanged, currency 1), the bag gains the
+// item; a purchase the diamonds do not cover changes nothing.
+TEST(ShopBuy, DiamondsBuyGoodsIntoTheBag) {
+    support::TempDir dir;
+    const std::string data = dir.path() + "data";
+    {
+        LocalServer first(data);
+        ASSERT_TRUE(first.ok()) << first.error();
+        TestClient client(first.port());
+        wire::Frame answer;
+        ASSERT_TRUE(client.login("buyer", "pw", answer));
+    }
+    // The account is given 25 diamonds in its file between two runs.
+    std::string text = dir.read("data/accounts.txt"), edited;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        bullserver::Account a;
+        if (bullserver::parseAccountLine(line, a) && a.account == "buyer") {
+            a.diamonds = 25;
+            line = bullserver::formatAccountLine(a);
+        }
+        edited += line + "\n";
+    }
+    ASSERT_TRUE(dir.write("data/accounts.txt", edited));
+
+    LocalServer server(data);
+    ASSERT_TRUE(server.ok()) << server.error();
+    TestClient client(server.port());
+    wire::Frame answer;
+    ASSERT_TRUE(client.login("buyer", "pw", answer));
+    std::vector<wire::Frame> frames;
+    ASSERT_TRUE(client.until(6, frames));
+    client.send(95, {101, 0, 2, 0});  // two horns: 20 diamonds
+    frames.clear();
+    ASSERT_TRUE(client.until(61, frames));
+    auto change = std::find_if(frames.begin(), frames.end(), [](const wire::Frame& f) { return f.id == 80; });
+    ASSERT_NE(change, frames.end());
+    wire::BodyReader r(change->body);
+    EXPECT_EQ(wire::fromGbk(r.str()), "buyer");
+    r.i32();
+    EXPECT_EQ(r.u8(), 1);
+    EXPECT_EQ(r.i32(), -20);
+    EXPECT_EQ(r.u8(), 1);
+    wire::BodyReader item(frames.back().body);
+    item.u8();
+    EXPECT_EQ(item.i64(), 5002);
+    // The 5 diamonds left buy nothing; goods the shop does not have neither.
+    client.send(95, {101, 0, 1, 0});
+    client.send(95, {0x39, 0x30, 1, 0});
+    client.send(46);
+    frames.clear();
+    ASSERT_TRUE(client.until(46, frames));
+    for (const wire::Frame& f : frames) EXPECT_TRUE(f.id != 80 && f.id != 61 && f.id != 59) << f.id;
 }
 
 // With the default starting gold a new account enters every room the server seats.

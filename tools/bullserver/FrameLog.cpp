@@ -149,6 +149,7 @@ const char* messageName(uint16_t id) {
     case 80: return "SCGoldChanged";
     case 93: return "CSQueryShopItem";
     case 94: return "SCShopItem";
+    case 95: return "CSShopBuy";
     case 117: return "SCChrDBID";
     case 150: return "CSCallPoint";
     case 151: return "SCCallPoint";

@@ -988,22 +988,50 @@ void GameServer::makeTable(Connection& c, const Account& account, int16_t index)
     c.table.reset(new Table(std::move(hooks), rng_, options_.paceMs, room, index, user));
 }
 
-void GameServer::sendGoldChanged(Connection& c, int32_t change, uint8_t reason) {
+void GameServer::sendGoldChanged(Connection& c, int32_t change, uint8_t reason, uint8_t currency) {
     Account* a = accounts_.find(c.account);
     if (!a) return;
     wire::BodyWriter w;
-    w.str(wire::toGbk(a->nickname)).i32(0).u8(0).i32(change).u8(reason);
-    send(c, msg::SCGoldChanged, w.bytes(), JsonFields().add("change", change).add("reason", reason).add("gold", a->gold));
+    w.str(wire::toGbk(a->nickname)).i32(0).u8(currency).i32(change).u8(reason);
+    send(c, msg::SCGoldChanged, w.bytes(),
+         JsonFields().add("currency", currency).add("change", change).add("reason", reason)
+             .add("balance", currency ? a->diamonds : a->gold));
 }
 
 bool GameServer::handleTableExtras(Connection& c, const wire::Frame& f) {
-    if (f.id != msg::CSQueryShopItem && f.id != msg::CSChangeNewTable && f.id != msg::CSVoiceEmotion) return false;
+    if (f.id != msg::CSQueryShopItem && f.id != msg::CSShopBuy && f.id != msg::CSChangeNewTable &&
+        f.id != msg::CSVoiceEmotion)
+        return false;
     wire::BodyReader r(f.body);
     auto fits = [&](const JsonFields& fields) { return bodyFits(c, f, r, fields); };
     if (f.id == msg::CSQueryShopItem) {
         uint8_t channel = r.u8();
         if (fits(JsonFields().add("channel", channel)))
             send(c, msg::SCShopItem, shopItemsBody(channel), JsonFields().add("channel", channel));
+        return true;
+    }
+    if (f.id == msg::CSShopBuy) {
+        uint16_t id = r.u16();
+        uint16_t count = r.u16();
+        if (!fits(JsonFields().add("goods", id).add("count", count))) return true;
+        const ShopGoods* goods = findShopGoods(id);
+        Account* a = accounts_.find(c.account);
+        if (!goods || !a || count == 0 || count > 99) {
+            logLine("connection %d: a purchase of %u goods %u this shop does not sell; refused", c.id, count, id);
+            return true;
+        }
+        const int32_t cost = goods->price * count;
+        if (a->diamonds < cost) {
+            logLine("connection %d: a purchase of %d diamonds with %d; refused", c.id, cost, a->diamonds);
+            return true;
+        }
+        a->diamonds -= cost;
+        accounts_.save();
+        sendGoldChanged(c, -cost, goldreason::Purchase, 1);
+        rewards_->addToBag(c.account, BagItem{goods->bagItem, goods->name, goods->kind, goods->icon, 1, 0, goods->uses},
+                           count, [this, &c](uint16_t mid, const std::vector<uint8_t>& body, const JsonFields& fields) {
+                               send(c, mid, body, fields);
+                           });
         return true;
     }
     if (f.id == msg::CSVoiceEmotion) {

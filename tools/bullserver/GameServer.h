@@ -127,7 +127,8 @@ private:
     // A table for the connection's room (not yet seated): five-seat or hundred-player.
     void makeTable(Connection& c, const Account& a, int16_t index);
     // Tells the client a change of its gold it did not see coming (the flowers it gave).
-    void sendGoldChanged(Connection& c, int32_t change, uint8_t reason);
+    // currency: 0 gold, 1 diamonds.
+    void sendGoldChanged(Connection& c, int32_t change, uint8_t reason, uint8_t currency = 0);
 
     ServerOptions options_;
     ServerConfig config_;

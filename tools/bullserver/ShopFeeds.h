@@ -18,6 +18,20 @@ class FrameLog;
 // channel byte, then the goods.
 std::vector<uint8_t> shopItemsBody(uint8_t channel);
 
+// One of the goods: its price in diamonds, and the bag item a purchase adds.
+struct ShopGoods {
+    uint16_t id;
+    const char* name;  // UTF-8
+    uint16_t icon;
+    int32_t price;
+    const char* description;
+    int64_t bagItem;
+    uint8_t kind;      // the bag item's type
+    int32_t uses;
+};
+// The goods of that id; null when the shop has none.
+const ShopGoods* findShopGoods(uint16_t id);
+
 // The feed of a channel, or empty for a channel this server sells nothing through.
 std::string goodsFeedXml(const std::string& channel);
 
