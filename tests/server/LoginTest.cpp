@@ -2,6 +2,8 @@
 // checked afterwards, kept across restarts in one file without the password digest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ostream>
 
 #include "ServerFixture.h"
@@ -152,6 +154,20 @@ TEST_F(LoginTest, LoggingInAgainTellsAndClosesTheOlderConnection) {
     second.send(46);
     rest.clear();
     EXPECT_TRUE(second.until(46, rest));
+}
+
+// Messages sent right behind a login are played after its answer, in order, not dropped.
+TEST_F(LoginTest, WhatFollowsALoginWaitsForItsAnswer) {
+    ASSERT_TRUE(server->ok()) << server->error();
+    TestClient client(server->port());
+    wire::Frame greeting;
+    ASSERT_TRUE(client.next(greeting));
+    client.send(2, loginBody("eager", digestOf("pw"), 0x35000000));
+    client.send(7, {0, 0});
+    std::vector<wire::Frame> frames;
+    ASSERT_TRUE(client.until(8, frames));
+    EXPECT_EQ(frames.back().body.at(0), 0) << "the room was not entered";
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const wire::Frame& f) { return f.id == 3; }));
 }
 
 TEST_F(LoginTest, AccountsSurviveARestart) {

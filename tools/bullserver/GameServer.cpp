@@ -392,7 +392,8 @@ void GameServer::readFrom(Connection& c) {
 void GameServer::processInput(Connection& c) {
     size_t taken = 0;
     wire::Frame frame;
-    while (!c.dead) {
+    // What follows a login waits for its answer, in order.
+    while (!c.dead && !c.loggingIn) {
         size_t used = 0;
         wire::CutResult r = wire::cutFrame(c.in.data() + taken, c.in.size() - taken, kLongestBody, frame, used);
         if (r == wire::CutResult::NeedMore) break;
@@ -760,6 +761,7 @@ void GameServer::takeHashResults() {
             if (c->id == job.connection && !c->dead && c->loggingIn) {
                 c->loggingIn = false;
                 finishLogin(*c, job.pending, job.hash);
+                processInput(*c);
                 writeTo(*c);
             }
     }
