@@ -58,5 +58,7 @@ std::string joined(const std::vector<std::string>& lines);
 // Script steps from the start to the hall, signed in by launch arguments, with the shop's login
 // offer and the notice board closed.
 extern const char* const kToTheHall;
+// From the hall's quick start, one five-seat round played by taps up to its result window.
+extern const char* const kRoundToTheResult;
 
 } // namespace roads

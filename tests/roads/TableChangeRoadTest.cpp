@@ -16,17 +16,7 @@ TEST(TableChangeRoadTest, TheNextTableButtonMovesThePlayerBetweenRounds) {
     ASSERT_TRUE(server.ok()) << readFile(dir.file("server.out"));
     int status = runClient(
         dir.path(), server.writeClientConfig(),
-        std::string(kToTheHall) +
-            "tap quickStartTree btnquickstarthall\n"
-            "wait-for wqiangzhuang btnbuqiangzhuang 900   # seated, dealt four cards\n"
-            "tap wqiangzhuang btnbuqiangzhuang\n"
-            "wait-for wjiabei btnbujiao 900\n"
-            "tap wjiabei btnbujiao\n"
-            "wait-for back btnHintCard 900\n"
-            "tap back btnHintCard\n"
-            "wait 2\n"
-            "tap back btnOutCard\n"
-            "wait-for balancenew wBack 900                # the round is over\n"
+        std::string(kToTheHall) + kRoundToTheResult +
             "wait 10\n"
             "tap back btnOpenMenu\n"
             "wait 10\n"
