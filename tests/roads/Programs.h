@@ -61,5 +61,7 @@ extern const char* const kToTheHall;
 // Script steps that, in the hall, press the back key once and refuse the retain offer that the
 // first press after a login makes instead of leaving.
 extern const char* const kRefuseTheRetainOffer;
+// From the hall's quick start, one five-seat round played by taps up to its result window.
+extern const char* const kRoundToTheResult;
 
 } // namespace roads

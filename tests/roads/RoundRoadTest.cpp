@@ -38,17 +38,7 @@ TEST(RoundRoadTest, ARoundPlayedByTapsThenTheSettlementThenTheNextRound) {
     ASSERT_TRUE(server.ok()) << readFile(dir.file("server.out"));
     int status = runClient(
         dir.path(), server.writeClientConfig(),
-        std::string(kToTheHall) +
-            "tap quickStartTree btnquickstarthall\n"
-            "wait-for wqiangzhuang btnbuqiangzhuang 900   # seated, dealt four cards\n"
-            "tap wqiangzhuang btnbuqiangzhuang\n"
-            "wait-for wjiabei btnbujiao 900               # a bot is the banker: the multiples\n"
-            "tap wjiabei btnbujiao\n"
-            "wait-for back btnHintCard 900                # the fifth card\n"
-            "tap back btnHintCard\n"
-            "wait 2\n"
-            "tap back btnOutCard\n"
-            "wait-for balancenew wBack 900                # the hands shown, the chips flown\n"
+        std::string(kToTheHall) + kRoundToTheResult +
             "wait 10\n"
             "screenshot " + dir.file("settlement.png") + "\n"
             "tap balancenew btnByGold                     # a winner takes gold or bull luck\n"

@@ -65,8 +65,9 @@ protected:
     }
 
     support::TempDir serverDir_;
-    // A round of about eight seconds: betting lasts three.
-    servertest::LocalServer server_{serverDir_.path() + "data", 100, 9};
+    // A round of about eight seconds: betting lasts three. A purse of 20000 gold, so that the
+    // chips the client offers are the small ones.
+    servertest::LocalServer server_{serverDir_.path() + "data", 100, 9, std::string(), 20000};
     NetManager* net_ = NetManager::Singleton();
 };
 

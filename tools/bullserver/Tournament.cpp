@@ -72,12 +72,14 @@ void Tournament::after(int ms, std::function<void()> step) {
 }
 
 Tournament::Clock::time_point Tournament::runDue(Clock::time_point now) {
+    // Only the steps already waiting, as the tables do: follow-ups wait for the next call.
+    std::vector<std::function<void()>> due;
     while (!timers_.empty() && timers_.begin()->first <= now) {
-        auto step = std::move(timers_.begin()->second);
+        due.push_back(std::move(timers_.begin()->second));
         timers_.erase(timers_.begin());
-        step();
     }
-    return timers_.empty() ? Clock::time_point::max() : timers_.begin()->first;
+    for (auto& step : due) step();
+    return nextDue();
 }
 
 std::vector<size_t> Tournament::places() const {

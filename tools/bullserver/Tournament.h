@@ -61,6 +61,8 @@ public:
     void signUp();
     // Runs the steps that are due; when the next is due (max when none).
     Clock::time_point runDue(Clock::time_point now);
+    // When the next step is due (max when none is).
+    Clock::time_point nextDue() const { return timers_.empty() ? Clock::time_point::max() : timers_.begin()->first; }
     // The player's table settled a round: each seat's nickname and points won or lost.
     void roundPlayed(const Results& results);
     // Whether the player's ready may start his table's next round now; when not, it is held.
