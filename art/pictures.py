@@ -206,7 +206,9 @@ def k_background(img, e, pal):
             for y in range((x // 24) % 2 * 12, h, 24):
                 d.point((x, y), fill=(255, 255, 255, 22))
     if e.get("caption"):
-        draw_text(img, e["caption"], (w // 4, h // 3, w * 3 // 4, h * 2 // 3), (255, 255, 255, 60))
+        ink = rgba(pal, e["ink"]) if "ink" in e else (255, 255, 255, 60)
+        draw_text(img, e["caption"], (w // 4, h // 3, w * 3 // 4, h * 2 // 3), ink,
+                  outline=rgba(pal, "red_dark") if "ink" in e else None)
 
 
 def k_text(img, e, pal):
@@ -455,7 +457,10 @@ def draw(entry, pal):
 def save(img, path):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     tmp = path + ".tmp"
-    img.save(tmp, format="PNG", optimize=True)
+    if path.endswith(".jpg"):
+        img.convert("RGB").save(tmp, format="JPEG", quality=90)
+    else:
+        img.save(tmp, format="PNG", optimize=True)
     if os.path.exists(path):
         with open(path, "rb") as a, open(tmp, "rb") as b:
             if a.read() == b.read():
