@@ -181,8 +181,11 @@ def k_check(img, e, pal):
 def k_panel(img, e, pal):
     w, h = img.size
     top, bottom = colours_of(e, pal, ["panel_light", "panel"])
+    # Palette colours get the panel's alpha; [r, g, b, a] colours keep their own.
+    named = [not isinstance(c, list) for c in e.get("colours", ["panel_light", "panel"])] + [True, True]
     alpha = e.get("alpha", 240)
-    top, bottom = top[:3] + (alpha,), bottom[:3] + (alpha,)
+    top = top[:3] + (alpha,) if named[0] else top
+    bottom = bottom[:3] + (alpha,) if named[1] else bottom
     r = max(2, min(w, h, 48) // 4)
     ew = max(1, min(w, h, 60) // 20)
     gradient_box(img, (0, 0, w, h), top, bottom, r, rgba(pal, e.get("edge", "panel_edge")), ew)

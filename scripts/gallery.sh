@@ -39,18 +39,25 @@ read -r game_port web_port <<<"$ports"
 sed -e "s/127\.0\.0\.1:9180/127.0.0.1:$web_port/g" Resources/config.plist |
   perl -0pe "s#(<key>Port</key>\s*<integer>)\d+(</integer>)#\${1}$game_port\${2}#g" >"$work/config.plist"
 
+# Into the hall with the shop's login offer and the notice board closed.
 hall='wait 150
 expect-scene hall
+wait 60
+key back
+wait 5
+key back
+wait 5
 '
-# Each run: a name, then its steps; "shot NAME" becomes a screenshot into the gallery.
-declare -A runs
-runs[login]='wait 120
-shot login
-tap Home btnRegister
-wait 20
-shot login-register
+# Each run: a name, then its steps; "shot NAME" becomes a screenshot into the gallery. A run
+# starts a fresh client; runs without an account name in "accounts" register a new one.
+declare -A runs accounts
+runs[login]='wait 100
+shot registration
+tap wRegister btnNormalRegister
+wait 5
+shot registration-normal
 '
-runs[hall]="wait 150
+runs[hall]='wait 150
 expect-scene hall
 wait 60
 shot hall-login-offer
@@ -63,47 +70,46 @@ shot notice-board-gifts
 key back
 wait 10
 shot hall
-tap bgdown btnShop
+'
+runs[shop]="$hall"'tap bgdown btnShop
 wait 30
 shot shop
-key back
-wait 10
-tap bgdown btnBag
+'
+runs[bag]="$hall"'tap bgdown btnBag
 wait 30
 shot bag
-key back
-wait 10
-tap bgdown btnTask
+'
+runs[tasks]="$hall"'tap bgdown btnTask
 wait 30
 shot tasks
-key back
-wait 10
-tap bgdown btnExchange
+'
+runs[exchange]="$hall"'tap bgdown btnExchange
 wait 30
 shot exchange
+'
+runs[signin]='wait 150
+expect-scene hall
+wait 60
 key back
 wait 10
-"
-runs[rooms]="$hall"'wait 60
-key back
+tap wNotice cbGift
 wait 5
-key back
-wait 5
-tap 360 205
+tap wNotice btnPick1
+wait 30
+shot sign-in
+'
+runs[rooms]="$hall"'tap 360 205
 wait 45
 shot room-list-hundred
-key back
-wait 45
-tap 600 205
+tap roomlist btnquickstart
+wait 120
+shot table-hundred-player
+'
+runs[star]="$hall"'tap 600 205
 wait 45
 shot room-list-star
 '
-runs[round]="$hall"'wait 60
-key back
-wait 5
-key back
-wait 5
-tap quickStartTree btnquickstarthall
+runs[round]="$hall"'tap quickStartTree btnquickstarthall
 wait-for wqiangzhuang btnbuqiangzhuang 900
 shot table-five-seat-rob
 tap wqiangzhuang btnbuqiangzhuang
@@ -119,27 +125,33 @@ wait-for balancenew wBack 900
 wait 10
 shot settlement
 '
-runs[tutorial]='wait 150
+runs[tutorial]='wait 100
+expect-scene login
+tap wRegister btnNormalRegister
+wait 3
+tap wRegister btnOK
+wait 90
+expect-scene hall
+wait 30
 tap MsgBox btnCancel
-wait 20
+wait 5
 shot tutorial-intro
 tap wGuidelines btnStartLearn
-wait 10
-shot tutorial-rules
+wait 5
+shot tutorial-rules-1
+tap wGuidelines btnNext
+wait 5
+shot tutorial-rules-2
 tap wGuidelines btnNext
 wait 5
 tap wGuidelines btnNext
 wait 5
-tap wGuidelines btnNext
+shot tutorial-question-1
+tap wGuidelines btnChoice2
 wait 10
-shot tutorial-question
+shot tutorial-wrong-answer
 '
-runs[campaign]="$hall"'wait 60
-key back
-wait 5
-key back
-wait 5
-tap 780 260
+runs[campaign]="$hall"'tap 780 260
 wait 30
 shot campaign-story
 tap 480 270
@@ -150,10 +162,11 @@ tap 480 270
 wait 10
 shot campaign-hall
 '
+for run in hall shop bag tasks exchange signin rooms star round campaign; do accounts[$run]="gallery$run"; done
 
 status=0
 for size in ${GALLERY_SIZES:-960x540 960x640 1024x768}; do
-  for run in ${GALLERY_RUNS:-login hall rooms round tutorial campaign}; do
+  for run in ${GALLERY_RUNS:-login hall shop bag tasks exchange signin rooms star round tutorial campaign}; do
     n=0
     script="$work/$size-$run.txt"
     : >"$script"
@@ -168,8 +181,7 @@ for size in ${GALLERY_SIZES:-960x540 960x640 1024x768}; do
     echo quit >>"$script"
     args=(--headless --size "$size" --writable "$work/w-$size-$run" --key-dir "$work/k-$size-$run"
       --config "$work/config.plist" --events "$script" --frames 9000)
-    [ "$run" != login ] && [ "$run" != tutorial ] && args+=(--args "gallery${run}|secret|x|y|z|w")
-    [ "$run" = tutorial ] && args+=(--args "gallerynew|secret|x|y|z|w")
+    [ -n "${accounts[$run]:-}" ] && args+=(--args "${accounts[$run]}|secret|x|y|z|w")
     if ! timeout 300 "$build/bullclient" "${args[@]}" >"$out/$size-$run.log" 2>&1; then
       echo "gallery: $size $run stopped early (see $out/$size-$run.log)"
       status=1
