@@ -7,6 +7,8 @@
 //   from the top point 15, point 14, the back, the no-card picture), a picture of its own.
 // - pic/iphone/sidegame/winType.png, the slot machine's hand types: 3 x 3 cells, left to right
 //   and top to bottom the types 9 down to 1; pic/iphone/sidegame/cardBack.png, blackjack's back.
+// - pic/iphone/game/betseat.png, the hundred-player bet area, and its state pictures
+//   sprstate0..3.png and the win mark sprWin.png, each in its own flat colour.
 // - the hundred-player table's own data: the chip pic/iphone/game/goldChip.png and the armature
 //   pictures and descriptions under ani/ ("winType" with one movement per hand type 0..15,
 //   the others one movement each).
@@ -122,6 +124,22 @@ void back(Node* cell, bool lattice) {
 }
 
 }  // namespace
+
+// A flat picture with a rim and a caption, the size of the bet area.
+bool savePanel(const std::string& path, const Color4B& fill, const char* caption) {
+    const int w = 200, h = 160;
+    RenderTexture* rt = RenderTexture::create(w, h);
+    if (!rt || !rt->begin()) return false;
+    DrawNode* d = DrawNode::create();
+    d->drawSolidRect(Vec2(0, 0), Vec2(w, h), Color4F(fill));
+    d->drawRect(Vec2(1, 1), Vec2(w - 1, h - 1), Color4F(1, 1, 1, 1));
+    d->visit();
+    Label* l = Label::create(caption, "sans", 14);
+    l->setPosition(w / 2.f, 12);
+    l->visit();
+    rt->end();
+    return rt->saveToPath(path);
+}
 
 // The slot machine's hand-type names on a gold strip each, 3 x 3.
 bool saveHandTypes(const std::string& path) {
@@ -250,6 +268,17 @@ int main(int argc, char** argv) {
         ok = single->saveToPath(root + "/pic/iphone/sidegame/cardBack.png") && ok;
     }
 
+    // Bet area pictures of the hundred-player table: one flat colour each.
+    const std::string game = root + "/pic/iphone/game/";
+    ok = savePanel(game + "betseat.png", Color4B(20, 90, 50, 255), "") && ok;
+    const Color4B states[4] = {Color4B(90, 90, 90, 255), Color4B(200, 170, 40, 255), Color4B(230, 90, 20, 255),
+                               Color4B(40, 110, 210, 255)};
+    for (int i = 0; i < 4; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "sprstate%d.png", i);
+        ok = savePanel(game + name, states[i], name) && ok;
+    }
+    ok = savePanel(game + "sprWin.png", Color4B(200, 30, 40, 255), "WIN") && ok;
     ok = saveHundredData(root) && ok;
     AutoreleasePool::getInstance()->clear();
     return ok ? 0 : 1;
