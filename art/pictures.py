@@ -438,7 +438,25 @@ def k_strip(img, e, pal):
                   outline=rgba(pal, "black"))
 
 
+def k_flat(img, e, pal):
+    """One flat colour (a rectangle or a disc) with an optional rim and caption: small status
+    widgets whose colour is their meaning (battery, network, alerts)."""
+    w, h = img.size
+    cols = e.get("colours", ["grey"])
+    fill = rgba(pal, cols[0])
+    d = ImageDraw.Draw(img)
+    rim = rgba(pal, cols[1]) if len(cols) > 1 else None
+    width = e.get("rim", 1 if rim else 0)
+    if e.get("shape") == "disc":
+        d.ellipse((0, 0, w - 1, h - 1), fill=fill, outline=rim, width=width)
+    else:
+        d.rectangle((0, 0, w - 1, h - 1), fill=fill, outline=rim, width=width)
+    if e.get("caption"):
+        draw_text(img, e["caption"], (2, 2, w - 2, h - 2), rgba(pal, e.get("ink", "white")))
+
+
 KINDS = {
+    "flat": k_flat,
     "strip": k_strip,
     "button": k_button, "tab": k_tab, "check": k_check, "panel": k_panel, "background": k_background,
     "text": k_text, "page": k_page, "icon": k_icon, "badge": k_badge, "chip": k_chip, "avatar": k_avatar,

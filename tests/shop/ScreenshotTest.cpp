@@ -42,8 +42,8 @@ TEST_P(MallPixels, BothTabsAndTheLoadingRow) {
     ASSERT_TRUE(until([&] { return shop()->getPayChannel("web")->loadState == 1; }));
     frames(2);
     support::PngImage recharge = shot("recharge");
-    EXPECT_TRUE(at(recharge, engine::Vec2(90, 200 + oy()), engine::Color4B(57, 68, 82, 255)));
-    EXPECT_TRUE(at(recharge, engine::Vec2(110, 340 + oy()), engine::Color4B(55, 67, 84, 255)));
+    EXPECT_TRUE(at(recharge, engine::Vec2(90, 200 + oy()), kMallBack));
+    EXPECT_TRUE(at(recharge, engine::Vec2(110, 340 + oy()), kShopBack));
     EXPECT_TRUE(at(recharge, centreOf(mall()->getRechargeTab()), engine::Color4B(219, 176, 65, 255)));
     EXPECT_TRUE(at(recharge, centreOf(mall()->getGoodsTab()), engine::Color4B(56, 68, 85, 255)));
     EXPECT_TRUE(at(recharge, centreOf(shop()->getChannelBoxes()[0]), engine::Color4B(219, 177, 66, 255)));
@@ -85,7 +85,7 @@ TEST_P(MallPixels, BothTabsAndTheLoadingRow) {
     EXPECT_TRUE(at(goods, centreOf(mall()->getGoodsTab()), engine::Color4B(219, 176, 65, 255)));
     EXPECT_TRUE(at(goods, centreOf(mall()->getRechargeTab()), engine::Color4B(56, 68, 85, 255)));
     EXPECT_FALSE(shop()->isVisible());
-    EXPECT_TRUE(at(goods, engine::Vec2(110, 340 + oy()), engine::Color4B(55, 67, 84, 255)));
+    EXPECT_TRUE(at(goods, engine::Vec2(110, 340 + oy()), kShopBack));
     EXPECT_FALSE(at(goods, centreOf(shop()->getChannelBoxes()[1]), kChannelUp));
 }
 
