@@ -71,22 +71,13 @@ key back
 wait 10
 shot hall
 '
-runs[shop]="$hall"'tap bgdown btnShop
+# The hall's bottom-bar windows, each opened from its button.
+for w in shop:btnShop bag:btnBag tasks:btnTask exchange:btnExchange; do
+  runs[${w%%:*}]="$hall""tap bgdown ${w#*:}
 wait 30
-shot shop
-'
-runs[bag]="$hall"'tap bgdown btnBag
-wait 30
-shot bag
-'
-runs[tasks]="$hall"'tap bgdown btnTask
-wait 30
-shot tasks
-'
-runs[exchange]="$hall"'tap bgdown btnExchange
-wait 30
-shot exchange
-'
+shot ${w%%:*}
+"
+done
 runs[signin]='wait 150
 expect-scene hall
 wait 60
