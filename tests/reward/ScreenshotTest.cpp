@@ -104,8 +104,8 @@ TEST_P(RewardPixels, BothBoardsAndTheCentre) {
             }
         return engine::Vec2();
     };
-    EXPECT_TRUE(at(gifts, iconCentre(0), engine::Color4B(56, 71, 85, 255)));
-    EXPECT_TRUE(at(gifts, iconCentre(2), engine::Color4B(64, 69, 84, 255)));
+    EXPECT_TRUE(at(gifts, iconCentre(0), engine::Color4B(24, 85, 46, 255)));
+    EXPECT_TRUE(at(gifts, iconCentre(2), engine::Color4B(155, 44, 32, 255)));
     layout()->m_pReliefMsgBox->m_nThreshold = 0;
     layout()->m_pReliefMsgBox->m_btLeftToday = 0;
     if (const char* keep = std::getenv("REWARD_SHOTS")) {
