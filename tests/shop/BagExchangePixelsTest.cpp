@@ -84,7 +84,7 @@ TEST_P(ShopPixels, AnOffer) {
     gift->showMsg("仅需6元购买该礼包！", true, true, nullptr, nullptr, 0, 5000, 0);
     frames(10);
     support::PngImage image = shot("offer");
-    EXPECT_TRUE(inside(image, gift->getGiftPicture(), engine::Color4B(56, 67, 81, 255)));
+    EXPECT_TRUE(inside(image, gift->getGiftPicture(), kGift));
 }
 
 TEST_P(ShopPixels, TheExchangeList) {
