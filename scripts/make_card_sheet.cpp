@@ -9,10 +9,10 @@
 //   and top to bottom the types 9 down to 1; pic/iphone/sidegame/cardBack.png, blackjack's back.
 // - pic/iphone/game/betseat.png, the hundred-player bet area, and its state pictures
 //   sprstate0..3.png and the win mark sprWin.png, each in its own flat colour.
-// - the hundred-player table's own data: the chip pic/iphone/game/goldChip.png, the bitmap
-//   fonts fonts/hundred.fnt and fonts/hundredwin.fnt (0-9 + - . , / w A-E), and the armature
+// - the hundred-player table's own data: the chip pic/iphone/game/goldChip.png and the armature
 //   pictures and descriptions under ani/ ("winType" with one movement per hand type 0..15,
 //   the others one movement each).
+// The bitmap fonts and every other picture come from art/generate.py.
 //
 //   make_card_sheet [resources folder]      (default Resources)
 #include <cmath>
@@ -164,31 +164,6 @@ bool saveHandTypes(const std::string& path) {
     return rt->saveToPath(path);
 }
 
-// A bitmap font of one colour: the glyphs in cells of 16 x 24 on one page, and its .fnt.
-bool saveFont(const std::string& dir, const std::string& name, const Color3B& colour,
-              const std::string& glyphs = "0123456789+-.,/wABCDE") {
-    const int cw = 16, ch = 24, n = static_cast<int>(glyphs.size());
-    RenderTexture* rt = RenderTexture::create(cw * n, ch);
-    if (!rt || !rt->begin()) return false;
-    for (int i = 0; i < n; ++i) {
-        Label* l = Label::create(std::string(1, glyphs[static_cast<size_t>(i)]), "sans", 20);
-        l->setColor(colour);
-        l->setPosition(i * cw + cw / 2.f, ch / 2.f);
-        l->visit();
-    }
-    rt->end();
-    if (!rt->saveToPath(dir + "/" + name + ".png")) return false;
-    std::ofstream fnt(dir + "/" + name + ".fnt");
-    fnt << "info face=\"" << name << "\" size=20 bold=0\n"
-        << "common lineHeight=24 base=20 scaleW=" << cw * n << " scaleH=" << ch << " pages=1\n"
-        << "page id=0 file=\"" << name << ".png\"\n"
-        << "chars count=" << n << "\n";
-    for (int i = 0; i < n; ++i)
-        fnt << "char id=" << int(glyphs[static_cast<size_t>(i)]) << " x=" << i * cw << " y=0 width=" << cw
-            << " height=" << ch << " xoffset=0 yoffset=0 xadvance=" << (cw - 3) << " page=0\n";
-    return static_cast<bool>(fnt);
-}
-
 // A caption on a rounded plate: the one picture of an armature movement.
 bool savePlate(const std::string& path, const std::string& caption, const Color4F& fill, int w, int h) {
     RenderTexture* rt = RenderTexture::create(w, h);
@@ -226,8 +201,6 @@ bool saveHundredData(const std::string& root) {
         chip->end();
         ok = chip->saveToPath(root + "/pic/iphone/game/goldChip.png") && ok;
     }
-    ok = saveFont(root + "/fonts", "hundred", Color3B(200, 210, 220)) && ok;
-    ok = saveFont(root + "/fonts", "hundredwin", Color3B(255, 200, 40)) && ok;
     const char* const types[16] = {"\u6ca1\u725b", "\u725b\u4e00", "\u725b\u4e8c", "\u725b\u4e09", "\u725b\u56db",
                                    "\u725b\u4e94", "\u725b\u516d", "\u725b\u4e03", "\u725b\u516b", "\u725b\u4e5d",
                                    "\u725b\u725b", "\u94f6\u725b", "\u91d1\u725b", "\u4e94\u5c0f", "\u70b8\u5f39",
@@ -248,22 +221,6 @@ bool saveHundredData(const std::string& root) {
         ok = savePlate(root + "/ani/" + picture, a.caption, Color4F(0.6f, 0.35f, 0.05f, 0.9f), 120, 48) && ok;
         ok = saveArmature(root + "/ani/" + a.name + ".json", a.name, {picture}) && ok;
     }
-    return ok;
-}
-
-// The five-seat table's and the shared number fonts: figures, signs, the multiple marks "x" and
-// "b", the time colon and the hand-type letters A-F.
-bool saveTableFonts(const std::string& root) {
-    const std::string glyphs = "0123456789+-.,/:xbwABCDEF";
-    const struct { const char* dir; const char* name; Color3B colour; } fonts[] = {
-        {"/pic/iphone/game", "btnjiabeifont", Color3B(255, 255, 255)}, {"/pic/iphone/game", "NNtype", Color3B(255, 230, 90)},
-        {"/pic/iphone/game", "QfontBei", Color3B(120, 60, 10)},        {"/pic/iphone/game", "beiFlag0", Color3B(255, 120, 40)},
-        {"/pic/iphone/game", "beiFlag1", Color3B(255, 200, 60)},      {"/pic/iphone/game", "countFont", Color3B(255, 240, 200)},
-        {"/pic/iphone/game", "rateFont", Color3B(230, 230, 160)},     {"/pic/iphone/game", "winGold", Color3B(255, 200, 40)},
-        {"/pic/iphone/game", "lostGold", Color3B(150, 190, 230)},     {"/pic/iphone/game", "timerFont", Color3B(255, 250, 220)},
-        {"/fonts", "num", Color3B(255, 230, 160)}};
-    bool ok = true;
-    for (const auto& f : fonts) ok = saveFont(root + f.dir, f.name, f.colour, glyphs) && ok;
     return ok;
 }
 
@@ -323,7 +280,6 @@ int main(int argc, char** argv) {
     }
     ok = savePanel(game + "sprWin.png", Color4B(200, 30, 40, 255), "WIN") && ok;
     ok = saveHundredData(root) && ok;
-    ok = saveTableFonts(root) && ok;
     AutoreleasePool::getInstance()->clear();
     return ok ? 0 : 1;
 }

@@ -9,6 +9,7 @@ PKGS=(
   zlib1g-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei openjdk-17-jdk-headless clang libclang-rt-14-dev
   espeak-ng sox libsox-fmt-all vorbis-tools
+  python3-pil
 )
 
 missing=()
@@ -17,11 +18,15 @@ for p in "${PKGS[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
+if [ ${#missing[@]} -gt 0 ]; then
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Draws the art into Resources/ with Debian's python3 and Pillow (files already as the manifest
+# says are left alone; `cmake --build build --target art` does the same).
+/usr/bin/python3 "$(dirname "$0")/../art/generate.py" >/dev/null

@@ -403,7 +403,7 @@ TEST_F(Stars, ADonateButtonSelectsItsOwnStar) {
     send(server_, Id::SCFSTList, starList({starRecord(30, "P", 3, 1), starRecord(40, "Q", 4, 1)}));
     ASSERT_TRUE(until([this] { return rooms_->starRecords.size() == 2; }));
     rooms_->selStarId = 30;
-    LButton* donate = itemButton(1, "btnItem_70x70.png");
+    LButton* donate = itemButton(1, "wRoombar_btnDonate.png");
     ASSERT_NE(donate, nullptr);
     rooms_->onBtnDonateClick(donate, engine::Vec2());
     EXPECT_EQ(rooms_->selStarId, 40);
@@ -685,14 +685,14 @@ TEST_P(ContentShot, WheelOnRoomsStarPanelAndGamesGrid) {
     frames(40, 33);
     ASSERT_EQ(wheel->getCurrentIndex(), kContentRooms);
     support::PngImage rooms = shot("wheel");
-    EXPECT_TRUE(near(rooms, wheel->getTitleButton(2), 10, 10, {250, 220, 120, 255})) << "the rooms' title";
+    EXPECT_TRUE(near(rooms, wheel->getTitleButton(2), 10, 10, {151, 65, 31, 255})) << "the rooms' title";
 
     WRoomList* list = hall_->getRoomList();
     list->getStarPanel()->setVisible(true);
     list->showStarInfo();
     frames(2, 33);
     support::PngImage panel = shot("star");
-    EXPECT_TRUE(near(panel, list->getStarPanel(), 20, 20, {235, 220, 190, 255})) << "the star panel";
+    EXPECT_TRUE(near(panel, list->getStarPanel(), 20, 20, {43, 52, 65, 255})) << "the star panel";
     list->getStarPanel()->setVisible(false);
 
     wheel->setRotationIndex(kContentOtherGames, false);
@@ -700,7 +700,7 @@ TEST_P(ContentShot, WheelOnRoomsStarPanelAndGamesGrid) {
     ASSERT_TRUE(hall_->getOtherGame()->isVisible());
     support::PngImage games = shot("games");
     ASSERT_GE(hall_->getOtherGame()->getGames().size(), 2u);
-    EXPECT_TRUE(near(games, hall_->getOtherGame(), 140, 120, {50, 70, 100, 255})) << "the games window";
+    EXPECT_TRUE(near(games, hall_->getOtherGame(), 140, 120, {43, 52, 66, 255})) << "the games window";
     engine::Node* icon = hall_->getOtherGame()->getList()->getChildren()[0]->getChildren()[0];
     EXPECT_FALSE(near(games, icon, 50, 50, {210, 120, 40, 255})) << "a game not installed is drawn grey";
 }

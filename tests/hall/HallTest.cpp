@@ -938,16 +938,16 @@ TEST_P(HallShot, HallMenuAndBindPanel) {
     support::PngImage hallPic = shot("hall");
     // Top bar at the top, bottom bar at the bottom, the quick start at the right.
     EXPECT_NEAR(hall_->getAccCenter()->getPositionY(), H - 90, 0.5);
-    EXPECT_TRUE(support::pixelNear(hallPic, 480, 45, {90, 50, 20, 255}, 12)) << "top bar";
-    EXPECT_TRUE(support::pixelNear(hallPic, 760, int(H) - 45, {70, 40, 15, 255}, 12)) << "bottom bar";
-    EXPECT_TRUE(support::pixelNear(hallPic, 870, int(H) - 180, {230, 160, 20, 255}, 12)) << "quick start";
+    EXPECT_TRUE(support::pixelNear(hallPic, 480, 45, {25, 31, 39, 255}, 12)) << "top bar";
+    EXPECT_TRUE(support::pixelNear(hallPic, 760, int(H) - 45, {25, 31, 39, 255}, 12)) << "bottom bar";
+    EXPECT_TRUE(support::pixelNear(hallPic, 870, int(H) - 180, {228, 205, 119, 255}, 12)) << "quick start";
 
     hall_->getMenuBox()->setChecked(true);
     hall_->onBtnMenuClick(hall_->getMenuBox(), engine::Vec2());
     frames(30, 33);
     support::PngImage menuPic = shot("menu");
     engine::Vec2 gift = hall_->getButton("btnGift")->getWorldPosition();
-    EXPECT_TRUE(support::pixelNear(menuPic, int(gift.x) + 35, int(H - gift.y) - 35, {180, 140, 60, 255}, 12));
+    EXPECT_TRUE(support::pixelNear(menuPic, int(gift.x) + 35, int(H - gift.y) - 35, {42, 122, 177, 255}, 12));
 
     hall_->getMenuBox()->setChecked(false);
     hall_->onBtnMenuClick(hall_->getMenuBox(), engine::Vec2());
@@ -957,8 +957,8 @@ TEST_P(HallShot, HallMenuAndBindPanel) {
     support::PngImage bindPic = shot("bind");
     engine::Vec2 ok = hall_->getBindBack()->getWorldPosition();
     EXPECT_NEAR(ok.y, (H - 400) / 2, 0.5);
-    EXPECT_TRUE(support::pixelNear(bindPic, 150, int(H / 2), {235, 220, 190, 255}, 16)) << "panel";
-    EXPECT_TRUE(support::pixelNear(bindPic, 130 + 350, int(H - ((H - 400) / 2 + 37)), {60, 170, 60, 255}, 16))
+    EXPECT_TRUE(support::pixelNear(bindPic, 150, int(H / 2), {59, 63, 77, 255}, 16)) << "panel";
+    EXPECT_TRUE(support::pixelNear(bindPic, 130 + 350, int(H - ((H - 400) / 2 + 37)), {182, 53, 38, 255}, 16))
         << "bind button";
 }
 

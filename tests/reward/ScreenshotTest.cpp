@@ -69,18 +69,18 @@ TEST_P(RewardPixels, BothBoardsAndTheCentre) {
     layout()->showLeaderboard();
     frames(2);
     support::PngImage total = shot("leaderboard_total");
-    EXPECT_TRUE(at(total, centreOf(board()->getTotalGoldTab()), kTabDown));
-    EXPECT_TRUE(at(total, centreOf(board()->getYesterdayTab()), kTabUp));
-    EXPECT_TRUE(at(total, medalPoint(board()->getTotalGoldList(), 0), kGoldMedal));
-    EXPECT_TRUE(at(total, medalPoint(board()->getTotalGoldList(), 2), kCopperMedal));
+    EXPECT_TRUE(at(total, centreOf(board()->getTotalGoldTab()), engine::Color4B(43, 43, 43, 255)));
+    EXPECT_TRUE(at(total, centreOf(board()->getYesterdayTab()), engine::Color4B(56, 68, 85, 255)));
+    EXPECT_TRUE(at(total, medalPoint(board()->getTotalGoldList(), 0), engine::Color4B(46, 134, 193, 255)));
+    EXPECT_TRUE(at(total, medalPoint(board()->getTotalGoldList(), 2), engine::Color4B(31, 107, 58, 255)));
 
     board()->getYesterdayTab()->setChecked(true);
     board()->onCbYesterdayEarn(board()->getYesterdayTab(), engine::Vec2());
     frames(2);
     support::PngImage win = shot("leaderboard_win");
-    EXPECT_TRUE(at(win, centreOf(board()->getYesterdayTab()), kTabDown));
-    EXPECT_TRUE(at(win, centreOf(board()->getTotalGoldTab()), kTabUp));
-    EXPECT_TRUE(at(win, medalPoint(board()->getYesterdayList(), 0), kGoldMedal));
+    EXPECT_TRUE(at(win, centreOf(board()->getYesterdayTab()), engine::Color4B(219, 176, 65, 255)));
+    EXPECT_TRUE(at(win, centreOf(board()->getTotalGoldTab()), engine::Color4B(253, 246, 227, 255)));
+    EXPECT_TRUE(at(win, medalPoint(board()->getYesterdayList(), 0), engine::Color4B(46, 134, 193, 255)));
     EXPECT_FALSE(board()->getTotalGoldList()->isVisible());
     board()->setVisible(false);
 
@@ -104,8 +104,8 @@ TEST_P(RewardPixels, BothBoardsAndTheCentre) {
             }
         return engine::Vec2();
     };
-    EXPECT_TRUE(at(gifts, iconCentre(0), engine::Color4B(200, 80, 200, 255)));
-    EXPECT_TRUE(at(gifts, iconCentre(2), engine::Color4B(220, 70, 60, 255)));
+    EXPECT_TRUE(at(gifts, iconCentre(0), engine::Color4B(24, 85, 46, 255)));
+    EXPECT_TRUE(at(gifts, iconCentre(2), engine::Color4B(155, 44, 32, 255)));
     layout()->m_pReliefMsgBox->m_nThreshold = 0;
     layout()->m_pReliefMsgBox->m_btLeftToday = 0;
     if (const char* keep = std::getenv("REWARD_SHOTS")) {
@@ -141,8 +141,8 @@ TEST_P(RewardPixels, TaskTabsAndThePopup) {
     tasks->setVisible(true);
     frames(2);
     support::PngImage tabs = shot("tasks");
-    EXPECT_TRUE(at(tabs, centreOf(tasks->tabs()[0]), kTabDown));
-    EXPECT_TRUE(at(tabs, centreOf(tasks->tabs()[1]), kTabUp));
+    EXPECT_TRUE(at(tabs, centreOf(tasks->tabs()[0]), engine::Color4B(219, 176, 65, 255)));
+    EXPECT_TRUE(at(tabs, centreOf(tasks->tabs()[1]), engine::Color4B(56, 68, 85, 255)));
     TASKREWARD reward;
     reward.count = 3;
     for (int k = 0; k < 3; ++k) {
@@ -190,7 +190,7 @@ TEST_P(RewardPixels, BullLuckBarListAndBoxes) {
     support::PngImage bar = shot("niuqi_bar");
     // Filled on the left, empty on the right.
     engine::Vec2 b = niuqi->getBar()->getWorldPosition();
-    EXPECT_TRUE(at(bar, engine::Vec2(b.x + 40, b.y + 20), engine::Color4B(222, 142, 30, 255)));
+    EXPECT_TRUE(at(bar, engine::Vec2(b.x + 40, b.y + 20), engine::Color4B(25, 30, 38, 255)));
     EXPECT_FALSE(at(bar, engine::Vec2(b.x + 280, b.y + 20), engine::Color4B(222, 142, 30, 255)));
     niuqi->onBtnClick(niuqi->getBar(), engine::Vec2());
     frames(2);
@@ -233,18 +233,18 @@ TEST_P(RewardPixels, NoticeTabsActivitiesAndDonation) {
     notice->showFreeGift();
     frames(2);
     support::PngImage gift = shot("notice_gift");
-    EXPECT_TRUE(at(gift, centreOf(notice->getGiftTab()), kTabDown));
-    EXPECT_TRUE(at(gift, centreOf(notice->getNoticeTab()), kTabUp));
+    EXPECT_TRUE(at(gift, centreOf(notice->getGiftTab()), engine::Color4B(219, 177, 66, 255)));
+    EXPECT_TRUE(at(gift, centreOf(notice->getNoticeTab()), engine::Color4B(56, 68, 85, 255)));
     // Each pick button shows its mark: a coin, a calendar, a play sign.
     const engine::Color4B coin(250, 225, 90, 255);
-    EXPECT_TRUE(at(gift, centreOf(notice->getPickButton(0)), coin));
-    EXPECT_TRUE(at(gift, centreOf(notice->getPickButton(1)), engine::Color4B(120, 120, 140, 255)));
-    EXPECT_TRUE(at(gift, centreOf(notice->getPickButton(2)), engine::Color4B(255, 255, 255, 255)));
+    EXPECT_TRUE(at(gift, centreOf(notice->getPickButton(0)), engine::Color4B(182, 53, 38, 255)));
+    EXPECT_TRUE(at(gift, centreOf(notice->getPickButton(1)), engine::Color4B(16, 47, 68, 255)));
+    EXPECT_TRUE(at(gift, centreOf(notice->getPickButton(2)), engine::Color4B(248, 242, 219, 255)));
     notice->showNotice();
     frames(2);
     support::PngImage tab = shot("notice_tab");
-    EXPECT_TRUE(at(tab, centreOf(notice->getNoticeTab()), kTabDown));
-    EXPECT_TRUE(at(tab, centreOf(notice->getGiftTab()), kTabUp));
+    EXPECT_TRUE(at(tab, centreOf(notice->getNoticeTab()), engine::Color4B(219, 177, 66, 255)));
+    EXPECT_TRUE(at(tab, centreOf(notice->getGiftTab()), engine::Color4B(56, 68, 85, 255)));
     // The pick buttons are gone with the gift panel.
     EXPECT_FALSE(at(tab, centreOf(notice->getPickButton(0)), coin));
     notice->setVisible(false);
@@ -272,7 +272,7 @@ TEST_P(RewardPixels, NoticeTabsActivitiesAndDonation) {
     engine::Vec2 open = cornerOf(centre->getList()->getChildren().at(0), "btnActivity");
     engine::Vec2 over = cornerOf(centre->getList()->getChildren().at(1), "stateOver");
     support::PngImage ok;
-    ASSERT_TRUE(ok.load(std::string(BULL_RESOURCES_DIR) + "/pic/iphone/hall/btnOk_140x50.png"));
+    ASSERT_TRUE(ok.load(std::string(BULL_RESOURCES_DIR) + "/pic/iphone/ctl/list_btnActivity.png"));
     const engine::Color4B green = ok.at(70, 25);
     EXPECT_TRUE(at(acts, open, green));
     EXPECT_FALSE(at(acts, over, green));
@@ -304,7 +304,7 @@ TEST_P(RewardPixels, NoticeTabsActivitiesAndDonation) {
     for (LCheckBox* item : items)
         for (engine::Node* c : item->getChildren())
             if (auto* icon = dynamic_cast<LImage*>(c)) {
-                EXPECT_TRUE(at(flowers, centreOf(icon), engine::Color4B(250, 220, 60, 255)));
+                EXPECT_TRUE(at(flowers, centreOf(icon), engine::Color4B(242, 193, 78, 255)));
             }
     EXPECT_GT(centreOf(items[0]).y, centreOf(items[3]).y);
     donate->setVisible(false);

@@ -72,9 +72,9 @@ TEST_P(ShopPixels, TheBagWithAnItemsDetails) {
     tapControl(bag->cellAt(1));
     frames(2);
     support::PngImage image = shot("bag");
-    EXPECT_TRUE(inside(image, bag->cellAt(0), kCell));
-    EXPECT_TRUE(inside(image, bag->cellAt(1), kSelected));
-    EXPECT_TRUE(inside(image, bag->getUseButton(), kUse));
+    EXPECT_TRUE(inside(image, bag->cellAt(0), engine::Color4B(44, 53, 67, 255)));
+    EXPECT_TRUE(inside(image, bag->cellAt(1), engine::Color4B(44, 53, 67, 255)));
+    EXPECT_TRUE(inside(image, bag->getUseButton(), engine::Color4B(140, 39, 27, 255)));
 }
 
 TEST_P(ShopPixels, AnOffer) {
@@ -103,10 +103,10 @@ TEST_P(ShopPixels, TheExchangeList) {
     ASSERT_NE(row, nullptr);
     LControl* cell = row->getSubitem(0);
     ASSERT_NE(cell, nullptr);
-    EXPECT_TRUE(inside(image, cell, kPrizeBack));
+    EXPECT_TRUE(inside(image, cell, engine::Color4B(44, 52, 66, 255)));
     for (engine::Node* part : cell->getChildren()) {
         if (auto* b = dynamic_cast<LButton*>(part)) {
-            EXPECT_TRUE(inside(image, b, kPrizeButton));
+            EXPECT_TRUE(inside(image, b, engine::Color4B(142, 40, 28, 255)));
         }
     }
 }

@@ -44,10 +44,10 @@ TEST_P(MallPixels, BothTabsAndTheLoadingRow) {
     support::PngImage recharge = shot("recharge");
     EXPECT_TRUE(at(recharge, engine::Vec2(90, 200 + oy()), kMallBack));
     EXPECT_TRUE(at(recharge, engine::Vec2(110, 340 + oy()), kShopBack));
-    EXPECT_TRUE(at(recharge, centreOf(mall()->getRechargeTab()), kTabDown));
-    EXPECT_TRUE(at(recharge, centreOf(mall()->getGoodsTab()), kTabUp));
-    EXPECT_TRUE(at(recharge, centreOf(shop()->getChannelBoxes()[0]), kChannelDown));
-    EXPECT_TRUE(at(recharge, centreOf(shop()->getChannelBoxes()[1]), kChannelUp));
+    EXPECT_TRUE(at(recharge, centreOf(mall()->getRechargeTab()), engine::Color4B(219, 176, 65, 255)));
+    EXPECT_TRUE(at(recharge, centreOf(mall()->getGoodsTab()), engine::Color4B(56, 68, 85, 255)));
+    EXPECT_TRUE(at(recharge, centreOf(shop()->getChannelBoxes()[0]), engine::Color4B(219, 177, 66, 255)));
+    EXPECT_TRUE(at(recharge, centreOf(shop()->getChannelBoxes()[1]), engine::Color4B(56, 68, 85, 255)));
     // Four goods: a full row of three and a second row; each cell shows its back at the left
     // edge of its name.
     LListView* list = shop()->getGoodsList();
@@ -72,7 +72,7 @@ TEST_P(MallPixels, BothTabsAndTheLoadingRow) {
             if (!support::colorNear(loading.atDesign(origin.x + 175 + x, origin.y + 120 + y, 960, height_), kShopBack, 30))
                 ++lit;
     EXPECT_GT(lit, 10) << "no text in the loading row";
-    EXPECT_TRUE(at(loading, centreOf(slow), kChannelDown));
+    EXPECT_TRUE(at(loading, centreOf(slow), engine::Color4B(219, 177, 66, 255)));
     ASSERT_TRUE(until([&] { return hits("/feed/slow") == 1 && shop()->getPayChannel("slow")->loadState == 3; }));
 
     // Its failure box answered, the goods tab: the goods shop over the same back panel, no
@@ -82,8 +82,8 @@ TEST_P(MallPixels, BothTabsAndTheLoadingRow) {
     tapControl(mall()->getGoodsTab());
     frames(2);
     support::PngImage goods = shot("goods");
-    EXPECT_TRUE(at(goods, centreOf(mall()->getGoodsTab()), kTabDown));
-    EXPECT_TRUE(at(goods, centreOf(mall()->getRechargeTab()), kTabUp));
+    EXPECT_TRUE(at(goods, centreOf(mall()->getGoodsTab()), engine::Color4B(219, 176, 65, 255)));
+    EXPECT_TRUE(at(goods, centreOf(mall()->getRechargeTab()), engine::Color4B(56, 68, 85, 255)));
     EXPECT_FALSE(shop()->isVisible());
     EXPECT_TRUE(at(goods, engine::Vec2(110, 340 + oy()), kShopBack));
     EXPECT_FALSE(at(goods, centreOf(shop()->getChannelBoxes()[1]), kChannelUp));
