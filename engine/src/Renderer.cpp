@@ -240,10 +240,20 @@ void Renderer::popTransform() {
 
 // ---- drawing ---------------------------------------------------------------------------------
 
-// The blending a copy needs: none for an opaque picture drawn opaque over the frame (source
-// over with full alpha gives the source itself, pixel for pixel, alpha included).
+// The source rectangle as whole texels inside the texture; false when it is not.
+static bool wholeSource(const TexturedQuad& q, SDL_Rect& src);
+
+// Every texel the quad reads is fully opaque (the picture, or the region of it the quad shows).
+static bool opaqueSource(const TexturedQuad& q) {
+    if (q.texture->isOpaque()) return true;
+    SDL_Rect src;
+    return wholeSource(q, src) && q.texture->isOpaqueIn(src.x, src.y, src.w, src.h);
+}
+
+// The blending a copy needs: none for opaque texels drawn opaque over the frame (source over with
+// full alpha gives the source itself, pixel for pixel, alpha included).
 static SDL_BlendMode copyBlend(const TexturedQuad& q, SDL_Color col) {
-    if (q.blend == BlendFunc::Normal && col.a == 255 && q.texture->isOpaque()) return SDL_BLENDMODE_NONE;
+    if (q.blend == BlendFunc::Normal && col.a == 255 && opaqueSource(q)) return SDL_BLENDMODE_NONE;
     return toSdl(q.blend);
 }
 
@@ -297,7 +307,7 @@ bool Renderer::copyScaled(void* nativeTexture, const TexturedQuad& q, const Colo
     if (w <= 0 || h <= 0 || (w == src.w && h == src.h)) return false;
     const bool stretched = x < 0 || y < 0 || x + w > frameWidth_ || y + h > frameHeight_;
     if (!stretched) {
-        if (!q.texture->isOpaque()) return false;
+        if (!opaqueSource(q)) return false;
         Rect clip;
         if (getEffectiveScissor(clip)) {
             SDL_Rect c;

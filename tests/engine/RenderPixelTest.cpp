@@ -366,6 +366,49 @@ TEST(RenderSeams, NineSliceLeavesNoGapAtFractionalScale) {
     EXPECT_EQ(gaps, 0);
 }
 
+// A picture whose side is no multiple of three is cut into thirds on whole texels (32: corners of
+// 11, a centre of 10), each corner as wide as the one opposite, and every piece is drawn as the
+// triangles draw it.
+TEST(RenderSeams, NineSliceThirdsCutOnWholeTexels) {
+    support::HeadlessDirector hd(200, 120, 200, 120);
+    Texture* thirds = paint(32, 32, [](int x, int y) {
+        bool ex = x < 11 || x >= 21, ey = y < 11 || y >= 21;
+        return ex && ey ? kYellow : (ex || ey ? kBlue : kMagenta);
+    });
+    std::vector<uint8_t> pixels[2];
+    for (int copies = 0; copies < 2; ++copies) {
+        Renderer::current()->setDirectCopies(copies == 1);
+        Scene* scene = Scene::create();
+        Scale9Sprite* panel = Scale9Sprite::create();
+        panel->initWithTexture(thirds, Rect(), Rect());
+        panel->setAnchorPoint(Vec2(0, 0));
+        panel->setPreferredSize(Size(100, 80));
+        panel->setPosition(20, 20);
+        scene->addChild(panel);
+        hd.director()->replaceScene(scene);
+        for (int frame = 0; frame < 4; ++frame) hd.step();
+        int w = 0, h = 0;
+        ASSERT_TRUE(Renderer::current()->readPixels(pixels[copies], w, h));
+    }
+    Renderer::current()->setDirectCopies(true);
+    EXPECT_EQ(pixels[0], pixels[1]);
+    // Rows from the top: the panel spans x 20..119, y 20..99 of the frame; corners of 11 pixels.
+    auto px = [&](int x, int y) {
+        const uint8_t* p = &pixels[1][(size_t(y) * 200 + size_t(x)) * 4];
+        return Color4B(p[0], p[1], p[2], p[3]);
+    };
+    const struct {
+        int x, y;
+        Color4B want;
+    } probes[] = {{30, 30, kYellow},  {31, 30, kBlue},   {30, 31, kBlue},    {108, 25, kBlue},
+                  {109, 25, kYellow}, {119, 99, kYellow}, {109, 89, kYellow}, {108, 89, kBlue},
+                  {109, 88, kBlue},   {70, 60, kMagenta}, {31, 31, kMagenta}, {108, 88, kMagenta}};
+    for (const auto& p : probes) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        EXPECT_TRUE(support::colorNear(px(p.x, p.y), p.want, 0));
+    }
+}
+
 TEST(RenderGrey, EveryTexturedNodeDrawsGreyWhenSwitched) {
     support::TempDir dir;
     support::HeadlessDirector hd(200, 100);
@@ -415,6 +458,11 @@ TEST(RenderDirectCopies, MatchTheTrianglesPixelForPixel) {
         return Color4B(uint8_t(x * 10), uint8_t(y * 15), uint8_t(255 - x * 10), uint8_t(40 + x * 8 + y * 2));
     });
     Texture* opaque = paint(30, 30, [](int x, int y) { return Color4B(uint8_t(x * 8), 200, uint8_t(y * 8), 255); });
+    // Opaque inside a translucent two-texel border: its inside copies without blending.
+    Texture* framed = paint(24, 16, [](int x, int y) {
+        const bool border = x < 2 || y < 2 || x >= 22 || y >= 14;
+        return Color4B(uint8_t(x * 10), uint8_t(y * 15), 90, border ? uint8_t(60 + x) : uint8_t(255));
+    });
     auto build = [&]() {
         Scene* scene = Scene::create();
         Sprite* back = Sprite::createWithTexture(opaque);
@@ -450,6 +498,25 @@ TEST(RenderDirectCopies, MatchTheTrianglesPixelForPixel) {
         Sprite* part = Sprite::createWithTexture(ramp, Rect(5, 3, 10, 9));
         part->setPosition(40, 80);
         scene->addChild(part);
+        // The opaque inside of a framed picture, plain, tinted and translucent; and one piece
+        // that reaches into the border.
+        const struct {
+            Rect rect;
+            Color3B tint;
+            uint8_t opacity;
+        } pieces[] = {{Rect(2, 2, 20, 12), Color3B(255, 255, 255), 255},
+                      {Rect(4, 3, 9, 7), Color3B(120, 230, 60), 255},
+                      {Rect(2, 2, 20, 12), Color3B(255, 255, 255), 150},
+                      {Rect(1, 2, 12, 12), Color3B(255, 255, 255), 255}};
+        float px = 20;
+        for (const auto& piece : pieces) {
+            Sprite* s = Sprite::createWithTexture(framed, piece.rect);
+            s->setPosition(px, 110);
+            s->setColor(piece.tint);
+            s->setOpacity(piece.opacity);
+            scene->addChild(s);
+            px += 25;
+        }
         Node* mirror = Node::create();
         mirror->setScaleX(-1);
         mirror->setPosition(100, 80);
@@ -502,6 +569,11 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
         return Color4B(uint8_t(x * 10), uint8_t(y * 15), uint8_t(255 - x * 10), uint8_t(40 + x * 8 + y * 2));
     });
     Texture* opaque = paint(30, 20, [](int x, int y) { return Color4B(uint8_t(x * 8), uint8_t(100 + y * 7), uint8_t(y * 12), 255); });
+    // Opaque inside a clear two-texel border.
+    Texture* framed = paint(24, 16, [](int x, int y) {
+        const bool border = x < 2 || y < 2 || x >= 22 || y >= 14;
+        return Color4B(uint8_t(x * 10), uint8_t(y * 15), 90, border ? uint8_t(0) : uint8_t(255));
+    });
     struct Case {
         Texture* texture;
         float x, y, scaleX, scaleY;
@@ -538,6 +610,22 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
             s->setColor(c.tint);
             s->setOpacity(c.opacity);
             s->setBlendFunc(c.blend);
+            scene->addChild(s);
+        }
+        // The opaque inside of a framed picture stretched inside the frame, plain and translucent,
+        // and a stretched piece reaching into its clear border.
+        const struct {
+            Rect rect;
+            float x, y, scale;
+            uint8_t opacity;
+        } pieces[] = {{Rect(2, 2, 20, 12), 30, 20, 1.7f, 255},
+                      {Rect(2, 2, 20, 12), 165, 85, 1.4f, 140},
+                      {Rect(0, 2, 14, 12), 85, 15, 1.6f, 255}};
+        for (const auto& piece : pieces) {
+            Sprite* s = Sprite::createWithTexture(framed, piece.rect);
+            s->setPosition(piece.x, piece.y);
+            s->setScale(piece.scale);
+            s->setOpacity(piece.opacity);
             scene->addChild(s);
         }
         // A stretched picture cut by a clip inside the frame: left to the renderer too.
