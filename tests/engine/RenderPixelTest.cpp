@@ -409,6 +409,83 @@ TEST(RenderSeams, NineSliceThirdsCutOnWholeTexels) {
     }
 }
 
+// Turned quads kept between frames (opaque pictures; translucent ones are left to the renderer):
+// from the frame that uses what was kept on, every pixel is what the triangles draw, whatever the
+// angle, tint, opacity, blending or position at the edges; one turned further after it was kept
+// draws at its new angle.
+TEST(RenderKeptPictures, TurnedMatchTheTrianglesPixelForPixel) {
+    support::HeadlessDirector hd(200, 120, 200, 120);
+    Texture* ramp = paint(24, 16, [](int x, int y) {
+        return Color4B(uint8_t(x * 10), uint8_t(y * 15), uint8_t(255 - x * 10), uint8_t(40 + x * 8 + y * 2));
+    });
+    Texture* opaque = paint(30, 20, [](int x, int y) { return Color4B(uint8_t(x * 8), uint8_t(100 + y * 7), uint8_t(y * 12), 255); });
+    struct Case {
+        Texture* texture;
+        float x, y, angle, scale;
+        Color3B tint;
+        uint8_t opacity;
+        BlendFunc blend;
+    };
+    const Color3B white(255, 255, 255);
+    const Case cases[] = {
+        {opaque, 30.3f, 30.6f, 30, 1, white, 255, BlendFunc::Normal},
+        {ramp, 70, 30, 115, 1.4f, Color3B(200, 90, 40), 255, BlendFunc::Normal},
+        {ramp, 110.5f, 40, -20, 1, white, 150, BlendFunc::Normal},
+        {opaque, 150, 30, 45, 0.8f, white, 200, BlendFunc::Additive},
+        {ramp, 2, 80, 60, 1, white, 255, BlendFunc::Normal},      // past the left edge
+        {ramp, 198, 118, 200, 1.2f, white, 255, BlendFunc::Normal},  // past the top right
+    };
+    Sprite* turning = nullptr;
+    auto build = [&]() {
+        Scene* scene = Scene::create();
+        Sprite* back = Sprite::createWithTexture(opaque);
+        back->setPosition(100, 60);
+        back->setScale(7, 6);
+        scene->addChild(back);
+        for (const Case& c : cases) {
+            Sprite* s = Sprite::createWithTexture(c.texture);
+            s->setPosition(c.x, c.y);
+            s->setRotation(c.angle);
+            s->setScale(c.scale);
+            s->setColor(c.tint);
+            s->setOpacity(c.opacity);
+            s->setBlendFunc(c.blend);
+            scene->addChild(s);
+        }
+        turning = Sprite::createWithTexture(opaque);
+        turning->setPosition(100, 90);
+        turning->setRotation(10);
+        scene->addChild(turning);
+        return scene;
+    };
+    auto read = [&](std::vector<uint8_t>& out) {
+        int w = 0, h = 0;
+        ASSERT_TRUE(Renderer::current()->readPixels(out, w, h));
+        ASSERT_EQ(w, 200);
+        ASSERT_EQ(h, 120);
+    };
+    std::vector<uint8_t> kept[2], turned[2];
+    for (int copies = 0; copies < 2; ++copies) {
+        Renderer::current()->setDirectCopies(copies == 1);
+        hd.director()->replaceScene(build());
+        for (int frame = 0; frame < 4; ++frame) hd.step();
+        read(kept[copies]);
+        turning->setRotation(35);
+        hd.step();
+        read(turned[copies]);
+    }
+    Renderer::current()->setDirectCopies(true);
+    auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int n = 0;
+        for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) n += std::memcmp(&a[i], &b[i], 4) != 0;
+        return n;
+    };
+    EXPECT_EQ(differing(kept[0], kept[1]), 0);
+    EXPECT_EQ(differing(turned[0], turned[1]), 0);
+    // The turn shows.
+    EXPECT_GT(differing(kept[1], turned[1]), 0);
+}
+
 TEST(RenderGrey, EveryTexturedNodeDrawsGreyWhenSwitched) {
     support::TempDir dir;
     support::HeadlessDirector hd(200, 100);
