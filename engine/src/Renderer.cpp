@@ -100,6 +100,27 @@ struct Renderer::Impl {
     };
     std::unordered_map<TurnedKey, Scaled, TurnedHash> turned;
     Scaled* findTurned(const TurnedKey& key, int w, int h);
+    // A new entry, only seen so far (it holds the texture while it lives).
+    Scaled noted(Texture* texture, bool grey, int w, int h) const {
+        texture->retain();
+        Scaled e;
+        e.texture = texture;
+        e.grey = grey;
+        e.w = w;
+        e.h = h;
+        e.lastFrame = frame;
+        return e;
+    }
+    // A found entry of that many bytes: used once made; made when it was seen in an earlier frame
+    // and the budget holds; else null.
+    Scaled* reuse(Scaled& e, size_t bytes) {
+        const bool seenBefore = e.lastFrame != frame || e.made;
+        e.lastFrame = frame;
+        if (!e.made && (!seenBefore || scaledBytes + bytes > kScaledBudget)) return nullptr;
+        return &e;
+    }
+    bool drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry, const SDL_Vertex* local, BlendFunc blend,
+                        SDL_Color color, int x, int y);
     Scaled* findScaled(const TexturedQuad& q, const SDL_Rect& src, int w, int h, bool stretched, int mirror);
     SDL_Texture* makeScaled(Renderer& r, Scaled* entry);
     void finishScaled(Renderer& r, Scaled* entry, SDL_Texture* made);
@@ -447,6 +468,14 @@ bool Renderer::copyTurned(void* nativeTexture, const TexturedQuad& q, const Colo
     const int x = int(std::floor(minX)), y = int(std::floor(minY));
     const int w = int(std::ceil(maxX)) - x, h = int(std::ceil(maxY)) - y;
     if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return false;
+    // Cut by the frame's edge or a clip, the rasteriser's pixels along the cut differ from a copy's.
+    if (x < 0 || y < 0 || x + w > frameWidth_ || y + h > frameHeight_) return false;
+    Rect clip;
+    if (getEffectiveScissor(clip)) {
+        SDL_Rect c;
+        SDL_RenderGetClipRect(impl_->sdl, &c);
+        if (x < c.x || y < c.y || x + w > c.x + c.w || y + h > c.y + c.h) return false;
+    }
     Impl::TurnedKey key{};
     key.texture = q.texture;
     key.grey = q.grey;
@@ -462,24 +491,7 @@ bool Renderer::copyTurned(void* nativeTexture, const TexturedQuad& q, const Colo
         key.corner[i * 4 + 3] = local[i].tex_coord.y;
     }
     Impl::Scaled* entry = impl_->findTurned(key, w, h);
-    if (!entry) return false;
-    if (!entry->made) {
-        SDL_Texture* made = impl_->makeScaled(*this, entry);
-        if (!made) return false;
-        static const int idx[6] = {0, 1, 2, 0, 2, 3};
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(impl_->sdl, tex, local, 4, idx, 6);
-        impl_->finishScaled(*this, entry, made);
-    }
-    if (q.blend == BlendFunc::Additive && impl_->addScaled(*this, *entry, x, y, SDL_Color{color.r, color.g, color.b, color.a}))
-        return true;
-    SDL_SetTextureColorMod(entry->made, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(entry->made, color.a);
-    SDL_SetTextureBlendMode(entry->made, toSdl(q.blend));
-    SDL_FRect dst{float(x), float(y), float(w), float(h)};
-    return SDL_RenderCopyF(impl_->sdl, entry->made, nullptr, &dst) == 0;
+    return entry && impl_->drawRasterised(*this, tex, *entry, local, q.blend, SDL_Color{color.r, color.g, color.b, color.a}, x, y);
 }
 
 // The kept picture for the turned quad, or null, by the same rules as findScaled.
@@ -487,22 +499,9 @@ Renderer::Impl::Scaled* Renderer::Impl::findTurned(const TurnedKey& key, int w, 
     const size_t bytes = size_t(w) * size_t(h) * 4;
     if (bytes > kScaledBudget / 4) return nullptr;
     auto it = turned.find(key);
-    if (it != turned.end()) {
-        Scaled& e = it->second;
-        const bool seenBefore = e.lastFrame != frame || e.made;
-        e.lastFrame = frame;
-        if (!e.made && (!seenBefore || scaledBytes + bytes > kScaledBudget)) return nullptr;
-        return &e;
-    }
+    if (it != turned.end()) return reuse(it->second, bytes);
     if (turned.size() >= kTurnedEntries) return nullptr;
-    key.texture->retain();
-    Scaled e;
-    e.texture = key.texture;
-    e.grey = key.grey;
-    e.w = w;
-    e.h = h;
-    e.lastFrame = frame;
-    turned.emplace(key, std::move(e));
+    turned.emplace(key, noted(key.texture, key.grey, w, h));
     return nullptr;
 }
 
@@ -526,30 +525,36 @@ bool Renderer::copyRasterised(void* nativeTexture, const TexturedQuad& q, const 
     if (w <= 0 || h <= 0) return false;
     Impl::Scaled* entry = impl_->findScaled(q, src, w, h, false, mirror);
     if (!entry) return false;
-    if (!entry->made) {
-        SDL_Texture* made = impl_->makeScaled(*this, entry);
+    SDL_Vertex local[4];
+    for (int i = 0; i < 4; ++i) {
+        local[i] = v[i];
+        local[i].position.x -= float(x);
+        local[i].position.y -= float(y);
+        local[i].color = SDL_Color{255, 255, 255, 255};
+    }
+    return impl_->drawRasterised(*this, tex, *entry, local, q.blend, SDL_Color{color.r, color.g, color.b, color.a}, x, y);
+}
+
+// Draws a quad from the entry's picture at (x, y), the picture made first from the quad's
+// triangles (`local`: its corners relative to that point) when it is not yet.
+bool Renderer::Impl::drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry, const SDL_Vertex* local, BlendFunc blend,
+                                    SDL_Color color, int x, int y) {
+    if (!entry.made) {
+        SDL_Texture* made = makeScaled(r, &entry);
         if (!made) return false;
-        SDL_Vertex local[4];
-        for (int i = 0; i < 4; ++i) {
-            local[i] = v[i];
-            local[i].position.x -= float(x);
-            local[i].position.y -= float(y);
-            local[i].color = SDL_Color{255, 255, 255, 255};
-        }
         static const int idx[6] = {0, 1, 2, 0, 2, 3};
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(impl_->sdl, tex, local, 4, idx, 6);
-        impl_->finishScaled(*this, entry, made);
+        SDL_RenderGeometry(sdl, tex, local, 4, idx, 6);
+        finishScaled(r, &entry, made);
     }
-    if (q.blend == BlendFunc::Additive && impl_->addScaled(*this, *entry, x, y, SDL_Color{color.r, color.g, color.b, color.a}))
-        return true;
-    SDL_SetTextureColorMod(entry->made, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(entry->made, color.a);
-    SDL_SetTextureBlendMode(entry->made, toSdl(q.blend));
-    SDL_FRect dst{float(x), float(y), float(w), float(h)};
-    return SDL_RenderCopyF(impl_->sdl, entry->made, nullptr, &dst) == 0;
+    if (blend == BlendFunc::Additive && addScaled(r, entry, x, y, color)) return true;
+    SDL_SetTextureColorMod(entry.made, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(entry.made, color.a);
+    SDL_SetTextureBlendMode(entry.made, toSdl(blend));
+    SDL_FRect dst{float(x), float(y), float(entry.w), float(entry.h)};
+    return SDL_RenderCopyF(sdl, entry.made, nullptr, &dst) == 0;
 }
 
 // The kept picture for the quad, or null (then the renderer draws it itself): one seen for the
@@ -560,23 +565,13 @@ Renderer::Impl::Scaled* Renderer::Impl::findScaled(const TexturedQuad& q, const 
     if (bytes > kScaledBudget / 4) return nullptr;
     for (Scaled& e : scaled)
         if (e.texture == q.texture && e.grey == q.grey && e.stretched == stretched && e.mirror == mirror && e.w == w &&
-            e.h == h && e.src.x == src.x && e.src.y == src.y && e.src.w == src.w && e.src.h == src.h) {
-            const bool seenBefore = e.lastFrame != frame || e.made;
-            e.lastFrame = frame;
-            if (!e.made && (!seenBefore || scaledBytes + bytes > kScaledBudget)) return nullptr;
-            return &e;
-        }
+            e.h == h && e.src.x == src.x && e.src.y == src.y && e.src.w == src.w && e.src.h == src.h)
+            return reuse(e, bytes);
     if (scaled.size() >= kScaledEntries) return nullptr;
-    q.texture->retain();
-    Scaled e;
-    e.texture = q.texture;
-    e.grey = q.grey;
+    Scaled e = noted(q.texture, q.grey, w, h);
     e.stretched = stretched;
     e.mirror = mirror;
     e.src = src;
-    e.w = w;
-    e.h = h;
-    e.lastFrame = frame;
     scaled.push_back(e);
     return nullptr;
 }

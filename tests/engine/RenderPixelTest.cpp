@@ -409,83 +409,6 @@ TEST(RenderSeams, NineSliceThirdsCutOnWholeTexels) {
     }
 }
 
-// Turned quads kept between frames (opaque pictures; translucent ones are left to the renderer):
-// from the frame that uses what was kept on, every pixel is what the triangles draw, whatever the
-// angle, tint, opacity, blending or position at the edges; one turned further after it was kept
-// draws at its new angle.
-TEST(RenderKeptPictures, TurnedMatchTheTrianglesPixelForPixel) {
-    support::HeadlessDirector hd(200, 120, 200, 120);
-    Texture* ramp = paint(24, 16, [](int x, int y) {
-        return Color4B(uint8_t(x * 10), uint8_t(y * 15), uint8_t(255 - x * 10), uint8_t(40 + x * 8 + y * 2));
-    });
-    Texture* opaque = paint(30, 20, [](int x, int y) { return Color4B(uint8_t(x * 8), uint8_t(100 + y * 7), uint8_t(y * 12), 255); });
-    struct Case {
-        Texture* texture;
-        float x, y, angle, scale;
-        Color3B tint;
-        uint8_t opacity;
-        BlendFunc blend;
-    };
-    const Color3B white(255, 255, 255);
-    const Case cases[] = {
-        {opaque, 30.3f, 30.6f, 30, 1, white, 255, BlendFunc::Normal},
-        {ramp, 70, 30, 115, 1.4f, Color3B(200, 90, 40), 255, BlendFunc::Normal},
-        {ramp, 110.5f, 40, -20, 1, white, 150, BlendFunc::Normal},
-        {opaque, 150, 30, 45, 0.8f, white, 200, BlendFunc::Additive},
-        {ramp, 2, 80, 60, 1, white, 255, BlendFunc::Normal},      // past the left edge
-        {ramp, 198, 118, 200, 1.2f, white, 255, BlendFunc::Normal},  // past the top right
-    };
-    Sprite* turning = nullptr;
-    auto build = [&]() {
-        Scene* scene = Scene::create();
-        Sprite* back = Sprite::createWithTexture(opaque);
-        back->setPosition(100, 60);
-        back->setScale(7, 6);
-        scene->addChild(back);
-        for (const Case& c : cases) {
-            Sprite* s = Sprite::createWithTexture(c.texture);
-            s->setPosition(c.x, c.y);
-            s->setRotation(c.angle);
-            s->setScale(c.scale);
-            s->setColor(c.tint);
-            s->setOpacity(c.opacity);
-            s->setBlendFunc(c.blend);
-            scene->addChild(s);
-        }
-        turning = Sprite::createWithTexture(opaque);
-        turning->setPosition(100, 90);
-        turning->setRotation(10);
-        scene->addChild(turning);
-        return scene;
-    };
-    auto read = [&](std::vector<uint8_t>& out) {
-        int w = 0, h = 0;
-        ASSERT_TRUE(Renderer::current()->readPixels(out, w, h));
-        ASSERT_EQ(w, 200);
-        ASSERT_EQ(h, 120);
-    };
-    std::vector<uint8_t> kept[2], turned[2];
-    for (int copies = 0; copies < 2; ++copies) {
-        Renderer::current()->setDirectCopies(copies == 1);
-        hd.director()->replaceScene(build());
-        for (int frame = 0; frame < 4; ++frame) hd.step();
-        read(kept[copies]);
-        turning->setRotation(35);
-        hd.step();
-        read(turned[copies]);
-    }
-    Renderer::current()->setDirectCopies(true);
-    auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-        int n = 0;
-        for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) n += std::memcmp(&a[i], &b[i], 4) != 0;
-        return n;
-    };
-    EXPECT_EQ(differing(kept[0], kept[1]), 0);
-    EXPECT_EQ(differing(turned[0], turned[1]), 0);
-    // The turn shows.
-    EXPECT_GT(differing(kept[1], turned[1]), 0);
-}
-
 TEST(RenderGrey, EveryTexturedNodeDrawsGreyWhenSwitched) {
     support::TempDir dir;
     support::HeadlessDirector hd(200, 100);
@@ -637,9 +560,10 @@ TEST(RenderDirectCopies, MatchTheTrianglesPixelForPixel) {
     EXPECT_NE(std::count(pixels[1].begin(), pixels[1].end(), 0), std::ptrdiff_t(pixels[1].size() * 3 / 4));
 }
 
-// Pictures kept between frames (a stretched one, a mirrored one) are made in the second frame that
-// draws them and used from then on: the frames after that must hold exactly the pixels the
-// triangles draw, whatever the tint, opacity, blending, size, mirroring or position at the edges.
+// Pictures kept between frames (a stretched one, a mirrored one, a turned one) are made in the
+// second frame that draws them and used from then on: the frames after that must hold exactly the
+// pixels the triangles draw, whatever the tint, opacity, blending, size, mirroring, angle or
+// position at the edges; one turned further after it was kept draws at its new angle.
 TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
     support::HeadlessDirector hd(200, 120, 200, 120);
     Texture* ramp = paint(24, 16, [](int x, int y) {
@@ -657,6 +581,7 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
         Color3B tint;
         uint8_t opacity;
         BlendFunc blend;
+        float angle = 0;
     };
     const Color3B white(255, 255, 255);
     const Case cases[] = {
@@ -672,7 +597,14 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
         {ramp, 75, 60, -1.3f, 1.0f, Color3B(250, 120, 60), 170, BlendFunc::Additive}, // translucent, tinted, added
         {ramp, 120, 110, 1.0f, -1.6f, white, 255, BlendFunc::Additive},               // added, cut by the top edge
         {ramp, 196, 10, 2.5f, 1.4f, Color3B(90, 200, 255), 140, BlendFunc::Additive}, // stretched past the edge, added
+        // Turned: opaque pictures are kept, translucent ones left to the renderer.
+        {opaque, 30.3f, 30.6f, 1, 1, white, 255, BlendFunc::Normal, 30},
+        {opaque, 70, 30, 1.4f, 1.4f, Color3B(200, 90, 40), 150, BlendFunc::Normal, 115},
+        {opaque, 150, 30, 0.8f, 0.8f, white, 200, BlendFunc::Additive, 45},
+        {opaque, 2, 80, 1, 1, white, 255, BlendFunc::Normal, 60},                     // past the left edge: not kept
+        {ramp, 198, 118, 1.2f, 1.2f, white, 255, BlendFunc::Normal, 200},             // translucent, past the top right
     };
+    Sprite* turning = nullptr;
     auto build = [&]() {
         Scene* scene = Scene::create();
         Sprite* back = Sprite::createWithTexture(opaque);
@@ -684,11 +616,16 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
             s->setPosition(c.x, c.y);
             s->setScaleX(c.scaleX);
             s->setScaleY(c.scaleY);
+            s->setRotation(c.angle);
             s->setColor(c.tint);
             s->setOpacity(c.opacity);
             s->setBlendFunc(c.blend);
             scene->addChild(s);
         }
+        turning = Sprite::createWithTexture(opaque);
+        turning->setPosition(100, 90);
+        turning->setRotation(10);
+        scene->addChild(turning);
         // The opaque inside of a framed picture stretched inside the frame, plain and translucent,
         // and a stretched piece reaching into its clear border.
         const struct {
@@ -716,7 +653,7 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
         scene->addChild(clip);
         return scene;
     };
-    std::vector<uint8_t> pixels[2];
+    std::vector<uint8_t> pixels[2], turned[2];
     for (int copies = 0; copies < 2; ++copies) {
         Renderer::current()->setDirectCopies(copies == 1);
         hd.director()->replaceScene(build());
@@ -726,15 +663,24 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
         ASSERT_TRUE(Renderer::current()->readPixels(pixels[copies], w, h));
         ASSERT_EQ(w, 200);
         ASSERT_EQ(h, 120);
+        turning->setRotation(35);
+        hd.step();
+        ASSERT_TRUE(Renderer::current()->readPixels(turned[copies], w, h));
     }
     Renderer::current()->setDirectCopies(true);
+    auto compare = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int differing = 0, minX = 999, minY = 999, maxX = -1, maxY = -1;
+        for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+            if (std::memcmp(&a[i], &b[i], 4) != 0) {
+                ++differing;
+                int x = int(i / 4 % 200), y = int(i / 4 / 200);
+                minX = std::min(minX, x); maxX = std::max(maxX, x); minY = std::min(minY, y); maxY = std::max(maxY, y);
+            }
+        return testing::Message() << differing << " differing, within " << minX << "," << minY << " .. " << maxX << ","
+                                  << maxY;
+    };
     ASSERT_EQ(pixels[0].size(), pixels[1].size());
-    int differing = 0, minX = 999, minY = 999, maxX = -1, maxY = -1;
-    for (size_t i = 0; i < pixels[0].size(); i += 4)
-        if (std::memcmp(&pixels[0][i], &pixels[1][i], 4) != 0) {
-            ++differing;
-            int x = int(i / 4 % 200), y = int(i / 4 / 200);
-            minX = std::min(minX, x); maxX = std::max(maxX, x); minY = std::min(minY, y); maxY = std::max(maxY, y);
-        }
-    EXPECT_EQ(differing, 0) << "differences within " << minX << "," << minY << " .. " << maxX << "," << maxY;
+    EXPECT_EQ(pixels[0], pixels[1]) << compare(pixels[0], pixels[1]);
+    EXPECT_EQ(turned[0], turned[1]) << compare(turned[0], turned[1]);
+    EXPECT_NE(pixels[1], turned[1]);  // the turn shows
 }
