@@ -65,7 +65,8 @@ public:
 template <class M, uint16_t Id, unsigned int Max>
 class Factory : public PacketFactory {
 public:
-    Packet* CreatePacket() override { return new M(); }
+    // No zero fill first: the reader fills the body.
+    Packet* CreatePacket() override { return new M; }
     unsigned short GetPacketID() const override { return Id; }
     unsigned int GetPacketMaxSize() const override { return Max; }
 };

@@ -9,7 +9,9 @@
 //     --shots  a picture of each screen after its row goes into DIR
 //     --log    keeps the client's log on the standard output
 //
-// The summary at the end gives each screen's time per frame and its ratio to the empty frame.
+// The summary at the end gives each screen's time per frame and its ratio to the empty frame of
+// the same run (timed whatever rows a filter picks). A screen whose setup fails stops the run with
+// its reason on stderr instead of timing a screen that is not what the row names.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -60,6 +62,7 @@
 #include "UIConfig.h"
 #include "VS.h"
 #include "WEmotion.h"
+#include "Reward/WNotice.h"
 #include "engine/Renderer.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -83,6 +86,7 @@ struct Row {
     }
 };
 std::vector<Row> g_rows;
+Row g_empty;  // the baseline, timed whatever rows a filter picks
 int g_repetitions = 3;
 std::string g_shots;
 bool g_log = false;  // --shots DIR: a picture of each screen after its row
@@ -108,6 +112,19 @@ void frame() {
     engine::Director* d = engine::Director::getInstance();
     d->advanceClock(kFrame);
     NativeEntry::renderFrame();
+}
+
+// The empty frame, timed directly (a filter that leaves its row out must not leave the ratios
+// without their baseline): as many runs of as many frames as a row has.
+void measureEmpty(const std::string& name) {
+    g_empty = Row{name, {}};
+    for (int i = 0; i < 5; ++i) frame();
+    for (int r = 0; r < g_repetitions; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFramesPerRun; ++i) frame();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        g_empty.msPerFrame.push_back(took.count() / kFramesPerRun);
+    }
 }
 
 // Runs one benchmark row now (rows are measured in the order the screens are reached). `prepare`
@@ -318,7 +335,25 @@ bool screens(const std::string& size, SummaryReporter& reporter) {
                "wait 5\n",
                "hall"))
         return false;
+    // As the player first sees it: the board the login notices open, over the hall.
+    WNotice* board = CommonLayout::singleton() ? CommonLayout::singleton()->m_pNotice : nullptr;
+    if (!board || !board->isVisible()) {
+        std::fprintf(stderr, "scene_screens: the notice board did not open over the hall\n");
+        return false;
+    }
     measure("Hall/" + size, reporter);
+    // The board closed by its button; the first charge it offers on closing closes too.
+    if (!reach("tap wNotice btnclose\n"
+               "wait 1\n"
+               "key back\n"
+               "wait 2\n",
+               "hall"))
+        return false;
+    if (board->isVisible()) {
+        std::fprintf(stderr, "scene_screens: the notice board did not close\n");
+        return false;
+    }
+    measure("HallBoardClosed/" + size, reporter);
 
     // Quick start: the room scene queues the player; the server seats him after its pace.
     if (!reach("tap quickStartTree btnquickstarthall\n", "room")) return false;
@@ -368,11 +403,13 @@ bool screens(const std::string& size, SummaryReporter& reporter) {
             hundred->onBackTouchEnd(hundred->getBack(), engine::Vec2());
         }
     }
-    until("the bets", [hundred] {
-        for (int a = 0; a < 4; ++a)
-            if (hundred->getBetSeat(a)->MyBetGold() == 0) return false;
-        return true;
-    }, 10);
+    // Bets the server refused (over the table's limits) leave the row without what it times.
+    if (!until("the bets", [hundred] {
+            for (int a = 0; a < 4; ++a)
+                if (hundred->getBetSeat(a)->MyBetGold() == 0) return false;
+            return true;
+        }, 10))
+        return false;
     for (int i = 0; i < 60; ++i) frame();  // the chips land
     hundred->onBtnTrendClick(hundred->getButton("btnTrend"), engine::Vec2());
     measure("Hundred/" + size, reporter);
@@ -463,7 +500,7 @@ int main(int argc, char** argv) {
     // The baseline: the same frame with nothing in the scene.
     director->runWithScene(engine::Scene::create());
     frame();
-    measure("EmptyFrame/" + size, reporter);
+    measureEmpty("EmptyFrame/" + size);
 
     bool ok = screens(size, reporter);
 
@@ -471,13 +508,14 @@ int main(int argc, char** argv) {
     server.stop();
     serverThread.join();
 
-    if (!g_rows.empty()) {
-        const double empty = g_rows.front().median();
-        std::printf("\n%-28s %12s %12s   (median of %d runs of %d frames)\n", "screen", "ms/frame", "x empty",
-                    g_repetitions, kFramesPerRun);
-        for (const Row& row : g_rows)
-            std::printf("%-28s %12.3f %12.1f\n", row.name.c_str(), row.median(), empty > 0 ? row.median() / empty : 0.0);
-    }
+    // Every ratio is against the empty frame of this run.
+    const double empty = g_empty.median();
+    std::printf("\n%-28s %12s %12s   (median of %d runs of %d frames)\n", "screen", "ms/frame", "x empty",
+                g_repetitions, kFramesPerRun);
+    std::printf("%-28s %12.3f %12.1f\n", g_empty.name.c_str(), empty, 1.0);
+    for (const Row& row : g_rows)
+        std::printf("%-28s %12.3f %12.1f\n", row.name.c_str(), row.median(), empty > 0 ? row.median() / empty : 0.0);
+    if (!ok) std::fprintf(stderr, "scene_screens: stopped at a screen whose setup failed; its rows and the later ones are missing\n");
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

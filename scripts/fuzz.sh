@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, address and undefined-behaviour sanitizers) and runs each
+# Builds the libFuzzer targets (clang, optimised, address and undefined-behaviour sanitizers) and runs each
 # for SECONDS (default 60) with its seed corpus (fuzz/corpus/<target>) and dictionary
 # (fuzz/<target>.dict). New corpus entries go to a scratch folder, never into fuzz/corpus;
 # a crashing input is kept beside its log. Prints executions and executions per second per
@@ -18,7 +18,7 @@ OUT=${FUZZ_SCRATCH:-$FUZZ/fuzz-out}
 TARGETS=()
 for src in fuzz/*.cpp; do TARGETS+=("$(basename "$src" .cpp)"); done
 
-CC=clang CXX=clang++ cmake -S . -B "$FUZZ" -DCMAKE_BUILD_TYPE=Debug -DBULL_FUZZ=ON \
+CC=clang CXX=clang++ cmake -S . -B "$FUZZ" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBULL_FUZZ=ON \
     -DBULL_TESTS=OFF -DBULL_BENCH=OFF >/dev/null
 cmake --build "$FUZZ" -j"${BUILD_JOBS:-$(nproc)}" --target "${TARGETS[@]}" >/dev/null
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -34,6 +36,7 @@ bool imageInit() {
 
 namespace {
 constexpr size_t kScaledEntries = 64;
+constexpr size_t kTurnedEntries = 1024;  // turned pictures kept at once (each one quad's)
 constexpr size_t kScaledBudget = size_t(24) << 20;  // bytes of kept pictures at most
 } // namespace
 
@@ -76,6 +79,48 @@ struct Renderer::Impl {
         std::vector<uint16_t> rowFrom, rowTo;
     };
     std::vector<Scaled> scaled;
+    // Turned quads kept the same way, each under its exact corners and texture coordinates
+    // relative to its whole-pixel box (the rasteriser's pixels do not move with whole-pixel shifts).
+    struct TurnedKey {
+        Texture* texture;
+        bool grey;
+        float corner[16];  // x, y, u, v of each corner
+        bool operator==(const TurnedKey& o) const {
+            return texture == o.texture && grey == o.grey && std::memcmp(corner, o.corner, sizeof corner) == 0;
+        }
+    };
+    struct TurnedHash {
+        size_t operator()(const TurnedKey& k) const {
+            size_t h = std::hash<const void*>()(k.texture) ^ size_t(k.grey);
+            uint32_t bits[16];
+            std::memcpy(bits, k.corner, sizeof bits);
+            for (uint32_t b : bits) h = h * 1099511628211ull ^ b;
+            return h;
+        }
+    };
+    std::unordered_map<TurnedKey, Scaled, TurnedHash> turned;
+    Scaled* findTurned(const TurnedKey& key, int w, int h);
+    // A new entry, only seen so far (it holds the texture while it lives).
+    Scaled noted(Texture* texture, bool grey, int w, int h) const {
+        texture->retain();
+        Scaled e;
+        e.texture = texture;
+        e.grey = grey;
+        e.w = w;
+        e.h = h;
+        e.lastFrame = frame;
+        return e;
+    }
+    // A found entry of that many bytes: used once made; made when it was seen in an earlier frame
+    // and the budget holds; else null.
+    Scaled* reuse(Scaled& e, size_t bytes) {
+        const bool seenBefore = e.lastFrame != frame || e.made;
+        e.lastFrame = frame;
+        if (!e.made && (!seenBefore || scaledBytes + bytes > kScaledBudget)) return nullptr;
+        return &e;
+    }
+    bool drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry, const SDL_Vertex* local, BlendFunc blend,
+                        SDL_Color color, int x, int y);
     Scaled* findScaled(const TexturedQuad& q, const SDL_Rect& src, int w, int h, bool stretched, int mirror);
     SDL_Texture* makeScaled(Renderer& r, Scaled* entry);
     void finishScaled(Renderer& r, Scaled* entry, SDL_Texture* made);
@@ -95,6 +140,8 @@ struct Renderer::Impl {
     void dropAllScaled() {
         for (Scaled& e : scaled) dropScaled(e);
         scaled.clear();
+        for (auto& entry : turned) dropScaled(entry.second);
+        turned.clear();
     }
     // Entries not drawn in the last frames go.
     void ageScaled() {
@@ -105,6 +152,14 @@ struct Renderer::Impl {
                 scaled.pop_back();
             } else {
                 ++i;
+            }
+        }
+        for (auto it = turned.begin(); it != turned.end();) {
+            if (frame - it->second.lastFrame > 2) {
+                dropScaled(it->second);
+                it = turned.erase(it);
+            } else {
+                ++it;
             }
         }
     }
@@ -240,10 +295,20 @@ void Renderer::popTransform() {
 
 // ---- drawing ---------------------------------------------------------------------------------
 
-// The blending a copy needs: none for an opaque picture drawn opaque over the frame (source
-// over with full alpha gives the source itself, pixel for pixel, alpha included).
+// The source rectangle as whole texels inside the texture; false when it is not.
+static bool wholeSource(const TexturedQuad& q, SDL_Rect& src);
+
+// Every texel the quad reads is fully opaque (the picture, or the region of it the quad shows).
+static bool opaqueSource(const TexturedQuad& q) {
+    if (q.texture->isOpaque()) return true;
+    SDL_Rect src;
+    return wholeSource(q, src) && q.texture->isOpaqueIn(src.x, src.y, src.w, src.h);
+}
+
+// The blending a copy needs: none for opaque texels drawn opaque over the frame (source over with
+// full alpha gives the source itself, pixel for pixel, alpha included).
 static SDL_BlendMode copyBlend(const TexturedQuad& q, SDL_Color col) {
-    if (q.blend == BlendFunc::Normal && col.a == 255 && q.texture->isOpaque()) return SDL_BLENDMODE_NONE;
+    if (q.blend == BlendFunc::Normal && col.a == 255 && opaqueSource(q)) return SDL_BLENDMODE_NONE;
     return toSdl(q.blend);
 }
 
@@ -297,7 +362,7 @@ bool Renderer::copyScaled(void* nativeTexture, const TexturedQuad& q, const Colo
     if (w <= 0 || h <= 0 || (w == src.w && h == src.h)) return false;
     const bool stretched = x < 0 || y < 0 || x + w > frameWidth_ || y + h > frameHeight_;
     if (!stretched) {
-        if (!q.texture->isOpaque()) return false;
+        if (!opaqueSource(q)) return false;
         Rect clip;
         if (getEffectiveScissor(clip)) {
             SDL_Rect c;
@@ -379,8 +444,65 @@ void Renderer::drawQuad(const TexturedQuad& q) {
     if (directCopies_ && snap && !q.rotated && !(m.a > 0 && m.d < 0) &&
         copyRasterised(tex, q, Color4B(col.r, col.g, col.b, col.a), v, (m.a < 0 ? 1 : 0) | (m.d > 0 ? 2 : 0)))
         return;
+    if (directCopies_ && !snap && copyTurned(tex, q, Color4B(col.r, col.g, col.b, col.a), v)) return;
     SDL_SetTextureBlendMode(tex, toSdl(q.blend));
     SDL_RenderGeometry(impl_->sdl, tex, v, 4, idx, 6);
+}
+
+// A turned quad: its triangles are drawn once, unblended and untinted, into a picture of its
+// whole-pixel box, and that picture is then copied with the quad's blending and tint, as for a
+// mirrored quad. A quad that turns or moves by a fraction of a pixel every frame is never kept.
+// Only opaque texels: the renderer blends a plain copy of translucent ones with other rounding
+// than its triangles.
+bool Renderer::copyTurned(void* nativeTexture, const TexturedQuad& q, const Color4B& color, void* vertices) {
+    if (kind_ != RenderKind::Software || impl_->target || !opaqueSource(q)) return false;
+    SDL_Texture* tex = static_cast<SDL_Texture*>(nativeTexture);
+    SDL_Vertex* v = static_cast<SDL_Vertex*>(vertices);
+    float minX = v[0].position.x, minY = v[0].position.y, maxX = minX, maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, v[i].position.x); maxX = std::max(maxX, v[i].position.x);
+        minY = std::min(minY, v[i].position.y); maxY = std::max(maxY, v[i].position.y);
+    }
+    // Far outside int range or broken: left to the renderer.
+    if (!(minX > -1e6f && minY > -1e6f && maxX < 1e6f && maxY < 1e6f)) return false;
+    const int x = int(std::floor(minX)), y = int(std::floor(minY));
+    const int w = int(std::ceil(maxX)) - x, h = int(std::ceil(maxY)) - y;
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return false;
+    // Cut by the frame's edge or a clip, the rasteriser's pixels along the cut differ from a copy's.
+    if (x < 0 || y < 0 || x + w > frameWidth_ || y + h > frameHeight_) return false;
+    Rect clip;
+    if (getEffectiveScissor(clip)) {
+        SDL_Rect c;
+        SDL_RenderGetClipRect(impl_->sdl, &c);
+        if (x < c.x || y < c.y || x + w > c.x + c.w || y + h > c.y + c.h) return false;
+    }
+    Impl::TurnedKey key{};
+    key.texture = q.texture;
+    key.grey = q.grey;
+    SDL_Vertex local[4];
+    for (int i = 0; i < 4; ++i) {
+        local[i] = v[i];
+        local[i].position.x -= float(x);
+        local[i].position.y -= float(y);
+        local[i].color = SDL_Color{255, 255, 255, 255};
+        key.corner[i * 4] = local[i].position.x;
+        key.corner[i * 4 + 1] = local[i].position.y;
+        key.corner[i * 4 + 2] = local[i].tex_coord.x;
+        key.corner[i * 4 + 3] = local[i].tex_coord.y;
+    }
+    Impl::Scaled* entry = impl_->findTurned(key, w, h);
+    return entry && impl_->drawRasterised(*this, tex, *entry, local, q.blend, SDL_Color{color.r, color.g, color.b, color.a}, x, y);
+}
+
+// The kept picture for the turned quad, or null, by the same rules as findScaled.
+Renderer::Impl::Scaled* Renderer::Impl::findTurned(const TurnedKey& key, int w, int h) {
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    if (bytes > kScaledBudget / 4) return nullptr;
+    auto it = turned.find(key);
+    if (it != turned.end()) return reuse(it->second, bytes);
+    if (turned.size() >= kTurnedEntries) return nullptr;
+    turned.emplace(key, noted(key.texture, key.grey, w, h));
+    return nullptr;
 }
 
 // A mirrored axis-aligned quad: the renderer rasterises its two triangles every frame, which costs
@@ -403,30 +525,36 @@ bool Renderer::copyRasterised(void* nativeTexture, const TexturedQuad& q, const 
     if (w <= 0 || h <= 0) return false;
     Impl::Scaled* entry = impl_->findScaled(q, src, w, h, false, mirror);
     if (!entry) return false;
-    if (!entry->made) {
-        SDL_Texture* made = impl_->makeScaled(*this, entry);
+    SDL_Vertex local[4];
+    for (int i = 0; i < 4; ++i) {
+        local[i] = v[i];
+        local[i].position.x -= float(x);
+        local[i].position.y -= float(y);
+        local[i].color = SDL_Color{255, 255, 255, 255};
+    }
+    return impl_->drawRasterised(*this, tex, *entry, local, q.blend, SDL_Color{color.r, color.g, color.b, color.a}, x, y);
+}
+
+// Draws a quad from the entry's picture at (x, y), the picture made first from the quad's
+// triangles (`local`: its corners relative to that point) when it is not yet.
+bool Renderer::Impl::drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry, const SDL_Vertex* local, BlendFunc blend,
+                                    SDL_Color color, int x, int y) {
+    if (!entry.made) {
+        SDL_Texture* made = makeScaled(r, &entry);
         if (!made) return false;
-        SDL_Vertex local[4];
-        for (int i = 0; i < 4; ++i) {
-            local[i] = v[i];
-            local[i].position.x -= float(x);
-            local[i].position.y -= float(y);
-            local[i].color = SDL_Color{255, 255, 255, 255};
-        }
         static const int idx[6] = {0, 1, 2, 0, 2, 3};
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(impl_->sdl, tex, local, 4, idx, 6);
-        impl_->finishScaled(*this, entry, made);
+        SDL_RenderGeometry(sdl, tex, local, 4, idx, 6);
+        finishScaled(r, &entry, made);
     }
-    if (q.blend == BlendFunc::Additive && impl_->addScaled(*this, *entry, x, y, SDL_Color{color.r, color.g, color.b, color.a}))
-        return true;
-    SDL_SetTextureColorMod(entry->made, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(entry->made, color.a);
-    SDL_SetTextureBlendMode(entry->made, toSdl(q.blend));
-    SDL_FRect dst{float(x), float(y), float(w), float(h)};
-    return SDL_RenderCopyF(impl_->sdl, entry->made, nullptr, &dst) == 0;
+    if (blend == BlendFunc::Additive && addScaled(r, entry, x, y, color)) return true;
+    SDL_SetTextureColorMod(entry.made, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(entry.made, color.a);
+    SDL_SetTextureBlendMode(entry.made, toSdl(blend));
+    SDL_FRect dst{float(x), float(y), float(entry.w), float(entry.h)};
+    return SDL_RenderCopyF(sdl, entry.made, nullptr, &dst) == 0;
 }
 
 // The kept picture for the quad, or null (then the renderer draws it itself): one seen for the
@@ -437,23 +565,13 @@ Renderer::Impl::Scaled* Renderer::Impl::findScaled(const TexturedQuad& q, const 
     if (bytes > kScaledBudget / 4) return nullptr;
     for (Scaled& e : scaled)
         if (e.texture == q.texture && e.grey == q.grey && e.stretched == stretched && e.mirror == mirror && e.w == w &&
-            e.h == h && e.src.x == src.x && e.src.y == src.y && e.src.w == src.w && e.src.h == src.h) {
-            const bool seenBefore = e.lastFrame != frame || e.made;
-            e.lastFrame = frame;
-            if (!e.made && (!seenBefore || scaledBytes + bytes > kScaledBudget)) return nullptr;
-            return &e;
-        }
+            e.h == h && e.src.x == src.x && e.src.y == src.y && e.src.w == src.w && e.src.h == src.h)
+            return reuse(e, bytes);
     if (scaled.size() >= kScaledEntries) return nullptr;
-    q.texture->retain();
-    Scaled e;
-    e.texture = q.texture;
-    e.grey = q.grey;
+    Scaled e = noted(q.texture, q.grey, w, h);
     e.stretched = stretched;
     e.mirror = mirror;
     e.src = src;
-    e.w = w;
-    e.h = h;
-    e.lastFrame = frame;
     scaled.push_back(e);
     return nullptr;
 }

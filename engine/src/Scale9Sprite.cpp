@@ -1,6 +1,7 @@
 #include "engine/Scale9Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -82,7 +83,13 @@ bool Scale9Sprite::isPlaceholder() const { return texture_ && texture_->isPlaceh
 
 Rect Scale9Sprite::effectiveInsets() const {
     float w = imageRect_.size.width, h = imageRect_.size.height;
-    if (isZero(capInsets_)) return Rect(w / 3, h / 3, w / 3, h / 3);
+    if (isZero(capInsets_)) {
+        // Thirds, cut between whole texels where the picture has them: a cut inside a texel
+        // leaves every piece to the rasteriser instead of a copy. Opposite corners stay alike.
+        auto cut = [](float side) { return side >= 3 && side == std::floor(side) ? std::round(side / 3) : side / 3; };
+        const float cx = cut(w), cy = cut(h);
+        return Rect(cx, cy, w - 2 * cx, h - 2 * cy);
+    }
     // Keep the centre inside the image whatever the caller gave.
     float x = std::min(std::max(0.f, capInsets_.origin.x), w);
     float y = std::min(std::max(0.f, capInsets_.origin.y), h);

@@ -43,6 +43,26 @@ SDL_Texture* upload(SDL_Renderer* r, const uint8_t* rgba, int w, int h) {
 }
 } // namespace
 
+bool Texture::isOpaqueIn(int x, int y, int w, int h) const {
+    if (opaque_) return x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= width_ && y + h <= height_;
+    if (pixels_.empty() || x < 0 || y < 0 || w <= 0 || h <= 0 || x > width_ - w || y > height_ - h) return false;
+    for (const OpaqueRegion& r : opaqueRegions_)
+        if (r.x == x && r.y == y && r.w == w && r.h == h) return r.opaque;
+    bool opaque = true;
+    for (int row = y; row < y + h && opaque; ++row) {
+        const uint8_t* p = pixels_.data() + (size_t(row) * size_t(width_) + size_t(x)) * 4 + 3;
+        for (int i = 0; i < w; ++i)
+            if (p[size_t(i) * 4] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    // A picture drawn in many pieces asks about a few regions; a flood of them starts over.
+    if (opaqueRegions_.size() >= 256) opaqueRegions_.clear();
+    opaqueRegions_.push_back(OpaqueRegion{x, y, w, h, opaque});
+    return opaque;
+}
+
 Texture* Texture::createWithRGBA(const uint8_t* rgba, int width, int height) {
     if (!rgba || width <= 0 || height <= 0 || width > 16384 || height > 16384) {
         log("Texture: bad pixel data %dx%d", width, height);

@@ -366,6 +366,49 @@ TEST(RenderSeams, NineSliceLeavesNoGapAtFractionalScale) {
     EXPECT_EQ(gaps, 0);
 }
 
+// A picture whose side is no multiple of three is cut into thirds on whole texels (32: corners of
+// 11, a centre of 10), each corner as wide as the one opposite, and every piece is drawn as the
+// triangles draw it.
+TEST(RenderSeams, NineSliceThirdsCutOnWholeTexels) {
+    support::HeadlessDirector hd(200, 120, 200, 120);
+    Texture* thirds = paint(32, 32, [](int x, int y) {
+        bool ex = x < 11 || x >= 21, ey = y < 11 || y >= 21;
+        return ex && ey ? kYellow : (ex || ey ? kBlue : kMagenta);
+    });
+    std::vector<uint8_t> pixels[2];
+    for (int copies = 0; copies < 2; ++copies) {
+        Renderer::current()->setDirectCopies(copies == 1);
+        Scene* scene = Scene::create();
+        Scale9Sprite* panel = Scale9Sprite::create();
+        panel->initWithTexture(thirds, Rect(), Rect());
+        panel->setAnchorPoint(Vec2(0, 0));
+        panel->setPreferredSize(Size(100, 80));
+        panel->setPosition(20, 20);
+        scene->addChild(panel);
+        hd.director()->replaceScene(scene);
+        for (int frame = 0; frame < 4; ++frame) hd.step();
+        int w = 0, h = 0;
+        ASSERT_TRUE(Renderer::current()->readPixels(pixels[copies], w, h));
+    }
+    Renderer::current()->setDirectCopies(true);
+    EXPECT_EQ(pixels[0], pixels[1]);
+    // Rows from the top: the panel spans x 20..119, y 20..99 of the frame; corners of 11 pixels.
+    auto px = [&](int x, int y) {
+        const uint8_t* p = &pixels[1][(size_t(y) * 200 + size_t(x)) * 4];
+        return Color4B(p[0], p[1], p[2], p[3]);
+    };
+    const struct {
+        int x, y;
+        Color4B want;
+    } probes[] = {{30, 30, kYellow},  {31, 30, kBlue},   {30, 31, kBlue},    {108, 25, kBlue},
+                  {109, 25, kYellow}, {119, 99, kYellow}, {109, 89, kYellow}, {108, 89, kBlue},
+                  {109, 88, kBlue},   {70, 60, kMagenta}, {31, 31, kMagenta}, {108, 88, kMagenta}};
+    for (const auto& p : probes) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        EXPECT_TRUE(support::colorNear(px(p.x, p.y), p.want, 0));
+    }
+}
+
 TEST(RenderGrey, EveryTexturedNodeDrawsGreyWhenSwitched) {
     support::TempDir dir;
     support::HeadlessDirector hd(200, 100);
@@ -415,6 +458,11 @@ TEST(RenderDirectCopies, MatchTheTrianglesPixelForPixel) {
         return Color4B(uint8_t(x * 10), uint8_t(y * 15), uint8_t(255 - x * 10), uint8_t(40 + x * 8 + y * 2));
     });
     Texture* opaque = paint(30, 30, [](int x, int y) { return Color4B(uint8_t(x * 8), 200, uint8_t(y * 8), 255); });
+    // Opaque inside a translucent two-texel border: its inside copies without blending.
+    Texture* framed = paint(24, 16, [](int x, int y) {
+        const bool border = x < 2 || y < 2 || x >= 22 || y >= 14;
+        return Color4B(uint8_t(x * 10), uint8_t(y * 15), 90, border ? uint8_t(60 + x) : uint8_t(255));
+    });
     auto build = [&]() {
         Scene* scene = Scene::create();
         Sprite* back = Sprite::createWithTexture(opaque);
@@ -450,6 +498,25 @@ TEST(RenderDirectCopies, MatchTheTrianglesPixelForPixel) {
         Sprite* part = Sprite::createWithTexture(ramp, Rect(5, 3, 10, 9));
         part->setPosition(40, 80);
         scene->addChild(part);
+        // The opaque inside of a framed picture, plain, tinted and translucent; and one piece
+        // that reaches into the border.
+        const struct {
+            Rect rect;
+            Color3B tint;
+            uint8_t opacity;
+        } pieces[] = {{Rect(2, 2, 20, 12), Color3B(255, 255, 255), 255},
+                      {Rect(4, 3, 9, 7), Color3B(120, 230, 60), 255},
+                      {Rect(2, 2, 20, 12), Color3B(255, 255, 255), 150},
+                      {Rect(1, 2, 12, 12), Color3B(255, 255, 255), 255}};
+        float px = 20;
+        for (const auto& piece : pieces) {
+            Sprite* s = Sprite::createWithTexture(framed, piece.rect);
+            s->setPosition(px, 110);
+            s->setColor(piece.tint);
+            s->setOpacity(piece.opacity);
+            scene->addChild(s);
+            px += 25;
+        }
         Node* mirror = Node::create();
         mirror->setScaleX(-1);
         mirror->setPosition(100, 80);
@@ -493,21 +560,28 @@ TEST(RenderDirectCopies, MatchTheTrianglesPixelForPixel) {
     EXPECT_NE(std::count(pixels[1].begin(), pixels[1].end(), 0), std::ptrdiff_t(pixels[1].size() * 3 / 4));
 }
 
-// Pictures kept between frames (a stretched one, a mirrored one) are made in the second frame that
-// draws them and used from then on: the frames after that must hold exactly the pixels the
-// triangles draw, whatever the tint, opacity, blending, size, mirroring or position at the edges.
+// Pictures kept between frames (a stretched one, a mirrored one, a turned one) are made in the
+// second frame that draws them and used from then on: the frames after that must hold exactly the
+// pixels the triangles draw, whatever the tint, opacity, blending, size, mirroring, angle or
+// position at the edges; one turned further after it was kept draws at its new angle.
 TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
     support::HeadlessDirector hd(200, 120, 200, 120);
     Texture* ramp = paint(24, 16, [](int x, int y) {
         return Color4B(uint8_t(x * 10), uint8_t(y * 15), uint8_t(255 - x * 10), uint8_t(40 + x * 8 + y * 2));
     });
     Texture* opaque = paint(30, 20, [](int x, int y) { return Color4B(uint8_t(x * 8), uint8_t(100 + y * 7), uint8_t(y * 12), 255); });
+    // Opaque inside a clear two-texel border.
+    Texture* framed = paint(24, 16, [](int x, int y) {
+        const bool border = x < 2 || y < 2 || x >= 22 || y >= 14;
+        return Color4B(uint8_t(x * 10), uint8_t(y * 15), 90, border ? uint8_t(0) : uint8_t(255));
+    });
     struct Case {
         Texture* texture;
         float x, y, scaleX, scaleY;
         Color3B tint;
         uint8_t opacity;
         BlendFunc blend;
+        float angle = 0;
     };
     const Color3B white(255, 255, 255);
     const Case cases[] = {
@@ -523,7 +597,14 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
         {ramp, 75, 60, -1.3f, 1.0f, Color3B(250, 120, 60), 170, BlendFunc::Additive}, // translucent, tinted, added
         {ramp, 120, 110, 1.0f, -1.6f, white, 255, BlendFunc::Additive},               // added, cut by the top edge
         {ramp, 196, 10, 2.5f, 1.4f, Color3B(90, 200, 255), 140, BlendFunc::Additive}, // stretched past the edge, added
+        // Turned: opaque pictures are kept, translucent ones left to the renderer.
+        {opaque, 30.3f, 30.6f, 1, 1, white, 255, BlendFunc::Normal, 30},
+        {opaque, 70, 30, 1.4f, 1.4f, Color3B(200, 90, 40), 150, BlendFunc::Normal, 115},
+        {opaque, 150, 30, 0.8f, 0.8f, white, 200, BlendFunc::Additive, 45},
+        {opaque, 2, 80, 1, 1, white, 255, BlendFunc::Normal, 60},                     // past the left edge: not kept
+        {ramp, 198, 118, 1.2f, 1.2f, white, 255, BlendFunc::Normal, 200},             // translucent, past the top right
     };
+    Sprite* turning = nullptr;
     auto build = [&]() {
         Scene* scene = Scene::create();
         Sprite* back = Sprite::createWithTexture(opaque);
@@ -535,9 +616,30 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
             s->setPosition(c.x, c.y);
             s->setScaleX(c.scaleX);
             s->setScaleY(c.scaleY);
+            s->setRotation(c.angle);
             s->setColor(c.tint);
             s->setOpacity(c.opacity);
             s->setBlendFunc(c.blend);
+            scene->addChild(s);
+        }
+        turning = Sprite::createWithTexture(opaque);
+        turning->setPosition(100, 90);
+        turning->setRotation(10);
+        scene->addChild(turning);
+        // The opaque inside of a framed picture stretched inside the frame, plain and translucent,
+        // and a stretched piece reaching into its clear border.
+        const struct {
+            Rect rect;
+            float x, y, scale;
+            uint8_t opacity;
+        } pieces[] = {{Rect(2, 2, 20, 12), 30, 20, 1.7f, 255},
+                      {Rect(2, 2, 20, 12), 165, 85, 1.4f, 140},
+                      {Rect(0, 2, 14, 12), 85, 15, 1.6f, 255}};
+        for (const auto& piece : pieces) {
+            Sprite* s = Sprite::createWithTexture(framed, piece.rect);
+            s->setPosition(piece.x, piece.y);
+            s->setScale(piece.scale);
+            s->setOpacity(piece.opacity);
             scene->addChild(s);
         }
         // A stretched picture cut by a clip inside the frame: left to the renderer too.
@@ -551,7 +653,7 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
         scene->addChild(clip);
         return scene;
     };
-    std::vector<uint8_t> pixels[2];
+    std::vector<uint8_t> pixels[2], turned[2];
     for (int copies = 0; copies < 2; ++copies) {
         Renderer::current()->setDirectCopies(copies == 1);
         hd.director()->replaceScene(build());
@@ -561,15 +663,24 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
         ASSERT_TRUE(Renderer::current()->readPixels(pixels[copies], w, h));
         ASSERT_EQ(w, 200);
         ASSERT_EQ(h, 120);
+        turning->setRotation(35);
+        hd.step();
+        ASSERT_TRUE(Renderer::current()->readPixels(turned[copies], w, h));
     }
     Renderer::current()->setDirectCopies(true);
+    auto compare = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int differing = 0, minX = 999, minY = 999, maxX = -1, maxY = -1;
+        for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+            if (std::memcmp(&a[i], &b[i], 4) != 0) {
+                ++differing;
+                int x = int(i / 4 % 200), y = int(i / 4 / 200);
+                minX = std::min(minX, x); maxX = std::max(maxX, x); minY = std::min(minY, y); maxY = std::max(maxY, y);
+            }
+        return testing::Message() << differing << " differing, within " << minX << "," << minY << " .. " << maxX << ","
+                                  << maxY;
+    };
     ASSERT_EQ(pixels[0].size(), pixels[1].size());
-    int differing = 0, minX = 999, minY = 999, maxX = -1, maxY = -1;
-    for (size_t i = 0; i < pixels[0].size(); i += 4)
-        if (std::memcmp(&pixels[0][i], &pixels[1][i], 4) != 0) {
-            ++differing;
-            int x = int(i / 4 % 200), y = int(i / 4 / 200);
-            minX = std::min(minX, x); maxX = std::max(maxX, x); minY = std::min(minY, y); maxY = std::max(maxY, y);
-        }
-    EXPECT_EQ(differing, 0) << "differences within " << minX << "," << minY << " .. " << maxX << "," << maxY;
+    EXPECT_EQ(pixels[0], pixels[1]) << compare(pixels[0], pixels[1]);
+    EXPECT_EQ(turned[0], turned[1]) << compare(turned[0], turned[1]);
+    EXPECT_NE(pixels[1], turned[1]);  // the turn shows
 }

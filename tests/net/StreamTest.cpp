@@ -537,6 +537,52 @@ TEST(InputStreamTest, ReadPacketConfinesReadsToTheBody) {
     EXPECT_EQ(in.BodyRemain(), 5u);  // outside a body: what is held
 }
 
+// A keyed body is unscrambled as it is read, by every kind of read (typed, text with its length
+// peeked first, long runs), also where the body wraps round the ring's end; the bytes after the
+// body and a key-less read stay as they came.
+TEST(InputStreamTest, ReadPacketWithAKeyUnscramblesWhatTheReaderTakes) {
+    struct Reader : Packet {
+        int Read(SocketInputStream& s) override {
+            s.ReadWord(w);
+            s.ReadStr(text, sizeof text);
+            s.Read(run, sizeof run);
+            return 1;
+        }
+        int Write(SocketOutputStream&) const override { return 1; }
+        int Execute(Player*) override { return 2; }
+        unsigned short GetPacketID() const override { return 1; }
+        unsigned int GetPacketSize() const override { return 0; }
+        unsigned short w = 0;
+        char text[8] = {};
+        char run[150] = {};
+    };
+    const unsigned char key = 0x5C;
+    std::vector<uint8_t> body = {0x34, 0x12, 3, 'a', 'b', 'c'};
+    for (int k = 0; k < 150; ++k) body.push_back(static_cast<uint8_t>(k * 7));
+    for (unsigned int head : {0u, 100u, 200u}) {
+        SCOPED_TRACE(head);
+        SocketInputStream in(nullptr, 256, 256);
+        std::vector<uint8_t> pad(head, 0);
+        if (head > 0) {
+            ASSERT_EQ(in.Feed(pad.data(), head), head);
+            ASSERT_TRUE(in.Skip(head));
+        }
+        std::vector<uint8_t> wire = {1, 0, static_cast<uint8_t>(body.size()), 0, 0, key};
+        for (uint8_t b : body) wire.push_back(static_cast<uint8_t>(b ^ key));
+        wire.push_back(0xEE);  // the next frame's first byte
+        ASSERT_EQ(in.Feed(wire.data(), static_cast<unsigned int>(wire.size())), wire.size());
+        Reader reader;
+        EXPECT_EQ(in.ReadPacket(&reader, key), 1);
+        EXPECT_EQ(reader.w, 0x1234);
+        EXPECT_STREQ(reader.text, "abc");
+        EXPECT_EQ(std::vector<uint8_t>(reader.run, reader.run + 150), std::vector<uint8_t>(body.begin() + 6, body.end()));
+        ASSERT_EQ(in.Length(), 1u);
+        unsigned char next = 0;
+        EXPECT_EQ(in.ReadByte(next), 1u);
+        EXPECT_EQ(next, 0xEE);
+    }
+}
+
 // ---- output ring ----
 
 TEST(OutputStreamTest, TypedWritesAndShortMismatch) {

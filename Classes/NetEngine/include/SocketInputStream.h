@@ -32,8 +32,9 @@ public:
     // Drops n bytes when n is not 0 and at least n are held.
     bool Skip(unsigned int n);
     // Skips the 6-byte frame header and runs the message's Read confined to the frame's body;
-    // 0 when the header cannot be skipped.
-    int ReadPacket(Packet* packet);
+    // 0 when the header cannot be skipped. A key other than 0 unscrambles the body's bytes as they
+    // are read (exclusive or), leaving the held bytes as they came.
+    int ReadPacket(Packet* packet, unsigned char key = 0);
     // Receives what the socket has: bytes received (>= 0) or a negative code (error / peer closed).
     int Fill();
     // Takes bytes as if the socket had just received them (the same runs, the same growth as Fill):
@@ -121,6 +122,9 @@ private:
     uint64_t m_RecvAllBytes = 0;
     // Body window of ReadPacket: bytes of the body still readable, or -1 when no body is read.
     long long m_BodyRemain = -1;
+    // The body's scrambling key while a body is read; 0 outside one.
+    unsigned char m_BodyKey = 0;
+    unsigned char bodyKey() const { return m_BodyRemain >= 0 ? m_BodyKey : 0; }
     bool m_Overrun = false;
     unsigned int m_OverrunBytes = 0;
     // Raw text of the long and fixed-width text reads, reused from one text to the next.

@@ -494,7 +494,6 @@ void NetManager::ProcessInputStream() {
                 }
                 return;
             }
-            in.Xor(6, length, sequence);
             Packet* packet = m_pFactoryManager->CreatePacket(id);
             if (!packet) {
                 logRecent("Create Packet error");
@@ -504,7 +503,8 @@ void NetManager::ProcessInputStream() {
             packet->SetPacketIndex(sequence);
             unsigned int before = in.Length();
             reading = packet;
-            int result = in.ReadPacket(packet);
+            // The body is unscrambled as the reader copies it out: one pass over its bytes.
+            int result = in.ReadPacket(packet, sequence);
             reading = nullptr;
             unsigned int consumed = before - in.Length();
             if (result == 0) {

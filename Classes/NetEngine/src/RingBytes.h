@@ -6,19 +6,29 @@
 
 namespace ring {
 
+// Copies n bytes combined with key by exclusive or (from and out may be the same place).
+void copyXor(const char* from, char* out, unsigned int n, unsigned char key);
+
+// One span out: a plain copy, or unscrambled on the way when key is not 0.
+inline void copySpan(const char* from, char* out, unsigned int n, unsigned char key) {
+    if (key == 0) memcpy(out, from, n);
+    else copyXor(from, out, n, key);
+}
+
 // Bytes held.
 inline unsigned int length(unsigned int head, unsigned int tail, unsigned int cap) {
     return head <= tail ? tail - head : cap - head + tail;
 }
 
-// Copies n held bytes starting at `from` out of the ring.
-inline void copyOut(const char* buffer, unsigned int cap, unsigned int from, char* out, unsigned int n) {
+// Copies n held bytes starting at `from` out of the ring, each combined with key (0: as held).
+inline void copyOut(const char* buffer, unsigned int cap, unsigned int from, char* out, unsigned int n,
+                    unsigned char key = 0) {
     unsigned int first = cap - from;
     if (n <= first) {
-        memcpy(out, buffer + from, n);
+        copySpan(buffer + from, out, n, key);
     } else {
-        memcpy(out, buffer + from, first);
-        memcpy(out + first, buffer, n - first);
+        copySpan(buffer + from, out, first, key);
+        copySpan(buffer, out + first, n - first, key);
     }
 }
 

@@ -32,7 +32,7 @@ bool SocketInputStream::take(void* out, unsigned int n) {
     if (n == 0) return false;
     if (!fitsBody(n)) return false;
     if (n > Length()) return false;
-    if (out) ring::copyOut(m_Buffer, m_BufferLen, m_Head, static_cast<char*>(out), n);
+    if (out) ring::copyOut(m_Buffer, m_BufferLen, m_Head, static_cast<char*>(out), n, bodyKey());
     m_Head = (m_Head + n) % m_BufferLen;
     if (m_BodyRemain >= 0) m_BodyRemain -= n;
     return true;
@@ -45,7 +45,7 @@ unsigned int SocketInputStream::Read(char* buffer, unsigned int n) {
 
 bool SocketInputStream::Peek(char* buffer, unsigned int n) const {
     if (!buffer || n == 0 || n > Length()) return false;
-    ring::copyOut(m_Buffer, m_BufferLen, m_Head, buffer, n);
+    ring::copyOut(m_Buffer, m_BufferLen, m_Head, buffer, n, bodyKey());
     return true;
 }
 
@@ -55,21 +55,53 @@ unsigned int SocketInputStream::BodyRemain() const {
     return m_BodyRemain >= 0 ? static_cast<unsigned int>(m_BodyRemain) : Length();
 }
 
-int SocketInputStream::ReadPacket(Packet* packet) {
+int SocketInputStream::ReadPacket(Packet* packet, unsigned char key) {
     unsigned char header[6];
     if (!packet || !Peek(reinterpret_cast<char*>(header), 6)) return 0;
     unsigned int bodyLen = header[2] | (header[3] << 8) | (header[4] << 16);
     if (!Skip(6)) return 0;
     m_BodyRemain = bodyLen;
+    m_BodyKey = key;
     m_Overrun = false;
     m_OverrunBytes = 0;
     // The window closes however Read ends, a throw included; else every later read stays confined.
     struct WindowGuard {
         long long& remain;
-        ~WindowGuard() { remain = -1; }
-    } guard{m_BodyRemain};
+        unsigned char& key;
+        ~WindowGuard() {
+            remain = -1;
+            key = 0;
+        }
+    } guard{m_BodyRemain, m_BodyKey};
     return packet->Read(*this);
 }
+
+// 64 bytes a round in vector registers; the wider registers where the processor has them, as the
+// plain copy uses them: unscrambling while copying then costs no more than the copy.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+static void xorCopy(const char* from, char* out, unsigned int n, unsigned char key) {
+    typedef unsigned char Bytes32 __attribute__((vector_size(32)));
+    Bytes32 wide;
+    memset(&wide, key, sizeof wide);
+    unsigned int i = 0;
+    // Stores on whole cache lines: a store across two costs about twice one.
+    for (; i < n && (reinterpret_cast<uintptr_t>(out + i) & 31) != 0; ++i)
+        out[i] = static_cast<char>(from[i] ^ static_cast<char>(key));
+    for (; i + 64 <= n; i += 64) {
+        Bytes32 a, b;
+        memcpy(&a, from + i, 32);
+        memcpy(&b, from + i + 32, 32);
+        a ^= wide;
+        b ^= wide;
+        memcpy(out + i, &a, 32);
+        memcpy(out + i + 32, &b, 32);
+    }
+    for (; i < n; ++i) out[i] = static_cast<char>(from[i] ^ static_cast<char>(key));
+}
+
+void ring::copyXor(const char* from, char* out, unsigned int n, unsigned char key) { xorCopy(from, out, n, key); }
 
 namespace {
 
@@ -87,31 +119,6 @@ struct MemorySource {
     }
     unsigned int available() const { return left; }
 };
-
-// Unscrambles one contiguous span, 64 bytes a round in vector registers where the target has them.
-typedef unsigned char Bytes16 __attribute__((vector_size(16)));
-
-void xorSpan(unsigned char* p, unsigned int n, unsigned char key) {
-    Bytes16 wide;
-    memset(&wide, key, sizeof wide);
-    unsigned int i = 0;
-    for (; i + 64 <= n; i += 64) {
-        Bytes16 a, b, c, d;
-        memcpy(&a, p + i, 16);
-        memcpy(&b, p + i + 16, 16);
-        memcpy(&c, p + i + 32, 16);
-        memcpy(&d, p + i + 48, 16);
-        a ^= wide;
-        b ^= wide;
-        c ^= wide;
-        d ^= wide;
-        memcpy(p + i, &a, 16);
-        memcpy(p + i + 16, &b, 16);
-        memcpy(p + i + 32, &c, 16);
-        memcpy(p + i + 48, &d, 16);
-    }
-    for (; i < n; ++i) p[i] ^= key;
-}
 
 } // namespace
 
@@ -237,9 +244,8 @@ void SocketInputStream::Xor(unsigned int offset, unsigned int n, unsigned char k
     if (pos >= m_BufferLen) pos -= m_BufferLen;
     // At most two spans: up to the end of the buffer, then from its start.
     unsigned int first = m_BufferLen - pos < n ? m_BufferLen - pos : n;
-    unsigned char* buffer = reinterpret_cast<unsigned char*>(m_Buffer);
-    xorSpan(buffer + pos, first, key);
-    xorSpan(buffer, n - first, key);
+    ring::copyXor(m_Buffer + pos, m_Buffer + pos, first, key);
+    ring::copyXor(m_Buffer, m_Buffer, n - first, key);
 }
 
 // ---- typed reads ----

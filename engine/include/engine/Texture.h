@@ -47,6 +47,10 @@ public:
     bool isRenderTarget() const { return renderTarget_; }
     // Every pixel fully opaque (known when the pixels are set; false for render targets).
     bool isOpaque() const { return opaque_; }
+    // Every pixel of the rectangle (pixels, rows from the top) fully opaque: a region of a picture
+    // with clear edges (a frame's inside, a nine-slice's middle) needs no blending either. false
+    // for a rectangle not inside the picture. The answer for a region is kept.
+    bool isOpaqueIn(int x, int y, int w, int h) const;
 
     // Internal: the SDL texture for the renderer (grey copy when asked), made on first use.
     // null without pixels.
@@ -62,6 +66,11 @@ private:
     bool placeholder_ = false;
     bool renderTarget_ = false;
     bool opaque_ = false;
+    struct OpaqueRegion {
+        int x, y, w, h;
+        bool opaque;
+    };
+    mutable std::vector<OpaqueRegion> opaqueRegions_;
     void* native_ = nullptr;
     void* nativeGrey_ = nullptr;
     unsigned generation_ = 0;
