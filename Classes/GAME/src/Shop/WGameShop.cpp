@@ -19,8 +19,11 @@
 #include "PlayerManager.h"
 #include "LayoutParts.h"
 #include "StringUtil.h"
+#include "TimeManager.h"
 #include "UIConfig.h"
 #include "WMsgBox.h"
+#include "WShop.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -111,7 +114,9 @@ void WGameShop::setVisible(bool visible) {
     LWindow::setVisible(true);
     loadUI();
     if (Player* me = PlayerManager::Myself()) setDiamondCaption(formatMoney(me->getUserInfo().diamonds, true).c_str());
-    if (m_pList->getCount() == 0) {
+    // Asked again at a show after a query that went unanswered.
+    if (m_vChannels.empty() && !m_pWaiting) {
+        m_pList->clean();
         LListItem* row = LListItem::create();
         if (row) {
             m_pList->addChild(row);
@@ -119,16 +124,34 @@ void WGameShop::setVisible(bool visible) {
                 label->setPosition(engine::Vec2(175, 120));
                 label->setCaption("       正在获取商品列表...");
                 row->addChild(label);
+                m_pWaiting = label;
             }
         }
+        m_nQueryTick = static_cast<int32_t>(TimeManager::singleton()->RunTick());
         Packets::CSQueryShopItem query;
         query.channel = 0;
         NetManager::SendPacket(&query);
     }
 }
 
+void WGameShop::visit() {
+    if (m_pWaiting && isVisible()) {
+        const uint32_t waited =
+            static_cast<uint32_t>(TimeManager::singleton()->RunTick()) - static_cast<uint32_t>(m_nQueryTick);
+        if (waited > static_cast<uint32_t>(kQueryLimitMs)) {
+            engine::log("goods shop: no catalogue after %d ms; shown as a network failure", kQueryLimitMs);
+            m_pWaiting->setCaption(WShop::kNetFailedRow);
+            m_pWaiting = nullptr;
+        }
+    }
+    LWindow::visit();
+}
+
+std::string WGameShop::waitingText() const { return m_pWaiting ? m_pWaiting->getCaption() : std::string(); }
+
 void WGameShop::loadBuyItems(Packets::SCShopItem* message) {
     if (!message) return;
+    m_pWaiting = nullptr;
     GAMESHOPCHANNEL* channel = new GAMESHOPCHANNEL();
     channel->channel = message->channel;
     channel->count = message->count;
@@ -150,6 +173,7 @@ void WGameShop::showBuyItems(int channelIndex) {
     if (channelIndex < 0 || channelIndex >= static_cast<int>(m_vChannels.size())) return;
     GAMESHOPCHANNEL* channel = m_vChannels[channelIndex];
     m_pList->clean();
+    m_pWaiting = nullptr;
     engine::ValueMap* section = gameShopSection();
     const int columns = std::max(1, m_pList->getColumnCount());
     const std::string itemBar = section ? LPlistReader::getString(*section, "ItemBar") : std::string();

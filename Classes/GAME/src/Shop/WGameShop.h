@@ -39,6 +39,8 @@ public:
     bool init() override;
     // Show: layout once, diamonds, and the catalogue query while the grid is empty.
     void setVisible(bool visible) override;
+    // Gives up waiting for the catalogue after the time limit.
+    void visit() override;
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
 
     void loadUI();
@@ -58,6 +60,11 @@ public:
     LLabelTTF* getDiamondLabel() const { return m_pLbSilver; }
     LButton* getCloseButton() const { return m_pBtnClose; }
 
+    // How long the catalogue's answer may take before the shop says the network failed.
+    static constexpr int32_t kQueryLimitMs = 10000;
+    // The waiting row's text, or empty when no query waits.
+    std::string waitingText() const;
+
     // Tests only: the next show reads the layout again.
     static void forgetLayoutForTest();
 
@@ -72,4 +79,7 @@ private:
     LListView* m_pList = nullptr;
     std::vector<GAMESHOPCHANNEL*> m_vChannels;
     std::vector<LCheckBox*> m_vCbChannels;
+    // The waiting row's label while the catalogue query waits, and when it was sent.
+    LLabelTTF* m_pWaiting = nullptr;
+    int32_t m_nQueryTick = 0;
 };
