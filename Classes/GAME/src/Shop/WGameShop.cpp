@@ -114,19 +114,10 @@ void WGameShop::setVisible(bool visible) {
     LWindow::setVisible(true);
     loadUI();
     if (Player* me = PlayerManager::Myself()) setDiamondCaption(formatMoney(me->getUserInfo().diamonds, true).c_str());
-    // Asked again at a show after a query that went unanswered.
-    if (m_vChannels.empty() && !m_pWaiting) {
-        m_pList->clean();
-        LListItem* row = LListItem::create();
-        if (row) {
-            m_pList->addChild(row);
-            if (LLabelTTF* label = LLabelTTF::create()) {
-                label->setPosition(engine::Vec2(175, 120));
-                label->setCaption("       正在获取商品列表...");
-                row->addChild(label);
-                m_pWaiting = label;
-            }
-        }
+    // Asked while nothing is listed, and again after a query that went unanswered.
+    if (m_vChannels.empty() && (!m_bWaiting || m_pList->getCount() == 0)) {
+        showRow("       正在获取商品列表...");
+        m_bWaiting = true;
         m_nQueryTick = static_cast<int32_t>(TimeManager::singleton()->RunTick());
         Packets::CSQueryShopItem query;
         query.channel = 0;
@@ -134,24 +125,34 @@ void WGameShop::setVisible(bool visible) {
     }
 }
 
+void WGameShop::showRow(const char* text) {
+    m_pList->clean();
+    LListItem* row = LListItem::create();
+    if (!row) return;
+    m_pList->addChild(row);
+    if (LLabelTTF* label = LLabelTTF::create()) {
+        label->setPosition(engine::Vec2(175, 120));
+        label->setCaption(text);
+        row->addChild(label);
+    }
+}
+
 void WGameShop::visit() {
-    if (m_pWaiting && isVisible()) {
+    if (m_bWaiting && isVisible()) {
         const uint32_t waited =
             static_cast<uint32_t>(TimeManager::singleton()->RunTick()) - static_cast<uint32_t>(m_nQueryTick);
         if (waited > static_cast<uint32_t>(kQueryLimitMs)) {
             engine::log("goods shop: no catalogue after %d ms; shown as a network failure", kQueryLimitMs);
-            m_pWaiting->setCaption(WShop::kNetFailedRow);
-            m_pWaiting = nullptr;
+            m_bWaiting = false;
+            showRow(WShop::kNetFailedRow);
         }
     }
     LWindow::visit();
 }
 
-std::string WGameShop::waitingText() const { return m_pWaiting ? m_pWaiting->getCaption() : std::string(); }
-
 void WGameShop::loadBuyItems(Packets::SCShopItem* message) {
     if (!message) return;
-    m_pWaiting = nullptr;
+    m_bWaiting = false;
     GAMESHOPCHANNEL* channel = new GAMESHOPCHANNEL();
     channel->channel = message->channel;
     channel->count = message->count;
@@ -173,7 +174,6 @@ void WGameShop::showBuyItems(int channelIndex) {
     if (channelIndex < 0 || channelIndex >= static_cast<int>(m_vChannels.size())) return;
     GAMESHOPCHANNEL* channel = m_vChannels[channelIndex];
     m_pList->clean();
-    m_pWaiting = nullptr;
     engine::ValueMap* section = gameShopSection();
     const int columns = std::max(1, m_pList->getColumnCount());
     const std::string itemBar = section ? LPlistReader::getString(*section, "ItemBar") : std::string();

@@ -62,8 +62,7 @@ public:
 
     // How long the catalogue's answer may take before the shop says the network failed.
     static constexpr int32_t kQueryLimitMs = 10000;
-    // The waiting row's text, or empty when no query waits.
-    std::string waitingText() const;
+    bool isWaiting() const { return m_bWaiting; }
 
     // Tests only: the next show reads the layout again.
     static void forgetLayoutForTest();
@@ -79,7 +78,9 @@ private:
     LListView* m_pList = nullptr;
     std::vector<GAMESHOPCHANNEL*> m_vChannels;
     std::vector<LCheckBox*> m_vCbChannels;
-    // The waiting row's label while the catalogue query waits, and when it was sent.
-    LLabelTTF* m_pWaiting = nullptr;
+    // One row of text in place of the goods.
+    void showRow(const char* text);
+    // The catalogue query waits for its answer, sent at the tick.
+    bool m_bWaiting = false;
     int32_t m_nQueryTick = 0;
 };
