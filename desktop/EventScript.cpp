@@ -6,6 +6,7 @@
 
 #include "GameScene.h"
 #include "LControl.h"
+#include "LLabelTTF.h"
 #include "LUIManager.h"
 #include "LWindow.h"
 #include "SplashScene.h"
@@ -201,6 +202,13 @@ bool EventScript::parse(const std::string& text, const std::string& name, std::s
             step.a = w[1];
             step.b = w[2];
             step.frames = static_cast<int>(frames);
+        } else if (verb == "expect-text") {
+            size_t quote = line.find('"');
+            if (w.size() < 4 || quote == std::string::npos || !quotedText(trim(line.substr(quote)), step.text))
+                return bad("expect-text takes WINDOW CONTROL and one text in double quotes");
+            step.kind = Step::ExpectText;
+            step.a = w[1];
+            step.b = w[2];
         } else if (verb == "quit") {
             if (w.size() != 1) return bad("quit takes nothing");
             step.kind = Step::Quit;
@@ -225,6 +233,7 @@ std::string EventScript::describe(const Step& step) const {
     case Step::Screenshot: what = "screenshot " + step.a; break;
     case Step::ExpectScene: what = "expect-scene " + step.a; break;
     case Step::WaitFor: what = "wait-for " + step.a + " " + step.b + " " + std::to_string(step.frames); break;
+    case Step::ExpectText: what = "expect-text " + step.a + " " + step.b; break;
     case Step::Quit: what = "quit"; break;
     }
     return name_ + ":" + std::to_string(step.line) + ": " + what;
@@ -366,6 +375,16 @@ EventScript::Status EventScript::beforeFrame() {
             waitingFor_ = &step;
             waitForLeft_ = step.frames;
             return Status::Running;
+        }
+        case Step::ExpectText: {
+            std::string reason;
+            LControl* c = findControl(scene, step.a, step.b, reason);
+            if (!c) return fail(step, reason), Status::Failed;
+            LLabelTTF* label = dynamic_cast<LLabelTTF*>(c);
+            if (!label) return fail(step, "control \"" + step.b + "\" is no label"), Status::Failed;
+            std::string shown = label->getCaption();
+            if (shown != step.text) return fail(step, "the label shows \"" + shown + "\""), Status::Failed;
+            break;
         }
         case Step::Quit:
             return Status::Done;

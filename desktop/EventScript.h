@@ -13,6 +13,9 @@
 //   wait-for WINDOW CONTROL N
 //                           let frames pass until the control is visible as "tap WINDOW CONTROL"
 //                           finds it, at most N frames; fails with the reason after that
+//   expect-text WINDOW CONTROL "..."
+//                           the control, found as "tap WINDOW CONTROL" finds it, is a label
+//                           that shows exactly that text
 //   quit                    stop the program (exit status 0)
 // The first failing step stops the program with a line that names the step and what is missing.
 #include <string>
@@ -25,12 +28,13 @@ class EventScript {
 public:
     struct Step {
         enum Kind {
-            Wait, TapPoint, TapControl, KeyBack, KeyMenu, Text, Screenshot, ExpectScene, WaitFor, Quit
+            Wait, TapPoint, TapControl, KeyBack, KeyMenu, Text, Screenshot, ExpectScene, WaitFor, ExpectText, Quit
         } kind = Wait;
         int line = 0;
         int frames = 0;
         float x = 0, y = 0;
         std::string a, b;  // window and control; text; path; scene name
+        std::string text;  // what expect-text wants to see
     };
     enum class Status { Running, Done, Failed };
 

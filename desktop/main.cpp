@@ -24,6 +24,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Plist.h"
 
 using namespace engine;
 
@@ -159,6 +160,25 @@ int usageError(const std::string& error) {
     return 2;
 }
 
+// Why the file is not a plist dictionary the client can run on; empty when it is one.
+std::string configProblem(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return std::strerror(errno);
+    std::string bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && bytes.size() < (16u << 20)) bytes.append(buffer, n);
+    bool failed = std::ferror(f) != 0;
+    int readError = errno;
+    std::fclose(f);
+    if (failed) return std::strerror(readError);
+    if (bytes.empty()) return "the file is empty";
+    std::string error;
+    engine::Value root = engine::tryParsePlistData(bytes.data(), bytes.size(), error);
+    if (root.getType() != engine::Value::Type::MAP) return error.empty() ? "not a plist dictionary" : error;
+    return std::string();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -175,8 +195,10 @@ int main(int argc, char** argv) {
     if (!opt.keyDir.empty()) HostBridge::setKeyDir(opt.keyDir);
     if (!opt.config.empty()) {
         char* full = realpath(opt.config.c_str(), nullptr);
-        if (!full) {
-            std::fprintf(stderr, "bullclient: cannot read the config file %s\n", opt.config.c_str());
+        std::string why = full ? configProblem(full) : std::string("no such file");
+        if (!why.empty()) {
+            std::fprintf(stderr, "bullclient: cannot read the config file %s: %s\n", opt.config.c_str(), why.c_str());
+            std::free(full);
             return 2;
         }
         UIConfig::setConfigFile(full);

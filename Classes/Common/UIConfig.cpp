@@ -7,6 +7,7 @@
 
 #include "GameApplication.h"
 #include "LControl.h"
+#include "LayoutMisses.h"
 #include "StringUtil.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -52,11 +53,13 @@ Dictionary& singleDictionary() {
     return d;
 }
 
-void load(Dictionary& d, const char* file) {
+// name: what the misses of lookups in it are recorded under.
+void load(Dictionary& d, const char* file, const char* name) {
     d.loaded = true;
     d.failed = true;
     d.searchGeneration = engine::FileUtils::getInstance()->getSearchGeneration();
     d.map.clear();
+    LayoutMisses::nameRoot(&d.map, name);
     std::string path = engine::FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty()) {
         engine::log("UIConfig: %s not found; using an empty dictionary", file);
@@ -178,7 +181,7 @@ engine::ValueMap* UIConfig::sharedDict() {
             engine::log("屏幕分辨率：%.0fX%.0f，比率：%f,配置文件：%s", static_cast<double>(frame.width),
                         static_cast<double>(frame.height), static_cast<double>(ratio), file);
         }
-        load(d, file);
+        load(d, file, "layout");
         completeWebAddresses(d.map, webOrigin(), file);
     }
     return &d.map;
@@ -187,7 +190,7 @@ engine::ValueMap* UIConfig::sharedDict() {
 engine::ValueMap* UIConfig::sharedConfig() {
     Dictionary& d = configDictionary();
     if (d.needsLoad()) {
-        load(d, configFile().c_str());
+        load(d, configFile().c_str(), "config");
         completeWebAddresses(d.map, webOriginOf(d.map), configFile().c_str());
     }
     return &d.map;
@@ -201,8 +204,9 @@ void UIConfig::setConfigFile(const std::string& file) {
 }
 
 std::string UIConfig::configText(const char* sectionName, const char* key) {
-    const engine::ValueMap* found = section(*sharedConfig(), sectionName);
+    const engine::ValueMap* found = LControl::getSectionByKey(sharedConfig(), sectionName);
     if (!found) return std::string();
+    LayoutMisses::keyLookup(found, key);
     auto value = found->find(key);
     if (value == found->end() || value->second.getType() != engine::Value::Type::STRING) return std::string();
     return value->second.asString();
@@ -210,14 +214,16 @@ std::string UIConfig::configText(const char* sectionName, const char* key) {
 
 engine::ValueMap* UIConfig::singleConfig() {
     Dictionary& d = singleDictionary();
-    if (d.needsLoad()) load(d, "single.plist");
+    if (d.needsLoad()) load(d, "single.plist", "single");
     return &d.map;
 }
 
 void UIConfig::reloadDictionariesForTest() {
-    for (Dictionary* d : {&layoutDictionary(), &configDictionary(), &singleDictionary()}) {
+    for (auto [d, name] : {std::pair{&layoutDictionary(), "layout"}, {&configDictionary(), "config"},
+                           {&singleDictionary(), "single"}}) {
         d->loaded = false;
         d->map.clear();
+        LayoutMisses::nameRoot(&d->map, name);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "CreateHeld.h"
 #include "LPlistReader.h"
+#include "LayoutMisses.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -270,8 +271,10 @@ engine::Sprite* LControl::createImage(const char* file, bool* loaded, const engi
 engine::ValueMap* LControl::getSectionByKey(engine::ValueMap* dict, const char* key) {
     if (!dict || !key) return nullptr;
     auto it = dict->find(key);
-    if (it == dict->end() || it->second.getType() != engine::Value::Type::MAP) return nullptr;
-    return &it->second.asValueMap();
+    engine::ValueMap* found = nullptr;
+    if (it != dict->end() && it->second.getType() == engine::Value::Type::MAP) found = &it->second.asValueMap();
+    LayoutMisses::sectionLookup(dict, key, found);
+    return found;
 }
 
 std::string LControl::readPListString(engine::ValueMap* dict, const char* sectionKey, const char* key) {

@@ -7,6 +7,7 @@
 #include "LListView.h"
 #include "LPlistReader.h"
 #include "LWindow.h"
+#include "LayoutMisses.h"
 
 namespace layoutparts {
 
@@ -15,6 +16,7 @@ inline engine::ValueMap* section(engine::ValueMap* dict, const char* key) { retu
 inline bool hasDict(engine::ValueMap* dict, const char* key) { return section(dict, key) != nullptr; }
 // A text or whole number of the section, empty or 0 without one.
 inline std::string text(engine::ValueMap* dict, const char* key) {
+    LayoutMisses::keyLookup(dict, key);
     return dict ? LPlistReader::getString(*dict, key) : std::string();
 }
 inline int integer(engine::ValueMap* dict, const char* key) { return dict ? LPlistReader::getInt(*dict, key) : 0; }

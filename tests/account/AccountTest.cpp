@@ -314,6 +314,12 @@ TEST_P(NicknameReply, ChangesOnlyOnSuccess) {
     EXPECT_EQ(h.param("nickname"), "新的昵称");
     EXPECT_EQ(h.param("sign"), test_md5::hex(std::string("1acc1001新的昵称") + kSalt));
     EXPECT_EQ(std::string(PlayerManager::Myself()->getUserInfo().nickname), c.nickname);
+    // The hall's own label follows a change at once (cut to its width as at entry).
+    std::string hallName = SceneHall::singleton()->getNicknameLabel()->getCaption();
+    if (c.nickname != "acc1001")
+        EXPECT_TRUE(!hallName.empty() && c.nickname.compare(0, hallName.size(), hallName) == 0) << hallName;
+    else
+        EXPECT_NE(hallName, "新的昵称");
     EXPECT_EQ(boxText(), c.box);
     EXPECT_FALSE(CommonLayout::singleton()->isWaiting());
 }

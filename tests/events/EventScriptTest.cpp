@@ -9,6 +9,7 @@
 #include "GameScene.h"
 #include "HeadlessDirector.h"
 #include "LEditBox.h"
+#include "LLabelTTF.h"
 #include "LUIManager.h"
 #include "QVTextFieldTTF.h"
 #include "Screenshot.h"
@@ -95,6 +96,28 @@ TEST_F(EventScriptTest, ExpectSceneNamesTheRunningScene) {
     EXPECT_EQ(run("expect-scene events\nquit\n"), EventScript::Status::Done);
     EXPECT_EQ(run("expect-scene hall\nquit\n"), EventScript::Status::Failed);
     EXPECT_EQ(script.failure(), "test:1: expect-scene hall: the current scene is \"events\"");
+}
+
+TEST_F(EventScriptTest, ExpectTextComparesALabelsCaption) {
+    layout["wDemo"].asValueMap()["title"] = engine::Value(engine::ValueMap{{"pos", text("{10,250}")}, {"size", text("{200,30}")}});
+    LLabelTTF* label = LLabelTTF::create();
+    label->readFromPlist(&layout["wDemo"].asValueMap(), "title");
+    label->setCaption("礼券 60");
+    window->addChild(label);  // the window holds the reference create handed out
+    struct Case { const char* line; const char* failure; };
+    const Case cases[] = {
+        {"expect-text wDemo title \"礼券 60\"", ""},
+        {"expect-text wDemo title \"礼券 6\"", "test:1: expect-text wDemo title: the label shows \"礼券 60\""},
+        {"expect-text wDemo btnOK \"OK\"", "test:1: expect-text wDemo btnOK: control \"btnOK\" is no label"},
+        {"expect-text wDemo nothing \"x\"", "test:1: expect-text wDemo nothing: no control \"nothing\" in window \"wDemo\""},
+    };
+    for (const Case& c : cases) {
+        script = EventScript();
+        bool passes = *c.failure == 0;
+        EXPECT_EQ(run(std::string(c.line) + "\nquit\n"), passes ? EventScript::Status::Done : EventScript::Status::Failed)
+            << c.line;
+        EXPECT_EQ(script.failure(), c.failure);
+    }
 }
 
 TEST_F(EventScriptTest, ScreenshotWritesTheLastFrame) {
@@ -204,7 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"WaitForNeedsFrames", "wait-for wDemo btnOK\n",
                               "s:1: wait-for takes WINDOW CONTROL and a number of frames"},
                       BadLine{"WaitForNoFrames", "wait-for wDemo btnOK 0\n",
-                              "s:1: wait-for takes WINDOW CONTROL and a number of frames"}),
+                              "s:1: wait-for takes WINDOW CONTROL and a number of frames"},
+                      BadLine{"ExpectTextUnquoted", "expect-text wDemo title abc\n",
+                              "s:1: expect-text takes WINDOW CONTROL and one text in double quotes"}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 
 TEST(ScriptTextTest, CommentsAndBlankLinesAreSkipped) {

@@ -9,6 +9,7 @@
 #include "CommonLayout.h"
 #include "Hall/SceneHall.h"
 #include "Hall/WRoomList.h"
+#include "Shop/WQuickGift.h"
 #include "Hall/WHallCircular.h"
 #include "HostNatives.h"
 #include "HttpServer.h"
@@ -237,6 +238,8 @@ class BackChain : public HallTest, public ::testing::WithParamInterface<ChainCas
 TEST_P(BackChain, OnePressClosesTheTopmostWindow) {
     ASSERT_NO_FATAL_FAILURE(enterHall());
     PlayerManager::Myself()->m_sBoundPhone = "13800138000";
+    // The login armed the retain offer, which would come before the settings (the road tests it).
+    CommonLayout::singleton()->m_pQuickGift->m_nRetainGift = 0;
     engine::Node* closes = GetParam().open(hall_);
     ASSERT_NE(closes, nullptr);
     std::vector<engine::Node*> stay = GetParam().others(hall_);
@@ -936,7 +939,7 @@ TEST_P(HallShot, HallMenuAndBindPanel) {
     // Top bar at the top, bottom bar at the bottom, the quick start at the right.
     EXPECT_NEAR(hall_->getAccCenter()->getPositionY(), H - 90, 0.5);
     EXPECT_TRUE(support::pixelNear(hallPic, 480, 45, {90, 50, 20, 255}, 12)) << "top bar";
-    EXPECT_TRUE(support::pixelNear(hallPic, 700, int(H) - 45, {70, 40, 15, 255}, 12)) << "bottom bar";
+    EXPECT_TRUE(support::pixelNear(hallPic, 760, int(H) - 45, {70, 40, 15, 255}, 12)) << "bottom bar";
     EXPECT_TRUE(support::pixelNear(hallPic, 870, int(H) - 180, {230, 160, 20, 255}, 12)) << "quick start";
 
     hall_->getMenuBox()->setChecked(true);

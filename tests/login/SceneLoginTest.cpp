@@ -22,6 +22,7 @@
 #include "Packets/PacketCatalogue.h"
 #include "Hall/SceneHall.h"
 #include "Reward/WNotice.h"
+#include "Shop/WBag.h"
 #include "SceneManager.h"
 #include "SplashScene.h"
 #include "StatisticalData.h"
@@ -289,6 +290,10 @@ TEST_F(SceneLoginTest, ANewerItemDescriptionIsFetchedOncePerRun) {
     EXPECT_EQ(hits("itemdesc"), 1);
     EXPECT_EQ(engine::FileUtils::getInstance()->getStringFromFile(writable("itemdesc.plist")), kPlist);
     EXPECT_EQ(UIConfig::readInt("itemdesc", 0), 3);
+    // The bag reads the new descriptions at once, not at the next start.
+    WBag* bag = CommonLayout::singleton()->m_pBag;
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(bag->getDescriptions(), (engine::ValueMap{{"1", engine::Value("金币")}}));
 }
 
 TEST_F(SceneLoginTest, ItemDescriptionTwoNeverDownloads) {

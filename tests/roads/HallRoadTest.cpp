@@ -21,6 +21,7 @@ TEST(HallRoadTest, LoginThenTheHallThenBackTwiceToTheLoginScene) {
                            std::string(kToTheHall) +
                            "expect-scene hall\n"
                            "screenshot " + dir.file("hall.png") + "\n"
+                           + kRefuseTheRetainOffer +
                            "key back         # no phone bound: the binding is offered\n"
                            "wait 5\n"
                            "expect-scene hall\n"

@@ -17,7 +17,7 @@ TEST(HallWheelRoadTest, AGameTypeTurnsTheWheelToTheRoomsAndBackTurnsItHome) {
     std::string config = server.writeClientConfig();
 
     int status = runClient(dir.path(), config,
-                           std::string(kToTheHall) +
+                           std::string(kToTheHall) + kRefuseTheRetainOffer +
                            "screenshot " + dir.file("types.png") + "\n"
                            "tap 360 205      # the hundred-player game type\n"
                            "wait 45          # one second of turning\n"

@@ -15,6 +15,10 @@
 #include <sstream>
 #include <thread>
 
+#include <gtest/gtest.h>
+
+#include "LayoutMissCheck.h"
+
 extern char** environ;
 
 namespace roads {
@@ -126,7 +130,16 @@ int runClient(const std::string& dir, const std::string& config, const std::stri
     }
     args.insert(args.end(), extra.begin(), extra.end());
     Program client(args, dir + "client.out");
-    return client.wait(timeoutMs);
+    int status = client.wait(timeoutMs);
+    // Every road keeps the shipped files whole for what it reaches.
+    MissReport misses = readMisses(readFile(dir + "client.out"));
+    for (const std::string& miss : misses.failing) ADD_FAILURE() << "the shipped files lack " << miss;
+    if (!misses.pictures.empty()) {
+        std::string list;
+        for (const std::string& p : misses.pictures) list += (list.empty() ? "" : " ") + p;
+        ::testing::Test::RecordProperty("missingPictures", list);
+    }
+    return status;
 }
 
 size_t linesWith(const std::vector<std::string>& lines, const std::string& a, const std::string& b) {
@@ -149,5 +162,12 @@ const char* const kToTheHall =
     "wait 5\n"
     "key back         # then the notice board the login notices opened\n"
     "wait 5\n";
+
+const char* const kRefuseTheRetainOffer =
+    "key back         # the retain offer comes before leaving\n"
+    "wait-for wQuickGift btnCancel 20\n"
+    "wait 40          # the box ignores input for its first half second\n"
+    "tap wQuickGift btnCancel\n"
+    "wait 10\n";
 
 } // namespace roads

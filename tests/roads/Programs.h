@@ -60,5 +60,8 @@ std::string joined(const std::vector<std::string>& lines);
 // Script steps from the start to the hall, signed in by launch arguments, with the shop's login
 // offer and the notice board closed.
 extern const char* const kToTheHall;
+// Script steps that, in the hall, press the back key once and refuse the retain offer that the
+// first press after a login makes instead of leaving.
+extern const char* const kRefuseTheRetainOffer;
 
 } // namespace roads

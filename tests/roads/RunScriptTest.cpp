@@ -53,7 +53,7 @@ TEST(RunScriptTest, AHeadlessRunOfThreeHundredFramesEndsInTheHall) {
     // The hall's top and bottom bars where no button covers them (the middle may hold the
     // content layers, the login offer and the notice board): neither the splash nor the login.
     for (int x : {470, 620}) EXPECT_TRUE(support::pixelNear(image, x, 20, top.at(x, 20))) << serverLog;
-    for (int x : {620, 700}) EXPECT_TRUE(support::pixelNear(image, x, 520, bottom.at(x, 70))) << serverLog;
+    for (int x : {760, 900}) EXPECT_TRUE(support::pixelNear(image, x, 520, bottom.at(x, 70))) << serverLog;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Handlers of the hall, rooms and tournaments; those not built yet log their message id once.
+// Handlers of the hall, rooms and tournaments.
 #include "HallHandlers.h"
 
 #include <cstdio>

@@ -1172,7 +1172,12 @@ bool SceneHall::closeTopWindow(LControl* sender) {
         if (visible(setup->getChangeAccountPanel())) return setup->onCloseChangeAccount(nullptr, engine::Vec2()), true;
         if (visible(setup->getHelpPanel())) return setup->onCloseHelp(nullptr, engine::Vec2()), true;
     }
-    // 27 waits for the quick-gift offer's retain gift.
+    // 27
+    if (l && l->m_pQuickGift && l->m_pQuickGift->m_nRetainGift == 1) {
+        l->m_pQuickGift->m_nRetainGift = 0;
+        l->m_pQuickGift->doRetainGift();
+        return true;
+    }
     // 28
     if (l && l->m_pSetup && l->m_pSetup->isVisible() && sender != l->m_pSetup->getExitButton() && !visible(m_pBindPanel))
         return l->m_pSetup->setVisible(false), true;

@@ -25,6 +25,8 @@
 #include "WFunctionPrompt.h"
 #include "WLogin.h"
 #include "WMerchantDlg.h"
+#include "Shop/WBag.h"
+#include "Shop/WQuickGift.h"
 #include "WMsgBox.h"
 #include "WRegister.h"
 #include "WWaiting.h"
@@ -145,6 +147,8 @@ void SceneLogin::openScene() {
         common->justRegistered = false;
         if (common->m_pTask) common->m_pTask->clearTaskList();
         if (common->m_pNiuqiBox) common->m_pNiuqiBox->initializeData();
+        // Each login arms one retain offer for the first time the player leaves the hall.
+        if (common->m_pQuickGift) common->m_pQuickGift->m_nRetainGift = 1;
         if (common->m_pMerchantDlg) common->m_pMerchantDlg->setVisible(false);
     }
     if (m_pLogin) {
@@ -380,6 +384,8 @@ void SceneLogin::onItemDescReply(engine::HttpResponse* response) {
         engine::log("SceneLogin: itemdesc.plist could not be written");
         return;
     }
+    CommonLayout* common = CommonLayout::singleton();
+    if (common && common->m_pBag) common->m_pBag->loadItemDesc();
     UIConfig::writeInt("itemdesc", itemDescVersion);
 }
 

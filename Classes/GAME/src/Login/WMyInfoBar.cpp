@@ -35,7 +35,9 @@
 #include "Hall/SceneHall.h"
 #include "Login/SceneLogin.h"
 #include "Login/WLogin.h"
+#include "Reward/WLeaderboard.h"
 #include "Shop/QuickPayment.h"
+#include "Shop/WBag.h"
 #include "engine/ActionInterval.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
@@ -304,12 +306,16 @@ void WMyInfoBar::setVisible(bool visible) {
         check(m_pCbBaseInfo, true);
         onCbBaseInfoClick(m_pCbBaseInfo, engine::Vec2());
         CommonLayout* layout = CommonLayout::singleton();
-        if (layout && layout->hasLeaderboard && m_pImgCrown) {
-            lay(m_pImgCrown, section(bar, "wBaseInfo"), "imgCrown");
-            // No leaderboard ranks anyone yet: no crown.
-            m_pImgCrown->setVisible(false);
-        }
         Player* me = PlayerManager::Myself();
+        if (layout && layout->hasLeaderboard && m_pImgCrown) {
+            engine::ValueMap* base = section(bar, "wBaseInfo");
+            lay(m_pImgCrown, base, "imgCrown");
+            int crown = layout->m_pLeaderboard && me ? layout->m_pLeaderboard->hasInLeaderboard(me->getUserInfo().nickname) : 0;
+            std::string file;
+            if (crown > 0) formatChecked("crownFilename", text(base, "crownFilename"), {crown}, file);
+            if (!file.empty()) m_pImgCrown->loadImage(file.c_str());
+            m_pImgCrown->setVisible(crown > 0);
+        }
         if (m_pVipLight) {
             if (me && me->getVipLevel() > 0) m_pVipLight->play();
             else m_pVipLight->stop();
@@ -537,8 +543,9 @@ void WMyInfoBar::onCbBaseInfoClick(LControl*, const engine::Vec2&) {
     }
     set(kTitle, me->m_sHonourTitle.empty() ? std::string("无") : me->m_sHonourTitle);
     show(m_pBtnEdit, std::strcmp(user.nickname, user.account) == 0);
-    // The bag does not count its coupons yet.
-    if (m_pLbValues[kTicket]) m_pLbValues[kTicket]->setIntCaption(0);
+    WBag* bag = layout ? layout->m_pBag : nullptr;
+    const CLIENTITEM* coupons = bag ? bag->findItem(bag->getItemId("礼券")) : nullptr;
+    if (m_pLbValues[kTicket]) m_pLbValues[kTicket]->setIntCaption(coupons ? coupons->count : 0);
 }
 
 void WMyInfoBar::onBtnCloseClick(LControl* sender, const engine::Vec2&) {
@@ -754,6 +761,7 @@ void WMyInfoBar::httpResponse(engine::HttpClient*, engine::HttpResponse* respons
         std::memset(user.nickname, 0, sizeof user.nickname);
         std::memcpy(user.nickname, nickname.data(), nickname.size());
         if (m_pLbNickname) m_pLbNickname->setCaption(nickname.c_str());
+        if (LLabelTTF* hallLabel = SceneHall::singleton()->getNicknameLabel()) hallLabel->setCaption(nickname.c_str(), true);
         show(m_pBtnEdit, false);
         if (WMsgBox* box = msgBox())
             box->showMsg("修改成功！您的昵称已修改为：" + nickname + "，重新登录后生效! 点击确定按钮立即重新登录!", true,
