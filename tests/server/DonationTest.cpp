@@ -42,7 +42,7 @@ Answer read(const std::vector<uint8_t>& body) {
 
 class Donation : public ::testing::Test {
 protected:
-    Donation() : server_(dir_.path() + "data"), client_(server_.port()) {}
+    Donation() : server_(dir_.path() + "data", 0, 7, std::string(), 20000), client_(server_.port()) {}
     void SetUp() override {
         ASSERT_TRUE(server_.ok()) << server_.error();
         wire::Frame answer;
@@ -94,6 +94,30 @@ TEST_F(Donation, TheGoldPaysForTheFlowersUntilItIsShort) {
     EXPECT_EQ(answersTo(buy(3, 1002)).size(), 1u);
     EXPECT_EQ(answersTo(buy(3, 1002)).size(), 0u);
     EXPECT_EQ(answersTo(buy(1, 1002)).size(), 0u);
+}
+
+// The game server tells the giver the gold the flowers cost, as it tells every other change;
+// a refused donation changes nothing and tells nothing.
+TEST_F(Donation, EachDonationTellsTheGiverTheGoldItCost) {
+    auto goldChanges = [&](const std::vector<uint8_t>& body) {
+        client_.send(donationmsg::CSBuyFlower, body);
+        client_.send(donationmsg::CSBuyFlower, buy(0, 0));
+        std::vector<wire::Frame> frames, changes;
+        EXPECT_TRUE(client_.until(starmsg::SCFlowerList, frames));
+        for (const wire::Frame& f : frames)
+            if (f.id == 80) changes.push_back(f);
+        return changes;
+    };
+    std::vector<wire::Frame> changes = goldChanges(buy(3, 1002));
+    ASSERT_EQ(changes.size(), 1u);
+    wire::BodyReader r(changes[0].body);
+    EXPECT_EQ(wire::fromGbk(r.str()), "donor");
+    r.i32();
+    EXPECT_EQ(r.u8(), 0);         // gold
+    EXPECT_EQ(r.i32(), -20000);   // the tulip's price
+    EXPECT_EQ(r.u8(), 2);         // a donation
+    EXPECT_TRUE(r.done());
+    EXPECT_TRUE(goldChanges(buy(3, 1002)).empty());  // short of gold now
 }
 
 struct RefusedCase {

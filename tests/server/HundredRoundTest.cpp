@@ -29,7 +29,8 @@ std::vector<uint16_t> ids(const std::vector<wire::Frame>& frames) {
 class HundredRoom : public ::testing::Test {
 protected:
     support::TempDir dir;
-    LocalServer server{dir.path() + "data", 0, 5, dir.path() + "frames.log"};
+    // A modest purse: the bet limits and the banker's floor show.
+    LocalServer server{dir.path() + "data", 0, 5, dir.path() + "frames.log", 20000};
     int32_t me = 0;
 
     void sit(TestClient& client, std::vector<wire::Frame>& seating) {

@@ -73,7 +73,7 @@ TEST_F(LoginTest, UnknownAccountIsCreatedAndThenChecked) {
         EXPECT_EQ(code, 0);
         EXPECT_EQ(first.account, "青石");
         EXPECT_EQ(first.nickname, "青石");
-        EXPECT_EQ(first.gold, 20000);
+        EXPECT_EQ(first.gold, bullserver::AccountStore::kStartingGold);
         // The character id, the stars, the bag, the tournament list and the room list follow the answer.
         wire::Frame id, roomList;
         ASSERT_TRUE(client.next(id));
@@ -131,7 +131,9 @@ TEST_F(LoginTest, ARedirectedLoginIsALogin) {
     EXPECT_EQ(wire::BodyReader(answer.body).i32(), 0);
 }
 
-TEST_F(LoginTest, LoggingInAgainClosesTheOlderConnection) {
+// The older connection is told (-1: logged in elsewhere) before it is let go, so its client
+// shows the reason instead of logging in again by itself.
+TEST_F(LoginTest, LoggingInAgainTellsAndClosesTheOlderConnection) {
     ASSERT_TRUE(server->ok()) << server->error();
     TestClient first(server->port());
     wire::Frame answer;
@@ -141,7 +143,15 @@ TEST_F(LoginTest, LoggingInAgainClosesTheOlderConnection) {
     TestClient second(server->port());
     ASSERT_TRUE(second.login("twice", "pw", answer));
     EXPECT_EQ(wire::BodyReader(answer.body).i32(), 0);
-    EXPECT_TRUE(first.closedByServer());
+    rest.clear();
+    ASSERT_TRUE(first.until(3, rest));
+    EXPECT_EQ(rest.back().body, (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+    // Logged out: what it sends now waits for a login, and the server lets it go.
+    first.send(23);
+    EXPECT_TRUE(first.closedByServer(4000));
+    second.send(46);
+    rest.clear();
+    EXPECT_TRUE(second.until(46, rest));
 }
 
 TEST_F(LoginTest, AccountsSurviveARestart) {

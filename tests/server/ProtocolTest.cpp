@@ -14,7 +14,8 @@ namespace {
 class ProtocolTest : public ::testing::Test {
 protected:
     support::TempDir dir;
-    LocalServer server{dir.path() + "data"};
+    // A modest purse, so that the gold limits of the rooms show.
+    LocalServer server{dir.path() + "data", 0, 7, std::string(), 20000};
 
     // A heartbeat is answered by an empty heartbeat: the connection still works.
     static void expectAlive(TestClient& client) {
@@ -90,7 +91,7 @@ TEST_P(RoomAnswerTest, AnswersWithItsCode) {
     EXPECT_EQ(enterRoom(client, GetParam().room), GetParam().answer);
 }
 
-// A new account holds 20000 gold: enough for rooms 0 to 2, not for room 3 (100000).
+// An account with 20000 gold: enough for rooms 0 to 2, not for room 3 (100000).
 INSTANTIATE_TEST_SUITE_P(
     Rooms, RoomAnswerTest,
     ::testing::Values(RoomCase{"BackToTheHall", 0xFFFF, {0, 0xFF, 0xFF, 0, 0}},

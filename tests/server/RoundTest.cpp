@@ -279,7 +279,7 @@ TEST_F(RoundTest, TheRoundsGoldIsKeptInTheAccount) {
     r.str();
     r.str();
     r.u8();
-    EXPECT_EQ(r.i32(), 20000 + change);
+    EXPECT_EQ(r.i32(), bullserver::AccountStore::kStartingGold + change);
 }
 
 } // namespace

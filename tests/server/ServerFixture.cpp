@@ -16,7 +16,8 @@
 
 namespace servertest {
 
-LocalServer::LocalServer(const std::string& dataDir, int paceMs, uint32_t seed, const std::string& logFile) {
+LocalServer::LocalServer(const std::string& dataDir, int paceMs, uint32_t seed, const std::string& logFile,
+                         int32_t startingGold) {
     bullserver::ServerOptions o;
     o.config = std::string(BULL_RESOURCES_DIR) + "/config.plist";
     o.port = 0;
@@ -26,6 +27,7 @@ LocalServer::LocalServer(const std::string& dataDir, int paceMs, uint32_t seed, 
     o.seedSet = true;
     o.seed = seed;
     o.paceMs = paceMs;
+    o.startingGold = startingGold;
     server_.reset(new bullserver::GameServer(o));
     started_ = server_->start(&error_);
     if (started_) thread_ = std::thread([this] { server_->run(); });

@@ -19,7 +19,8 @@ class LocalServer {
 public:
     // Seed 7 and no pace unless told otherwise; the folder is the fixture's own.
     explicit LocalServer(const std::string& dataDir, int paceMs = 0, uint32_t seed = 7,
-                         const std::string& logFile = std::string());
+                         const std::string& logFile = std::string(),
+                         int32_t startingGold = bullserver::AccountStore::kStartingGold);
     ~LocalServer();
     bool ok() const { return started_; }
     const std::string& error() const { return error_; }

@@ -210,11 +210,11 @@ const RefusalCase kRefusals[] = {
 INSTANTIATE_TEST_SUITE_P(Refusals, BlackJackRefusalTest, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
 
-// Over a connection: a new account (20000 gold) reads the rules and the pool, and both games
+// Over a connection: an account of 20000 gold reads the rules and the pool, and both games
 // refuse its bets for the floor.
-TEST(SideGamesConnectionTest, NewAccountReadsTheRulesAndIsRefusedForTheFloor) {
+TEST(SideGamesConnectionTest, APoorAccountReadsTheRulesAndIsRefusedForTheFloor) {
     support::TempDir dir;
-    LocalServer server(dir.path() + "data");
+    LocalServer server(dir.path() + "data", 0, 7, std::string(), 20000);
     ASSERT_TRUE(server.ok()) << server.error();
     TestClient client(server.port());
     wire::Frame answer;

@@ -186,7 +186,8 @@ bool AccountStore::save() {
     std::string temp = path_ + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0) {
-        logLine("cannot write %s: %s", temp.c_str(), std::strerror(errno));
+        if (!savePending_) logLine("cannot write %s: %s", temp.c_str(), std::strerror(errno));
+        savePending_ = true;
         return false;
     }
     size_t done = 0;
@@ -199,37 +200,63 @@ bool AccountStore::save() {
     bool ok = done == text.size() && ::fsync(fd) == 0;
     ::close(fd);
     if (!ok || std::rename(temp.c_str(), path_.c_str()) != 0) {
-        logLine("cannot write %s: %s", path_.c_str(), std::strerror(errno));
+        if (!savePending_) logLine("cannot write %s: %s", path_.c_str(), std::strerror(errno));
         ::unlink(temp.c_str());
+        savePending_ = true;
         return false;
     }
+    if (savePending_) logLine("%s written again", path_.c_str());
+    savePending_ = false;
     return true;
 }
 
 std::string AccountStore::hashDigest(const std::string& digest, const std::string& saltHex) const {
-    return pbkdf2Hex(digest, saltHex, path_.empty() ? iterations_ : 20000);
+    return pbkdf2Hex(digest, saltHex, path_.empty() ? iterations_ : kHashIterations);
 }
 
-AccountStore::LoginResult AccountStore::login(const std::string& account, const std::string& digest, Account** out) {
+AccountStore::PendingLogin AccountStore::beginLogin(const std::string& account, const std::string& digest) const {
+    PendingLogin p;
+    p.account = account;
+    p.digest = digest;
+    p.iterations = path_.empty() ? iterations_ : kHashIterations;
     auto it = byName_.find(account);
+    p.known = it != byName_.end();
+    p.salt = p.known ? it->second.salt : randomHex(16);
+    return p;
+}
+
+std::string AccountStore::hashFor(const PendingLogin& p) {
+    return p.salt.empty() ? std::string() : pbkdf2Hex(p.digest, p.salt, p.iterations);
+}
+
+AccountStore::LoginResult AccountStore::finishLogin(const PendingLogin& p, const std::string& hash, Account** out) {
+    auto it = byName_.find(p.account);
+    // Made or given a new password while the hash was worked out: the check starts again.
+    if (p.known != (it != byName_.end()) || (it != byName_.end() && it->second.salt != p.salt))
+        return LoginResult::Retry;
+    if (hash.empty()) return LoginResult::Failed;
     if (it == byName_.end()) {
         Account a;
         a.id = nextId_++;
-        a.account = account;
-        a.nickname = account;
-        a.salt = randomHex(16);
-        a.hash = hashDigest(digest, a.salt);
-        if (a.salt.empty() || a.hash.empty()) return LoginResult::Failed;
-        a.gold = kStartingGold;
-        nameById_[a.id] = account;
-        Account& stored = byName_[account] = a;
+        a.account = p.account;
+        a.nickname = p.account;
+        a.salt = p.salt;
+        a.hash = hash;
+        a.gold = startingGold_;
+        nameById_[a.id] = p.account;
+        Account& stored = byName_[p.account] = a;
         save();
         if (out) *out = &stored;
         return LoginResult::Created;
     }
-    if (!sameSecret(hashDigest(digest, it->second.salt), it->second.hash)) return LoginResult::WrongPassword;
+    if (!sameSecret(hash, it->second.hash)) return LoginResult::WrongPassword;
     if (out) *out = &it->second;
     return LoginResult::Accepted;
+}
+
+AccountStore::LoginResult AccountStore::login(const std::string& account, const std::string& digest, Account** out) {
+    PendingLogin p = beginLogin(account, digest);
+    return finishLogin(p, hashFor(p), out);
 }
 
 bool AccountStore::setPassword(const std::string& account, const std::string& digest) {
@@ -242,6 +269,11 @@ bool AccountStore::setPassword(const std::string& account, const std::string& di
     it->second.hash = hash;
     save();
     return true;
+}
+
+Account* AccountStore::findByName(const std::string& account) {
+    auto it = byName_.find(account);
+    return it == byName_.end() ? nullptr : &it->second;
 }
 
 Account* AccountStore::find(int32_t id) {

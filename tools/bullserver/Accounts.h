@@ -28,7 +28,9 @@ struct Account {
 
 class AccountStore {
 public:
-    static constexpr int32_t kStartingGold = 20000;
+    // Enough for the richest room and the side games' floor.
+    static constexpr int32_t kStartingGold = 200000;
+    static constexpr int kHashIterations = 20000;
     static constexpr int32_t kFirstId = 10001;
 
     // The file lives in dir (created when missing). Empty dir: nothing is stored on disk.
@@ -40,13 +42,37 @@ public:
     // Writes the file atomically; false when it could not be written.
     bool save();
 
-    enum class LoginResult { Created, Accepted, WrongPassword, Failed };
+    enum class LoginResult { Created, Accepted, WrongPassword, Failed, Retry };
     // Creates the account with this password digest when it is unknown, else checks it.
     LoginResult login(const std::string& account, const std::string& digest, Account** out);
+
+    // The same in three steps, so that the slow hash can run on another thread: begin and
+    // finish on the store's thread, hashFor anywhere. Retry: the account changed in between
+    // (made by another login, or a new password); begin again.
+    struct PendingLogin {
+        std::string account;
+        std::string digest;
+        std::string salt;
+        bool known = false;
+        int iterations = kHashIterations;
+    };
+    PendingLogin beginLogin(const std::string& account, const std::string& digest) const;
+    static std::string hashFor(const PendingLogin& pending);
+    LoginResult finishLogin(const PendingLogin& pending, const std::string& hash, Account** out);
+
+    // The gold of an account made by a first login.
+    void setStartingGold(int32_t gold) { startingGold_ = gold; }
+    // Whether the last save failed (the caller tries again later).
+    bool savePending() const { return savePending_; }
 
     // Gives a known account a new password digest; false when it is unknown.
     bool setPassword(const std::string& account, const std::string& digest);
     Account* find(int32_t id);
+    Account* findByName(const std::string& account);
+    template <class F>
+    void forEach(F f) const {
+        for (const auto& entry : byName_) f(entry.second);
+    }
     // The cost of the password hash; the default suits the file. Only a store that keeps
     // nothing on disk may lower it (the fuzz target does, to stay fast).
     void setHashIterations(int iterations) { iterations_ = iterations; }
@@ -61,7 +87,9 @@ private:
     std::map<std::string, Account> byName_;
     std::map<int32_t, std::string> nameById_;
     int32_t nextId_ = kFirstId;
-    int iterations_ = 20000;
+    int iterations_ = kHashIterations;
+    int32_t startingGold_ = kStartingGold;
+    bool savePending_ = false;
 };
 
 // Percent-escaping of one field of the file (exposed for the tests and the fuzz target).

@@ -139,11 +139,17 @@ const char* messageName(uint16_t id) {
     case 25: return "SCQueueLen";
     case 28: return "SCShowCards";
     case 29: return "SCGameOver";
+    case 35: return "CSVoiceEmotion";
+    case 36: return "SCVoiceEmotion";
     case 42: return "CSReturnTable";
     case 43: return "SCReturnTable";
     case 44: return "CSAutoOutCard";
     case 45: return "SCAutoOutCard";
     case 46: return "HeartBeat";
+    case 80: return "SCGoldChanged";
+    case 93: return "CSQueryShopItem";
+    case 94: return "SCShopItem";
+    case 95: return "CSShopBuy";
     case 117: return "SCChrDBID";
     case 150: return "CSCallPoint";
     case 151: return "SCCallPoint";
@@ -155,6 +161,8 @@ const char* messageName(uint16_t id) {
     case 157: return "SCCompareCard";
     case 215: return "CSRedirect";
     case 243: return "CSSoftClose";
+    case 302: return "CSChangeNewTable";
+    case 303: return "SCChangeNewTable";
     case 312: return "CSDoFastPlay";
     case 315: return "CSMobileData";
     case 316: return "SCMobileData";

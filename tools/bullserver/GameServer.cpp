@@ -17,13 +17,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <climits>
 #include <ctime>
+#include <fstream>
 
 #include "Hundred.h"
 #include "Log.h"
 #include "Protocol.h"
 #include "Rooms.h"
+#include "ShopFeeds.h"
 #include "Table.h"
 #include "Tournaments.h"
 #include "WebServices.h"
@@ -39,6 +44,29 @@ constexpr size_t kLongestInput = 64 * 1024;
 constexpr int kIdleMs = 120000;
 constexpr size_t kLongestAccount = 20;
 constexpr int kLongestPollMs = 50;
+// What a client may leave unread: over the soft bound it is not read from, and closed when it
+// stays over for the grace time or passes the hard bound.
+constexpr size_t kOutputSoftBound = 256 * 1024;
+constexpr size_t kOutputHardBound = 4 * 1024 * 1024;
+constexpr int kOverBoundMs = 3000;
+// Reads per connection per wake-up, so one flooding client cannot hold the loop.
+constexpr int kReadsPerWake = 16;
+// Descriptors kept free of game connections: the accounts file, the web services, the log.
+constexpr size_t kSpareDescriptors = 32;
+constexpr int kAcceptBackOffMs = 250;
+// A connection told that its account logged in elsewhere is closed this long after.
+constexpr int kSupersededCloseMs = 2000;
+constexpr int kSaveRetryMs = 1000;
+
+int listenBacklog() {
+    // The system's own maximum; the kernel caps a larger value to it anyway.
+    std::ifstream in("/proc/sys/net/core/somaxconn");
+    int n = 0;
+    if (in >> n && n > 0) return n;
+    return SOMAXCONN;
+}
+// Enough for a whole five-seat round when a far time is given.
+constexpr int kLongestTimerPasses = 256;
 
 bool isDigestText(const std::string& s) {
     if (s.size() != 32) return false;
@@ -60,7 +88,7 @@ int bindLoopback(int port, int& boundPort, std::string* error) {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(static_cast<uint16_t>(port));
     socklen_t len = sizeof addr;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0 ||
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, listenBacklog()) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
         if (error) *error = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
         ::close(fd);
@@ -92,6 +120,9 @@ struct GameServer::Connection {
     std::unique_ptr<HundredTable> hundred;  // at a hundred-player table instead
     std::unique_ptr<BlackJackTable> blackjack;
     std::unique_ptr<Campaign> campaign;  // made by the first campaign message
+    bool loggingIn = false;                    // the password check is under way
+    Clock::time_point overSince = Clock::time_point::max();  // output over the soft bound since
+    Clock::time_point closeAt = Clock::time_point::max();
     TaskBook tasks;
     NiuqiBar niuqi;
     bool dead = false;
@@ -102,10 +133,23 @@ GameServer::GameServer(ServerOptions options) : options_(std::move(options)), ac
     slot_.reset(new SlotMachine(rng_));
     rewards_.reset(new RewardDesk(rng_));
     if (options_.hashIterations > 0) accounts_.setHashIterations(options_.hashIterations);
+    accounts_.setStartingGold(options_.startingGold);
 }
 
 GameServer::~GameServer() {
+    // The web threads first: they wake the loop through the pipe closed below.
     if (web_) web_->stop();
+    if (hashThread_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(hashMutex_);
+            hashStop_ = true;
+        }
+        hashWake_.notify_all();
+        hashThread_.join();
+    }
+    takePosted(true);
+    if (wakeRead_ >= 0) ::close(wakeRead_);
+    if (wakeWrite_ >= 0) ::close(wakeWrite_);
     for (auto& c : connections_)
         if (c->fd >= 0) ::close(c->fd);
     if (listener_ >= 0) ::close(listener_);
@@ -123,7 +167,23 @@ bool GameServer::start(std::string* error) {
     int port = options_.port >= 0 ? options_.port : config_.gamePort;
     listener_ = bindLoopback(port, gamePort_, error);
     if (listener_ < 0) return false;
-    web_.reset(new WebServices(config_, log_));
+    rlimit limit{};
+    rlim_t descriptors = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
+    if (descriptors == RLIM_INFINITY || descriptors > 1000000) descriptors = 1000000;
+    maxSockets_ = descriptors > 2 * kSpareDescriptors ? descriptors - kSpareDescriptors : descriptors / 2;
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        if (error) *error = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    wakeRead_ = ends[0];
+    wakeWrite_ = ends[1];
+    fcntl(wakeRead_, F_SETFL, fcntl(wakeRead_, F_GETFL) | O_NONBLOCK);
+    fcntl(wakeWrite_, F_SETFL, fcntl(wakeWrite_, F_GETFL) | O_NONBLOCK);
+    hashThread_ = std::thread([this] { hashLoop(); });
+    accounts_.forEach([this](const Account& a) { directory_.put(a.id, a.account, a.nickname); });
+    directory_.setWake([this] { wake(); });
+    web_.reset(new WebServices(config_, log_, &directory_));
     int httpPort = options_.httpPort >= 0 ? options_.httpPort : config_.httpPort;
     if (!web_->start(httpPort, error)) return false;
     logLine("game server on 127.0.0.1:%d, web services on 127.0.0.1:%d, %zu accounts%s%s", gamePort_, web_->port(),
@@ -143,9 +203,14 @@ void GameServer::run() {
             if (c->hundred) next = std::min(next, c->hundred->runDue(now));
         }
         fds.clear();
-        fds.push_back({listener_, POLLIN, 0});
-        for (auto& c : connections_)
-            fds.push_back({c->fd, static_cast<short>(POLLIN | (c->out.size() > c->outSent ? POLLOUT : 0)), 0});
+        fds.push_back({accepting(now) ? listener_ : -1, POLLIN, 0});
+        fds.push_back({wakeRead_, POLLIN, 0});
+        for (auto& c : connections_) {
+            size_t pending = c->out.size() - c->outSent;
+            // A client that leaves too much unread is not read from until it catches up.
+            short events = static_cast<short>((pending < kOutputSoftBound ? POLLIN : 0) | (pending ? POLLOUT : 0));
+            fds.push_back({c->fd, events, 0});
+        }
         int wait = static_cast<int>(std::max<long long>(
             0, std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()));
         int ready = ::poll(fds.data(), fds.size(), wait);
@@ -154,13 +219,16 @@ void GameServer::run() {
             break;
         }
         if (ready > 0) {
-            if (fds[0].revents & POLLIN) acceptClients();
-            for (size_t i = 1; i < fds.size() && i - 1 < connections_.size(); ++i) {
-                Connection& c = *connections_[i - 1];
+            if (fds[1].revents & POLLIN) takeHashResults();
+            // Accepted connections go to the back: the indexes below stay those of the poll.
+            const size_t polled = fds.size() - 2;
+            for (size_t i = 2; i < fds.size() && i - 2 < polled; ++i) {
+                Connection& c = *connections_[i - 2];
                 if (c.dead) continue;
                 if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) readFrom(c);
                 if (!c.dead && (fds[i].revents & POLLOUT)) writeTo(c);
             }
+            if (fds[0].revents & POLLIN) acceptClients();
         }
 
         now = Clock::now();
@@ -169,9 +237,15 @@ void GameServer::run() {
             if (c.dead) continue;
             runTimers(c, now);
             if (now - c.lastHeard > std::chrono::milliseconds(kIdleMs)) close(c, "silent for too long");
+            if (!c.dead && c.closeAt <= now) close(c, "its account logged in elsewhere");
             if (!c.dead && c.out.size() > c.outSent) writeTo(c);
+            if (!c.dead) checkOutput(c, now);
         }
         sweepClosed();
+        if (accounts_.savePending() && now - lastSaveTry_ > std::chrono::milliseconds(kSaveRetryMs)) {
+            lastSaveTry_ = now;
+            accounts_.save();
+        }
     }
 }
 
@@ -185,10 +259,37 @@ void GameServer::sweepClosed() {
                        connections_.end());
 }
 
+size_t GameServer::openSockets() const {
+    return static_cast<size_t>(std::count_if(connections_.begin(), connections_.end(),
+                                             [](const std::unique_ptr<Connection>& c) { return c->fd >= 0; }));
+}
+
+bool GameServer::accepting(Clock::time_point now) const {
+    return now >= acceptResumes_ && openSockets() < maxSockets_;
+}
+
 void GameServer::acceptClients() {
+    // Until the queue is empty: a burst of clients all get their greeting now.
     for (;;) {
+        if (openSockets() >= maxSockets_) {
+            if (!atSocketLimit_) logLine("%zu connections open: new ones wait until some close", openSockets());
+            atSocketLimit_ = true;
+            return;
+        }
+        atSocketLimit_ = false;
         int fd = ::accept(listener_, nullptr, nullptr);
-        if (fd < 0) return;
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The listener stays readable: stop polling it a while instead of spinning.
+                if (!acceptStalled_) logLine("cannot accept connections: %s; trying again shortly", std::strerror(errno));
+                acceptStalled_ = true;
+                acceptResumes_ = Clock::now() + std::chrono::milliseconds(kAcceptBackOffMs);
+            }
+            return;
+        }
+        if (acceptStalled_) logLine("accepting connections again");
+        acceptStalled_ = false;
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -234,13 +335,24 @@ void GameServer::feed(int connection, const uint8_t* data, size_t size) {
 }
 
 void GameServer::runTimers(Clock::time_point now) {
-    for (size_t i = 0; i < connections_.size(); ++i) {
-        Connection& c = *connections_[i];
-        if (c.dead) continue;
-        runTimers(c, now);
-        writeTo(c);
+    // A table runs only the steps already due on each pass; the passes are bounded, so tables
+    // whose rounds never wait for the player (the hundred-player ones) cannot run for ever.
+    for (int pass = 0; pass < kLongestTimerPasses; ++pass) {
+        bool more = false;
+        for (size_t i = 0; i < connections_.size(); ++i) {
+            Connection& c = *connections_[i];
+            if (c.dead) continue;
+            runTimers(c, now);
+            writeTo(c);
+            if (c.dead) continue;
+            Clock::time_point next = c.seatAt;
+            if (c.table) next = std::min(next, c.table->nextDue());
+            if (c.hundred) next = std::min(next, c.hundred->nextDue());
+            more = more || next <= now;
+        }
+        sweepClosed();
+        if (!more) break;
     }
-    sweepClosed();
 }
 
 void GameServer::runTimers(Connection& c, Clock::time_point now) {
@@ -254,7 +366,7 @@ void GameServer::runTimers(Connection& c, Clock::time_point now) {
 
 void GameServer::readFrom(Connection& c) {
     uint8_t buffer[8192];
-    for (;;) {
+    for (int reads = 0; reads < kReadsPerWake; ++reads) {
         ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
         if (n > 0) {
             c.in.insert(c.in.end(), buffer, buffer + n);
@@ -312,12 +424,30 @@ void GameServer::writeTo(Connection& c) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Drop what went out, so the buffer holds only what waits.
+            if (c.outSent >= 64 * 1024) {
+                c.out.erase(c.out.begin(), c.out.begin() + static_cast<std::ptrdiff_t>(c.outSent));
+                c.outSent = 0;
+            }
+            return;
+        }
         close(c, "cannot be written to");
         return;
     }
     c.out.clear();
     c.outSent = 0;
+}
+
+void GameServer::checkOutput(Connection& c, Clock::time_point now) {
+    size_t pending = c.out.size() - c.outSent;
+    if (pending < kOutputSoftBound) {
+        c.overSince = Clock::time_point::max();
+        return;
+    }
+    if (c.overSince == Clock::time_point::max()) c.overSince = now;
+    if (pending >= kOutputHardBound || now - c.overSince >= std::chrono::milliseconds(kOverBoundMs))
+        close(c, "does not read what it is sent");
 }
 
 void GameServer::send(Connection& c, uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields) {
@@ -339,15 +469,17 @@ void GameServer::close(Connection& c, const char* why) {
     c.hundred.reset();
 }
 
+bool GameServer::bodyFits(Connection& c, const wire::Frame& f, const wire::BodyReader& r, const JsonFields& fields) {
+    logReceived(c, f, fields);
+    if (r.done()) return true;
+    logLine("connection %d: %s (%u) with a %zu-byte body that does not fit it; dropped", c.id, messageName(f.id), f.id,
+            f.body.size());
+    return false;
+}
+
 void GameServer::handle(Connection& c, const wire::Frame& f) {
     wire::BodyReader r(f.body);
-    auto exact = [&](const JsonFields& fields) {
-        logReceived(c, f, fields);
-        if (r.done()) return true;
-        logLine("connection %d: %s (%u) with a %zu-byte body that does not fit it; dropped", c.id, messageName(f.id),
-                f.id, f.body.size());
-        return false;
-    };
+    auto exact = [&](const JsonFields& fields) { return bodyFits(c, f, r, fields); };
     switch (f.id) {
     case msg::HeartBeat:
         if (exact(JsonFields())) send(c, msg::HeartBeat, {}, JsonFields());
@@ -386,8 +518,11 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
             return;
         }
         bool paid = false;
-        if (Donations::handle(accounts_.find(c.account), f, out, seen, &paid)) {
+        Account* giver = accounts_.find(c.account);
+        const int32_t before = giver ? giver->gold : 0;
+        if (Donations::handle(giver, f, out, seen, &paid)) {
             if (paid) accounts_.save();
+            if (giver && giver->gold != before) sendGoldChanged(c, giver->gold - before, goldreason::Donation);
             return;
         }
     }
@@ -407,6 +542,7 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
     }
     if (handleTournament(c, f)) return;
     if (handleTask(c, f)) return;
+    if (handleTableExtras(c, f)) return;
     if (f.id == niuqimsg::CSNiuqi) {
         uint8_t kind = r.u8();
         if (!exact(JsonFields().add("kind", kind))) return;
@@ -517,7 +653,7 @@ void GameServer::onLogin(Connection& c, const wire::Frame& f) {
         w.i32(code);
         send(c, msg::SCLogin, w.bytes(), JsonFields().add("result", code));
     };
-    if (c.account != 0) {
+    if (c.account != 0 || c.loggingIn) {
         logLine("connection %d: a second login on one connection; ignored", c.id);
         return;
     }
@@ -528,18 +664,143 @@ void GameServer::onLogin(Connection& c, const wire::Frame& f) {
     if (accountBytes.size() > kLongestAccount) return refuse(login::BadAccountData);
     if (!isDigestText(digest)) return refuse(login::BadAccountData);
 
-    Account* a = nullptr;
     // A password the recovery service gave out replaces the stored one.
     std::string reset;
     if (web_ && web_->registration().takeReset(account, reset)) accounts_.setPassword(account, reset);
-    AccountStore::LoginResult result = accounts_.login(account, digest, &a);
+    checkLogin(c, accounts_.beginLogin(account, digest));
+}
+
+void GameServer::checkLogin(Connection& c, const AccountStore::PendingLogin& pending) {
+    if (c.fd < 0 || !hashThread_.joinable()) return finishLogin(c, pending, AccountStore::hashFor(pending));
+    c.loggingIn = true;
+    {
+        std::lock_guard<std::mutex> lock(hashMutex_);
+        hashJobs_.push_back(HashJob{c.id, pending, std::string()});
+    }
+    hashWake_.notify_one();
+}
+
+void GameServer::hashLoop() {
+    std::unique_lock<std::mutex> lock(hashMutex_);
+    for (;;) {
+        hashWake_.wait(lock, [this] { return hashStop_ || !hashJobs_.empty(); });
+        if (hashStop_) return;
+        HashJob job = std::move(hashJobs_.front());
+        hashJobs_.pop_front();
+        lock.unlock();
+        job.hash = AccountStore::hashFor(job.pending);
+        lock.lock();
+        hashDone_.push_back(std::move(job));
+        wake();
+    }
+}
+
+void GameServer::wake() {
+    char one = 1;
+    if (::write(wakeWrite_, &one, 1) < 0) {
+        // Full pipe: the loop is already woken.
+    }
+}
+
+void GameServer::takePosted(bool atOnce) {
+    std::vector<AccountDirectory::Registered> registered;
+    std::vector<AccountDirectory::Grant> grants;
+    directory_.take(registered, grants);
+    for (const auto& r : registered) {
+        if (Account* a = accounts_.findByName(r.account)) {
+            directory_.put(a->id, a->account, a->nickname);
+            continue;
+        }
+        if (atOnce) {
+            AccountStore::PendingLogin pending = accounts_.beginLogin(r.account, r.digest);
+            accounts_.finishLogin(pending, AccountStore::hashFor(pending), nullptr);
+            continue;
+        }
+        if (!registering_.insert(r.account).second) continue;
+        std::lock_guard<std::mutex> lock(hashMutex_);
+        hashJobs_.push_back(HashJob{0, accounts_.beginLogin(r.account, r.digest), std::string()});
+        hashWake_.notify_one();
+    }
+    for (const auto& g : grants) {
+        Account* a = accounts_.find(g.id);
+        if (!a) continue;
+        a->gold = static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(static_cast<int64_t>(a->gold) + g.gold, INT32_MAX)));
+        accounts_.save();
+        for (auto& c : connections_)
+            if (!c->dead && c->account == g.id) {
+                sendGoldChanged(*c, g.gold, g.reason);
+                writeTo(*c);
+            }
+    }
+}
+
+void GameServer::takeHashResults() {
+    char drain[256];
+    while (::read(wakeRead_, drain, sizeof drain) > 0) {
+    }
+    std::deque<HashJob> done;
+    {
+        std::lock_guard<std::mutex> lock(hashMutex_);
+        done.swap(hashDone_);
+    }
+    for (const HashJob& job : done) {
+        if (job.connection == 0) {  // a registration of the web services
+            Account* a = nullptr;
+            AccountStore::LoginResult result = accounts_.finishLogin(job.pending, job.hash, &a);
+            registering_.erase(job.pending.account);
+            if (result == AccountStore::LoginResult::Created && a) {
+                logLine("account %s registered (id %d)", a->account.c_str(), a->id);
+                directory_.put(a->id, a->account, a->nickname);
+            } else if (Account* known = accounts_.findByName(job.pending.account)) {
+                directory_.put(known->id, known->account, known->nickname);
+            }
+            continue;
+        }
+        for (auto& c : connections_)
+            if (c->id == job.connection && !c->dead && c->loggingIn) {
+                c->loggingIn = false;
+                finishLogin(*c, job.pending, job.hash);
+                writeTo(*c);
+            }
+    }
+    takePosted();
+}
+
+void GameServer::supersede(Connection& c) {
+    wire::BodyWriter w;
+    w.i32(login::InUseElsewhere);
+    send(c, msg::SCLogin, w.bytes(), JsonFields().add("result", login::InUseElsewhere));
+    leaveTable(c, false);
+    c.queued = false;
+    c.room = -1;
+    c.seatAt = Clock::time_point::max();
+    c.account = 0;
+    // The client closes on this answer and does not log in again by itself; a client that
+    // stays is let go shortly.
+    c.closeAt = Clock::now() + std::chrono::milliseconds(kSupersededCloseMs);
+    logLine("connection %d: its account logged in on another connection; told", c.id);
+}
+
+void GameServer::finishLogin(Connection& c, const AccountStore::PendingLogin& pending, const std::string& hash) {
+    auto refuse = [&](int32_t code) {
+        wire::BodyWriter w;
+        w.i32(code);
+        send(c, msg::SCLogin, w.bytes(), JsonFields().add("result", code));
+    };
+    Account* a = nullptr;
+    AccountStore::LoginResult result = accounts_.finishLogin(pending, hash, &a);
+    if (result == AccountStore::LoginResult::Retry) return checkLogin(c, accounts_.beginLogin(pending.account, pending.digest));
     if (result == AccountStore::LoginResult::WrongPassword) return refuse(login::WrongPassword);
     if (result == AccountStore::LoginResult::Failed || !a) return refuse(login::ServerData);
-    if (result == AccountStore::LoginResult::Created) logLine("account %s created (id %d)", account.c_str(), a->id);
+    if (result == AccountStore::LoginResult::Created) {
+        logLine("account %s created (id %d)", pending.account.c_str(), a->id);
+        directory_.put(a->id, a->account, a->nickname);
+    }
 
     for (auto& other : connections_)
-        if (other.get() != &c && !other->dead && other->account == a->id) close(*other, "the account logged in again");
+        if (other.get() != &c && !other->dead && other->account == a->id) supersede(*other);
     c.account = a->id;
+    c.closeAt = Clock::time_point::max();
 
     UserRecord user;
     user.id = a->id;
@@ -592,7 +853,8 @@ void GameServer::onMobileData(Connection& c, const wire::Frame& f) {
     if (kind == 0 && a) {
         wire::BodyWriter w;
         w.u8(0).u16(static_cast<uint16_t>(a->phone.size())).raw(a->phone.data(), a->phone.size());
-        send(c, msg::SCMobileData, w.bytes(), JsonFields().add("kind", 0).add("phone", a->phone));
+        // The number itself stays out of the log, as the password does.
+        send(c, msg::SCMobileData, w.bytes(), JsonFields().add("kind", 0).add("bound", a->phone.empty() ? 0 : 1));
     } else if (kind == 1 && a) {
         std::string phone(data.begin(), data.end());
         bool digits = !phone.empty() && phone.size() <= 20 &&
@@ -680,6 +942,14 @@ void GameServer::seatPlayer(Connection& c) {
     if (!c.queued || c.room < 0 || !a) return;
     c.queued = false;
     const Room& room = rooms()[static_cast<size_t>(c.room)];
+    makeTable(c, *a, static_cast<int16_t>(nextTable_++ % room.tables));
+    if (c.hundred) c.hundred->seat();
+    if (c.table) c.table->seat();
+}
+
+void GameServer::makeTable(Connection& c, const Account& account, int16_t index) {
+    const Account* a = &account;
+    const Room& room = rooms()[static_cast<size_t>(c.room)];
     UserRecord user;
     user.id = a->id;
     user.account = a->account;
@@ -690,7 +960,6 @@ void GameServer::seatPlayer(Connection& c) {
     levelFor(a->experience, user.level, user.nextLevel);
     user.wins = a->wins;
     user.losses = a->losses;
-    int16_t index = static_cast<int16_t>(nextTable_++ % room.tables);
     if (room.section == 1 || room.section == 2) {
         HundredTable::Hooks h;
         Connection* conn = &c;
@@ -702,7 +971,6 @@ void GameServer::seatPlayer(Connection& c) {
             roundOver(accountId, change, won, experience);
         };
         c.hundred.reset(new HundredTable(std::move(h), rng_, options_.paceMs, room, index, user));
-        c.hundred->seat();
         return;
     }
     Connection* conn = &c;
@@ -718,7 +986,87 @@ void GameServer::seatPlayer(Connection& c) {
         });
     };
     c.table.reset(new Table(std::move(hooks), rng_, options_.paceMs, room, index, user));
+}
+
+void GameServer::sendGoldChanged(Connection& c, int32_t change, uint8_t reason, uint8_t currency) {
+    Account* a = accounts_.find(c.account);
+    if (!a) return;
+    wire::BodyWriter w;
+    w.str(wire::toGbk(a->nickname)).i32(0).u8(currency).i32(change).u8(reason);
+    send(c, msg::SCGoldChanged, w.bytes(),
+         JsonFields().add("currency", currency).add("change", change).add("reason", reason)
+             .add("balance", currency ? a->diamonds : a->gold));
+}
+
+bool GameServer::handleTableExtras(Connection& c, const wire::Frame& f) {
+    if (f.id != msg::CSQueryShopItem && f.id != msg::CSShopBuy && f.id != msg::CSChangeNewTable &&
+        f.id != msg::CSVoiceEmotion)
+        return false;
+    wire::BodyReader r(f.body);
+    auto fits = [&](const JsonFields& fields) { return bodyFits(c, f, r, fields); };
+    if (f.id == msg::CSQueryShopItem) {
+        uint8_t channel = r.u8();
+        if (fits(JsonFields().add("channel", channel)))
+            send(c, msg::SCShopItem, shopItemsBody(channel), JsonFields().add("channel", channel));
+        return true;
+    }
+    if (f.id == msg::CSShopBuy) {
+        uint16_t id = r.u16();
+        uint16_t count = r.u16();
+        if (!fits(JsonFields().add("goods", id).add("count", count))) return true;
+        const ShopGoods* goods = findShopGoods(id);
+        Account* a = accounts_.find(c.account);
+        if (!goods || !a || count == 0 || count > 99) {
+            logLine("connection %d: a purchase of %u goods %u this shop does not sell; refused", c.id, count, id);
+            return true;
+        }
+        const int32_t cost = goods->price * count;
+        if (a->diamonds < cost) {
+            logLine("connection %d: a purchase of %d diamonds with %d; refused", c.id, cost, a->diamonds);
+            return true;
+        }
+        a->diamonds -= cost;
+        accounts_.save();
+        sendGoldChanged(c, -cost, goldreason::Purchase, 1);
+        rewards_->addToBag(c.account, BagItem{goods->bagItem, goods->name, goods->kind, goods->icon, 1, 0, goods->uses},
+                           count, [this, &c](uint16_t mid, const std::vector<uint8_t>& body, const JsonFields& fields) {
+                               send(c, mid, body, fields);
+                           });
+        return true;
+    }
+    if (f.id == msg::CSVoiceEmotion) {
+        uint16_t value = r.u16();
+        std::string text = r.str();
+        if (!fits(JsonFields().add("value", value))) return true;
+        if (!c.table && !c.hundred) {
+            logLine("connection %d: a voice emotion away from a table; dropped", c.id);
+            return true;
+        }
+        // Everyone else at the table is a bot: the sender is the one to hear it.
+        wire::BodyWriter w;
+        w.u16(value).i32(c.account).str("");
+        send(c, msg::SCVoiceEmotion, w.bytes(), JsonFields().add("value", value).add("user", c.account));
+        return true;
+    }
+    int16_t target = r.i16();
+    if (!fits(JsonFields().add("table", target))) return true;
+    Account* a = accounts_.find(c.account);
+    if (!c.table || !a || c.room < 0) {
+        logLine("connection %d: a table change away from a five-seat table; ignored", c.id);
+        return true;
+    }
+    if (c.table->phase() != Table::Phase::Seated && c.table->phase() != Table::Phase::Over) {
+        logLine("connection %d: a table change during a round; ignored", c.id);
+        return true;
+    }
+    const Room& room = rooms()[static_cast<size_t>(c.room)];
+    int16_t index = target >= 0 && target < static_cast<int16_t>(room.tables) ? target : 0;
+    makeTable(c, *a, index);
+    wire::BodyWriter w;
+    w.i32(c.account).i16(index).u8(c.table->playerSeat());
+    send(c, msg::SCChangeNewTable, w.bytes(), JsonFields().add("user", c.account).add("table", index).add("seat", c.table->playerSeat()));
     c.table->seat();
+    return true;
 }
 
 void GameServer::leaveTable(Connection& c, bool tell) {
@@ -800,13 +1148,7 @@ bool GameServer::handleSideGame(Connection& c, const wire::Frame& f) {
         f.id != CSBlackJackJQNaPai)
         return false;
     wire::BodyReader r(f.body);
-    auto exact = [&](const JsonFields& fields) {
-        logReceived(c, f, fields);
-        if (r.done()) return true;
-        logLine("connection %d: %s (%u) with a %zu-byte body that does not fit it; dropped", c.id, messageName(f.id),
-                f.id, f.body.size());
-        return false;
-    };
+    auto exact = [&](const JsonFields& fields) { return bodyFits(c, f, r, fields); };
     Account* account = accounts_.find(c.account);
     if (!account) return true;
     const int32_t before = account->gold;

@@ -7,17 +7,24 @@
 //   server.run();                     // until stop() (from any thread or a signal)
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Accounts.h"
+#include "Directory.h"
 #include "FrameLog.h"
 #include "Rewards.h"
 #include "ServerConfig.h"
 #include "SideGames.h"
+#include "wire/Body.h"
 #include "wire/Frame.h"
 
 namespace bullserver {
@@ -35,6 +42,7 @@ struct ServerOptions {
     uint32_t seed = 0;       // the deal
     int paceMs = 500;        // between the steps of a round
     int hashIterations = 0;  // 0: the default; lower only without a data folder (fuzzing)
+    int32_t startingGold = AccountStore::kStartingGold;  // of an account made by a first login
 };
 
 class GameServer {
@@ -77,9 +85,25 @@ private:
     void handle(Connection& c, const wire::Frame& f);
     void send(Connection& c, uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields);
     void logReceived(Connection& c, const wire::Frame& f, const JsonFields& fields);
+    // Logs the frame; false (and a line on standard error) when its body was not read exactly.
+    bool bodyFits(Connection& c, const wire::Frame& f, const wire::BodyReader& r, const JsonFields& fields);
     void close(Connection& c, const char* why);
 
     void onLogin(Connection& c, const wire::Frame& f);
+    // The password check: on the hash thread for a socket, at once for a detached connection.
+    void checkLogin(Connection& c, const AccountStore::PendingLogin& pending);
+    void finishLogin(Connection& c, const AccountStore::PendingLogin& pending, const std::string& hash);
+    void takeHashResults();
+    // The accounts the web services registered and the gold they gave.
+    // atOnce: hash here (at shutdown, so that no accepted registration is lost).
+    void takePosted(bool atOnce = false);
+    void wake();
+    void hashLoop();
+    // Another connection took over the account: tell this one and let it go.
+    void supersede(Connection& c);
+    bool accepting(Clock::time_point now) const;
+    size_t openSockets() const;
+    void checkOutput(Connection& c, Clock::time_point now);
     void onMobileData(Connection& c, const wire::Frame& f);
     void onEnterRoom(Connection& c, int roomId);
     void onFastPlay(Connection& c, uint8_t section);
@@ -97,6 +121,14 @@ private:
     // The task messages (Tasks.h); false when the id is none of theirs.
     bool handleTask(Connection& c, const wire::Frame& f);
     void sendTaskUpdate(Connection& c, uint32_t id);
+    // The goods shop's catalogue, the move to another table and the voice emotions; false when
+    // the id is none of theirs.
+    bool handleTableExtras(Connection& c, const wire::Frame& f);
+    // A table for the connection's room (not yet seated): five-seat or hundred-player.
+    void makeTable(Connection& c, const Account& a, int16_t index);
+    // Tells the client a change of its gold it did not see coming (the flowers it gave).
+    // currency: 0 gold, 1 diamonds.
+    void sendGoldChanged(Connection& c, int32_t change, uint8_t reason, uint8_t currency = 0);
 
     ServerOptions options_;
     ServerConfig config_;
@@ -112,6 +144,31 @@ private:
     int16_t nextTable_ = 0;
     std::vector<std::unique_ptr<Connection>> connections_;
     std::atomic<bool> stop_{false};
+
+    // Accepting pauses when the descriptors run out, and below the count that leaves room for
+    // the accounts file and the web services.
+    size_t maxSockets_ = 0;
+    Clock::time_point acceptResumes_{};
+    bool acceptStalled_ = false;
+    bool atSocketLimit_ = false;
+    Clock::time_point lastSaveTry_{};
+
+    // The password hash thread: jobs in, results out, a pipe wakes the loop.
+    struct HashJob {
+        int connection = 0;
+        AccountStore::PendingLogin pending;
+        std::string hash;
+    };
+    std::thread hashThread_;
+    std::mutex hashMutex_;
+    std::condition_variable hashWake_;
+    std::deque<HashJob> hashJobs_;
+    std::deque<HashJob> hashDone_;
+    bool hashStop_ = false;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    AccountDirectory directory_;
+    std::set<std::string> registering_;  // registrations whose hash is under way
 };
 
 } // namespace bullserver

@@ -106,11 +106,14 @@ int HundredTable::phaseMs(int seconds) const {
 }
 
 HundredTable::Clock::time_point HundredTable::runDue(Clock::time_point now) {
+    // Only the steps that were already waiting: a step's follow-ups wait for the next call,
+    // so a far `now` cannot keep the rounds going for ever.
+    std::vector<std::function<void()>> due;
     while (!timers_.empty() && timers_.begin()->first <= now) {
-        auto step = std::move(timers_.begin()->second);
+        due.push_back(std::move(timers_.begin()->second));
         timers_.erase(timers_.begin());
-        step();
     }
+    for (auto& step : due) step();
     return timers_.empty() ? Clock::time_point::max() : timers_.begin()->first;
 }
 

@@ -66,6 +66,8 @@ public:
     void onRobBanker(uint8_t apply);
 
     Clock::time_point runDue(Clock::time_point now);
+    // When the next step is due (max when none).
+    Clock::time_point nextDue() const { return timers_.empty() ? Clock::time_point::max() : timers_.begin()->first; }
 
     uint8_t state() const { return state_; }
     int16_t index() const { return index_; }

@@ -17,12 +17,19 @@ enum : uint16_t {
     SCChrDBID = 117, CSCallPoint = 150, SCCallPoint = 151, SCCallPointResult = 152, SCGroupCard = 153,
     CSGroupCard = 154, SCFollow = 155, CSFollow = 156, SCCompareCard = 157, CSRedirect = 215,
     CSSoftClose = 243, CSDoFastPlay = 312, CSMobileData = 315, SCMobileData = 316,
+    CSVoiceEmotion = 35, SCVoiceEmotion = 36, SCGoldChanged = 80, CSQueryShopItem = 93, SCShopItem = 94, CSShopBuy = 95,
+    CSChangeNewTable = 302, SCChangeNewTable = 303,
 };
+}
+
+// Reason codes of a gold change the client words for the player.
+namespace goldreason {
+enum : uint8_t { Purchase = 1, Donation = 2, Activity = 6 };
 }
 
 // Login result codes the server answers with.
 namespace login {
-enum : int32_t { Ok = 0, NoAccount = 1, WrongPassword = 2, BadAccountData = 3, WrongGame = 5, ServerData = 6 };
+enum : int32_t { InUseElsewhere = -1, Ok = 0, NoAccount = 1, WrongPassword = 2, BadAccountData = 3, WrongGame = 5, ServerData = 6 };
 }
 
 constexpr uint32_t kGameId = 53;

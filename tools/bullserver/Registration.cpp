@@ -1,5 +1,7 @@
 #include "Registration.h"
 
+#include "Directory.h"
+
 #include <httplib.h>
 
 #include "Crypto.h"
@@ -37,6 +39,11 @@ std::string clientEncoded(const std::string& s) {
 
 } // namespace
 
+bool Registration::take(const std::string& account, const std::string& password) {
+    if (directory_) return directory_->postRegistration(account, md5Hex(password));
+    return registered_.insert(account).second;
+}
+
 std::string Registration::normalRegister(const std::string& account, const std::string& password,
                                          const std::string& sex, const std::string& platform,
                                          const std::string& game, const std::string& sig) {
@@ -45,7 +52,7 @@ std::string Registration::normalRegister(const std::string& account, const std::
     if (account.size() < 6 || account.size() > 12) return gbkReply(0, "账号由6~12个字母数字或3~6个汉字构成");
     if (password.size() < 6 || password.size() > 12) return gbkReply(0, "密码由6~12个字母数字构成");
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!registered_.insert(account).second) return gbkReply(0, "该账号已被注册，请换一个账号");
+    if (!take(wire::fromGbk(account), password)) return gbkReply(0, "该账号已被注册，请换一个账号");
     return gbkReply(1, "注册成功");
 }
 
@@ -55,7 +62,7 @@ std::string Registration::codeRequest(const std::string& type, const std::string
     if (!sameSecret(md5Hex("5" + clientEncoded(phone) + salt_), sig)) return "0|签名错误";
     if (!digits(phone, 11)) return "0|手机号码不正确";
     std::lock_guard<std::mutex> lock(mutex_);
-    if (registered_.count(phone)) return "0|该手机号码已注册";
+    if (registered_.count(phone) || (directory_ && directory_->has(phone))) return "0|该手机号码已注册";
     asked_.insert(phone);
     return "1|验证码已发送，请查收短信";
 }
@@ -71,7 +78,7 @@ std::string Registration::mobileRegister(const std::string& phone, const std::st
     std::lock_guard<std::mutex> lock(mutex_);
     if (!asked_.count(phone)) return gbkReply(0, "请先获取验证码");
     if (!sameSecret(code_, code)) return gbkReply(0, "验证码错误");
-    if (!registered_.insert(phone).second) return gbkReply(0, "该手机号码已注册");
+    if (!take(phone, password)) return gbkReply(0, "该手机号码已注册");
     asked_.erase(phone);
     return gbkReply(1, "注册成功");
 }

@@ -21,6 +21,7 @@ class Server;
 namespace bullserver {
 
 class FrameLog;
+class AccountDirectory;
 
 class Registration {
 public:
@@ -44,9 +45,16 @@ public:
 
     // The password digest a recovery set for the account (UTF-8), taken once; false when none.
     bool takeReset(const std::string& account, std::string& digest);
+    // Where registrations go to become accounts of the game server (kept with its accounts);
+    // without one they are remembered for the run only.
+    void setDirectory(AccountDirectory* directory) { directory_ = directory; }
 
 private:
+    // The account (UTF-8) with the password digest a login sends; false when it is taken.
+    bool take(const std::string& account, const std::string& password);
+
     std::string salt_, key_, code_;
+    AccountDirectory* directory_ = nullptr;
     std::mutex mutex_;
     // Accounts (GBK, as sent) registered in this run; phones that were sent a code.
     std::set<std::string> registered_;

@@ -6,8 +6,10 @@
 #include <cstdlib>
 
 #include "Crypto.h"
+#include "Directory.h"
 #include "FrameLog.h"
 #include "Log.h"
+#include "Protocol.h"
 
 namespace bullserver {
 
@@ -61,7 +63,12 @@ std::string RewardServices::ownRow(const std::string& op, int chrid) {
     char row[160];
     // Every player is 12th this week, so the weekly prize is there to pick once.
     int rank = op == "wingold" ? 0 : 12;
-    std::snprintf(row, sizeof row, "%d,%d,玩家%d,%d,%d,0", rank, chrid, chrid, op == "wingold" ? 0 : 20000, rank ? 1 : 0);
+    std::string name = directory_ ? directory_->nickname(chrid) : std::string();
+    if (name.empty()) name = "玩家" + std::to_string(chrid);
+    // The row's own separators cannot be part of a name.
+    for (char& ch : name)
+        if (ch == ',' || ch == '|') ch = ' ';
+    std::snprintf(row, sizeof row, "%d,%d,%s,%d,%d,0", rank, chrid, name.c_str(), op == "wingold" ? 0 : 20000, rank ? 1 : 0);
     std::string out = row;
     if (op != "tdgold") {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -106,6 +113,24 @@ std::string RewardServices::pickBag(const std::string& chrid, const std::string&
     return "1|0-2000-金币#0-1-喇叭";
 }
 
+std::string RewardServices::tutorialAward(const std::string& kind, const std::string& chrid, const std::string& p,
+                                          const std::string& game, const std::string& device,
+                                          const std::string& platform, const std::string& token,
+                                          const std::string& sig) {
+    std::string text = kind + "|" + chrid + "|" + p + "|" + game + "|" + device + "|" + platform + "|" + token + "|";
+    if (!signedBy(text, sig)) return "0|签名错误";
+    int32_t id = std::atoi(chrid.c_str());
+    if ((kind != "0" && kind != "1") || game != "53" || id <= 0 || std::to_string(id) != chrid) return "0|请求无效";
+    std::lock_guard<std::mutex> lock(mutex_);
+    bool picked = pickedAwards_.count(chrid) != 0;
+    if (kind == "0") return picked ? "0" : "1";
+    if (picked) return "0|新手奖励已经领取过了";
+    if (directory_ && directory_->nickname(id).empty()) return "0|没有这个角色";
+    pickedAwards_.insert(chrid);
+    if (directory_) directory_->postGold(id, kTutorialAward, goldreason::Activity);
+    return "1|领取成功，" + std::to_string(kTutorialAward) + "金币已发放";
+}
+
 std::string RewardServices::activityFeed() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<acts>"
            "<act><id>1</id><title>每日登录有礼</title><tdate>每天</tdate><desc>每天登录领取金币</desc><op>0</op>"
@@ -124,6 +149,12 @@ void RewardServices::addRoutes(httplib::Server& s, FrameLog& log) {
     s.Get("/activity/login", [&log](const httplib::Request& req, httplib::Response& res) {
         res.set_content("<html><body><h1>活动中心</h1></body></html>", "text/html; charset=utf-8");
         log.http(req.path, 200, JsonFields().add("chrid", req.get_param_value("chrid")));
+    });
+    s.Get("/award/g", [this, &log](const httplib::Request& req, httplib::Response& res) {
+        std::string body = tutorialAward(param(req, "k"), param(req, "c"), param(req, "p"), param(req, "g"),
+                                         param(req, "i"), param(req, "pl"), param(req, "r"), param(req, "s"));
+        res.set_content(body, "text/plain; charset=utf-8");
+        log.http(req.path, 200, JsonFields().add("kind", param(req, "k")).add("ok", body[0] == '1' ? 1 : 0));
     });
     s.Get("/rank/query", [this, &log](const httplib::Request& req, httplib::Response& res) {
         std::string op = param(req, "op");

@@ -16,6 +16,7 @@ class Server;
 namespace bullserver {
 
 class FrameLog;
+class AccountDirectory;
 struct ServerConfig;
 
 class RewardServices {
@@ -35,6 +36,16 @@ public:
     std::string pickBag(const std::string& chrid, const std::string& gid, const std::string& plat, const std::string& bagid,
                         const std::string& rnd, const std::string& auth);
 
+    // The tutorial's award ("/award/g"): kind 0 asks whether it can still be picked ("1" or
+    // "0"), kind 1 picks it ("1|..." once per character, paid through the directory; "0|why").
+    std::string tutorialAward(const std::string& kind, const std::string& chrid, const std::string& p,
+                              const std::string& game, const std::string& device, const std::string& platform,
+                              const std::string& token, const std::string& sig);
+    static constexpr int32_t kTutorialAward = 2500;  // the two quiz answers and the last step
+
+    // Names for the own rows and payer of the awards; without one the rows name the id.
+    void setDirectory(AccountDirectory* directory) { directory_ = directory; }
+
     // The activity feed ("/activity/feed"): one open and one finished activity.
     static std::string activityFeed();
 
@@ -44,7 +55,9 @@ private:
     bool signedBy(const std::string& text, const std::string& auth) const;
 
     std::string salt_;
+    AccountDirectory* directory_ = nullptr;
     std::mutex mutex_;
+    std::set<std::string> pickedAwards_;
     std::set<std::string> pickedPrizes_;
     std::set<std::string> pickedBags_;
 };

@@ -61,6 +61,21 @@ std::vector<BagItem>& RewardDesk::bag(int32_t account) {
     return it->second;
 }
 
+void RewardDesk::addToBag(int32_t account, const BagItem& item, int32_t count, const Send& send) {
+    std::vector<BagItem>& items = bag(account);
+    for (BagItem& held : items)
+        if (held.id == item.id) {
+            held.count = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(held.count) + count, INT32_MAX));
+            send(rewardmsg::SCUpdateItem, itemBytes(held),
+                 JsonFields().add("item", static_cast<long long>(held.id)).add("count", held.count));
+            return;
+        }
+    items.push_back(item);
+    items.back().count = count;
+    send(rewardmsg::SCAddItem, itemBytes(items.back()),
+         JsonFields().add("item", static_cast<long long>(item.id)).add("count", count));
+}
+
 std::vector<uint8_t> RewardDesk::itemBytes(const BagItem& item) {
     std::string name = wire::toGbk(item.name);
     if (name.size() > 16) name.resize(16);

@@ -64,6 +64,8 @@ public:
     // The bag's and the box's client messages; false when the id is none of them. gold gets
     // the gold a prize adds.
     bool handle(int32_t account, const wire::Frame& f, const Send& send, const Log& log, int32_t* gold);
+    // Adds count of the item to the bag (SCUpdateItem when it holds some, else SCAddItem).
+    void addToBag(int32_t account, const BagItem& item, int32_t count, const Send& send);
     // A hand was played at a table: the box counts it, and readies itself every few hands.
     void handPlayed(int32_t account, const Send& send);
 

@@ -50,10 +50,13 @@ public:
 
     // Runs the timers that are due; the time the next one is due (max when none).
     Clock::time_point runDue(Clock::time_point now);
+    // When the next step is due (max when none).
+    Clock::time_point nextDue() const { return timers_.empty() ? Clock::time_point::max() : timers_.begin()->first; }
 
     enum class Phase { Seated, Dealing, Robbing, Multiples, Grouping, Over };
     Phase phase() const { return phase_; }
     int16_t index() const { return index_; }
+    uint8_t playerSeat() const { return seats_[human_].user.seat; }
 
 private:
     struct Seat {

@@ -8,14 +8,18 @@
 #include "Log.h"
 #include "Payments.h"
 #include "Account.h"
+#include "HallWeb.h"
 #include "ShopFeeds.h"
 #include "Rewards.h"
 
 namespace bullserver {
 
-WebServices::WebServices(const ServerConfig& config, FrameLog& log)
+WebServices::WebServices(const ServerConfig& config, FrameLog& log, AccountDirectory* directory)
     : config_(config), log_(log), bind_(config.requestSalt, config.bindCode),
-      registration_(config.requestSalt, config.registerKey, config.bindCode), rewardServices_(config.requestSalt) {}
+      registration_(config.requestSalt, config.registerKey, config.bindCode), rewardServices_(config.requestSalt) {
+    registration_.setDirectory(directory);
+    rewardServices_.setDirectory(directory);
+}
 
 WebServices::~WebServices() { stop(); }
 
@@ -78,6 +82,7 @@ bool WebServices::start(int port, std::string* error) {
     addAccountRoutes(s, log_, config_);
     registration_.addRoutes(s, log_);
     rewardServices_.addRoutes(s, log_);
+    addHallRoutes(s, log_, [this] { return port_; });
     s.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (res.status == 404) log_.http(req.path, 404, JsonFields());
     });

@@ -19,9 +19,12 @@ class Server;
 
 namespace bullserver {
 
+class AccountDirectory;
+
 class WebServices {
 public:
-    WebServices(const ServerConfig& config, FrameLog& log);
+    // directory: the game server's accounts, for the services that register, name or pay them.
+    WebServices(const ServerConfig& config, FrameLog& log, AccountDirectory* directory = nullptr);
     ~WebServices();
 
     // Binds the port (0: any free one) and serves from a thread of its own.

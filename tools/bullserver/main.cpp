@@ -1,6 +1,6 @@
 // bullserver: the local game server and web services for trying and testing the client.
 //   bullserver [--config FILE] [--port N] [--http-port N] [--data DIR] [--log FILE]
-//              [--seed N] [--pace MS]
+//              [--seed N] [--pace MS] [--start-gold N]
 // Ports default to those of the config file (Resources/config.plist). Stops on SIGINT/SIGTERM.
 #include <csignal>
 #include <cstdio>
@@ -28,7 +28,9 @@ const char* const kUsage =
     "  --log FILE       one JSON line per frame received or sent and per web request\n"
     "  --seed N         seed of the deal (default: random)\n"
     "  --pace MS        milliseconds between the steps of a round (default 500, real time);\n"
-    "                   the player's time limits follow it (100: five times as fast)\n";
+    "                   the player's time limits follow it (100: five times as fast)\n"
+    "  --start-gold N   gold of an account made by its first login (default 200000: every\n"
+    "                   room and side game is open to it)\n";
 
 bool number(const char* text, long lo, long hi, long& out) {
     char* end = nullptr;
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
         else if (a == "--port" && (ok = number(v, 0, 65535, n))) o.port = static_cast<int>(n);
         else if (a == "--http-port" && (ok = number(v, 0, 65535, n))) o.httpPort = static_cast<int>(n);
         else if (a == "--pace" && (ok = number(v, 0, 60000, n))) o.paceMs = static_cast<int>(n);
+        else if (a == "--start-gold" && (ok = number(v, 0, 2000000000L, n))) o.startingGold = static_cast<int32_t>(n);
         else if (a == "--seed" && (ok = number(v, 0, 4294967295L, n))) {
             o.seed = static_cast<uint32_t>(n);
             o.seedSet = true;
