@@ -12,8 +12,8 @@ const std::vector<std::string>& checkedAreas() {
     static const std::vector<std::string> areas = {
         "layout/Login/", "layout/hall/", "layout/CommonBox/myInfoBar/",
         "config/face", "config/update", "config/other", "config/web",
-        // The shops, the reward centre and the side games.
-        "layout/CommonBox/shop/", "layout/CommonBox/wMall/", "layout/CommonBox/gameShop/",
+        // The hundred-player table, the shops, the reward centre and the side games.
+        "layout/game100/", "layout/CommonBox/shop/", "layout/CommonBox/wMall/", "layout/CommonBox/gameShop/",
         "layout/CommonBox/wQuickGift/", "layout/CommonBox/wGiftBagCentre/", "layout/CommonBox/wEntertainment/",
         "layout/CommonBox/wTiger/", "layout/CommonBox/wBlackJack/",
     };
@@ -42,6 +42,8 @@ const std::vector<std::string>& optionalMisses() {
         // points until one is missing.
         "layout/CommonBox/shop/(left|right|down)", "layout/CommonBox/wGiftBagCentre/list/item/detailsback",
         "layout/CommonBox/wQuickGift/qpPoint/\\d+",
+        // The hundred-player table's pay-hint buttons are laid out from the hint's own section.
+        "layout/game100/wAppBanker/(btnPay|btnPayLater)",
     };
     return rules;
 }
