@@ -67,8 +67,10 @@ TEST_F(Actions, TheHolderIsMadeOnceWithItsStartupWindows) {
     EXPECT_NE(layout()->m_pLeaderboard, nullptr);
     EXPECT_EQ(layout()->goldName, "金币");
     EXPECT_EQ(layout()->loveName, "爱心点");
-    EXPECT_EQ(layout()->faceCount, 0);
-    EXPECT_EQ(layout()->vipFaceCount, 0);
+    // The shipped head pictures: ten a sex, the first two VIP.
+    EXPECT_EQ(layout()->facePath, "pic/iphone/face/");
+    EXPECT_EQ(layout()->faceCount, 10);
+    EXPECT_EQ(layout()->vipFaceCount, 2);
     // The shops are drawn inside the mall's panel.
     ASSERT_NE(layout()->m_pMall, nullptr);
     EXPECT_EQ(layout()->getShop()->getParent(), layout()->m_pMall->getPanel());
