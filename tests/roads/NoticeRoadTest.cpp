@@ -58,7 +58,9 @@ TEST(NoticeRoadTest, TheBoardFromTheLoginNoticesThenADonation) {
     std::vector<std::string> lines = server.logLines();
     EXPECT_TRUE(anyLineHas(lines, "\"name\":\"CSBuyFlower\"")) << "no donation reached the server";
     EXPECT_TRUE(anyLineHas(lines, "\"name\":\"SCBuyFlower\"")) << "the server did not answer the donation";
-    EXPECT_TRUE(anyLineHas(lines, "\"gold\":19000")) << "the flower was not paid";
+    // A new account starts with 200000 gold; the rose costs 1000.
+    EXPECT_TRUE(anyLineHas(lines, "\"gold\":199000")) << "the flower was not paid";
+    EXPECT_TRUE(anyLineHas(lines, "\"name\":\"SCGoldChanged\"")) << "the giver was not told the new gold";
 
     support::PngImage gift, notices, signin, hall, again, donate, award;
     for (auto [image, name] : {std::pair{&gift, "gift.png"}, {&notices, "notices.png"}, {&signin, "signin.png"},

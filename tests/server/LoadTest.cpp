@@ -180,8 +180,26 @@ TEST(Load, ABurstOfConnectionsIsAllGreeted) {
         ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
         fds.push_back(fd);
     }
+    // All at once, within one deadline: a client whose connection the backlog dropped waits for
+    // its retries and misses it.
+    std::vector<bool> done(fds.size(), false);
     int greetedCount = 0;
-    for (int fd : fds) greetedCount += greeted(fd, 5000) ? 1 : 0;
+    auto end = Clock::now() + std::chrono::seconds(10);
+    while (greetedCount < kClients && Clock::now() < end) {
+        std::vector<pollfd> waiting;
+        std::vector<size_t> index;
+        for (size_t i = 0; i < fds.size(); ++i)
+            if (!done[i]) {
+                waiting.push_back({fds[i], POLLIN, 0});
+                index.push_back(i);
+            }
+        if (::poll(waiting.data(), waiting.size(), 50) <= 0) continue;
+        for (size_t k = 0; k < waiting.size(); ++k)
+            if (waiting[k].revents) {
+                done[index[k]] = true;
+                greetedCount += greeted(fds[index[k]], 1000) ? 1 : 0;
+            }
+    }
     for (int fd : fds) ::close(fd);
     EXPECT_EQ(greetedCount, kClients);
 }

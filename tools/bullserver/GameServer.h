@@ -1,6 +1,7 @@
 #pragma once
-// The local game server: one thread runs the game connections (poll loop, frames, tables);
-// the web services run on their own threads. Everything binds to 127.0.0.1.
+// The local game server: one thread runs the game connections (poll loop, frames, tables) and
+// alone touches the accounts; the password hash and the web services run on their own threads
+// and hand their results back to it. Everything binds to 127.0.0.1.
 //
 //   GameServer server(options);
 //   if (!server.start(&error)) ...;   // config, accounts, both ports bound

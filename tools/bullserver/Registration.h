@@ -56,7 +56,7 @@ private:
     std::string salt_, key_, code_;
     AccountDirectory* directory_ = nullptr;
     std::mutex mutex_;
-    // Accounts (GBK, as sent) registered in this run; phones that were sent a code.
+    // Without a directory: the accounts (UTF-8) registered in this run. Phones sent a code.
     std::set<std::string> registered_;
     std::set<std::string> asked_;
     std::map<std::string, std::string> resets_;
