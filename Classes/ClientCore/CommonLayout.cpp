@@ -328,7 +328,7 @@ void CommonLayout::runQuickPay(int payPoint, int need, bool noMallFallback) {
     engine::log("qpid = %d", payPoint);
     std::string unit = goldName;
     int giftIndex = m_pQuickGift ? m_pQuickGift->getIndexOfGift(payPoint) : -1;
-    bool needConfirm = true;  // not obeyed: see below
+    bool needConfirm = true;  // the configuration's notify flag; the offer shows either way
     PAYSHOPITEM goods;
     if (!QuickPayment::singleton()->selQuickPayGoods(payPoint, &needConfirm, need, &goods, false)) {
         if (!noMallFallback) onBtnMallCLick(nullptr, engine::Vec2());
@@ -356,9 +356,10 @@ void CommonLayout::runQuickPay(int payPoint, int need, bool noMallFallback) {
     } else if (m_pQuickGift) {
         m_pQuickGift->setTag(payPoint);
         m_pQuickGift->m_nNeed = need;
+        // A description without the price gets it in front, where the length cut never reaches.
         text = "仅需" + price + "元购买该礼包！";
         if (!goods.desc.empty())
-            text = goods.desc.find(price + "元") != std::string::npos ? goods.desc : goods.desc + "\n" + text;
+            text = goods.desc.find(price + "元") != std::string::npos ? goods.desc : text + "\n" + goods.desc;
         m_pQuickGift->showMsg(cutUtf8(text, kOfferTextSize - 1), true, true, this, &CommonLayout::doChooseQuickPay, 0,
                               amount, giftIndex);
     }

@@ -256,7 +256,7 @@ TEST_F(QuickPay, TheGiftOfferAddsThePriceToADescriptionWithout) {
     load(act(12, isp(3, "kit", 1, "0", "0", "110")));
     layout()->QuickPay(12, 0, false);
     ASSERT_TRUE(layout()->m_pQuickGift->isVisible());
-    EXPECT_STREQ(layout()->m_pQuickGift->getMsgLabel()->getCaption(), "d\n仅需2.00元购买该礼包！");
+    EXPECT_STREQ(layout()->m_pQuickGift->getMsgLabel()->getCaption(), "仅需2.00元购买该礼包！\nd");
     EXPECT_TRUE(host_.kits.empty());
     layout()->m_pQuickGift->onBtnClicked(nullptr, engine::Vec2());
     EXPECT_TRUE(host_.kits.empty());
