@@ -317,18 +317,18 @@ void CommonLayout::updateGoldShow() {
 
 void CommonLayout::QuickPay(LControl* sender, const engine::Vec2&) {
     if (!sender) return;
-    runQuickPay(sender->getQVTag(), 0, sender->getTag() == kNoMallFallbackTag, true);
+    runQuickPay(sender->getQVTag(), 0, sender->getTag() == kNoMallFallbackTag);
 }
 
 void CommonLayout::QuickPay(int payPoint, int need, bool mallFallback) {
-    runQuickPay(payPoint, need, !mallFallback, false);
+    runQuickPay(payPoint, need, !mallFallback);
 }
 
-void CommonLayout::runQuickPay(int payPoint, int need, bool noMallFallback, bool pressed) {
+void CommonLayout::runQuickPay(int payPoint, int need, bool noMallFallback) {
     engine::log("qpid = %d", payPoint);
     std::string unit = goldName;
     int giftIndex = m_pQuickGift ? m_pQuickGift->getIndexOfGift(payPoint) : -1;
-    bool needConfirm = true;
+    bool needConfirm = true;  // the configuration's notify flag; the offer shows either way
     PAYSHOPITEM goods;
     if (!QuickPayment::singleton()->selQuickPayGoods(payPoint, &needConfirm, need, &goods, false)) {
         if (!noMallFallback) onBtnMallCLick(nullptr, engine::Vec2());
@@ -338,12 +338,8 @@ void CommonLayout::runQuickPay(int payPoint, int need, bool noMallFallback, bool
         }
         return;
     }
-    if (giftIndex >= 0) needConfirm = true;
-    // Only a buy button the player pressed may buy without asking.
-    if (!needConfirm && pressed) {
-        QuickPayment::singleton()->doQuickPay();
-        return;
-    }
+    // The offer and its price are always shown first: nothing is bought before the player
+    // accepts it, whatever the configuration's notify flag says.
     std::string price = yuanText(goods.price);
     int amount = goods.gold;
     if (goods.diamond > 0) {
@@ -360,7 +356,10 @@ void CommonLayout::runQuickPay(int payPoint, int need, bool noMallFallback, bool
     } else if (m_pQuickGift) {
         m_pQuickGift->setTag(payPoint);
         m_pQuickGift->m_nNeed = need;
-        text = !goods.desc.empty() ? goods.desc : "仅需" + price + "元购买该礼包！";
+        // A description without the price gets it in front, where the length cut never reaches.
+        text = "仅需" + price + "元购买该礼包！";
+        if (!goods.desc.empty())
+            text = goods.desc.find(price + "元") != std::string::npos ? goods.desc : text + "\n" + goods.desc;
         m_pQuickGift->showMsg(cutUtf8(text, kOfferTextSize - 1), true, true, this, &CommonLayout::doChooseQuickPay, 0,
                               amount, giftIndex);
     }

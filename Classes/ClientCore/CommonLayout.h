@@ -211,8 +211,8 @@ private:
     CommonLayout() = default;
     ~CommonLayout() override = default;
 
-    // The button form's steps for pay point p; pressed: a buy button was pressed.
-    void runQuickPay(int payPoint, int need, bool noMallFallback, bool pressed);
+    // The steps for pay point p: the priced offer, then the payment when it is accepted.
+    void runQuickPay(int payPoint, int need, bool noMallFallback);
     // Asks before a telephone link dials or an SMS link writes; OK does it.
     void askLink(int type, const std::string& number, const std::string& body);
     void onLinkConfirmed(LControl* sender);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "Balance.h"
 #include "CommonLayout.h"
 #include "NetManager.h"
 #include "Player.h"
@@ -58,14 +59,6 @@ const char* goldReasonText(int reason) {
     case 28: return "救济金";
     default: return "";
     }
-}
-
-// A server's change never wraps a balance round.
-int32_t addChange(int32_t value, int32_t change) {
-    long long sum = static_cast<long long>(value) + change;
-    if (sum > INT32_MAX) return INT32_MAX;
-    if (sum < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(sum);
 }
 
 std::string textf(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -338,13 +331,10 @@ int SCReliefHandle::Execute(SCRelief* packet, Player*) {
     switch (packet->kind) {
     case 0:
         engine::log(" 破产!!");
+        // The priced offer comes first even when the configuration asks for none.
         if (quickPayRelief(QPP_BROKE, &goods, &confirm)) {
-            if (confirm) {
-                engine::log("快捷救济");
-                layout->QuickPay(QPP_BROKE, 0, true);
-            } else {
-                QuickPayment::singleton()->doQuickPay();
-            }
+            engine::log("快捷救济");
+            layout->QuickPay(QPP_BROKE, 0, true);
             break;
         }
         engine::log(" 救济==");
@@ -357,13 +347,11 @@ int SCReliefHandle::Execute(SCRelief* packet, Player*) {
         engine::log(" 踢出房间!!");
         if (!quickPayRelief(QPP_ROOM_REMOVED, &goods, &confirm)) {
             box->showMsg(packet->text, true, false, true, box, &WReliefMsgBox::onReliefMsgClick, 0, false);
-        } else if (confirm) {
-            // The offer names the true price (fen as yuan with two decimals).
+        } else {
+            // The offer names the true price (fen as yuan with two decimals), asked or not.
             std::string text = std::string(packet->text) + "\n现在充<C=$0000FF>" + yuanText(goods.price) +
                                "元</>马上获得<C=$0000FF>" + goods.name + "</>。";
             box->showMsg(text, true, false, true, box, &WReliefMsgBox::onReliefMsgClick, 0, true);
-        } else {
-            QuickPayment::singleton()->doQuickPay();
         }
         break;
     case 2:

@@ -357,3 +357,32 @@ TEST_F(Stray, AFiveSeatMessageReleasesItsHoldAndChangesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// A round result from a hostile server never wraps the own gold or tournament score round.
+struct OverflowCase {
+    const char* name;
+    int32_t before;
+    int32_t won;
+    int32_t after;
+};
+
+class Overflow : public Round, public ::testing::WithParamInterface<OverflowCase> {};
+
+TEST_P(Overflow, TheRoundsGoldStopsAtTheEndsOfTheRange) {
+    const OverflowCase& c = GetParam();
+    me()->getUserInfo().gold = c.before;
+    toBanker();
+    gameOver(2, {{1, c.won, 9, c.won > 0 ? 1 : 0, kMine}, {2, -100, 1, 0, kThird}, {3, -100, 15, 0, kSecond}});
+    ASSERT_TRUE(until([&c] { return me()->getUserInfo().gold != c.before; }, 5000));
+    EXPECT_EQ(me()->getUserInfo().gold, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Overflow,
+                         ::testing::Values(OverflowCase{"Win", 2000000000, 2000000000, INT32_MAX},
+                                           OverflowCase{"Loss", -2000000000, -2000000000, INT32_MIN},
+                                           OverflowCase{"Plain", 1000, -300, 700}),
+                         [](const ::testing::TestParamInfo<OverflowCase>& i) { return i.param.name; });
+
+} // namespace

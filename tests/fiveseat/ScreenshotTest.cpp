@@ -3,11 +3,14 @@
 // low-gold hint and the bull-luck choice.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "CommonLayout.h"
 #include "FiveSeatFixture.h"
 #include "LImage.h"
+#include "LLabelBMFont.h"
 #include "NetManager.h"
 #include "PlayerManager.h"
 #include "Reward/WNiuqiBox.h"
@@ -114,6 +117,62 @@ TEST_P(Shots, ARoundFromIdleToTheSettlement) {
     EXPECT_TRUE(play_->getBalance()->isChoiceShown());
     CommonLayout::singleton()->m_pNiuqiBox->m_nPoints = 0;
     play_->getBalance()->setVisible(false);
+}
+
+// Where the font file puts a code's glyph in its sheet.
+struct Glyph {
+    int x = -1, y = 0, width = 0, height = 0;
+};
+Glyph glyphOf(const std::string& fnt, int code) {
+    std::ifstream in(fnt);
+    std::string line;
+    const std::string id = "char id=" + std::to_string(code) + " ";
+    Glyph g;
+    while (std::getline(in, line))
+        if (line.compare(0, id.size(), id) == 0)
+            std::sscanf(line.c_str() + id.size(), "x=%d y=%d width=%d height=%d", &g.x, &g.y, &g.width, &g.height);
+    return g;
+}
+
+// The settlement's hand type label: 10 to 15 are written as the codes "A" to "F", and what
+// shows is the font's glyph for that code, pixel for pixel where the glyph is solid.
+TEST_P(Shots, TheSettlementDrawsTheHandTypesGlyphFromTheFont) {
+    const int h = GetParam();
+    const std::string dir = std::string(BULL_RESOURCES_DIR) + "/pic/iphone/game/";
+    support::PngImage sheet;
+    ASSERT_TRUE(sheet.load(dir + "NNtype.png"));
+    Packets::GAMERESULT r{};
+    r.count = 2;
+    r.players[0].userId = 1;
+    r.players[0].gold = 300;
+    r.players[1].userId = 2;
+    r.players[1].gold = -300;
+    for (int type = 10; type <= 15; ++type) {
+        SCOPED_TRACE(type);
+        const Glyph g = glyphOf(dir + "NNtype.fnt", 'A' + type - 10);
+        ASSERT_GE(g.x, 0);
+        static_cast<GamePlayer*>(PlayerManager::Myself())->m_nnType = type;
+        play_->getBalance()->setResult(r);
+        play_->getBalance()->showBalance();
+        frames(10, 33);
+        support::PngImage png = shot("type" + std::to_string(type));
+        LLabelBMFont* label = play_->getBalance()->niuGlyph();
+        EXPECT_STREQ(label->getCaption(), std::string(1, char('A' + type - 10)).c_str());
+        const engine::Vec2 at = label->convertToWorldSpace(engine::Vec2());
+        const int left = int(at.x + 0.5f), top = h - int(at.y + 0.5f) - int(label->getContentSize().height + 0.5f);
+        int solid = 0, same = 0;
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x) {
+                engine::Color4B want = sheet.at(g.x + x, g.y + y);
+                if (want.a < 250) continue;
+                ++solid;
+                want.a = 255;
+                if (support::colorNear(png.at(left + x, top + y), want, 24)) ++same;
+            }
+        ASSERT_GT(solid, 5);
+        EXPECT_GT(same, solid * 9 / 10) << same << " of " << solid;
+        play_->getBalance()->setVisible(false);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, Shots, ::testing::Values(540, 640, 720),

@@ -2,6 +2,8 @@
 // requests and replies, the fixed rows, their actions and the first-charge offer.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "CommonLayout.h"
 #include "Hall/SceneHall.h"
 #include "LButton.h"
@@ -15,6 +17,8 @@
 #include "RewardFixture.h"
 #include "Reward/WGiftBagCentre.h"
 #include "Reward/WLeaderboard.h"
+#include "Reward/WLoginGift.h"
+#include "Reward/WTreasureBox.h"
 #include "Shop/QuickPayment.h"
 #include "Shop/WShop.h"
 #include "UIConfig.h"
@@ -196,6 +200,7 @@ struct RowCase {
     std::vector<std::string> hidden;
     const char* bags;
     std::vector<std::string> kinds;
+    bool signInListLoaded = false;
 };
 
 class FixedRows : public GiftCentre, public ::testing::WithParamInterface<RowCase> {};
@@ -208,9 +213,11 @@ TEST_P(FixedRows, Listed) {
     answer("wkgold:own", std::string("12,7001,买家,0,0,0,") + (c.boardPickable ? "1" : "0"));
     layout()->queryLeaderboard();
     ASSERT_TRUE(settle());
+    layout()->m_pLoginGift->m_bListLoaded = c.signInListLoaded;
     hideRows(c.hidden);
     list(c.bags);
     EXPECT_EQ(centre()->rowKinds(), c.kinds);
+    layout()->m_pLoginGift->m_bListLoaded = false;
 }
 
 // The shipped rows: relief, vip, play, lott, wkgold, wingold, task, guidelines, bind, login.
@@ -224,8 +231,26 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"WeeklyPrizePickable", 0, 0, true, 0, {}, "0", {"vip", "play", "wkgold", "task", "guidelines"}},
         RowCase{"BindWithMobileData", 0, 0, false, 1, {}, "0", {"vip", "play", "task", "guidelines", "bind"}},
         RowCase{"ThreeRowsTwoFillers", 0, 0, false, 0, {"guidelines"}, "0", {"vip", "play", "task", "", ""}},
-        RowCase{"FiveRowsNoFiller", 0, 0, false, 0, {}, "2001#a#b", {"bag", "vip", "play", "task", "guidelines"}}),
+        RowCase{"FiveRowsNoFiller", 0, 0, false, 0, {}, "2001#a#b", {"bag", "vip", "play", "task", "guidelines"}},
+        RowCase{"SignInListLoaded", 0, 0, false, 0, {}, "0", {"vip", "play", "task", "guidelines", "login"}, true}),
     [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
+
+// The play row takes the treasure box's state: ready (1) offers the pick button.
+TEST_F(GiftCentre, AReadyTreasureBoxOffersItsPickOnThePlayRow) {
+    for (int state : {0, 1, 2}) {
+        SCOPED_TRACE(state);
+        layout()->m_pTreasureBox->m_nBoxState = static_cast<uint8_t>(state);
+        list("0");
+        int picks = 0;
+        std::function<void(engine::Node*)> walk = [&](engine::Node* n) {
+            if (auto* b = dynamic_cast<LButton*>(n)) picks += b->getQVTag() == 1;
+            for (engine::Node* c : n->getChildren()) walk(c);
+        };
+        walk(centre()->getList());
+        EXPECT_EQ(picks, state == 1 ? 1 : 0);
+    }
+    layout()->m_pTreasureBox->m_nBoxState = 0;
+}
 
 TEST_F(GiftCentre, FillersTurnOffWithTheLayoutSwitch) {
     engine::ValueMap* box = LControl::getSectionByKey(UIConfig::sharedDict(), "CommonBox");

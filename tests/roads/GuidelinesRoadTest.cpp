@@ -1,7 +1,7 @@
 // The first-run tutorial end to end against the local server: a freshly registered account
 // signs in, the tutorial opens by itself and is played by taps through the rules, the quiz,
 // the hall and the demonstration round at the table to its end and the real quick game that
-// follows it; of the demonstration the server hears nothing.
+// follows it; of the demonstration the server hears nothing, and the tutorial's award is paid.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,6 +79,10 @@ TEST(GuidelinesRoadTest, ANewAccountPlaysTheTutorialToItsEndWithoutTheServerHear
     EXPECT_NE(std::find(quick, names.end(), "CSPlayerStart"), names.end()) << readFile(server.logFile());
     const std::string out = readFile(dir.file("client.out"));
     EXPECT_NE(out.find("step 19"), std::string::npos);
+    // The end picks the tutorial's award at the configured award service, which pays it.
+    const std::vector<std::string> log = server.logLines();
+    EXPECT_EQ(linesWith(log, "\"http\":\"/award/g\"", "\"kind\":\"1\",\"ok\":1"), 1u) << joined(log);
+    EXPECT_GE(linesWith(log, "\"name\":\"SCGoldChanged\""), 1u) << joined(log);
 }
 
 } // namespace

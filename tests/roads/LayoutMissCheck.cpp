@@ -12,6 +12,10 @@ const std::vector<std::string>& checkedAreas() {
     static const std::vector<std::string> areas = {
         "layout/Login/", "layout/hall/", "layout/CommonBox/myInfoBar/",
         "config/face", "config/update", "config/other", "config/web",
+        // The hundred-player table, the shops, the reward centre and the side games.
+        "layout/game100/", "layout/CommonBox/shop/", "layout/CommonBox/wMall/", "layout/CommonBox/gameShop/",
+        "layout/CommonBox/wQuickGift/", "layout/CommonBox/wGiftBagCentre/", "layout/CommonBox/wEntertainment/",
+        "layout/CommonBox/wTiger/", "layout/CommonBox/wBlackJack/",
     };
     return areas;
 }
@@ -34,6 +38,12 @@ const std::vector<std::string>& optionalMisses() {
         "layout/CommonBox/myInfoBar/wBaseInfo/(wInfobg|PayPoint)", "layout/CommonBox/myInfoBar/wPsdModi/wbottom",
         // The login home's animations, fireflies and leaves when present; the combo's own parts.
         "layout/Login/Home/(animation|Firefly|leaf)", "layout/Login/login/cmbidtypes/(button|list|txtCurrent)",
+        // The shop's frame parts and the reward rows' details back when present; the gift pay
+        // points until one is missing.
+        "layout/CommonBox/shop/(left|right|down)", "layout/CommonBox/wGiftBagCentre/list/item/detailsback",
+        "layout/CommonBox/wQuickGift/qpPoint/\\d+",
+        // The hundred-player table's pay-hint buttons are laid out from the hint's own section.
+        "layout/game100/wAppBanker/(btnPay|btnPayLater)",
     };
     return rules;
 }

@@ -98,13 +98,15 @@ ServerRun::ServerRun(const std::string& dir, int paceMs) : dir_(dir) {
 
 ServerRun::~ServerRun() { delete program_; }
 
-std::vector<std::string> ServerRun::logLines() const {
+std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
-    std::istringstream in(readFile(logFile()));
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) lines.push_back(line);
     return lines;
 }
+
+std::vector<std::string> ServerRun::logLines() const { return linesOf(readFile(logFile())); }
 
 std::string ServerRun::writeClientConfig() const {
     std::string text = readFile(std::string(BULL_RESOURCES_DIR) + "/config.plist");

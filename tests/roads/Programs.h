@@ -48,6 +48,8 @@ int runClient(const std::string& dir, const std::string& config, const std::stri
               const std::vector<std::string>& extra = {}, int timeoutMs = 60000);
 
 std::string readFile(const std::string& path);
+// The text's lines, without their newlines.
+std::vector<std::string> linesOf(const std::string& text);
 // How many of the lines hold a (and b, when given).
 size_t linesWith(const std::vector<std::string>& lines, const std::string& a, const std::string& b = "");
 // Whether any of the lines holds the text.

@@ -134,6 +134,36 @@ protected:
     NetManager* net_ = NetManager::Singleton();
 };
 
+// No answer: past the time limit the waiting row gives way to the network failure, and the
+// next show asks again.
+TEST_F(GoodsShop, AnUnansweredQueryEndsInTheNetworkFailureAndIsAskedAgain) {
+    if (!gameShop()->getChannels().empty()) GTEST_SKIP() << "an earlier test filled the catalogue";
+    // A query an earlier test left waiting ends first.
+    mall()->show(WMall::kGoods);
+    advance(WGameShop::kQueryLimitMs + 500);
+    frames(3);
+    gameShop()->setVisible(false);
+    server_.clearReceived();
+    mall()->show(WMall::kGoods);
+    LoopbackServer::Frame f;
+    ASSERT_TRUE(nextFrame(f));
+    EXPECT_EQ(f.id, Id::CSQueryShopItem);
+    EXPECT_EQ(rows(grid()), (Rows{{"       正在获取商品列表..."}}));
+    advance(WGameShop::kQueryLimitMs - 1000);
+    frames(3);
+    EXPECT_EQ(rows(grid()), (Rows{{"       正在获取商品列表..."}}));
+    advance(1000);
+    frames(3);
+    EXPECT_EQ(rows(grid()), (Rows{{WShop::kNetFailedRow}}));
+    EXPECT_FALSE(gameShop()->isWaiting());
+    gameShop()->setVisible(false);
+    mall()->show(WMall::kGoods);
+    ASSERT_TRUE(nextFrame(f));
+    EXPECT_EQ(f.id, Id::CSQueryShopItem);
+    EXPECT_EQ(rows(grid()), (Rows{{"       正在获取商品列表..."}}));
+    gameShop()->setVisible(false);
+}
+
 TEST_F(GoodsShop, TheFirstShowAsksOnceAndTheAnswerFillsTheGrid) {
     const bool fresh = gameShop()->getChannels().empty();
     // The first show of a run finds the grid empty (an earlier test may have shown it offline).

@@ -5,10 +5,12 @@
 #include "CommonLayout.h"
 #include "LButton.h"
 #include "LCheckBox.h"
+#include "LLabelTTF.h"
 #include "Packets/AllPackets.h"
 #include "Shop/QuickPayment.h"
 #include "Shop/ShopHandlers.h"
 #include "Shop/WMall.h"
+#include "Shop/WQuickGift.h"
 #include "Shop/WShop.h"
 #include "UIConfig.h"
 #include "WMsgBox.h"
@@ -231,6 +233,33 @@ TEST_F(QuickPay, AReliefOfferBuysOnlyAfterOK) {
     layout()->m_pMsgBox->onButton(layout()->m_pMsgBox->getOKButton(), engine::Vec2());
     ASSERT_EQ(host_.kits.size(), 1u);
     EXPECT_EQ(host_.kits[0].rfind("org/example/MissingKit.pay(soft-kit|keys-kit|", 0), 0u) << host_.kits[0];
+}
+
+// A pay button whose point the configuration marks "no notice" still shows the priced offer
+// first, and buys only on OK.
+TEST_F(QuickPay, APressedPayButtonShowsThePricedOfferWhateverNotifySays) {
+    load(act(7, isp(3, "kit", 1, "0", "0", "110")));
+    LButton* pay = LButton::create(layout(), &CommonLayout::QuickPay);
+    ASSERT_NE(pay, nullptr);
+    pay->setQVTag(7);
+    layout()->QuickPay(pay, engine::Vec2());
+    pay->release();
+    ASSERT_TRUE(layout()->m_pMsgBox->isVisible());
+    EXPECT_EQ(corewin_test::shownText(layout()->m_pMsgBox->getMsg()), "仅需2.00元获得k! 点击确定直接购买。");
+    EXPECT_TRUE(host_.kits.empty());
+    layout()->m_pMsgBox->onButton(layout()->m_pMsgBox->getOKButton(), engine::Vec2());
+    EXPECT_EQ(host_.kits.size(), 1u);
+}
+
+// The gift box shows the price even when the goods' description names none.
+TEST_F(QuickPay, TheGiftOfferAddsThePriceToADescriptionWithout) {
+    load(act(12, isp(3, "kit", 1, "0", "0", "110")));
+    layout()->QuickPay(12, 0, false);
+    ASSERT_TRUE(layout()->m_pQuickGift->isVisible());
+    EXPECT_STREQ(layout()->m_pQuickGift->getMsgLabel()->getCaption(), "仅需2.00元购买该礼包！\nd");
+    EXPECT_TRUE(host_.kits.empty());
+    layout()->m_pQuickGift->onBtnClicked(nullptr, engine::Vec2());
+    EXPECT_TRUE(host_.kits.empty());
 }
 
 TEST_F(QuickPay, AnUnknownChannelLeavesTheShopHidden) {

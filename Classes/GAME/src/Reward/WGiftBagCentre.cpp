@@ -52,8 +52,14 @@ bool looksLikePage(const std::string& body) {
 
 // The treasure-box window's state (0 counting hands, 1 ready, 2 none) and the sign-in window's
 // list-loaded and signed-today flags, as those windows keep them.
-int treasureBoxState() { return 0; }
-bool signInListLoaded() { return false; }
+int treasureBoxState() {
+    WTreasureBox* box = layout() ? layout()->m_pTreasureBox : nullptr;
+    return box ? box->m_nBoxState : 0;
+}
+bool signInListLoaded() {
+    WLoginGift* gift = layout() ? layout()->m_pLoginGift : nullptr;
+    return gift && gift->m_bListLoaded;
+}
 bool signedInToday() {
     WLoginGift* gift = layout() ? layout()->m_pLoginGift : nullptr;
     return gift && gift->m_bPickedToday;

@@ -19,8 +19,11 @@
 #include "PlayerManager.h"
 #include "LayoutParts.h"
 #include "StringUtil.h"
+#include "TimeManager.h"
 #include "UIConfig.h"
 #include "WMsgBox.h"
+#include "WShop.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -111,24 +114,45 @@ void WGameShop::setVisible(bool visible) {
     LWindow::setVisible(true);
     loadUI();
     if (Player* me = PlayerManager::Myself()) setDiamondCaption(formatMoney(me->getUserInfo().diamonds, true).c_str());
-    if (m_pList->getCount() == 0) {
-        LListItem* row = LListItem::create();
-        if (row) {
-            m_pList->addChild(row);
-            if (LLabelTTF* label = LLabelTTF::create()) {
-                label->setPosition(engine::Vec2(175, 120));
-                label->setCaption("       正在获取商品列表...");
-                row->addChild(label);
-            }
-        }
+    // Asked while nothing is listed, and again after a query that went unanswered.
+    if (m_vChannels.empty() && (!m_bWaiting || m_pList->getCount() == 0)) {
+        showRow("       正在获取商品列表...");
+        m_bWaiting = true;
+        m_nQueryTick = static_cast<int32_t>(TimeManager::singleton()->RunTick());
         Packets::CSQueryShopItem query;
         query.channel = 0;
         NetManager::SendPacket(&query);
     }
 }
 
+void WGameShop::showRow(const char* text) {
+    m_pList->clean();
+    LListItem* row = LListItem::create();
+    if (!row) return;
+    m_pList->addChild(row);
+    if (LLabelTTF* label = LLabelTTF::create()) {
+        label->setPosition(engine::Vec2(175, 120));
+        label->setCaption(text);
+        row->addChild(label);
+    }
+}
+
+void WGameShop::visit() {
+    if (m_bWaiting && isVisible()) {
+        const uint32_t waited =
+            static_cast<uint32_t>(TimeManager::singleton()->RunTick()) - static_cast<uint32_t>(m_nQueryTick);
+        if (waited > static_cast<uint32_t>(kQueryLimitMs)) {
+            engine::log("goods shop: no catalogue after %d ms; shown as a network failure", kQueryLimitMs);
+            m_bWaiting = false;
+            showRow(WShop::kNetFailedRow);
+        }
+    }
+    LWindow::visit();
+}
+
 void WGameShop::loadBuyItems(Packets::SCShopItem* message) {
     if (!message) return;
+    m_bWaiting = false;
     GAMESHOPCHANNEL* channel = new GAMESHOPCHANNEL();
     channel->channel = message->channel;
     channel->count = message->count;

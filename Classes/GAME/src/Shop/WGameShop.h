@@ -39,6 +39,8 @@ public:
     bool init() override;
     // Show: layout once, diamonds, and the catalogue query while the grid is empty.
     void setVisible(bool visible) override;
+    // Gives up waiting for the catalogue after the time limit.
+    void visit() override;
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
 
     void loadUI();
@@ -58,6 +60,10 @@ public:
     LLabelTTF* getDiamondLabel() const { return m_pLbSilver; }
     LButton* getCloseButton() const { return m_pBtnClose; }
 
+    // How long the catalogue's answer may take before the shop says the network failed.
+    static constexpr int32_t kQueryLimitMs = 10000;
+    bool isWaiting() const { return m_bWaiting; }
+
     // Tests only: the next show reads the layout again.
     static void forgetLayoutForTest();
 
@@ -72,4 +78,9 @@ private:
     LListView* m_pList = nullptr;
     std::vector<GAMESHOPCHANNEL*> m_vChannels;
     std::vector<LCheckBox*> m_vCbChannels;
+    // One row of text in place of the goods.
+    void showRow(const char* text);
+    // The catalogue query waits for its answer, sent at the tick.
+    bool m_bWaiting = false;
+    int32_t m_nQueryTick = 0;
 };

@@ -49,7 +49,7 @@ bool g_layoutLoaded = false;
 
 const char* const kLoadingText = "           正在获取商品列表...";
 const char* const kSendFailedText = "            查询商品列表失败：无法创建网络连接，请稍候再试。";
-const char* const kNetFailedRow = "           （网络不给力，获取商品列表失败，请稍候再试。）";
+const char* const kNetFailedRow = WShop::kNetFailedRow;
 const char* const kNetFailedBox =
     "尊敬的玩家：\n       您目前的网络信号不佳，获取商品列表失败，请设置好网络后再次尝试。";
 const char* const kNoGoodsRow = "（获取商品列表失败，请稍候再试）";
@@ -403,7 +403,10 @@ void WShop::openCardPanel(int) {
             desc->readFromPlist(card, "rtCardDesc");
             m_pCardOk->readFromPlist(card, "btnOk");
             for (const char* key : {"imgNumImPut", "imgPwdInput"})
-                if (LImage* image = layoutparts::adopt(LImage::create(), m_pCardPanel)) image->readFromPlist(card, key);
+                if (LImage* image = layoutparts::adopt(LImage::create(), m_pCardPanel)) {
+                    image->readFromPlist(card, key);
+                    image->setCanTouch(false);  // frames drawn over the boxes; taps go to the boxes
+                }
         }
         m_pCardNo->setPlaceHolder("请输入充值卡卡号");
         m_pCardNo->setMaxLength(20);

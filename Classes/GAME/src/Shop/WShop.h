@@ -64,6 +64,8 @@ public:
     int canSmsPay(const char* key) const;
     // Whether the build can sell (through the channel of the key, or at all without one).
     static bool hasShopChannel(const char* key = nullptr);
+    // The goods row shown when a goods list cannot be had from the network.
+    static constexpr const char* kNetFailedRow = "           （网络不给力，获取商品列表失败，请稍候再试。）";
     // Asks every channel that still needs its goods feed.
     void loadChanelsGoodsForUrl();
     void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);

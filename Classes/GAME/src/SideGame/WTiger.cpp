@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "Balance.h"
 #include "CommonLayout.h"
 #include "LButton.h"
 #include "LImage.h"
@@ -48,10 +49,7 @@ int ownGold() {
 void addOwnGold(long long delta) {
     Player* me = PlayerManager::Myself();
     if (!me) return;
-    long long gold = me->getUserInfo().gold + delta;
-    if (gold > INT32_MAX) gold = INT32_MAX;
-    if (gold < INT32_MIN) gold = INT32_MIN;
-    me->getUserInfo().gold = static_cast<int32_t>(gold);
+    me->getUserInfo().gold = addChange(me->getUserInfo().gold, delta);
     CommonLayout::singleton()->updateGoldShow();
 }
 

@@ -309,14 +309,10 @@ void ScenePlay::onPlayerFaceClick(LControl* sender, const engine::Vec2&) {
 void ScenePlay::quickBuyGold(LControl*, const engine::Vec2&) {
     CommonLayout* common = CommonLayout::singleton();
     if (!common) return;
-    bool notify = false;
+    bool notify = false;  // the offer is shown whatever it says
     PAYSHOPITEM goods;
     if (!QuickPayment::singleton()->selQuickPayGoods(3, &notify, currentRoomId(), &goods, false)) {
         common->onBtnMallCLick(nullptr, engine::Vec2());
-        return;
-    }
-    if (!notify) {
-        QuickPayment::singleton()->doQuickPay();
         return;
     }
     int amount = goods.gold;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Balance.h"
 #include "CardParser.h"
 #include "CommonLayout.h"
 #include "Hall/SceneRoom.h"
@@ -132,9 +133,9 @@ void ScenePlay::gameOver(const Packets::GAMERESULT& result) {
         Player* p = players->getPlayer(r.userId);
         if (!p || p->getRelativeSeat() < 0) continue;
         if (points)
-            p->setMatchScore(p->getMatchScore() + r.gold);
+            p->setMatchScore(addChange(p->getMatchScore(), r.gold));
         else
-            p->getUserInfo().gold += r.gold;
+            p->getUserInfo().gold = addChange(p->getUserInfo().gold, r.gold);
         if (r.gold > 0)
             p->getUserInfo().wins += 1;
         else

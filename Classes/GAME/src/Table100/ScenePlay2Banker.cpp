@@ -479,14 +479,10 @@ void ScenePlay2::quickBuyGold(LControl*, const engine::Vec2&) {
     SceneHall* hall = SceneHall::singleton();
     WRoomList* list = hall ? hall->getRoomList() : nullptr;
     const int need = list ? list->m_nRoomId : -1;
-    bool confirm = false;
+    bool confirm = false;  // the offer is shown whatever it says
     PAYSHOPITEM goods;
     if (!QuickPayment::singleton()->selQuickPayGoods(3, &confirm, need, &goods, false)) {
         if (common) common->onBtnMallCLick(nullptr, engine::Vec2());
-        return;
-    }
-    if (!confirm) {
-        QuickPayment::singleton()->doQuickPay();
         return;
     }
     long long amount = goods.gold;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "Balance.h"
 #include "LButton.h"
 #include "LCheckBox.h"
 #include "LImage.h"
@@ -77,16 +78,16 @@ int SCGameOverHandle100::Execute(SCGameOver100* packet, Player*) {
     t->m_sBankerPicCopy = t->m_sBankerPic;
     t->gameOver(packet);
     Player* me = PlayerManager::Myself();
-    if (me) me->getUserInfo().gold += packet->goldChange;
+    if (me) me->getUserInfo().gold = addChange(me->getUserInfo().gold, packet->goldChange);
     t->updateSelfGold();
     const int32_t shown = packet->isBanker ? packet->bankerResult : packet->result;
     if (shown > 0) t->playEffect("sndwin");
     if (shown < 0) t->playEffect("sndlost");
     t->m_nMyLastResult = shown;
     t->chipsBalanceAction();
-    t->m_banker.gold += packet->bankerResult;
+    t->m_banker.gold = addChange(t->m_banker.gold, packet->bankerResult);
     t->m_banker.lastResult = packet->bankerResult;
-    t->m_banker.totalResult += packet->bankerResult;
+    t->m_banker.totalResult = addChange(t->m_banker.totalResult, packet->bankerResult);
     t->updateBankerInfo();
     t->addToHistoryList();
     setPlaying(0);
@@ -110,7 +111,7 @@ int SCBetHandle::Execute(SCBet* packet, Player*) {
     if (packet->isOwn()) {
         seat->addMyBetGold(value);
         t->m_nMyBetsTotal += value;
-        if (Player* me = PlayerManager::Myself()) me->getUserInfo().gold -= value;
+        if (Player* me = PlayerManager::Myself()) me->getUserInfo().gold = addChange(me->getUserInfo().gold, -static_cast<long long>(value));
         t->updateSelfGold();
         t->updateSelfLimitChip();
     }

@@ -73,6 +73,8 @@ bool WBetSeat::init() {
     addChild(myBetLabel_, 10001);
     addChild(myBetBack_, 10000);
     myBetBack_->setCanTouch(false);
+    // The back window's touch handler finds the area under a tap and bets it.
+    setCanTouch(false);
     setEnabled(false);
     dropPictures();
     return true;
