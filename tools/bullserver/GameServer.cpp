@@ -1253,14 +1253,6 @@ bool GameServer::handleTournament(Connection& c, const wire::Frame& f) {
     return true;
 }
 
-bool GameServer::bodyFits(Connection& c, const wire::Frame& f, const wire::BodyReader& r, const JsonFields& fields) {
-    logReceived(c, f, fields);
-    if (r.done()) return true;
-    logLine("connection %d: %s (%u) with a %zu-byte body that does not fit it; dropped", c.id, messageName(f.id), f.id,
-            f.body.size());
-    return false;
-}
-
 void GameServer::startTournament(Connection& c, const Account& a) {
     UserRecord user;
     user.id = a.id;

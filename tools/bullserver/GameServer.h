@@ -118,8 +118,6 @@ private:
     // The tournament's messages (Tournaments.h); false when the id is none of theirs.
     bool handleTournament(Connection& c, const wire::Frame& f);
     void startTournament(Connection& c, const Account& account);
-    // Logs a received frame; false, with a log line, when its body was not read to its end.
-    bool bodyFits(Connection& c, const wire::Frame& f, const wire::BodyReader& r, const JsonFields& fields);
     static uint32_t utc8Now();
     void sendSideReplies(Connection& c, const std::vector<SideReply>& replies);
     // The task messages (Tasks.h); false when the id is none of theirs.
