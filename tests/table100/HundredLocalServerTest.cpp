@@ -95,13 +95,13 @@ TEST_F(LocalServerRound, EntersBetsSeesTheSettlementAndLeaves) {
     ASSERT_EQ(t_->getTableState(), tsStart);
     ASSERT_GE(t_->m_nChipPrice, 0);
     const int chip = t_->m_nChipPrice;
-    EXPECT_EQ(chip, 2);  // 10000 of the new account's 200000: nine times it still leaves the stake
+    EXPECT_EQ(chip, 1);  // 1000: nine times it still leaves the stake
     WBetSeat* area = t_->getBetSeat(0);
     t_->onBackTouchBegan(t_->getBack(), area->getPosition() + engine::Vec2(20, 20));
     t_->onBackTouchEnd(t_->getBack(), engine::Vec2());
-    ASSERT_TRUE(until([&] { return area->MyBetGold() == 10000; }));
+    ASSERT_TRUE(until([&] { return area->MyBetGold() == 1000; }));
     ASSERT_NE(PlayerManager::Myself(), nullptr);
-    EXPECT_EQ(PlayerManager::Myself()->getUserInfo().gold, 190000);
+    EXPECT_EQ(PlayerManager::Myself()->getUserInfo().gold, 19000);
 
     ASSERT_TRUE(until([&] { return t_->getTableState() == tsDeal; }));
     ASSERT_TRUE(until([&] { return t_->getTableState() == tsBalance; }));
