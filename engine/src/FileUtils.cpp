@@ -154,7 +154,15 @@ void FileUtils::setWritablePath(const std::string& dir) {
         writablePath_.clear();
         return;
     }
-    writablePath_ = withSlash(dir);
+    // Kept absolute: relative names are looked up among the search paths, so a relative
+    // writable folder would hide the files already stored in it.
+    std::string full = dir;
+    if (!isAbsolute(full)) {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) full = withSlash(cwd) + full;
+        else log("FileUtils: cannot read the current folder: %s", strerror(errno));
+    }
+    writablePath_ = withSlash(full);
     if (!createDirectory(writablePath_)) log("FileUtils: cannot create writable dir %s", writablePath_.c_str());
 }
 

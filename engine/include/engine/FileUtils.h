@@ -39,7 +39,8 @@ public:
 
     // The writable directory, ending in '/'. Defaults to ~/.local/share/bullclient/.
     std::string getWritablePath() const;
-    // Sets (and creates if needed) the writable directory.
+    // Sets (and creates if needed) the writable directory; a relative one is taken from the
+    // current folder once, here.
     void setWritablePath(const std::string& dir);
 
     // Writes data to path through a temporary file in the same directory and a rename, so a
