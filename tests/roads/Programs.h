@@ -12,6 +12,7 @@ public:
     Program(const std::vector<std::string>& args, const std::string& outputFile);
     ~Program();  // stops it (SIGTERM, then SIGKILL) when it still runs
     bool started() const { return pid_ > 0; }
+    int pid() const { return pid_; }
     // Waits for the exit; its status, or -1 on time-out (the program is then stopped).
     int wait(int timeoutMs);
     void stop();
