@@ -4,6 +4,7 @@
 // Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ public:
     bool isFileExist(const std::string& filename) const;
     bool isDirectoryExist(const std::string& path) const;
 
+    // Logs "who: file not found: name" the first time a name is missed; later misses of the
+    // same name stay quiet, so a file asked for every frame is not a line every frame.
+    void reportMissing(const char* who, const std::string& name) const;
+
     // Whole-file reads (name resolved like fullPathForFilename); empty and a log line on failure.
     std::vector<uint8_t> getDataFromFile(const std::string& filename) const;
     std::string getStringFromFile(const std::string& filename) const;
@@ -61,6 +66,7 @@ private:
     std::vector<std::string> extraPaths_;
     unsigned searchGeneration_ = 0;
     std::string writablePath_;
+    mutable std::set<std::string> reportedMissing_;
 };
 
 } // namespace engine
