@@ -27,7 +27,8 @@ TEST(MemoryRunTest, OneRoundOfEachTableAndTheFigures) {
 
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, std::regex("five-seat rounds (\\d+), hundred-player rounds (\\d+)"))) << out;
-    EXPECT_EQ(m[1], "1");
+    EXPECT_EQ(m[1], "1") << out;
+    EXPECT_EQ(m[2], "1") << out << readFile(dir.file("client.out"));
     const std::regex figures("peak resident (\\d+) KiB; at round 10 \\? KiB; at round 1 (\\d+) KiB");
     ASSERT_TRUE(std::regex_search(out, m, figures)) << out;
     EXPECT_GT(std::stol(m[1]), 0);
