@@ -14,8 +14,6 @@ using namespace roads;
 
 namespace {
 
-std::string folderOf(const std::string& file) { return file.substr(0, file.rfind('/')); }
-
 TEST(MemoryRunTest, OneRoundOfEachTableAndTheFigures) {
     support::TempDir dir;
     setenv("BULL_BUILD_DIR", folderOf(BULL_CLIENT_EXE).c_str(), 1);

@@ -102,14 +102,17 @@ std::vector<std::string> ServerRun::logLines() const {
     return lines;
 }
 
-std::string ServerRun::writeClientConfig() const {
+std::string writeConfigWithPorts(const std::string& path, int gamePort, int httpPort) {
     std::string text = readFile(std::string(BULL_RESOURCES_DIR) + "/config.plist");
-    text = std::regex_replace(text, std::regex("127\\.0\\.0\\.1:9180"), "127.0.0.1:" + std::to_string(httpPort_));
+    text = std::regex_replace(text, std::regex("127\\.0\\.0\\.1:9180"), "127.0.0.1:" + std::to_string(httpPort));
     text = std::regex_replace(text, std::regex("<key>Port</key>(\\s*)<integer>\\d+</integer>"),
-                              "<key>Port</key>$1<integer>" + std::to_string(gamePort_) + "</integer>");
-    std::string path = dir_ + "config.plist";
+                              "<key>Port</key>$1<integer>" + std::to_string(gamePort) + "</integer>");
     std::ofstream(path) << text;
     return path;
+}
+
+std::string ServerRun::writeClientConfig() const {
+    return writeConfigWithPorts(dir_ + "config.plist", gamePort_, httpPort_);
 }
 
 int runClient(const std::string& dir, const std::string& config, const std::string& script,

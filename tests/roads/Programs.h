@@ -44,6 +44,12 @@ public:
     ~ServerRun();
 };
 
+// Resources/config.plist with the game-server port and the web services' port replaced,
+// written to path; path.
+std::string writeConfigWithPorts(const std::string& path, int gamePort, int httpPort);
+// The folder part of a file's path (no trailing '/').
+inline std::string folderOf(const std::string& file) { return file.substr(0, file.rfind('/')); }
+
 // Runs bullclient --headless with the config, the script and extra options; its status.
 int runClient(const std::string& dir, const std::string& config, const std::string& script,
               const std::vector<std::string>& extra = {}, int timeoutMs = 60000);

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <regex>
 
 #include "HttpServer.h"
 #include "Programs.h"
@@ -15,8 +13,6 @@ using namespace roads;
 
 namespace {
 
-std::string folderOf(const std::string& file) { return file.substr(0, file.rfind('/')); }
-
 TEST(RunScriptTest, AHeadlessRunOfThreeHundredFramesEndsInTheHall) {
     support::TempDir dir;
     // The shipped configuration on ports of this test's own: the server the script starts
@@ -24,12 +20,7 @@ TEST(RunScriptTest, AHeadlessRunOfThreeHundredFramesEndsInTheHall) {
     int game = support::unusedLoopbackPort(), web = support::unusedLoopbackPort();
     ASSERT_GT(game, 0);
     ASSERT_GT(web, 0);
-    std::string text = readFile(std::string(BULL_RESOURCES_DIR) + "/config.plist");
-    text = std::regex_replace(text, std::regex("127\\.0\\.0\\.1:9180"), "127.0.0.1:" + std::to_string(web));
-    text = std::regex_replace(text, std::regex("<key>Port</key>(\\s*)<integer>\\d+</integer>"),
-                              "<key>Port</key>$1<integer>" + std::to_string(game) + "</integer>");
-    std::string config = dir.file("config.plist");
-    std::ofstream(config) << text;
+    std::string config = writeConfigWithPorts(dir.file("config.plist"), game, web);
 
     // A fresh home, and the programs this build made.
     setenv("HOME", dir.path().c_str(), 1);

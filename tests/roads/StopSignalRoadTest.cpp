@@ -10,8 +10,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <regex>
 #include <thread>
 
 #include "HttpServer.h"
@@ -74,19 +72,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGTERM, SIGINT)
                              return std::string(info.param == SIGTERM ? "Term" : "Interrupt");
                          });
 
-std::string folderOf(const std::string& file) { return file.substr(0, file.rfind('/')); }
-
 TEST(StopSignalRoadTest, TerminatingTheRunScriptStopsTheClientAndItsServer) {
     support::TempDir dir;
     int game = support::unusedLoopbackPort(), web = support::unusedLoopbackPort();
     ASSERT_GT(game, 0);
     ASSERT_GT(web, 0);
-    std::string text = readFile(std::string(BULL_RESOURCES_DIR) + "/config.plist");
-    text = std::regex_replace(text, std::regex("127\\.0\\.0\\.1:9180"), "127.0.0.1:" + std::to_string(web));
-    text = std::regex_replace(text, std::regex("<key>Port</key>(\\s*)<integer>\\d+</integer>"),
-                              "<key>Port</key>$1<integer>" + std::to_string(game) + "</integer>");
-    std::string config = dir.file("config.plist");
-    std::ofstream(config) << text;
+    std::string config = writeConfigWithPorts(dir.file("config.plist"), game, web);
     setenv("HOME", dir.path().c_str(), 1);
     setenv("BULL_BUILD_DIR", folderOf(BULL_CLIENT_EXE).c_str(), 1);
 
