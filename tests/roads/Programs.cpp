@@ -1,5 +1,7 @@
 #include "Programs.h"
 
+#include "HttpServer.h"
+
 #include <algorithm>
 
 #include <fcntl.h>
@@ -10,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -109,6 +112,15 @@ std::string writeConfigWithPorts(const std::string& path, int gamePort, int http
                               "<key>Port</key>$1<integer>" + std::to_string(gamePort) + "</integer>");
     std::ofstream(path) << text;
     return path;
+}
+
+int prepareRunScript(const std::string& dir, std::string& config) {
+    int game = support::unusedLoopbackPort(), web = support::unusedLoopbackPort();
+    if (game <= 0 || web <= 0) return 0;
+    config = writeConfigWithPorts(dir + "config.plist", game, web);
+    setenv("HOME", dir.c_str(), 1);
+    setenv("BULL_BUILD_DIR", folderOf(BULL_CLIENT_EXE).c_str(), 1);
+    return game;
 }
 
 std::string ServerRun::writeClientConfig() const {

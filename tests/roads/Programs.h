@@ -50,6 +50,10 @@ std::string writeConfigWithPorts(const std::string& path, int gamePort, int http
 // The folder part of a file's path (no trailing '/').
 inline std::string folderOf(const std::string& file) { return file.substr(0, file.rfind('/')); }
 
+// For a run of scripts/run.sh: the shipped configuration on two free ports written into dir,
+// HOME at dir and the programs of this build. Its game port, 0 when no port was free.
+int prepareRunScript(const std::string& dir, std::string& config);
+
 // Runs bullclient --headless with the config, the script and extra options; its status.
 int runClient(const std::string& dir, const std::string& config, const std::string& script,
               const std::vector<std::string>& extra = {}, int timeoutMs = 60000);

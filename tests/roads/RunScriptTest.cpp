@@ -17,14 +17,9 @@ TEST(RunScriptTest, AHeadlessRunOfThreeHundredFramesEndsInTheHall) {
     support::TempDir dir;
     // The shipped configuration on ports of this test's own: the server the script starts
     // takes them from the same file.
-    int game = support::unusedLoopbackPort(), web = support::unusedLoopbackPort();
-    ASSERT_GT(game, 0);
-    ASSERT_GT(web, 0);
-    std::string config = writeConfigWithPorts(dir.file("config.plist"), game, web);
-
     // A fresh home, and the programs this build made.
-    setenv("HOME", dir.path().c_str(), 1);
-    setenv("BULL_BUILD_DIR", folderOf(BULL_CLIENT_EXE).c_str(), 1);
+    std::string config;
+    ASSERT_GT(prepareRunScript(dir.path(), config), 0);
     std::string shot = dir.file("hall.png");
     Program run({"/bin/bash", std::string(BULL_SOURCE_DIR) + "/scripts/run.sh", "--headless", "--frames", "300",
                  "--screenshot", shot, "--config", config},

@@ -74,12 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGTERM, SIGINT)
 
 TEST(StopSignalRoadTest, TerminatingTheRunScriptStopsTheClientAndItsServer) {
     support::TempDir dir;
-    int game = support::unusedLoopbackPort(), web = support::unusedLoopbackPort();
+    std::string config;
+    int game = prepareRunScript(dir.path(), config);
     ASSERT_GT(game, 0);
-    ASSERT_GT(web, 0);
-    std::string config = writeConfigWithPorts(dir.file("config.plist"), game, web);
-    setenv("HOME", dir.path().c_str(), 1);
-    setenv("BULL_BUILD_DIR", folderOf(BULL_CLIENT_EXE).c_str(), 1);
 
     Program run({"/bin/bash", std::string(BULL_SOURCE_DIR) + "/scripts/run.sh", "--headless", "--config", config},
                 dir.file("run.out"));
