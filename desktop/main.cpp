@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include <csignal>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
+#include "engine/UserDefault.h"
 
 using namespace engine;
 
@@ -155,6 +158,20 @@ void reportMemory() {
     std::fflush(stdout);
 }
 
+// SIGINT and SIGTERM end the run the way closing the window does, windowed or headless.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void onStopSignal(int sig) { g_stopSignal = sig; }
+
+// Installed before SDL starts, which then leaves these handlers in place.
+void catchStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
 int usageError(const std::string& error) {
     std::fprintf(stderr, "bullclient: %s\n%s", error.c_str(), kUsage);
     return 2;
@@ -210,6 +227,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     EventScript::Status scriptStatus = EventScript::Status::Running;
+    catchStopSignals();
 
     Director* director = Director::getInstance();
     RenderKind kind = opt.headless ? RenderKind::Software : RenderKind::Window;
@@ -227,7 +245,7 @@ int main(int argc, char** argv) {
     auto nextFrame = clock::now();
     long drawn = 0;
     while (opt.frames < 0 || drawn < opt.frames) {
-        if (!pumpDesktopEvents()) break;
+        if (g_stopSignal || !pumpDesktopEvents()) break;
         if (!opt.screenshot.empty() && opt.frames >= 0 && drawn + 1 == opt.frames)
             director->getRenderer()->setScreenshotOnPresent(opt.screenshot);
         if (director->isEnded()) break;
@@ -243,6 +261,7 @@ int main(int argc, char** argv) {
         if (nextFrame > now) std::this_thread::sleep_for(nextFrame - now);
         else nextFrame = now;  // running late: do not try to catch up
     }
+    if (g_stopSignal) log("bullclient: stopped by signal %d", int(g_stopSignal));
     // A window closed early, or no frame count: the last frame drawn is the picture.
     if (!opt.screenshot.empty() && (opt.frames < 0 || drawn < opt.frames)) director->screenshot(opt.screenshot);
 
@@ -250,6 +269,7 @@ int main(int argc, char** argv) {
     if (!script.failure().empty()) std::fprintf(stderr, "bullclient: %s\n", script.failure().c_str());
 
     director->end();
+    UserDefault::getInstance()->flush();
     Audio::destroyInstance();  // closes the mixer before the renderer takes SDL down
     director->getRenderer()->shutdown();
     if (opt.reportMemory) reportMemory();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckedFormat.h"
 #include "Login/WLogin.h"
 #include "StringUtil.h"
 #include "UIConfig.h"
@@ -35,7 +36,7 @@ const fuzzsupport::LayoutFiles kFiles{
         // The input's format goes through the checked helper; the leaves use pictures of ours.
         std::string out;
         std::string format = leaf->second.asString();
-        if (formatWithInt(format, 1, out) && out.size() > format.size() + 16) __builtin_trap();
+        if (formatChecked("leaf", format, {1}, out) && out.size() > format.size() + 16) __builtin_trap();
         leaf->second = engine::Value(kLeaves);
     }};
 }  // namespace

@@ -79,6 +79,14 @@ if [ -n "$server_pid" ] && [ "$headless" = 1 ] && [ "$driven" = 0 ]; then
   args+=(--args "${BULL_TRIAL_ACCOUNT:-local01}|${BULL_TRIAL_PASSWORD:-local-pass}|0|0|0|0")
 fi
 
-status=0
-"$build/bullclient" --writable "${HOME}/.bullclient" "${args[@]}" || status=$?
+# In the background so that a SIGTERM or SIGINT sent to this script reaches the program, which
+# then ends as a closed window does; the server goes when the script exits.
+"$build/bullclient" --writable "${HOME}/.bullclient" "${args[@]}" &
+client_pid=$!
+trap 'kill -TERM "$client_pid" 2>/dev/null || true' TERM INT
+while :; do
+  status=0
+  wait "$client_pid" || status=$?
+  kill -0 "$client_pid" 2>/dev/null || break
+done
 exit "$status"

@@ -682,6 +682,7 @@ void CommonLayout::loadImgFromUrl(const char* url, LImage* image, const char* pr
     engine::HttpRequest* request = engine::HttpRequest::create();
     request->setUrl(url);
     request->setTag("url");
+    request->setMaxReplySize(engine::HttpRequest::kFileReplyLimit);
     auto hold = std::make_shared<ImageHold>(image);
     request->setResponseCallback([this, hold](engine::HttpClient*, engine::HttpResponse* response) {
         responseImgFromUrl(response, hold->image);

@@ -173,6 +173,7 @@ void WEmotion::startDownload() {
     engine::HttpRequest* request = engine::HttpRequest::create();
     request->setUrl(url);
     request->setTag(rel);
+    request->setMaxReplySize(engine::HttpRequest::kFileReplyLimit);
     request->setResponseCallback(this, &WEmotion::onHttpRequestCompleted);
     engine::log("下载资源文件：%s", url.c_str());
     if (!engine::HttpClient::getInstance()->send(request)) {

@@ -361,27 +361,3 @@ void longToDateTimeName(int seconds, char* output, size_t capacity) {
     else std::snprintf(output, capacity, "%.2d分%.2d秒", minutes, secs);
 }
 
-bool formatWithInt(const std::string& format, int value, std::string& out) {
-    out.clear();
-    int conversions = 0;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') continue;
-        ++i;
-        if (i < format.size() && format[i] == '%') continue;
-        while (i < format.size() && std::strchr("-+ #0", format[i])) ++i;
-        while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) ++i;
-        if (i < format.size() && format[i] == '.') {
-            ++i;
-            while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) ++i;
-        }
-        if (i >= format.size() || (format[i] != 'd' && format[i] != 'i')) return false;
-        ++conversions;
-    }
-    if (conversions != 1) return false;
-    int n = std::snprintf(nullptr, 0, format.c_str(), value);
-    if (n < 0) return false;
-    std::vector<char> buffer(static_cast<size_t>(n) + 1);
-    std::snprintf(buffer.data(), buffer.size(), format.c_str(), value);
-    out.assign(buffer.data(), static_cast<size_t>(n));
-    return true;
-}

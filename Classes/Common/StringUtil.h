@@ -70,13 +70,6 @@ void CSReplace(std::string& text, const std::string& what, const std::string& wi
 // Without an occurrence the copy is unchanged; null when s is null.
 char* replace(const char* s, const char* what, const char* with);
 
-// ---- formats from configuration ----
-
-// Fills a format taken from a file with one integer. False (out emptied) unless the format
-// holds exactly one conversion and that is d or i (flags, width and precision allowed, "%%"
-// aside), so a wrong format can never read what was not passed.
-bool formatWithInt(const std::string& format, int value, std::string& out);
-
 // ---- numbers and comparisons ----
 
 // Optional sign, "$" or "0x" for base 16, then digits until the first other byte; wraps.

@@ -78,8 +78,8 @@ bool ArmatureDataManager::addArmatureFiles(const std::string& imageFile, const s
     }
     FileUtils* fu = FileUtils::getInstance();
     std::string full = fu->fullPathForFilename(descriptionFile);
-    if (full.empty()) {
-        log("armature: description \"%s\" not found", descriptionFile.c_str());
+    if (full.empty() || !fu->isFileExist(full)) {
+        fu->reportMissing("armature", descriptionFile);
         return false;
     }
     std::string text = fu->getStringFromFile(full);

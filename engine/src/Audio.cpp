@@ -59,7 +59,7 @@ struct Audio::Impl {
         if (path.empty()) return std::string();
         std::string full = FileUtils::getInstance()->fullPathForFilename(path);
         if (full.empty() || !FileUtils::getInstance()->isFileExist(full)) {
-            if (reported.insert(path).second) log("Audio: sound file not found: %s", path.c_str());
+            FileUtils::getInstance()->reportMissing("Audio", path);
             return std::string();
         }
         return full;
@@ -123,7 +123,11 @@ void Audio::destroyInstance() {
 bool Audio::hasDevice() const { return impl_->open; }
 
 unsigned int Audio::playEffect(const std::string& path, bool loop) {
-    if (!impl_->ensure(effectsVolume_, musicVolume_)) return 0;
+    // A missing file is reported with the sound off too: the log does not depend on the device.
+    if (!impl_->ensure(effectsVolume_, musicVolume_)) {
+        impl_->resolve(path);
+        return 0;
+    }
     Mix_Chunk* c = impl_->chunk(path);
     if (!c) return 0;
     int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -191,7 +195,10 @@ void Audio::preloadMusic(const std::string& path) {
 }
 
 void Audio::playMusic(const std::string& path, bool loop) {
-    if (!impl_->ensure(effectsVolume_, musicVolume_)) return;
+    if (!impl_->ensure(effectsVolume_, musicVolume_)) {
+        impl_->resolve(path);
+        return;
+    }
     Mix_Music* m = impl_->track(path);
     if (!m) return;
     if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) {

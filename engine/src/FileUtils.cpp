@@ -114,16 +114,21 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+void FileUtils::reportMissing(const char* who, const std::string& name) const {
+    if (reportedMissing_.insert(name).second) log("%s: file not found: %s", who, name.c_str());
+}
+
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename) const {
     std::vector<uint8_t> out;
     std::string full = fullPathForFilename(filename);
     if (full.empty()) {
-        log("FileUtils: file not found: %s", filename.c_str());
+        reportMissing("FileUtils", filename);
         return out;
     }
     FILE* f = fopen(full.c_str(), "rb");
     if (!f) {
-        log("FileUtils: cannot open %s: %s", full.c_str(), strerror(errno));
+        if (errno == ENOENT) reportMissing("FileUtils", filename);
+        else log("FileUtils: cannot open %s: %s", full.c_str(), strerror(errno));
         return out;
     }
     char buf[65536];
@@ -154,7 +159,15 @@ void FileUtils::setWritablePath(const std::string& dir) {
         writablePath_.clear();
         return;
     }
-    writablePath_ = withSlash(dir);
+    // Kept absolute: relative names are looked up among the search paths, so a relative
+    // writable folder would hide the files already stored in it.
+    std::string full = dir;
+    if (!isAbsolute(full)) {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) full = withSlash(cwd) + full;
+        else log("FileUtils: cannot read the current folder: %s", strerror(errno));
+    }
+    writablePath_ = withSlash(full);
     if (!createDirectory(writablePath_)) log("FileUtils: cannot create writable dir %s", writablePath_.c_str());
 }
 

@@ -47,15 +47,13 @@ HttpResponse::~HttpResponse() { safeRelease(request_); }
 
 namespace {
 
-// Bodies beyond this are refused rather than held in memory.
-constexpr size_t kMaxBody = 64u * 1024u * 1024u;
-
 struct Job {
     HttpRequest* request = nullptr;  // touched on the main thread only
     std::string url;
     HttpRequest::Type type = HttpRequest::Type::GET;
     std::vector<char> data;
     std::vector<std::string> headers;
+    size_t maxBody = 0;
     long connectTimeout = 0;
     long readTimeout = 0;
 };
@@ -66,17 +64,19 @@ struct Done {
     long code = 0;
     std::vector<char> body;
     std::string error;
+    bool tooLarge = false;
 };
 
 struct Body {
     std::vector<char> bytes;
+    size_t max = 0;
     bool tooLarge = false;
 };
 
 size_t onBody(char* ptr, size_t size, size_t nmemb, void* userdata) {
     auto* body = static_cast<Body*>(userdata);
     size_t n = size * nmemb;
-    if (body->bytes.size() + n > kMaxBody) {
+    if (n > body->max || body->bytes.size() > body->max - n) {
         body->tooLarge = true;
         return 0;  // makes curl stop with a write error
     }
@@ -141,6 +141,7 @@ struct HttpClient::Impl {
         char errbuf[CURL_ERROR_SIZE];
         errbuf[0] = '\0';
         Body body;
+        body.max = job.maxBody;
         curl_slist* headers = nullptr;
         for (const auto& h : job.headers) headers = curl_slist_append(headers, h.c_str());
 
@@ -159,6 +160,8 @@ struct HttpClient::Impl {
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+        // Refused before any byte when the reply announces its length.
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxBody));
         if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         if (job.type == HttpRequest::Type::POST) {
             curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -174,7 +177,8 @@ struct HttpClient::Impl {
 
         out.code = code;
         if (rc != CURLE_OK) {
-            if (body.tooLarge) out.error = "response body too large";
+            out.tooLarge = body.tooLarge || rc == CURLE_FILESIZE_EXCEEDED;
+            if (out.tooLarge) out.error = "response body too large";
             else out.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
             out.body.clear();
             return out;
@@ -241,6 +245,7 @@ bool HttpClient::send(HttpRequest* request) {
     job.type = request->getRequestType();
     job.data = request->getRequestData();
     job.headers = request->getHeaders();
+    job.maxBody = request->getMaxReplySize();
     job.connectTimeout = impl_->connectTimeout;
     job.readTimeout = impl_->readTimeout;
     {
@@ -269,6 +274,9 @@ void HttpClient::dispatchResponses() {
     impl_->dispatching = true;
     for (auto& d : ready) {
         if (impl_->pending > 0) --impl_->pending;
+        if (d.tooLarge)
+            log("HttpClient: refused a reply over %zu bytes for tag \"%s\"", d.request->getMaxReplySize(),
+                d.request->getTag().c_str());
         if (!impl_->shutDown) {
             auto* response = new HttpResponse(d.request);
             response->setSucceeded(d.succeeded);

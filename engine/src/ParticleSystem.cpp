@@ -121,8 +121,8 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     auto* ps = new ParticleSystem();
     ps->autorelease();
     std::string full = FileUtils::getInstance()->fullPathForFilename(plistFile);
-    if (full.empty()) {
-        log("particle: file \"%s\" not found, empty emitter", plistFile.c_str());
+    if (full.empty() || !FileUtils::getInstance()->isFileExist(full)) {
+        FileUtils::getInstance()->reportMissing("particle", plistFile);
         ps->empty_ = true;
         ps->init();
         return ps;

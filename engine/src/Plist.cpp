@@ -397,7 +397,7 @@ Value loadPlist(const std::string& fullPath) {
     FileUtils* fu = FileUtils::getInstance();
     std::string path = fu->fullPathForFilename(fullPath);
     if (path.empty() || !fu->isFileExist(path)) {
-        log("Plist: file not found: %s", fullPath.c_str());
+        fu->reportMissing("Plist", fullPath);
         return Value();
     }
     std::vector<uint8_t> bytes = fu->getDataFromFile(path);

@@ -66,8 +66,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
     if (framesOfFile_.count(plist)) return true;
     std::string full = FileUtils::getInstance()->fullPathForFilename(plist);
-    if (full.empty()) {
-        log("SpriteFrameCache: missing atlas %s", plist.c_str());
+    if (full.empty() || !FileUtils::getInstance()->isFileExist(full)) {
+        FileUtils::getInstance()->reportMissing("SpriteFrameCache", plist);
         return false;
     }
     ValueMap root = loadPlistDictionary(full);

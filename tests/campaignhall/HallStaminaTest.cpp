@@ -79,10 +79,13 @@ TEST_F(Stamina, ADropInTheHallFliesAnIconToTheEnteredGate) {
     frames(12, 33);
     EXPECT_FALSE(flying->isVisible());
     EXPECT_EQ(flying->getScale(), 0.f);
-    // The next drop replaces it.
+    // The next drop replaces it. Held here, so that its address cannot come back for the new one.
+    flying->retain();
     ASSERT_TRUE(sendAndWait(kVit, {3}, "SCVitHandle"));
     EXPECT_NE(theHall()->m_flyingIcon, flying);
+    EXPECT_FALSE(theHall()->getUIManager()->hasControl(flying));
     EXPECT_EQ(theHall()->getUIManager()->hasControl(theHall()->m_flyingIcon), true);
+    flying->release();
 }
 
 TEST_F(Stamina, ADropAboveTheBarFliesNothing) {

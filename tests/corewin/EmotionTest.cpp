@@ -300,7 +300,8 @@ TEST_P(EmotionOnScreen, ThePickerSitsAtTheRight) {
     picker->setVisible(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, EmotionOnScreen, ::testing::Values(540, 640, 720));
+INSTANTIATE_TEST_SUITE_P(Heights, EmotionOnScreen, ::testing::Values(540, 640, 720),
+                         ::testing::PrintToStringParamName());
 
 } // namespace
 } // namespace corewin_test

@@ -227,7 +227,8 @@ TEST_P(ReliefOnScreen, DialogsSitInThePanel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, ReliefOnScreen, ::testing::Values(540, 640, 720));
+INSTANTIATE_TEST_SUITE_P(Heights, ReliefOnScreen, ::testing::Values(540, 640, 720),
+                         ::testing::PrintToStringParamName());
 
 } // namespace
 } // namespace corewin_test

@@ -419,7 +419,8 @@ TEST_P(SetupOnScreen, PanelsSitInTheMiddle) {
     setup()->onCloseHelp(nullptr, engine::Vec2());
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, SetupOnScreen, ::testing::Values(540, 640, 720));
+INSTANTIATE_TEST_SUITE_P(Heights, SetupOnScreen, ::testing::Values(540, 640, 720),
+                         ::testing::PrintToStringParamName());
 
 } // namespace
 } // namespace corewin_test

@@ -83,10 +83,9 @@ TEST(AudioTest, MissingFilesAreLoggedOnceAndPlayNothing) {
     EXPECT_EQ(a->playEffect("sound/no-such-sound.ogg"), 0u);
     a->playMusic("sound/no-such-music.ogg");
     EXPECT_FALSE(a->isMusicPlaying());
-    if (a->hasDevice()) {
-        EXPECT_EQ(logs.countContaining("no-such-sound.ogg"), 1u);
-        EXPECT_EQ(logs.countContaining("no-such-music.ogg"), 1u);
-    }
+    // With a sound device or without one.
+    EXPECT_EQ(logs.countContaining("no-such-sound.ogg"), 1u);
+    EXPECT_EQ(logs.countContaining("no-such-music.ogg"), 1u);
     Audio::destroyInstance();
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "LogCapture.h"
 #include "TempDir.h"
 #include "engine/FileUtils.h"
+#include "engine/Plist.h"
+#include "engine/SpriteFrameCache.h"
 
 using engine::FileUtils;
 
@@ -80,6 +83,35 @@ TEST(FileUtils, ReadsWholeBinaryFiles) {
     support::LogCapture log;
     EXPECT_TRUE(FileUtils::getInstance()->getDataFromFile(dir.file("nope.bin")).empty());
     EXPECT_EQ(log.count(), 1u);
+}
+
+TEST(FileUtils, EachMissingFileIsLoggedOnceWhoeverAsks) {
+    support::TempDir dir;
+    support::LogCapture log;
+    auto* fu = FileUtils::getInstance();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(fu->getDataFromFile(dir.file("gone.png")).empty());
+        EXPECT_TRUE(engine::loadPlist(dir.file("gone.png")).isNull());
+        EXPECT_FALSE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(dir.file("gone.plist")));
+    }
+    EXPECT_EQ(log.countContaining("gone.png"), 1u);
+    EXPECT_EQ(log.countContaining("gone.plist"), 1u);
+    EXPECT_EQ(log.count(), 2u);
+}
+
+TEST(FileUtils, ARelativeWritablePathIsTakenFromTheCurrentFolder) {
+    support::TempDir dir;
+    auto* fu = FileUtils::getInstance();
+    std::string before = fu->getWritablePath();
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    fu->setWritablePath("w");
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(fu->getWritablePath(), dir.file("w/"));
+    dir.write("w/kept.txt", "kept");
+    EXPECT_TRUE(fu->isFileExist(fu->getWritablePath() + "kept.txt"));
+    fu->setWritablePath(before);
 }
 
 TEST(FileUtils, WritablePathIsSettableAndEndsInSlash) {

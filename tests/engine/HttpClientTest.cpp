@@ -43,6 +43,21 @@ protected:
             for (int i = 0; i < 500 && !release_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             res.set_content("late", "text/plain");
         });
+        // n bytes, announced (Content-Length) or chunked with no length up front.
+        server_.server().Get(R"(/sized/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::string(std::stoul(req.matches[1]), 'n'), "text/plain");
+        });
+        server_.server().Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            size_t total = std::stoul(req.matches[1]);
+            res.set_chunked_content_provider("text/plain", [total](size_t offset, httplib::DataSink& sink) {
+                if (offset >= total) {
+                    sink.done();
+                    return true;
+                }
+                std::string piece(std::min<size_t>(total - offset, 64 * 1024), 'c');
+                return sink.write(piece.data(), piece.size());
+            });
+        });
         ASSERT_NE(server_.start(), 0);
         client_ = HttpClient::getInstance();
     }
@@ -52,10 +67,11 @@ protected:
         HttpClient::destroyInstance();  // every test starts with a fresh client
     }
 
-    // A GET whose callback records into seen.
-    bool get(const std::string& url, const std::string& tag, Seen& seen) {
+    // A GET whose callback records into seen; a limit of 0 keeps the request's own.
+    bool get(const std::string& url, const std::string& tag, Seen& seen, size_t limit = 0) {
         auto* req = new HttpRequest();
         req->setUrl(url);
+        if (limit) req->setMaxReplySize(limit);
         req->setTag(tag);
         req->setResponseCallback([&seen](HttpClient*, HttpResponse* r) {
             ++seen.calls;
@@ -115,6 +131,38 @@ TEST_F(HttpClientTest, RepliesByStatusTable) {
         EXPECT_EQ(seen[i].tag, rows[i].what);
     }
     EXPECT_EQ(std::string(seen[0].body.begin(), seen[0].body.end()), binary_);
+}
+
+TEST_F(HttpClientTest, RepliesOverTheRequestsLimitAreRefused) {
+    const size_t feed = HttpRequest::kFeedReplyLimit;
+    const struct {
+        const char* what;
+        std::string path;
+        size_t limit;
+        bool taken;
+    } rows[] = {
+        {"a feed at its limit", "/sized/" + std::to_string(feed), 0, true},
+        {"a feed one byte over", "/sized/" + std::to_string(feed + 1), 0, false},
+        {"a chunked feed over", "/chunked/" + std::to_string(feed + 1), 0, false},
+        {"a file the feed limit refuses", "/chunked/" + std::to_string(3 * feed), HttpRequest::kFileReplyLimit, true},
+        {"a small limit", "/sized/11", 10, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        support::LogCapture log;
+        Seen seen;
+        ASSERT_TRUE(get(server_.url(row.path), row.what, seen, row.limit));
+        pumpAll();
+        ASSERT_EQ(seen.calls, 1);
+        EXPECT_EQ(seen.succeeded, row.taken) << seen.error;
+        if (row.taken) {
+            EXPECT_GT(seen.body.size(), 10u);
+        } else {
+            EXPECT_TRUE(seen.body.empty());
+            EXPECT_EQ(seen.error, "response body too large");
+            EXPECT_EQ(log.countContaining("refused a reply over"), 1u);
+        }
+    }
 }
 
 TEST_F(HttpClientTest, ReadTimeOutFails) {

@@ -305,6 +305,7 @@ TEST_P(HintPlace, AtStepSeventeen) {
     EXPECT_EQ(g->getCoinAnimation()->getPosition(), engine::Vec2(450, 255 + o));
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, HintPlace, ::testing::Values(540, 640, 720));
+INSTANTIATE_TEST_SUITE_P(Heights, HintPlace, ::testing::Values(540, 640, 720),
+                         ::testing::PrintToStringParamName());
 
 } // namespace

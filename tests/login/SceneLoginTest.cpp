@@ -402,6 +402,20 @@ TEST_F(SceneLoginTest, AFailedNoticeReplyAddsNothing) {
     EXPECT_EQ(startup_test::countLines(log_, "获取最新版公告失败，错误码：500"), 1u);
 }
 
+TEST_F(SceneLoginTest, AnOversizedNoticeFeedIsRefusedAndTheNoticesStay) {
+    serve("notice", 200, kThree);
+    request("notice", "notice");
+    ASSERT_EQ(scene_->notices.size(), 3u);
+    // Well-formed, but larger than any notice feed.
+    std::string huge = "<list>";
+    for (int id = 10; huge.size() <= engine::HttpRequest::kFeedReplyLimit; ++id)
+        huge += notice(id, 0, "n", std::string(64 * 1024, 'x'));
+    serve("notice", 200, huge + "</list>");
+    request("notice", "notice");
+    EXPECT_EQ(scene_->notices.size(), 3u);
+    EXPECT_EQ(log_.countContaining("refused a reply over"), 1u);
+}
+
 // ---- launch arguments and the automatic start ------------------------------------------------
 
 struct LaunchCase {

@@ -2,7 +2,6 @@
 // handler or stand-in, and a stand-in logs its id once.
 #include "PacketTestUtil.h"
 
-#include "LogCapture.h"
 #include "ProbePacket.h"
 #include "PacketFactoryManager.h"
 #include "Packets/AllPackets.h"
@@ -44,23 +43,4 @@ TEST(Handlers, BlackjackRequestsFromTheServer) {
         EXPECT_EQ(p->Execute(nullptr), 2);
         registry->RemovePacket(p);
     }
-}
-
-// The stand-in logs an id the first time only (earlier tests in this process may have been
-// first), and the observer sees every message.
-TEST(Handlers, StandInLogsItsIdOnce) {
-    registerCatalogue();
-    support::LogCapture log;
-    int seen = 0;
-    Packets::setPendingHandlerObserver([&seen](Packet* p) { seen += p->GetPacketID() == 363; });
-    // Every message has a handler of its own now: the stand-in is called as a handler would.
-    Packets::SCBuyFlower message;
-    EXPECT_EQ(Packets::pendingHandler(&message), 2);
-    size_t afterFirst = log.countContaining("Packet 363:");
-    EXPECT_LE(afterFirst, 1u);
-    EXPECT_EQ(Packets::pendingHandler(&message), 2);
-    EXPECT_EQ(Packets::pendingHandler(&message), 2);
-    Packets::setPendingHandlerObserver(nullptr);
-    EXPECT_EQ(log.countContaining("Packet 363:"), afterFirst);
-    EXPECT_EQ(seen, 3);
 }

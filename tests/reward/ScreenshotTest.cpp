@@ -319,7 +319,8 @@ TEST_P(RewardPixels, NoticeTabsActivitiesAndDonation) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, RewardPixels, ::testing::Values(540, 640, 720));
+INSTANTIATE_TEST_SUITE_P(Heights, RewardPixels, ::testing::Values(540, 640, 720),
+                         ::testing::PrintToStringParamName());
 
 } // namespace
 } // namespace reward_test

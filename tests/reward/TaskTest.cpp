@@ -353,7 +353,8 @@ TEST_P(Popup, ItemsSpreadEvenly) {
     EXPECT_FALSE(window()->getRewardPopup()->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, Popup, ::testing::Values(1, 0, 40));
+INSTANTIATE_TEST_SUITE_P(Counts, Popup, ::testing::Values(1, 0, 40),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(Tasks, TheHallButtonShowsTheWindowAndClearsTheBadge) {
     list({task(1, 0, 0)});

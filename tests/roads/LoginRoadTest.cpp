@@ -3,6 +3,11 @@
 // table round, a wrong password) join here as their screens are built.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <regex>
+#include <set>
+
 #include "Programs.h"
 #include "RoadFrames.h"
 #include "Screenshot.h"
@@ -88,6 +93,32 @@ TEST(LoginRoadTest, LaunchArgumentsLogInByThemselves) {
 
 namespace {
 
+// The keys of a plist dictionary's text.
+std::set<std::string> plistKeys(const std::string& text) {
+    std::set<std::string> keys;
+    std::regex key("<key>([^<]*)</key>");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), key); it != std::sregex_iterator(); ++it)
+        keys.insert((*it)[1]);
+    return keys;
+}
+
+// Runs in the folder while it lives: children started meanwhile start there.
+class InFolder {
+public:
+    explicit InFolder(const std::string& dir) {
+        if (!getcwd(old_, sizeof old_)) old_[0] = '\0';
+        ok_ = chdir(dir.c_str()) == 0;
+    }
+    ~InFolder() {
+        if (old_[0] && chdir(old_) != 0) ADD_FAILURE() << "cannot return to " << old_;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    char old_[4096];
+    bool ok_ = false;
+};
+
 // The login a run of the client made, from the server's log: its CSLogin lines.
 std::vector<std::string> loginLines(const ServerRun& server) {
     std::vector<std::string> lines;
@@ -124,4 +155,21 @@ TEST(LoginRoadTest, ARememberedAccountLogsInAtTheNextStart) {
         if (line.find("\"name\":\"SCLogin\"") != std::string::npos && line.find("\"result\":0") != std::string::npos)
             ++results;
     EXPECT_EQ(results, 2) << readFile(server.logFile());
+
+    // The same folder named relative to the current one: both stores are still found, so the
+    // account logs in by itself again and the settings keep every key they had.
+    std::string storeFile = dir.path() + "writable/UserDefault.plist";
+    std::set<std::string> keysBefore = plistKeys(readFile(storeFile));
+    ASSERT_FALSE(keysBefore.empty());
+    {
+        InFolder here(dir.path());
+        ASSERT_TRUE(here.ok());
+        ASSERT_EQ(runClient(dir.path(), config, script, {"--writable", "writable"}), 0)
+            << readFile(dir.file("client.out"));
+    }
+    logins = loginLines(server);
+    ASSERT_EQ(logins.size(), 3u) << readFile(dir.file("client.out"));
+    EXPECT_NE(logins[2].find("\"account\":\"road02\""), std::string::npos) << logins[2];
+    std::set<std::string> keysAfter = plistKeys(readFile(storeFile));
+    for (const std::string& key : keysBefore) EXPECT_EQ(keysAfter.count(key), 1u) << key;
 }

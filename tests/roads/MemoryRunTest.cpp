@@ -14,8 +14,6 @@ using namespace roads;
 
 namespace {
 
-std::string folderOf(const std::string& file) { return file.substr(0, file.rfind('/')); }
-
 TEST(MemoryRunTest, OneRoundOfEachTableAndTheFigures) {
     support::TempDir dir;
     setenv("BULL_BUILD_DIR", folderOf(BULL_CLIENT_EXE).c_str(), 1);
@@ -27,7 +25,8 @@ TEST(MemoryRunTest, OneRoundOfEachTableAndTheFigures) {
 
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, std::regex("five-seat rounds (\\d+), hundred-player rounds (\\d+)"))) << out;
-    EXPECT_EQ(m[1], "1");
+    EXPECT_EQ(m[1], "1") << out;
+    EXPECT_EQ(m[2], "1") << out << readFile(dir.file("client.out"));
     const std::regex figures("peak resident (\\d+) KiB; at round 10 \\? KiB; at round 1 (\\d+) KiB");
     ASSERT_TRUE(std::regex_search(out, m, figures)) << out;
     EXPECT_GT(std::stol(m[1]), 0);

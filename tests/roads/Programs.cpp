@@ -1,5 +1,7 @@
 #include "Programs.h"
 
+#include "HttpServer.h"
+
 #include <algorithm>
 
 #include <fcntl.h>
@@ -10,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -108,14 +111,26 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 std::vector<std::string> ServerRun::logLines() const { return linesOf(readFile(logFile())); }
 
-std::string ServerRun::writeClientConfig() const {
+std::string writeConfigWithPorts(const std::string& path, int gamePort, int httpPort) {
     std::string text = readFile(std::string(BULL_RESOURCES_DIR) + "/config.plist");
-    text = std::regex_replace(text, std::regex("127\\.0\\.0\\.1:9180"), "127.0.0.1:" + std::to_string(httpPort_));
+    text = std::regex_replace(text, std::regex("127\\.0\\.0\\.1:9180"), "127.0.0.1:" + std::to_string(httpPort));
     text = std::regex_replace(text, std::regex("<key>Port</key>(\\s*)<integer>\\d+</integer>"),
-                              "<key>Port</key>$1<integer>" + std::to_string(gamePort_) + "</integer>");
-    std::string path = dir_ + "config.plist";
+                              "<key>Port</key>$1<integer>" + std::to_string(gamePort) + "</integer>");
     std::ofstream(path) << text;
     return path;
+}
+
+int prepareRunScript(const std::string& dir, std::string& config) {
+    int game = support::unusedLoopbackPort(), web = support::unusedLoopbackPort();
+    if (game <= 0 || web <= 0) return 0;
+    config = writeConfigWithPorts(dir + "config.plist", game, web);
+    setenv("HOME", dir.c_str(), 1);
+    setenv("BULL_BUILD_DIR", folderOf(BULL_CLIENT_EXE).c_str(), 1);
+    return game;
+}
+
+std::string ServerRun::writeClientConfig() const {
+    return writeConfigWithPorts(dir_ + "config.plist", gamePort_, httpPort_);
 }
 
 int runClient(const std::string& dir, const std::string& config, const std::string& script,

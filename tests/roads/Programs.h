@@ -12,6 +12,7 @@ public:
     Program(const std::vector<std::string>& args, const std::string& outputFile);
     ~Program();  // stops it (SIGTERM, then SIGKILL) when it still runs
     bool started() const { return pid_ > 0; }
+    int pid() const { return pid_; }
     // Waits for the exit; its status, or -1 on time-out (the program is then stopped).
     int wait(int timeoutMs);
     void stop();
@@ -42,6 +43,16 @@ private:
 public:
     ~ServerRun();
 };
+
+// Resources/config.plist with the game-server port and the web services' port replaced,
+// written to path; path.
+std::string writeConfigWithPorts(const std::string& path, int gamePort, int httpPort);
+// The folder part of a file's path (no trailing '/').
+inline std::string folderOf(const std::string& file) { return file.substr(0, file.rfind('/')); }
+
+// For a run of scripts/run.sh: the shipped configuration on two free ports written into dir,
+// HOME at dir and the programs of this build. Its game port, 0 when no port was free.
+int prepareRunScript(const std::string& dir, std::string& config);
 
 // Runs bullclient --headless with the config, the script and extra options; its status.
 int runClient(const std::string& dir, const std::string& config, const std::string& script,

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <regex>
 
 #include "HttpServer.h"
 #include "Programs.h"
@@ -15,25 +13,13 @@ using namespace roads;
 
 namespace {
 
-std::string folderOf(const std::string& file) { return file.substr(0, file.rfind('/')); }
-
 TEST(RunScriptTest, AHeadlessRunOfThreeHundredFramesEndsInTheHall) {
     support::TempDir dir;
     // The shipped configuration on ports of this test's own: the server the script starts
     // takes them from the same file.
-    int game = support::unusedLoopbackPort(), web = support::unusedLoopbackPort();
-    ASSERT_GT(game, 0);
-    ASSERT_GT(web, 0);
-    std::string text = readFile(std::string(BULL_RESOURCES_DIR) + "/config.plist");
-    text = std::regex_replace(text, std::regex("127\\.0\\.0\\.1:9180"), "127.0.0.1:" + std::to_string(web));
-    text = std::regex_replace(text, std::regex("<key>Port</key>(\\s*)<integer>\\d+</integer>"),
-                              "<key>Port</key>$1<integer>" + std::to_string(game) + "</integer>");
-    std::string config = dir.file("config.plist");
-    std::ofstream(config) << text;
-
     // A fresh home, and the programs this build made.
-    setenv("HOME", dir.path().c_str(), 1);
-    setenv("BULL_BUILD_DIR", folderOf(BULL_CLIENT_EXE).c_str(), 1);
+    std::string config;
+    ASSERT_GT(prepareRunScript(dir.path(), config), 0);
     std::string shot = dir.file("hall.png");
     Program run({"/bin/bash", std::string(BULL_SOURCE_DIR) + "/scripts/run.sh", "--headless", "--frames", "300",
                  "--screenshot", shot, "--config", config},

@@ -161,6 +161,7 @@ TEST_P(MenuShots, MenuSlotAfterAWinAndBlackjackMidRound) {
     ASSERT_TRUE(until([&] { return !b->isBusy(); }, 400));
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, MenuShots, ::testing::Values(540, 640, 720));
+INSTANTIATE_TEST_SUITE_P(Heights, MenuShots, ::testing::Values(540, 640, 720),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace

@@ -40,7 +40,15 @@ void SideGameTest::SetUp() {
     ASSERT_GT(server_.port(), 0);
     net_->ConnectToServer("127.0.0.1", server_.port());
     ASSERT_TRUE(server_.waitForClient());
-    ASSERT_TRUE(until([this] { return net_->getConnectState() == 3; }));
+    // The connection completes in the network's own time, not in a number of frames: an
+    // optimised build draws thousands of frames before it does.
+    ASSERT_TRUE(until(
+        [this] {
+            if (net_->getConnectState() == 3) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return false;
+        },
+        20000));
 }
 
 void SideGameTest::TearDown() {

@@ -4,6 +4,7 @@
 // Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,18 @@ public:
     bool isFileExist(const std::string& filename) const;
     bool isDirectoryExist(const std::string& path) const;
 
+    // Logs "who: file not found: name" the first time a name is missed; later misses of the
+    // same name stay quiet, so a file asked for every frame is not a line every frame.
+    void reportMissing(const char* who, const std::string& name) const;
+
     // Whole-file reads (name resolved like fullPathForFilename); empty and a log line on failure.
     std::vector<uint8_t> getDataFromFile(const std::string& filename) const;
     std::string getStringFromFile(const std::string& filename) const;
 
     // The writable directory, ending in '/'. Defaults to ~/.local/share/bullclient/.
     std::string getWritablePath() const;
-    // Sets (and creates if needed) the writable directory.
+    // Sets (and creates if needed) the writable directory; a relative one is taken from the
+    // current folder once, here.
     void setWritablePath(const std::string& dir);
 
     // Writes data to path through a temporary file in the same directory and a rename, so a
@@ -60,6 +66,7 @@ private:
     std::vector<std::string> extraPaths_;
     unsigned searchGeneration_ = 0;
     std::string writablePath_;
+    mutable std::set<std::string> reportedMissing_;
 };
 
 } // namespace engine

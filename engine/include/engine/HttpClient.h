@@ -41,6 +41,13 @@ public:
     void setHeaders(const std::vector<std::string>& headers) { headers_ = headers; }
     const std::vector<std::string>& getHeaders() const { return headers_; }
 
+    // The largest reply body the request takes, by what it fetches. A larger reply is refused
+    // with a log line: it fails with the error "response body too large" and no body.
+    static constexpr size_t kFeedReplyLimit = 512u * 1024u;          // text the server composes
+    static constexpr size_t kFileReplyLimit = 16u * 1024u * 1024u;   // a known file kept on disk
+    void setMaxReplySize(size_t bytes) { maxReply_ = bytes; }
+    size_t getMaxReplySize() const { return maxReply_; }
+
     // Member callback on a Ref-derived target; the target is retained until the reply was
     // delivered (or the request dies), so it cannot vanish while a reply is pending.
     template <class T, class U>
@@ -69,6 +76,7 @@ private:
     std::vector<char> data_;
     std::string tag_;
     std::vector<std::string> headers_;
+    size_t maxReply_ = kFeedReplyLimit;
     Ref* target_ = nullptr;
     HttpCallback memberCallback_;
     HttpCallback callback_;

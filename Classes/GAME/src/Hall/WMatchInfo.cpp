@@ -122,7 +122,6 @@ void WMatchInfo::loadUI() {
 }
 
 int WMatchInfo::selectedRoom() const { return m_pLvMatchRooms->itemIndex(); }
-int WMatchInfo::selectedFee() const { return m_pLvMatchFee->itemIndex(); }
 
 std::string WMatchInfo::rowText(LListView* list, int row) {
     if (!list || row < 0 || row >= list->getCount()) return std::string();

@@ -55,7 +55,6 @@ public:
     LListView* getPrizeList() const { return m_pListJL; }
     const std::vector<Packets::MATCHROOMINFO>& getMatchRooms() const { return m_vMatchRooms; }
     int selectedRoom() const;
-    int selectedFee() const;
     // The caption of the row's label (the second sub-control), or empty.
     static std::string rowText(LListView* list, int row);
     bool isPendingShow() const { return m_btPendingShow != 0; }

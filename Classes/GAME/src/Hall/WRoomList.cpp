@@ -388,6 +388,7 @@ void WRoomList::loadImg(LImage* image, int id, bool download) {
 void WRoomList::loadImgRequest(const std::string& url, const std::string& tag) {
     engine::HttpRequest* request = engine::HttpRequest::create();
     request->setUrl(url);
+    request->setMaxReplySize(engine::HttpRequest::kFileReplyLimit);
     request->setTag(tag);
     request->setResponseCallback(this, &WRoomList::loadImgResponse);
     engine::HttpClient::getInstance()->send(request);

@@ -359,6 +359,7 @@ void WRoomList::loadStarAvatar(LImage* image, int id, bool download) {
         if (id == 0 || !download || m_starSetup.sAvatarPath.empty()) return;
         engine::HttpRequest* request = engine::HttpRequest::create();
         request->setUrl(m_starSetup.sAvatarPath + std::to_string(id) + ".png");
+        request->setMaxReplySize(engine::HttpRequest::kFileReplyLimit);
         request->setRequestType(engine::HttpRequest::Type::GET);
         request->setTag(std::to_string(id) + ".png");
         // Only the panel downloads, and its picture stays for the run.

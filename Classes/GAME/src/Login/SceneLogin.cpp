@@ -353,6 +353,7 @@ void SceneLogin::applyVersionAnswer(const VersionAnswer& answer) {
         itemDescVersion = answer.itemdesc;
         engine::HttpRequest* request = engine::HttpRequest::create();
         request->setUrl(cfg->commonFileUrl + "itemdesc.plist?v=" + cfg->versionName);
+        request->setMaxReplySize(engine::HttpRequest::kFileReplyLimit);
         request->setRequestType(engine::HttpRequest::Type::GET);
         request->setTag("itemdesc");
         request->setResponseCallback(this, &SceneLogin::onHttpRequestCompleted);

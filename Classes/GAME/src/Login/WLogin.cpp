@@ -403,7 +403,7 @@ void WLogin::layoutArmatures(engine::ValueMap* home) {
 void WLogin::makeLeaves(const std::string& format) {
     for (int i = 0; i < 3; ++i) {
         std::string file;
-        if (!formatWithInt(format, i == 1 ? 0 : 1, file)) {
+        if (!formatChecked("leaf", format, {i == 1 ? 0 : 1}, file)) {
             engine::log("WLogin: leaf format \"%s\" takes no single integer, no leaves", format.c_str());
             return;
         }

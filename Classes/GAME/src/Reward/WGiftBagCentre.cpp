@@ -70,12 +70,6 @@ void askReliefState() {
     WReliefMsgBox::askReliefState();
 }
 
-std::string formatOne(const char* key, const std::string& format, int n) {
-    std::string out;
-    if (formatChecked(key, format, {FormatArg(n)}, out)) return out;
-    return format;
-}
-
 } // namespace
 
 std::vector<GIFTBAG> parseGiftBags(const std::vector<std::string>& entries, int verType, int* recommended) {
@@ -400,7 +394,9 @@ void WGiftBagCentre::showGiftList() {
             button->setOnTouches(this, nullptr, nullptr, &WGiftBagCentre::onBtnToPlayClick);
         } else if (func == "wkgold" || func == "wingold") {
             WLeaderboard* board = l->m_pLeaderboard;
-            hintText = formatOne("details0", hintText, func == "wkgold" ? board->myWkRank : board->myWinRank);
+            std::string ranked;
+            if (formatChecked("details0", hintText, {func == "wkgold" ? board->myWkRank : board->myWinRank}, ranked))
+                hintText = ranked;
             if (func == "wkgold") button->setOnTouches(this, nullptr, nullptr, &WGiftBagCentre::onBtnWkgoldClick);
             else button->setOnTouches(this, nullptr, nullptr, &WGiftBagCentre::onBtnWingoldClick);
         } else if (func == "task") {

@@ -57,14 +57,6 @@ std::string bodyOf(engine::HttpResponse* response) {
 
 bool startsWithFailure(const std::string& text) { return text.compare(0, 2, "-1") == 0; }
 
-// The crown or "details0" format with its one integer; the text as it stands when the format
-// does not take exactly one.
-std::string formatOne(const char* key, const std::string& format, int n) {
-    std::string out;
-    if (formatChecked(key, format, {FormatArg(n)}, out)) return out;
-    return format;
-}
-
 } // namespace
 
 RankInfo parseRankRow(const std::string& text, std::string* state) {
@@ -429,7 +421,10 @@ void WLeaderboard::createPersonalRankInfo(RankInfo* row, RankType type) {
         if (cls == 0) {
             m_pImgMyCrown->setVisible(false);
         } else {
-            m_pImgMyCrown->loadImage(formatOne("crownFilename", m_sCrownFilename, cls).c_str());
+            // The format as it stands when it does not take exactly one integer.
+            std::string crown;
+            if (!formatChecked("crownFilename", m_sCrownFilename, {cls}, crown)) crown = m_sCrownFilename;
+            m_pImgMyCrown->loadImage(crown.c_str());
             m_pImgMyCrown->setVisible(true);
         }
     }

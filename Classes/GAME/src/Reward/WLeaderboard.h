@@ -119,7 +119,6 @@ private:
     void fillPrizeList(LListView* list, engine::ValueMap* prizes, const char* entryFormat);
     // The completion check after every reply.
     void checkDone();
-    void replyFailed();
     // Shows the message box with the service's text.
     static void showText(const std::string& text);
     engine::ValueMap* boardSection() const;

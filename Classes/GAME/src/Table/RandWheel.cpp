@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "CheckedFormat.h"
 #include "LImage.h"
 #include "LPlistReader.h"
 #include "PlayerManager.h"
@@ -58,7 +59,7 @@ int RandWheel::readLayout(engine::ValueMap* dict, const char* key) {
         LWindow* light = LWindow::create();
         if (!light) continue;
         std::string file;
-        if (formatWithInt(pattern, i, file)) light->setFileName(file.c_str());
+        if (formatChecked("frameFile", pattern, {i}, file)) light->setFileName(file.c_str());
         light->setCanTouch(false);
         light->setVisible(false);
         addChild(light);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "CheckedFormat.h"
 #include "CommonLayout.h"
 #include "CreateHeld.h"
 #include "Hall/SceneRoom.h"
@@ -362,7 +363,7 @@ void ScenePlay::load(const char* name) {
     std::string nnFile = text(game, "nnTypeFile");
     // A layout format is checked before it is filled: one integer conversion only.
     for (int i = 0; i < 3; ++i)
-        if (!formatWithInt(nnFile, i, m_nnFile[i])) m_nnFile[i].clear();
+        if (!formatChecked("nnTypeFile", nnFile, {i}, m_nnFile[i])) m_nnFile[i].clear();
     m_pImgLordFan->readFromPlist(game, "imglordfan");
     m_pImgLordFan->setCenter(true);
     m_pAutoSet->readFromPlist(game, "wautoset");

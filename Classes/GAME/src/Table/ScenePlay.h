@@ -268,7 +268,6 @@ private:
     void hideNNDisplays();
     void placeMultipleLabels();
     void layoutHandPick(int slot, int value);
-    static void showLabel(LLabelBMFont* label, const char* text);
     // Whether the timer ended by its time (not killed early with every other sprite).
     static bool ranOut(LBaseSprite* timer);
 };

@@ -74,10 +74,6 @@ void ScenePlay::onBtn3fenClick(LControl*, const engine::Vec2&) {
     if (GamePlayer* me = myself()) me->CallPoint(3);
 }
 
-void ScenePlay::showLabel(LLabelBMFont* label, const char* text) {
-    if (label) label->setCaption(text);
-}
-
 void ScenePlay::layoutHandPick(int slot, int value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);

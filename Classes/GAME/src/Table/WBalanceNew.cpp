@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "CheckedFormat.h"
 #include "CommonLayout.h"
 #include "CreateHeld.h"
 #include "Hall/SceneHall.h"
@@ -188,7 +189,7 @@ int WBalanceNew::readLayout(engine::ValueMap* dict, const char* key) {
     m_cardPos = engine::pointFromString(str(s, "cardPos"));
     std::string rowPattern = str(getSectionByKey(s, "playerList"), "itemBackFile");
     for (int i = 0; i < 2; ++i) {
-        if (!formatWithInt(rowPattern, i, m_rowFile[i])) m_rowFile[i].clear();
+        if (!formatChecked("itemBackFile", rowPattern, {i}, m_rowFile[i])) m_rowFile[i].clear();
         char k[16];
         std::snprintf(k, sizeof k, "sBackFile%d", i);
         m_backFile[i] = str(s, k);

@@ -247,7 +247,6 @@ private:
     LLabelBMFont* makeFont(const char* key, LControl* parent);
     void readControls(engine::ValueMap* game);
     void readAnimations(engine::ValueMap* game);
-    void setBankerListColours();
     void onOrderCardDead(LBaseSprite* sprite);
     void onTongTimer(LBaseSprite* sprite);
     void applyGameTypeLayout();

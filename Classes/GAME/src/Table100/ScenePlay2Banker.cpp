@@ -160,19 +160,6 @@ void ScenePlay2::showBankerImg(int sex) {
 
 // ---- the queue -------------------------------------------------------------------------------------
 
-void ScenePlay2::setBankerListColours() {
-    if (!m_lstBanker) return;
-    const std::string mine = myNickname();
-    const auto& rows = m_lstBanker->getChildren();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        auto* row = dynamic_cast<LListItem*>(rows[i]);
-        LLabelTTF* name = rowLabel(row, 1);
-        const bool own = name && !mine.empty() && mine == name->getCaption();
-        colourRow(row, i == 0 ? kFirstRowColour : own ? kMyRowColour : kRowColour);
-        if (LLabelTTF* number = rowLabel(row, 0)) number->setCaption(std::to_string(i + 1).c_str());
-    }
-}
-
 void ScenePlay2::addToBankerList(const char* name, int32_t gold, int32_t index) {
     engine::log("index : %d", index);
     if (!m_lstBanker) return;
