@@ -51,6 +51,8 @@ std::vector<Entry> readManifest(const std::string& text) {
     while (std::getline(in, line)) {
         if (line == "[[picture]]" || line == "[[font]]") {
             out.push_back(Entry{line.substr(2, line.size() - 4), "", "", "", 0, 0});
+        } else if (line == "[[animations.armature]]") {
+            out.push_back(Entry{"armature", "", "", "", 0, 0});
         } else if (line.size() > 1 && line[0] == '[') {
             out.push_back(Entry{"other", "", "", "", 0, 0});
         } else if (!out.empty() && std::regex_match(line, m, size)) {
@@ -108,6 +110,13 @@ protected:
         entries = readManifest(readFile(kRoot + "/art/manifest.toml"));
         for (const auto& e : entries) {
             if (e.table == "other") continue;
+            if (e.table == "armature") {
+                // An armature's atlas picture sits beside its description; the animation half
+                // checks that it is drawn.
+                const size_t dot = e.file.rfind('.');
+                if (dot != std::string::npos) files.insert(e.file.substr(0, dot) + ".png");
+                continue;
+            }
             files.insert(e.file);
             if (!e.pattern.empty()) patterns.insert(e.pattern);
         }
@@ -193,7 +202,7 @@ TEST_F(PicturesManifestTest, TheAvatarsOfTheFaceSectionAreListed) {
 // Each listed file is there, reads as an image of the listed size; each font has its page.
 TEST_F(PicturesManifestTest, EveryListedFileIsGenerated) {
     for (const auto& e : entries) {
-        if (e.table == "other") continue;
+        if (e.table != "picture" && e.table != "font") continue;
         ASSERT_FALSE(e.file.empty());
         const std::string path = kRes + e.file;
         ASSERT_TRUE(exists(path)) << e.file << " is listed but not generated (python3 art/generate.py)";

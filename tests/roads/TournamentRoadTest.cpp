@@ -36,6 +36,7 @@ std::string roundByTaps() {
 struct Size {
     const char* name;
     const char* frame;
+    int tileY;   // the five-seat game type's tile, where the layout puts it
     int titleY;  // the wheel's title button, where the layout puts it
 };
 
@@ -58,7 +59,7 @@ TEST_P(TournamentRoad, SignUpPlayTheRoundsReviveOnceAndTakeTheDiploma) {
                                             "revive", "revived", "diploma", "end"};
     auto shot = [&](const std::string& name) { return "screenshot " + dir.file(name + ".png") + "\n"; };
     std::string script = std::string(kToTheHall) +
-                         "tap 120 205                      # the five-seat game type: the wheel turns\n"
+                         "tap 120 " + std::to_string(size.tileY) + "   # the five-seat game type: the wheel turns\n"
                          "wait 45\n"
                          "tap 230 " + std::to_string(size.titleY) + "   # the wheel's title: the list of contents\n"
                          "wait 5\n"
@@ -160,8 +161,8 @@ TEST_P(TournamentRoad, SignUpPlayTheRoundsReviveOnceAndTakeTheDiploma) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LayoutSizes, TournamentRoad,
-                         ::testing::Values(Size{"960x540", "960x540", 420}, Size{"960x640", "960x640", 520},
-                                           Size{"1024x768", "1024x768", 600}),
+                         ::testing::Values(Size{"960x540", "960x540", 205, 420}, Size{"960x640", "960x640", 285, 520},
+                                           Size{"1024x768", "1024x768", 365, 600}),
                          [](const ::testing::TestParamInfo<Size>& info) {
                              std::string n = info.param.name;
                              for (char& c : n)
