@@ -18,8 +18,13 @@ OUT=${FUZZ_SCRATCH:-$FUZZ/fuzz-out}
 TARGETS=()
 for src in fuzz/*.cpp; do TARGETS+=("$(basename "$src" .cpp)"); done
 
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+fi
 CC=clang CXX=clang++ cmake -S . -B "$FUZZ" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBULL_FUZZ=ON \
-    -DBULL_TESTS=OFF -DBULL_BENCH=OFF >/dev/null
+    -DBULL_TESTS=OFF -DBULL_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$FUZZ" -j"${BUILD_JOBS:-$(nproc)}" --target "${TARGETS[@]}" >/dev/null
 
 # Undefined behaviour stops the run like a crash; leaks are checked after every input.

@@ -13,6 +13,8 @@ REL=${REL_BUILD_DIR:-build-test-rel}
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  # Paths relative to the checkout, so another clone of it hits the same cache entries.
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 fi
 cmake -S . -B "$SAN" -DCMAKE_BUILD_TYPE=Debug -DBULL_SANITIZE=ON "${launcher[@]}" >/dev/null
 # The benchmarks are built once, in the sanitizer build.
