@@ -9,7 +9,7 @@ PKGS=(
   zlib1g-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei openjdk-17-jdk-headless clang libclang-rt-14-dev
   espeak-ng sox libsox-fmt-all vorbis-tools
-  python3-pil
+  python3-pil ccache
 )
 
 missing=()
