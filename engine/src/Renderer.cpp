@@ -35,6 +35,18 @@ bool imageInit() {
 } // namespace
 
 namespace {
+
+// A quad's corners moved to the origin of its kept picture, untinted: the tint is applied when
+// the kept picture is copied.
+void toLocalUntinted(const SDL_Vertex* v, SDL_Vertex* local, int x, int y) {
+    for (int i = 0; i < 4; ++i) {
+        local[i] = v[i];
+        local[i].position.x -= float(x);
+        local[i].position.y -= float(y);
+        local[i].color = SDL_Color{255, 255, 255, 255};
+    }
+}
+
 constexpr size_t kScaledEntries = 64;
 constexpr size_t kTurnedEntries = 1024;  // turned pictures kept at once (each one quad's)
 constexpr size_t kScaledBudget = size_t(24) << 20;  // bytes of kept pictures at most
@@ -480,11 +492,8 @@ bool Renderer::copyTurned(void* nativeTexture, const TexturedQuad& q, const Colo
     key.texture = q.texture;
     key.grey = q.grey;
     SDL_Vertex local[4];
+    toLocalUntinted(v, local, x, y);
     for (int i = 0; i < 4; ++i) {
-        local[i] = v[i];
-        local[i].position.x -= float(x);
-        local[i].position.y -= float(y);
-        local[i].color = SDL_Color{255, 255, 255, 255};
         key.corner[i * 4] = local[i].position.x;
         key.corner[i * 4 + 1] = local[i].position.y;
         key.corner[i * 4 + 2] = local[i].tex_coord.x;
@@ -526,12 +535,7 @@ bool Renderer::copyRasterised(void* nativeTexture, const TexturedQuad& q, const 
     Impl::Scaled* entry = impl_->findScaled(q, src, w, h, false, mirror);
     if (!entry) return false;
     SDL_Vertex local[4];
-    for (int i = 0; i < 4; ++i) {
-        local[i] = v[i];
-        local[i].position.x -= float(x);
-        local[i].position.y -= float(y);
-        local[i].color = SDL_Color{255, 255, 255, 255};
-    }
+    toLocalUntinted(v, local, x, y);
     return impl_->drawRasterised(*this, tex, *entry, local, q.blend, SDL_Color{color.r, color.g, color.b, color.a}, x, y);
 }
 
