@@ -9,6 +9,7 @@
 #include "COMMANDITEM.h"
 #include "CommonLayout.h"
 #include "LButton.h"
+#include "LEditBox.h"
 #include "LLabelTTF.h"
 #include "LRichText.h"
 #include "LoopbackServer.h"
@@ -146,6 +147,14 @@ TEST_P(ServerWindows, IndicatorBoxAndDialogShowInPlace) {
     EXPECT_TRUE(backdropAt(input, 480, (H + 260) / 2 + 12, 0));
     EXPECT_FALSE(backdropAt(input, 225, (H - 260) / 2 + 5, 0));
     EXPECT_FALSE(backdropAt(input, 735, (H + 260) / 2 - 5, 0));
+    // Both ends of the edit field lie on its light background.
+    LEditBox* edit = layout()->m_pMsgBoxInput->getEdit();
+    engine::Vec2 at = edit->getWorldPosition();
+    engine::Size size = edit->getContentSize();
+    for (float x : {at.x + 3, at.x + size.width - 3}) {
+        engine::Color4B c = input.atDesign(x, at.y + size.height / 2, 960, H);
+        EXPECT_TRUE(c.r > 200 && c.g > 200 && c.b > 200) << x << ": " << support::describe(c);
+    }
     layout()->m_pMsgBoxInput->setVisible(false);
 }
 
