@@ -96,6 +96,11 @@ tap roomlist btnquickstart
 wait 120
 shot table-hundred-player
 '
+# The five-seat tile stands lower on the taller layouts (@tileY, filled in for each size).
+runs[rooms5]="$hall"'tap 120 @tileY
+wait 45
+shot room-list-five-seat
+'
 runs[star]="$hall"'tap 600 205
 wait 45
 shot room-list-star
@@ -153,11 +158,12 @@ tap 480 270
 wait 10
 shot campaign-hall
 '
-for run in hall shop bag tasks exchange signin rooms star round campaign; do accounts[$run]="gallery$run"; done
+for run in hall shop bag tasks exchange signin rooms rooms5 star round campaign; do accounts[$run]="gallery$run"; done
 
 status=0
 for size in ${GALLERY_SIZES:-960x540 960x640 1024x768}; do
-  for run in ${GALLERY_RUNS:-login hall shop bag tasks exchange signin rooms star round tutorial campaign}; do
+  case $size in 960x640) tile_y=285 ;; 1024x768) tile_y=365 ;; *) tile_y=205 ;; esac
+  for run in ${GALLERY_RUNS:-login hall shop bag tasks exchange signin rooms rooms5 star round tutorial campaign}; do
     n=0
     script="$work/$size-$run.txt"
     : >"$script"
@@ -166,7 +172,7 @@ for size in ${GALLERY_SIZES:-960x540 960x640 1024x768}; do
         n=$((n + 1))
         printf 'screenshot %s/%s-%s-%02d-%s.png\n' "$out" "$size" "$run" "$n" "${line#shot }" >>"$script"
       else
-        printf '%s\n' "$line" >>"$script"
+        printf '%s\n' "${line//@tileY/$tile_y}" >>"$script"
       fi
     done <<<"${runs[$run]}"
     echo quit >>"$script"

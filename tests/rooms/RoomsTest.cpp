@@ -320,7 +320,7 @@ TEST_F(RoomsTest, ButtonsRowsIconsAndHotPictures) {
         EXPECT_EQ(b->getParent()->getTag(), w.row);
         std::vector<LImage*> images = childrenOf<LImage>(b);
         ASSERT_EQ(images.size(), 2u);
-        EXPECT_TRUE(shows(images[0], setup.iconPath + std::to_string(w.row) + ".png")) << setup.iconPath;
+        EXPECT_TRUE(shows(images[0], setup.iconPath + std::to_string(w.id) + ".png")) << setup.iconPath;
         EXPECT_TRUE(shows(images[1], *w.hot)) << *w.hot;
         std::vector<LLabelTTF*> labels = childrenOf<LLabelTTF>(b);
         ASSERT_EQ(labels.size(), 2u);

@@ -254,9 +254,11 @@ void WRoomList::addNormalRoomItem(const Packets::ROOMINFO& record, int n) {
     if (setup.iconPath.size() > 1) {
         LImage* icon = adopt(LImage::create(), button);
         if (icon) {
+            // The icon carries the room's name: one picture a room id, at its own size (a
+            // row number would give three rooms one name, and a stretch to no box draws nothing).
             icon->setPosition(setup.ccpIcon);
-            icon->setStretch(true);
-            icon->loadImage((setup.iconPath + std::to_string(row) + ".png").c_str());
+            icon->setAutoSize(true);
+            icon->loadImage((setup.iconPath + std::to_string(record.roomId) + ".png").c_str());
             icon->setCanTouch(false);
         }
     }
