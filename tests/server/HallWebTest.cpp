@@ -117,7 +117,9 @@ TEST_P(StarAvatar, IsAPictureForAStarIdAndNothingElse) {
     auto res = httpGet(server->httpPort(), GetParam().path);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, GetParam().status);
-    if (GetParam().status == 200) EXPECT_EQ(res->body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    if (GetParam().status == 200) {
+        EXPECT_EQ(res->body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, StarAvatar,

@@ -113,7 +113,9 @@ TEST_F(TableExtras, ChangingTableSeatsThePlayerAtTheAskedTable) {
     std::vector<wire::Frame> after = settle(client);
     ASSERT_EQ(count(after, 10), 5u);
     for (const wire::Frame& f : after)
-        if (f.id == 10) EXPECT_EQ(wire::BodyReader(f.body).i16(), 5);
+        if (f.id == 10) {
+            EXPECT_EQ(wire::BodyReader(f.body).i16(), 5);
+        }
     // Past the room's last table the move goes to the first.
     client.send(302, {0xE7, 0x03});
     frames.clear();
