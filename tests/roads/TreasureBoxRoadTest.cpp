@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "Programs.h"
 #include "RoadFrames.h"
@@ -16,17 +17,7 @@ using namespace roads;
 namespace {
 
 // After a won round's settlement: the next round played as the first one.
-const char* const kNextRound =
-    "tap balancenew btnByGold                     # won: take the gold\n"
-    "wait-for wqiangzhuang btnbuqiangzhuang 900\n"
-    "tap wqiangzhuang btnbuqiangzhuang\n"
-    "wait-for wjiabei btnbujiao 900\n"
-    "tap wjiabei btnbujiao\n"
-    "wait-for back btnHintCard 900\n"
-    "tap back btnHintCard\n"
-    "wait 2\n"
-    "tap back btnOutCard\n"
-    "wait-for balancenew wBack 900\n";
+const std::string kNextRound = std::string("tap balancenew btnByGold  # won: take the gold\n") + kRoundFromTheDeal;
 
 TEST(TreasureBoxRoadTest, ThreeHandsThenTheRewardCentrePicksTheReadyBox) {
     support::TempDir dir;
