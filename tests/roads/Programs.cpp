@@ -185,16 +185,19 @@ const char* const kRefuseTheRetainOffer =
     "tap wQuickGift btnCancel\n"
     "wait 10\n";
 
-const char* const kRoundToTheResult =
-    "tap quickStartTree btnquickstarthall\n"
-    "wait-for wqiangzhuang btnbuqiangzhuang 900   # seated, dealt four cards\n"
-    "tap wqiangzhuang btnbuqiangzhuang\n"
-    "wait-for wjiabei btnbujiao 900               # a bot is the banker: the multiples\n"
-    "tap wjiabei btnbujiao\n"
-    "wait-for back btnHintCard 900                # the fifth card\n"
-    "tap back btnHintCard\n"
-    "wait 2\n"
-    "tap back btnOutCard\n"
-    "wait-for balancenew wBack 900                # the hands shown, the chips flown\n";
+#define ROUND_FROM_THE_DEAL \
+    "wait-for wqiangzhuang btnbuqiangzhuang 900   # seated, dealt four cards\n" \
+    "tap wqiangzhuang btnbuqiangzhuang\n" \
+    "wait-for wjiabei btnbujiao 900               # a bot is the banker: the multiples\n" \
+    "tap wjiabei btnbujiao\n" \
+    "wait-for back btnHintCard 900                # the fifth card\n" \
+    "tap back btnHintCard\n" \
+    "wait 2\n" \
+    "tap back btnOutCard\n" \
+    "wait-for balancenew wBack 900                # the hands shown, the chips flown\n"
+
+const char* const kRoundFromTheDeal = ROUND_FROM_THE_DEAL;
+const char* const kRoundToTheResult = "tap quickStartTree btnquickstarthall\n" ROUND_FROM_THE_DEAL;
+#undef ROUND_FROM_THE_DEAL
 
 } // namespace roads

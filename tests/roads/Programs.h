@@ -76,5 +76,7 @@ extern const char* const kToTheHall;
 extern const char* const kRefuseTheRetainOffer;
 // From the hall's quick start, one five-seat round played by taps up to its result window.
 extern const char* const kRoundToTheResult;
+// The same from a round's first deal, for the rounds after the first.
+extern const char* const kRoundFromTheDeal;
 
 } // namespace roads

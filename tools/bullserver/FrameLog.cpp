@@ -177,6 +177,8 @@ const char* messageName(uint16_t id) {
     case 327: return "CSBlackJackJQNaPai";
     case 328: return "SCBlackJackJQNaPai";
     case 329: return "SCBlackJackGameOver";
+    case 330: return "CSBBox";
+    case 331: return "SCBBox";
     case 358: return "SCFSInfo";
     case 359: return "SCFSTList";
     case 360: return "CSAddFst";

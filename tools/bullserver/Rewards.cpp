@@ -148,8 +148,11 @@ bool RewardDesk::handle(int32_t account, const wire::Frame& f, const Send& send,
         return true;
     }
     case rewardmsg::CSBBox: {
-        log(JsonFields());
         Box& box = boxes_[account];
+        // The opened box's prize, for the log.
+        JsonFields opened;
+        if (box.state == 1) opened.add("prize", box.prize);
+        log(opened);
         if (box.state != 1) {
             logLine("a box opened that is not ready; ignored");
             return true;
