@@ -94,7 +94,7 @@ HundredTable::HundredTable(Hooks hooks, std::mt19937& rng, int paceMs, const Roo
 }
 
 void HundredTable::after(int ms, std::function<void()> step) {
-    timers_.emplace(Clock::now() + std::chrono::milliseconds(ms), std::move(step));
+    timers_.at(Clock::now() + std::chrono::milliseconds(ms), std::move(step));
 }
 
 // The told seconds at the pace (500 ms is real time), never below the floor a client needs
@@ -106,15 +106,7 @@ int HundredTable::phaseMs(int seconds) const {
 }
 
 HundredTable::Clock::time_point HundredTable::runDue(Clock::time_point now) {
-    // Only the steps that were already waiting: a step's follow-ups wait for the next call,
-    // so a far `now` cannot keep the rounds going for ever.
-    std::vector<std::function<void()>> due;
-    while (!timers_.empty() && timers_.begin()->first <= now) {
-        due.push_back(std::move(timers_.begin()->second));
-        timers_.erase(timers_.begin());
-    }
-    for (auto& step : due) step();
-    return timers_.empty() ? Clock::time_point::max() : timers_.begin()->first;
+    return timers_.runDue(now);
 }
 
 void HundredTable::seat() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "StepQueue.h"
 #include "FrameLog.h"
 #include "Protocol.h"
 #include "Rooms.h"
@@ -67,7 +68,7 @@ public:
 
     Clock::time_point runDue(Clock::time_point now);
     // When the next step is due (max when none).
-    Clock::time_point nextDue() const { return timers_.empty() ? Clock::time_point::max() : timers_.begin()->first; }
+    Clock::time_point nextDue() const { return timers_.nextDue(); }
 
     uint8_t state() const { return state_; }
     int16_t index() const { return index_; }
@@ -122,7 +123,7 @@ private:
     std::array<uint8_t, 25> cards_{};
     uint8_t orderCard_ = 0;
     std::vector<uint32_t> history_;
-    std::multimap<Clock::time_point, std::function<void()>> timers_;
+    StepQueue timers_;
 };
 
 } // namespace bullserver

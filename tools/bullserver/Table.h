@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "StepQueue.h"
 #include "FrameLog.h"
 #include "HandRules.h"
 #include "Protocol.h"
@@ -56,7 +57,7 @@ public:
     // Runs the timers that are due; the time the next one is due (max when none).
     Clock::time_point runDue(Clock::time_point now);
     // When the next step is due (max when none).
-    Clock::time_point nextDue() const { return timers_.empty() ? Clock::time_point::max() : timers_.begin()->first; }
+    Clock::time_point nextDue() const { return timers_.nextDue(); }
 
     enum class Phase { Seated, Dealing, Robbing, Multiples, Grouping, Over };
     Phase phase() const { return phase_; }
@@ -99,7 +100,7 @@ private:
     size_t banker_ = 0;
     Phase phase_ = Phase::Seated;
     unsigned round_ = 0;
-    std::multimap<Clock::time_point, std::function<void()>> timers_;
+    StepQueue timers_;
 };
 
 } // namespace bullserver

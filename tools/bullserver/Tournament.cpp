@@ -68,18 +68,11 @@ size_t Tournament::human() const {
 }
 
 void Tournament::after(int ms, std::function<void()> step) {
-    timers_.emplace(Clock::now() + std::chrono::milliseconds(ms), std::move(step));
+    timers_.at(Clock::now() + std::chrono::milliseconds(ms), std::move(step));
 }
 
 Tournament::Clock::time_point Tournament::runDue(Clock::time_point now) {
-    // Only the steps already waiting, as the tables do: follow-ups wait for the next call.
-    std::vector<std::function<void()>> due;
-    while (!timers_.empty() && timers_.begin()->first <= now) {
-        due.push_back(std::move(timers_.begin()->second));
-        timers_.erase(timers_.begin());
-    }
-    for (auto& step : due) step();
-    return nextDue();
+    return timers_.runDue(now);
 }
 
 std::vector<size_t> Tournament::places() const {
@@ -269,7 +262,7 @@ void Tournament::offerRevive() {
     // No fee choices: the free revive, with the revives left in the low bits.
     w.u8(static_cast<uint8_t>(revivesLeft_ & 0x0F)).u8(kOfferSeconds);
     hooks_.send(matchmsg::SCReliveMsg, w.take(), JsonFields().add("revives", revivesLeft_).add("seconds", kOfferSeconds));
-    timers_.emplace(Clock::now() + std::chrono::milliseconds(kOfferSeconds * 1000 + kOfferGraceMs),
+    timers_.at(Clock::now() + std::chrono::milliseconds(kOfferSeconds * 1000 + kOfferGraceMs),
                     [this, offer] { offerTimedOut(offer); });
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "StepQueue.h"
 #include "FrameLog.h"
 #include "Protocol.h"
 #include "Rooms.h"
@@ -62,7 +63,7 @@ public:
     // Runs the steps that are due; when the next is due (max when none).
     Clock::time_point runDue(Clock::time_point now);
     // When the next step is due (max when none is).
-    Clock::time_point nextDue() const { return timers_.empty() ? Clock::time_point::max() : timers_.begin()->first; }
+    Clock::time_point nextDue() const { return timers_.nextDue(); }
     // The player's table settled a round: each seat's nickname and points won or lost.
     void roundPlayed(const Results& results);
     // Whether the player's ready may start his table's next round now; when not, it is held.
@@ -118,7 +119,7 @@ private:
     bool drawing_ = false;   // the rounds left are drawn without the player
     bool seated_ = false;
     std::chrono::system_clock::time_point startedAt_;
-    std::multimap<Clock::time_point, std::function<void()>> timers_;
+    StepQueue timers_;
 };
 
 } // namespace bullserver
