@@ -101,19 +101,19 @@ tap wNotice btnPick1
 wait 30
 shot sign-in
 '
-runs[rooms]="$hall"'tap 360 205
+runs[rooms]="$hall"'tap 360 @tileY
 wait 45
 shot room-list-hundred
 tap roomlist btnquickstart
 wait 120
 shot table-hundred-player
 '
-# The five-seat tile stands lower on the taller layouts (@tileY, filled in for each size).
+# The game-type tiles stand lower on the taller layouts (@tileY, filled in for each size).
 runs[rooms5]="$hall"'tap 120 @tileY
 wait 45
 shot room-list-five-seat
 '
-runs[star]="$hall"'tap 600 205
+runs[star]="$hall"'tap 600 @tileY
 wait 45
 shot room-list-star
 '
