@@ -455,8 +455,61 @@ def k_flat(img, e, pal):
         draw_text(img, e["caption"], (2, 2, w - 2, h - 2), rgba(pal, e.get("ink", "white")))
 
 
+def k_hills(img, e, pal):
+    """A strip of rolling hills, the same height at both ends so the strips tile side by side."""
+    w, h = img.size
+    top, bottom = colours_of(e, pal, ["blue_dark", "panel"])
+    pts = [(0, h)]
+    for x in range(w + 1):
+        t = 2 * math.pi * x / w
+        y = h * (0.45 + 0.22 * math.sin(t) + 0.1 * math.sin(2 * t + 1.0))
+        pts.append((x, y))
+    pts.append((w, h))
+    mask = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(mask).polygon(pts, fill=255)
+    fill = Image.new("RGBA", (w, h))
+    fd = ImageDraw.Draw(fill)
+    for y in range(h):
+        fd.line((0, y, w, y), fill=mix(top, bottom, y / max(1, h - 1)))
+    layer = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    layer.paste(fill, (0, 0), mask)
+    img.alpha_composite(layer)
+
+
+def k_form(img, e, pal):
+    """Rows of a form on a panel: a label at the left of each row, a light box for its edit field
+    to the right. Rows are 60 apart from the top, centred 40 down, as the registration windows
+    place their edit boxes."""
+    w, h = img.size
+    k_panel(img, {"colours": ["panel_light", "panel"]}, pal)
+    label_w = e.get("label", 88)
+    short = e.get("short", [])
+    for i, label in enumerate(e.get("rows", [])):
+        cy = 40 + 60 * i
+        draw_text(img, label, (6, cy - 16, label_w - 6, cy + 16), rgba(pal, "gold"), size=20)
+        right = label_w + 142 if i in short else w - 10
+        gradient_box(img, (label_w, cy - 20, right, cy + 20), rgba(pal, "black", 150), rgba(pal, "black", 110), 6,
+                     rgba(pal, "grey"), 1)
+
+
+def k_labels(img, e, pal):
+    """Captions at given places ([text, x, y, w, h] with y from the bottom, as layouts place
+    controls), left-aligned: the names beside a window's value labels."""
+    w, h = img.size
+    d = ImageDraw.Draw(img)
+    ink = rgba(pal, e.get("ink", "gold"))
+    for text, x, y, bw, bh in e.get("places", []):
+        f = fit_font(text, bw, bh, bh * 0.8)
+        top = h - y - bh
+        bx = f.getbbox(text)
+        d.text((x - bx[0], top + (bh - (bx[3] - bx[1])) / 2 - bx[1]), text, font=f, fill=ink)
+
+
 KINDS = {
     "flat": k_flat,
+    "labels": k_labels,
+    "form": k_form,
+    "hills": k_hills,
     "strip": k_strip,
     "button": k_button, "tab": k_tab, "check": k_check, "panel": k_panel, "background": k_background,
     "text": k_text, "page": k_page, "icon": k_icon, "badge": k_badge, "chip": k_chip, "avatar": k_avatar,

@@ -56,6 +56,14 @@ shot registration
 tap wRegister btnNormalRegister
 wait 5
 shot registration-normal
+tap wRegister btnChooseAvatar
+wait 10
+shot avatar-chooser
+'
+runs[loginhome]='wait 100
+tap wRegister btnClose
+wait 10
+shot login
 '
 runs[hall]='wait 150
 expect-scene hall
@@ -78,6 +86,10 @@ wait 30
 shot ${w%%:*}
 "
 done
+runs[shop]+='tap wMall cbCoin
+wait 30
+shot shop-diamonds
+'
 runs[signin]='wait 150
 expect-scene hall
 wait 60
@@ -89,22 +101,53 @@ tap wNotice btnPick1
 wait 30
 shot sign-in
 '
-runs[rooms]="$hall"'tap 360 205
+runs[rooms]="$hall"'tap 360 @tileY
 wait 45
 shot room-list-hundred
 tap roomlist btnquickstart
 wait 120
 shot table-hundred-player
 '
-# The five-seat tile stands lower on the taller layouts (@tileY, filled in for each size).
+# The game-type tiles stand lower on the taller layouts (@tileY, filled in for each size).
 runs[rooms5]="$hall"'tap 120 @tileY
 wait 45
 shot room-list-five-seat
 '
-runs[star]="$hall"'tap 600 205
+runs[star]="$hall"'tap 600 @tileY
 wait 45
 shot room-list-star
 '
+# The hall's menu and the windows it opens, the info bar and the side-games menu.
+menu='tap bgAccCenter btnMenu
+wait 40
+'
+runs[menu]="$hall$menu"'shot hall-menu
+tap wMenu btnGift
+wait 40
+shot reward-centre
+'
+runs[settings]="$hall$menu"'tap wMenu btnSet
+wait 30
+shot settings
+tap wSetup btnHelp
+wait 10
+shot settings-help
+tap wSetup chkContactUs
+wait 5
+shot settings-contact
+tap wSetup btnUserAgreement
+wait 10
+shot user-agreement
+'
+runs[infobar]="$hall"'tap bgAccCenter headPic
+wait 30
+shot info-bar
+'
+runs[sidegames]="$hall"'tap bgdown btnEntertainment
+wait 30
+shot side-games-menu
+'
+screens="menu settings infobar sidegames"
 runs[round]="$hall"'tap quickStartTree btnquickstarthall
 wait-for wqiangzhuang btnbuqiangzhuang 900
 shot table-five-seat-rob
@@ -158,12 +201,12 @@ tap 480 270
 wait 10
 shot campaign-hall
 '
-for run in hall shop bag tasks exchange signin rooms rooms5 star round campaign; do accounts[$run]="gallery$run"; done
+for run in hall shop bag tasks exchange signin rooms rooms5 star round campaign $screens; do accounts[$run]="gallery$run"; done
 
 status=0
 for size in ${GALLERY_SIZES:-960x540 960x640 1024x768}; do
   case $size in 960x640) tile_y=285 ;; 1024x768) tile_y=365 ;; *) tile_y=205 ;; esac
-  for run in ${GALLERY_RUNS:-login hall shop bag tasks exchange signin rooms rooms5 star round tutorial campaign}; do
+  for run in ${GALLERY_RUNS:-login loginhome hall shop bag tasks exchange signin rooms rooms5 star $screens round tutorial campaign}; do
     n=0
     script="$work/$size-$run.txt"
     : >"$script"

@@ -936,11 +936,12 @@ TEST_P(HallShot, HallMenuAndBindPanel) {
     const float H = float(GetParam());
     frames(60, 33);
     support::PngImage hallPic = shot("hall");
-    // Top bar at the top, bottom bar at the bottom, the quick start at the right.
+    // Top bar at the top, bottom bar at the bottom, the quick start at the top right, clear of the
+    // game-type tiles.
     EXPECT_NEAR(hall_->getAccCenter()->getPositionY(), H - 90, 0.5);
     EXPECT_TRUE(support::pixelNear(hallPic, 480, 45, {25, 31, 39, 255}, 12)) << "top bar";
     EXPECT_TRUE(support::pixelNear(hallPic, 760, int(H) - 45, {25, 31, 39, 255}, 12)) << "bottom bar";
-    EXPECT_TRUE(support::pixelNear(hallPic, 870, int(H) - 180, {228, 205, 119, 255}, 12)) << "quick start";
+    EXPECT_TRUE(support::pixelNear(hallPic, 870, 180, {228, 205, 119, 255}, 12)) << "quick start";
 
     hall_->getMenuBox()->setChecked(true);
     hall_->onBtnMenuClick(hall_->getMenuBox(), engine::Vec2());

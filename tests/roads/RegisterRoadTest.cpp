@@ -102,6 +102,12 @@ TEST(RegisterRoadTest, ANewAccountRegisteredByTapsSignsInNowAndAtTheNextStart) {
     support::PngImage normal;
     ASSERT_TRUE(normal.load(dir.file("normal.png")));
     EXPECT_EQ(normal.width, 960);
+    // The account box has its name in gold at its left: the form behind the edit boxes is drawn.
+    int gold = 0;
+    for (int y = 164; y < 197; ++y)
+        for (int x = 366; x < 443; ++x)
+            if (support::colorNear(normal.at(x, y), {242, 193, 78, 255}, 40)) ++gold;
+    EXPECT_GT(gold, 40) << "no label before the account box";
 }
 
 // The mobile way by taps and typed text: the code the local server "sends" is its bind code.

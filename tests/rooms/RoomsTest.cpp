@@ -301,7 +301,8 @@ TEST_F(RoomsTest, ButtonsRowsIconsAndHotPictures) {
                                        {3, 0, "d", 40, 61, 0},
                                        {4, 1, "e", 50, 0, 0}}));
     const WRoomList::BTNROOMSETUP& setup = list_->getRoomSetup();
-    ASSERT_EQ(list_->getList()->getColumnCount(), 3);
+    // Two rooms a row: the star rooms' cards need a row's height each.
+    ASSERT_EQ(list_->getList()->getColumnCount(), 2);
     ASSERT_EQ(list_->getList()->getCount(), 2);
     struct Want {
         int id;
@@ -311,7 +312,7 @@ TEST_F(RoomsTest, ButtonsRowsIconsAndHotPictures) {
         const char* gold;
     } wants[] = {{0, 0, &setup.hotFile, "10", "1000"},
                  {1, 0, &setup.hotRecommend, "20", "2000"},
-                 {2, 0, &setup.hotFile, "30", "500"},
+                 {2, 1, &setup.hotFile, "30", "500"},
                  {3, 1, &setup.hotBack, "40", "0"}};
     for (const Want& w : wants) {
         SCOPED_TRACE(w.id);
