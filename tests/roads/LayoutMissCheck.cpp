@@ -16,8 +16,9 @@ const std::vector<std::string>& checkedAreas() {
         "layout/game100/", "layout/CommonBox/shop/", "layout/CommonBox/wMall/", "layout/CommonBox/gameShop/",
         "layout/CommonBox/wQuickGift/", "layout/CommonBox/wGiftBagCentre/", "layout/CommonBox/wEntertainment/",
         "layout/CommonBox/wTiger/", "layout/CommonBox/wBlackJack/",
-        // The five-seat table and the room scene's own player card.
-        "layout/game/", "layout/room/playerFace0", "layout/room/wPlayerInfo",
+        // The five-seat table and the room scene's own player card, in ordinary and tournament rooms.
+        "layout/game/", "layout/room/playerFace0", "layout/room/wPlayerInfo", "layout/gameMatch/",
+        "layout/roomMatch/playerFace0", "layout/roomMatch/wPlayerInfo",
     };
     return areas;
 }
@@ -48,7 +49,7 @@ const std::vector<std::string>& optionalMisses() {
         "layout/game100/wAppBanker/(btnPay|btnPayLater)",
         // The five-seat menu's separators until one is missing; the settlement's animations until
         // one is missing (at most four are kept).
-        "layout/game/wMenu/split\\d+", "layout/game/balancenew/animation/\\d+",
+        "layout/game(Match)?/wMenu/split\\d+", "layout/game(Match)?/balancenew/animation/\\d+",
     };
     return rules;
 }
