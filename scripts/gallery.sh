@@ -90,8 +90,8 @@ wait 30
 shot sign-in
 '
 # The tables, the side games, the tournament and the campaign. The hall's game-type tiles stand
-# lower on the taller layouts (@tileY), as does the wheel's title (@titleY); the tables' controls
-# are tapped by name, where each layout puts them.
+# lower on the taller layouts (@tileY), as does the wheel's title (@titleY); the campaign's map is
+# stretched to the height (@gateY, its first gate); the tables' controls are tapped by name.
 runs[rooms]="$hall"'tap 360 @tileY
 wait 45
 shot room-list-hundred
@@ -105,7 +105,7 @@ wait 5
 tap back betSeat2
 wait 10
 shot table-hundred-bets
-wait 900
+wait 450
 shot table-hundred-result
 '
 runs[sidegames]="$hall"'tap bgdown btnEntertainment
@@ -149,7 +149,7 @@ shot tournament-room
 wait-for wqiangzhuang btnbuqiangzhuang 900
 shot tournament-table
 '
-runs[fight]="$hall"'tap 780 260
+runs[fight]="$hall"'tap 780 @tileY
 wait 30
 tap 480 270
 wait 3
@@ -157,7 +157,7 @@ tap 480 270
 wait 3
 tap 480 270
 wait 5
-tap 85 194
+tap 85 @gateY
 wait 120
 tap 480 300
 wait 10
@@ -242,7 +242,11 @@ done
 
 status=0
 for size in ${GALLERY_SIZES:-960x540 960x640 1024x768}; do
-  case $size in 960x640) tile_y=285 title_y=520 ;; 1024x768) tile_y=365 title_y=600 ;; *) tile_y=205 title_y=420 ;; esac
+  case $size in
+    960x640) tile_y=285 title_y=520 gate_y=230 ;;
+    1024x768) tile_y=365 title_y=600 gate_y=259 ;;
+    *) tile_y=205 title_y=420 gate_y=194 ;;
+  esac
   for run in ${GALLERY_RUNS:-login hall shop bag tasks exchange signin rooms rooms5 star round tutorial campaign sidegames tournament fight}; do
     n=0
     script="$work/$size-$run.txt"
@@ -253,6 +257,7 @@ for size in ${GALLERY_SIZES:-960x540 960x640 1024x768}; do
         printf 'screenshot %s/%s-%s-%02d-%s.png\n' "$out" "$size" "$run" "$n" "${line#shot }" >>"$script"
       else
         line=${line//@tileY/$tile_y}
+        line=${line//@gateY/$gate_y}
         printf '%s\n' "${line//@titleY/$title_y}" >>"$script"
       fi
     done <<<"${runs[$run]}"
