@@ -269,7 +269,11 @@ def build(a, palette, resources_dir):
         for k in range(images):
             index = m * images + k
             x, y = (index % cols) * w, (index // cols) * h
-            sheet.alpha_composite(draw(w, h, k / images, a, palette, text), (x, y))
+            frame = draw(w, h, k / images, a, palette, text)
+            if a.get("fade_out"):  # gone by the last image: a one-shot that must not stay on screen
+                keep = min(1.0, (images - 1 - k) / max(1.0, images * 0.4))
+                frame.putalpha(frame.getchannel("A").point(lambda v: int(v * keep)))
+            sheet.alpha_composite(frame, (x, y))
             name = frame_name(a, m, k)
             names_here.append(name)
             frames[name] = {"frame": "{{%d,%d},{%d,%d}}" % (x, y, w, h), "offset": "{0,0}", "rotated": False,

@@ -190,8 +190,9 @@ def k_panel(img, e, pal):
     ew = max(1, min(w, h, 60) // 20)
     gradient_box(img, (0, 0, w, h), top, bottom, r, rgba(pal, e.get("edge", "panel_edge")), ew)
     if e.get("caption"):
-        draw_text(img, e["caption"], (r, r, w - r, h - r), rgba(pal, e.get("ink", "text")),
-                  outline=shade(bottom, 0.5))
+        # caption_box: where the caption goes ([x0, y0, x1, y1] in pixels), the whole panel if not given
+        box = tuple(e.get("caption_box", (r, r, w - r, h - r)))
+        draw_text(img, e["caption"], box, rgba(pal, e.get("ink", "text")), outline=shade(bottom, 0.5))
 
 
 def k_background(img, e, pal):

@@ -101,12 +101,90 @@ tap wNotice btnPick1
 wait 30
 shot sign-in
 '
+# The tables, the side games, the tournament and the campaign. The hall's game-type tiles stand
+# lower on the taller layouts (@tileY), as does the wheel's title (@titleY); the campaign's map is
+# stretched to the height (@gateY, its first gate); the tables' controls are tapped by name.
 runs[rooms]="$hall"'tap 360 @tileY
 wait 45
 shot room-list-hundred
 tap roomlist btnquickstart
 wait 120
 shot table-hundred-player
+tap wchipbtn btnchip0
+wait 5
+tap back betSeat0
+wait 5
+tap back betSeat2
+wait 10
+shot table-hundred-bets
+wait 450
+shot table-hundred-result
+'
+runs[sidegames]="$hall"'tap bgdown btnEntertainment
+wait 20
+shot side-games
+tap wEntertainment btnTiger
+wait 30
+tap wTiger btnBet0
+wait 5
+shot slot-machine
+tap wTiger btnStart
+wait 240
+shot slot-machine-stopped
+tap wTiger btnClose
+wait 10
+tap wEntertainment btnBlackJack
+wait 30
+tap wBlackJack btnBet0
+wait 5
+shot blackjack
+tap wBlackJack btnStart
+wait 240
+shot blackjack-dealt
+tap wBlackJack btnStand
+wait 60
+shot blackjack-result
+'
+runs[tournament]="$hall"'tap 120 @tileY
+wait 45
+tap 230 @titleY
+wait 5
+tap hallCircular btn1
+wait 45
+shot tournament-list
+tap matchlist 120
+wait 20
+shot tournament-details
+tap wMatchInfo chkEnterfor
+wait 30
+shot tournament-room
+wait-for wqiangzhuang btnbuqiangzhuang 900
+shot tournament-table
+'
+runs[fight]="$hall"'tap 780 @tileY
+wait 30
+tap 480 270
+wait 3
+tap 480 270
+wait 3
+tap 480 270
+wait 5
+tap 85 @gateY
+wait 120
+tap 480 300
+wait 10
+tap 480 300
+wait 20
+tap 480 300
+wait 60
+shot campaign-fight-dealt
+wait-for wback btnHintCard 600
+tap wback btnHintCard
+wait 5
+shot campaign-fight-hint
+tap wback btnTest
+wait 150
+shot campaign-fight-result
 '
 # The game-type tiles stand lower on the taller layouts (@tileY, filled in for each size).
 runs[rooms5]="$hall"'tap 120 @tileY
@@ -143,11 +221,7 @@ runs[infobar]="$hall"'tap bgAccCenter headPic
 wait 30
 shot info-bar
 '
-runs[sidegames]="$hall"'tap bgdown btnEntertainment
-wait 30
-shot side-games-menu
-'
-screens="menu settings infobar sidegames"
+screens="menu settings infobar"
 runs[round]="$hall"'tap quickStartTree btnquickstarthall
 wait-for wqiangzhuang btnbuqiangzhuang 900
 shot table-five-seat-rob
@@ -201,12 +275,18 @@ tap 480 270
 wait 10
 shot campaign-hall
 '
-for run in hall shop bag tasks exchange signin rooms rooms5 star round campaign $screens; do accounts[$run]="gallery$run"; done
+for run in hall shop bag tasks exchange signin rooms rooms5 star round campaign sidegames tournament fight $screens; do
+  accounts[$run]="gallery$run"
+done
 
 status=0
 for size in ${GALLERY_SIZES:-960x540 960x640 1024x768}; do
-  case $size in 960x640) tile_y=285 ;; 1024x768) tile_y=365 ;; *) tile_y=205 ;; esac
-  for run in ${GALLERY_RUNS:-login loginhome hall shop bag tasks exchange signin rooms rooms5 star $screens round tutorial campaign}; do
+  case $size in
+    960x640) tile_y=285 title_y=520 gate_y=230 ;;
+    1024x768) tile_y=365 title_y=600 gate_y=259 ;;
+    *) tile_y=205 title_y=420 gate_y=194 ;;
+  esac
+  for run in ${GALLERY_RUNS:-login loginhome hall shop bag tasks exchange signin rooms rooms5 star $screens round tutorial campaign sidegames tournament fight}; do
     n=0
     script="$work/$size-$run.txt"
     : >"$script"
@@ -215,7 +295,9 @@ for size in ${GALLERY_SIZES:-960x540 960x640 1024x768}; do
         n=$((n + 1))
         printf 'screenshot %s/%s-%s-%02d-%s.png\n' "$out" "$size" "$run" "$n" "${line#shot }" >>"$script"
       else
-        printf '%s\n' "${line//@tileY/$tile_y}" >>"$script"
+        line=${line//@tileY/$tile_y}
+        line=${line//@gateY/$gate_y}
+        printf '%s\n' "${line//@titleY/$title_y}" >>"$script"
       fi
     done <<<"${runs[$run]}"
     echo quit >>"$script"

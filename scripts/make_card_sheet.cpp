@@ -7,17 +7,11 @@
 //   from the top point 15, point 14, the back, the no-card picture), a picture of its own.
 // - pic/iphone/sidegame/winType.png, the slot machine's hand types: 3 x 3 cells, left to right
 //   and top to bottom the types 9 down to 1; pic/iphone/sidegame/cardBack.png, blackjack's back.
-// - pic/iphone/game/betseat.png, the hundred-player bet area, and its state pictures
-//   sprstate0..3.png and the win mark sprWin.png, each in its own flat colour.
-// - the hundred-player table's own data: the chip pic/iphone/game/goldChip.png and the armature
-//   pictures and descriptions under ani/ ("winType" with one movement per hand type 0..15,
-//   the others one movement each).
-// The bitmap fonts and every other picture come from art/generate.py.
+// The bitmap fonts, the animations and every other picture come from art/generate.py.
 //
 //   make_card_sheet [resources folder]      (default Resources)
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -125,22 +119,6 @@ void back(Node* cell, bool lattice) {
 
 }  // namespace
 
-// A flat picture with a rim and a caption, the size of the bet area.
-bool savePanel(const std::string& path, const Color4B& fill, const char* caption) {
-    const int w = 200, h = 160;
-    RenderTexture* rt = RenderTexture::create(w, h);
-    if (!rt || !rt->begin()) return false;
-    DrawNode* d = DrawNode::create();
-    d->drawSolidRect(Vec2(0, 0), Vec2(w, h), Color4F(fill));
-    d->drawRect(Vec2(1, 1), Vec2(w - 1, h - 1), Color4F(1, 1, 1, 1));
-    d->visit();
-    Label* l = Label::create(caption, "sans", 14);
-    l->setPosition(w / 2.f, 12);
-    l->visit();
-    rt->end();
-    return rt->saveToPath(path);
-}
-
 // The slot machine's hand-type names on a gold strip each, 3 x 3.
 bool saveHandTypes(const std::string& path) {
     const char* const names[9] = {"\u7687\u5bb6\u540c\u82b1\u987a", "\u540c\u82b1\u987a", "\u56db\u6761",
@@ -162,66 +140,6 @@ bool saveHandTypes(const std::string& path) {
     }
     rt->end();
     return rt->saveToPath(path);
-}
-
-// A caption on a rounded plate: the one picture of an armature movement.
-bool savePlate(const std::string& path, const std::string& caption, const Color4F& fill, int w, int h) {
-    RenderTexture* rt = RenderTexture::create(w, h);
-    if (!rt || !rt->begin()) return false;
-    DrawNode* d = DrawNode::create();
-    d->drawSolidPolygon(rounded(1, 1, w - 1.f, h - 1.f, 8), fill);
-    d->visit();
-    Label* l = Label::create(caption, "sans", h * 0.55f);
-    l->setColor(Color3B(255, 240, 200));
-    l->setPosition(w / 2.f, h / 2.f);
-    l->visit();
-    rt->end();
-    return rt->saveToPath(path);
-}
-
-// An armature description: one movement per picture, shown once.
-bool saveArmature(const std::string& path, const std::string& name, const std::vector<std::string>& pictures) {
-    std::ofstream json(path);
-    json << "{\n  \"name\": \"" << name << "\",\n  \"movements\": [\n";
-    for (size_t i = 0; i < pictures.size(); ++i)
-        json << "    {\"name\": \"" << name << i << "\", \"frameRate\": 24, \"frameCount\": 36, \"loop\": false, "
-             << "\"frames\": [\"" << pictures[i] << "\"]}" << (i + 1 < pictures.size() ? "," : "") << "\n";
-    json << "  ]\n}\n";
-    return static_cast<bool>(json);
-}
-
-bool saveHundredData(const std::string& root) {
-    bool ok = true;
-    RenderTexture* chip = RenderTexture::create(30, 30);
-    if (chip && chip->begin()) {
-        DrawNode* d = DrawNode::create();
-        d->drawSolidPolygon(rounded(1, 1, 29, 29, 13), Color4F(0.55f, 0.4f, 0.05f, 1));
-        d->drawSolidPolygon(rounded(4, 4, 26, 26, 10), Color4F(0.95f, 0.78f, 0.2f, 1));
-        d->visit();
-        chip->end();
-        ok = chip->saveToPath(root + "/pic/iphone/game/goldChip.png") && ok;
-    }
-    const char* const types[16] = {"\u6ca1\u725b", "\u725b\u4e00", "\u725b\u4e8c", "\u725b\u4e09", "\u725b\u56db",
-                                   "\u725b\u4e94", "\u725b\u516d", "\u725b\u4e03", "\u725b\u516b", "\u725b\u4e5d",
-                                   "\u725b\u725b", "\u94f6\u725b", "\u91d1\u725b", "\u4e94\u5c0f", "\u70b8\u5f39",
-                                   "\u6ca1\u725b"};
-    std::vector<std::string> pictures;
-    for (int t = 0; t < 16; ++t) {
-        char name[32];
-        std::snprintf(name, sizeof name, "winType%d.png", t);
-        ok = savePlate(root + "/ani/" + name, types[t], Color4F(0.45f, 0.08f, 0.08f, 0.9f), 110, 34) && ok;
-        pictures.push_back(name);
-    }
-    ok = saveArmature(root + "/ani/winType.json", "winType", pictures) && ok;
-    const struct { const char* name; const char* caption; } singles[] = {
-        {"ying1", "\u8d62"}, {"tongpei", "\u901a\u8d54"}, {"tongchi", "\u901a\u5403"}, {"addGold", "+"},
-        {"win0", "\u80dc\u5229"}, {"win1", "\u8d62"}, {"lose0", "\u5931\u8d25"}, {"lose1", "\u8f93"}};
-    for (const auto& a : singles) {
-        std::string picture = std::string(a.name) + ".png";
-        ok = savePlate(root + "/ani/" + picture, a.caption, Color4F(0.6f, 0.35f, 0.05f, 0.9f), 120, 48) && ok;
-        ok = saveArmature(root + "/ani/" + a.name + ".json", a.name, {picture}) && ok;
-    }
-    return ok;
 }
 
 int main(int argc, char** argv) {
@@ -268,18 +186,6 @@ int main(int argc, char** argv) {
         ok = single->saveToPath(root + "/pic/iphone/sidegame/cardBack.png") && ok;
     }
 
-    // Bet area pictures of the hundred-player table: one flat colour each.
-    const std::string game = root + "/pic/iphone/game/";
-    ok = savePanel(game + "betseat.png", Color4B(20, 90, 50, 255), "") && ok;
-    const Color4B states[4] = {Color4B(90, 90, 90, 255), Color4B(200, 170, 40, 255), Color4B(230, 90, 20, 255),
-                               Color4B(40, 110, 210, 255)};
-    for (int i = 0; i < 4; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "sprstate%d.png", i);
-        ok = savePanel(game + name, states[i], name) && ok;
-    }
-    ok = savePanel(game + "sprWin.png", Color4B(200, 30, 40, 255), "WIN") && ok;
-    ok = saveHundredData(root) && ok;
     AutoreleasePool::getInstance()->clear();
     return ok ? 0 : 1;
 }

@@ -16,6 +16,9 @@ const std::vector<std::string>& checkedAreas() {
         "layout/game100/", "layout/CommonBox/shop/", "layout/CommonBox/wMall/", "layout/CommonBox/gameShop/",
         "layout/CommonBox/wQuickGift/", "layout/CommonBox/wGiftBagCentre/", "layout/CommonBox/wEntertainment/",
         "layout/CommonBox/wTiger/", "layout/CommonBox/wBlackJack/",
+        // The five-seat table and the room scene's own player card, in ordinary and tournament rooms.
+        "layout/game/", "layout/room/playerFace0", "layout/room/wPlayerInfo", "layout/gameMatch/",
+        "layout/roomMatch/playerFace0", "layout/roomMatch/wPlayerInfo",
     };
     return areas;
 }
@@ -44,6 +47,9 @@ const std::vector<std::string>& optionalMisses() {
         "layout/CommonBox/wQuickGift/qpPoint/\\d+",
         // The hundred-player table's pay-hint buttons are laid out from the hint's own section.
         "layout/game100/wAppBanker/(btnPay|btnPayLater)",
+        // The five-seat menu's separators until one is missing; the settlement's animations until
+        // one is missing (at most four are kept).
+        "layout/game(Match)?/wMenu/split\\d+", "layout/game(Match)?/balancenew/animation/\\d+",
     };
     return rules;
 }

@@ -20,7 +20,9 @@ using namespace hundred_test;
 
 namespace {
 
-const engine::Color4B kArea(20, 90, 50, 255);
+// The area reads as felt, the win mark as red; the exact shades are the art's.
+bool felt(const engine::Color4B& c) { return c.g > c.r + 20 && c.g > c.b + 10; }
+bool red(const engine::Color4B& c) { return c.r > c.g + 50 && c.r > c.b + 50; }
 
 class Shots : public HundredTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -43,7 +45,7 @@ TEST_P(Shots, IdleBettingAndOpenedHands) {
         WBetSeat* s = t_->getBetSeat(a);
         EXPECT_GE(s->getPosition().y, 100) << a;
         EXPECT_LE(s->getPosition().y + s->getSize().height, float(GetParam()) - 100) << a;
-        EXPECT_TRUE(support::colorNear(at(idle, areaPoint(a).x, areaPoint(a).y), kArea, 6)) << a;
+        EXPECT_TRUE(felt(at(idle, areaPoint(a).x, areaPoint(a).y))) << a;
     }
 
     t_->setTableState(tsStart);
@@ -54,7 +56,7 @@ TEST_P(Shots, IdleBettingAndOpenedHands) {
     // The chip panel slid in above the bottom edge; a chip lies on area 2.
     EXPECT_GE(t_->getChipPanel()->getPosition().y, 0);
     const engine::Vec2 chip = t_->m_vChips.back().image->getPosition();
-    EXPECT_FALSE(support::colorNear(at(betting, chip.x, chip.y), kArea, 6));
+    EXPECT_FALSE(support::colorNear(at(betting, chip.x, chip.y), at(idle, chip.x, chip.y), 6));
 
     auto* info = new Packets::SCGameInfo();
     info->state = tsDeal;
@@ -123,11 +125,10 @@ TEST_P(Shots, WinningAreasShowTheirMarkOnceTheBankersHandIsOpen) {
     ASSERT_EQ(t_->getBankerHandOpened(), 1);
     frame();
     support::PngImage results = shot("results");
-    const engine::Color4B win(200, 30, 40, 255);
     for (int a = 0; a < 4; ++a) {
         const engine::Vec2 p = areaPoint(a);
-        EXPECT_FALSE(support::colorNear(at(dealing, p.x, p.y), win, 6)) << a;
-        EXPECT_EQ(support::colorNear(at(results, p.x, p.y), win, 6), a == 0 || a == 2) << a;
+        EXPECT_FALSE(red(at(dealing, p.x, p.y))) << a;
+        EXPECT_EQ(red(at(results, p.x, p.y)), a == 0 || a == 2) << a;
     }
 }
 

@@ -24,10 +24,11 @@ using engine::Vec2;
 
 namespace {
 
-// The flat colours the picture generator gives the area and its state pictures.
-const Color4B kArea(20, 90, 50, 255);
-const Color4B kLit(200, 170, 40, 255);    // picture 2: sprstate1
-const Color4B kFlash(230, 90, 20, 255);   // picture 3: sprstate2
+// Two colours a player tells apart at a glance (the state pictures are drawn over the area, so
+// the drawn colour is a blend: the test pins that the states differ, not their RGB).
+bool distinct(const Color4B& a, const Color4B& b) {
+    return std::abs(int(a.r) - b.r) + std::abs(int(a.g) - b.g) + std::abs(int(a.b) - b.b) >= 60;
+}
 
 class BetSeatTest : public Table100Stage {
 protected:
@@ -83,23 +84,28 @@ TEST_F(BetSeatTest, AmountsAndTheirLabels) {
 
 TEST_F(BetSeatTest, LitFlashingAndBlinking) {
     WBetSeat* w = area(Vec2(100, 100));
-    EXPECT_TRUE(support::colorNear(colourAt(w, 0), kArea, 4));  // disabled: the area alone
+    const Color4B bare = colourAt(w, 0);  // disabled: the area alone
     w->setEnabled(true);
-    EXPECT_TRUE(support::colorNear(colourAt(w, 33), kLit, 4));
+    const Color4B lit = colourAt(w, 33);  // open for bets: picture 2 over it
     // A touch on the area: picture 3 steadily for 500 ms, then 2 and 3 in turn per frame.
     w->setFlashing(1);
-    for (int ms : {33, 200, 500}) EXPECT_TRUE(support::colorNear(colourAt(w, 33 + ms), kFlash, 4)) << ms;
-    const Color4B turns[] = {kFlash, kLit, kFlash, kLit};
+    const Color4B flash = colourAt(w, 66);
+    EXPECT_TRUE(distinct(bare, lit)) << support::describe(bare) << " " << support::describe(lit);
+    EXPECT_TRUE(distinct(lit, flash)) << support::describe(lit) << " " << support::describe(flash);
+    EXPECT_TRUE(distinct(bare, flash)) << support::describe(bare) << " " << support::describe(flash);
+    EXPECT_GT(bare.g, bare.r) << "the area is felt";
+    for (int ms : {200, 500}) EXPECT_TRUE(support::colorNear(colourAt(w, 33 + ms), flash, 4)) << ms;
+    const Color4B turns[] = {flash, lit, flash, lit};
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(support::colorNear(colourAt(w, 600 + 33 * i), turns[i], 4)) << i;
     w->setFlashing(0);
-    EXPECT_TRUE(support::colorNear(colourAt(w, 800), kLit, 4));
+    EXPECT_TRUE(support::colorNear(colourAt(w, 800), lit, 4));
 
     // A bet landing on a disabled area blinks picture 3 for one frame.
     w->setEnabled(false);
     w->addAllBetGold(100);
-    EXPECT_TRUE(support::colorNear(colourAt(w, 833), kFlash, 4));
-    EXPECT_TRUE(support::colorNear(colourAt(w, 866), kArea, 4));
+    EXPECT_TRUE(support::colorNear(colourAt(w, 833), flash, 4));
+    EXPECT_TRUE(support::colorNear(colourAt(w, 866), bare, 4));
 }
 
 TEST_F(BetSeatTest, MissingSectionOrPictureLeavesTheAreaBare) {
@@ -148,7 +154,9 @@ TEST_P(TableScreens, OpenedHandFaceDownHandAndFlashingArea) {
     EXPECT_TRUE(shows(img, 179, 200, 0x32));
     EXPECT_TRUE(shows(img, 700 + (300 - 700) * 0.25f, 100 + (200 - 100) * 0.25f, 0x0F));
     for (int k = 0; k < 5; ++k) EXPECT_TRUE(shows(img, 500.f + 23 * k, 200, 0x0F)) << k;
-    EXPECT_TRUE(showsColour(img, 700, 330, kFlash));
+    // The touched area lights up warm over the felt.
+    const Color4B lit = at(img, 700, 330);
+    EXPECT_TRUE(lit.r > 120 && lit.r > lit.b + 40) << support::describe(lit);
 
     // The committed layout of this height places every hand and the heap on the screen.
     ValueMap layout = engine::loadPlistDictionary(engine::FileUtils::getInstance()->fullPathForFilename(GetParam().plist));
