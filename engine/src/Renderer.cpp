@@ -11,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
+#include "PixelSpans.h"
 
 namespace engine {
 
@@ -45,6 +46,48 @@ void toLocalUntinted(const SDL_Vertex* v, SDL_Vertex* local, int x, int y) {
         local[i].position.y -= float(y);
         local[i].color = SDL_Color{255, 255, 255, 255};
     }
+}
+
+// Whether blending by hand gives the software renderer's own pixels: a probe of every alpha over
+// a few backgrounds, blended by a renderer of its own, once per process.
+bool handBlendMatches() {
+    static const bool matches = [] {
+        constexpr int w = 256, h = 4;
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = out ? SDL_CreateSoftwareRenderer(out) : nullptr;
+        SDL_Texture* t = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h) : nullptr;
+        bool same = false;
+        if (t) {
+            std::vector<uint32_t> src(size_t(w) * h), dst(size_t(w) * h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t c = uint32_t(x * 37 + y * 91) & 0xFF;
+                    src[size_t(y) * w + size_t(x)] = uint32_t(x) << 24 | c << 16 | (255 - c) << 8 | (c ^ 0x5A);
+                    dst[size_t(y) * w + size_t(x)] = uint32_t(y * 85) << 24 | (255 - c) << 16 | (c ^ 0xA5) << 8 | c;
+                }
+            SDL_UpdateTexture(t, nullptr, src.data(), w * 4);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_LockSurface(out);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), &dst[size_t(y) * w], w * 4);
+            SDL_UnlockSurface(out);
+            SDL_RenderCopy(r, t, nullptr, nullptr);
+            SDL_RenderFlush(r);
+            PixelSpans::blendRow(dst.data(), src.data(), w * h);
+            same = true;
+            SDL_LockSurface(out);
+            for (int y = 0; y < h && same; ++y)
+                same = std::memcmp(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), &dst[size_t(y) * w],
+                                   size_t(w) * 4) == 0;
+            SDL_UnlockSurface(out);
+        }
+        if (t) SDL_DestroyTexture(t);
+        if (r) SDL_DestroyRenderer(r);
+        if (out) SDL_FreeSurface(out);
+        if (!same) log("Renderer: this SDL blends otherwise; every copy goes through it");
+        return same;
+    }();
+    return matches;
 }
 
 constexpr size_t kScaledEntries = 64;
@@ -89,6 +132,7 @@ struct Renderer::Impl {
         // first and last pixel with any alpha: added pictures are mostly clear.
         std::vector<uint32_t> pixels;
         std::vector<uint16_t> rowFrom, rowTo;
+        PixelSpans spans;  // the made picture for blending by hand, once asked for
     };
     std::vector<Scaled> scaled;
     // Turned quads kept the same way, each under its exact corners and texture coordinates
@@ -138,6 +182,39 @@ struct Renderer::Impl {
     void finishScaled(Renderer& r, Scaled* entry, SDL_Texture* made);
     bool readScaled(Renderer& r, Scaled& e);
     bool addScaled(Renderer& r, Scaled& e, int x, int y, SDL_Color col);
+    // The frame's surface when its pixels can be blended into by hand now; else null.
+    SDL_Surface* handBlendTarget(const Renderer& r) const {
+        if (r.getKind() != RenderKind::Software || target || !surface || SDL_MUSTLOCK(surface) ||
+            surface->format->format != SDL_PIXELFORMAT_ARGB8888 || !handBlendMatches())
+            return nullptr;
+        return surface;
+    }
+    // Source-over of the region of the picture at (x, y) of the frame, by hand, inside the clip in
+    // force; false when the frame cannot be reached so.
+    bool blendSpans(const Renderer& r, const PixelSpans& spans, int x, int y, const PixelRect& src) {
+        SDL_Surface* out = handBlendTarget(r);
+        if (!out) return false;
+        PixelRect clip{0, 0, out->w, out->h};
+        if (SDL_RenderIsClipEnabled(sdl)) {
+            SDL_Rect c;
+            SDL_RenderGetClipRect(sdl, &c);
+            SDL_Rect whole{0, 0, out->w, out->h};
+            if (!SDL_IntersectRect(&whole, &c, &c)) return true;
+            clip = PixelRect{c.x, c.y, c.w, c.h};
+        }
+        // What is queued draws first.
+        SDL_RenderFlush(sdl);
+        spans.blendInto(static_cast<uint8_t*>(out->pixels), out->pitch, x, y, src, clip);
+        return true;
+    }
+    // The entry's made picture kept for blending by hand; false when it cannot be read.
+    bool spansOf(Renderer& r, Scaled& e) {
+        if (!e.spans.empty()) return true;
+        if (!readScaled(r, e)) return false;
+        e.spans.build(e.pixels.data(), e.w, e.h, e.w);
+        scaledBytes += e.spans.bytes();
+        return !e.spans.empty();
+    }
     unsigned frame = 0;
     size_t scaledBytes = 0;
     void dropScaled(Scaled& e) {
@@ -145,6 +222,8 @@ struct Renderer::Impl {
         if (e.made) scaledBytes -= size_t(e.w) * size_t(e.h) * 4;
         scaledBytes -= e.pixels.size() * 4;
         e.pixels.clear();
+        scaledBytes -= e.spans.bytes();
+        e.spans = PixelSpans();
         e.made = nullptr;
         if (e.texture) e.texture->release();
         e.texture = nullptr;
@@ -402,6 +481,16 @@ bool Renderer::copyScaled(void* nativeTexture, const TexturedQuad& q, const Colo
     return SDL_RenderCopyF(impl_->sdl, entry->made, nullptr, &dst) == 0;
 }
 
+// An upright quad drawn texel for pixel with plain source-over, blended by hand: opaque runs are
+// copied, clear ones skipped, the rest blended as the renderer blends.
+bool Renderer::copySpans(const TexturedQuad& q, float minX, float minY, float maxX, float maxY) {
+    SDL_Rect src;
+    if (!impl_->handBlendTarget(*this) || !wholeSource(q, src)) return false;
+    if (maxX - minX != float(src.w) || maxY - minY != float(src.h)) return false;
+    const PixelSpans* spans = q.texture->getSpans(q.grey);
+    return spans && impl_->blendSpans(*this, *spans, int(minX), int(minY), PixelRect{src.x, src.y, src.w, src.h});
+}
+
 void Renderer::drawQuad(const TexturedQuad& q) {
     if (!impl_->sdl || !q.texture || clipEmpty_) return;
     if (q.dest.size.width == 0 || q.dest.size.height == 0) return;
@@ -431,7 +520,10 @@ void Renderer::drawQuad(const TexturedQuad& q) {
     if (!tex) return;
     const Rect& r = q.source;
     SDL_Color col = q.grey ? SDL_Color{255, 255, 255, 255} : SDL_Color{q.color.r, q.color.g, q.color.b, q.color.a};
-    if (directCopies_ && snap && !q.rotated && m.a > 0 && m.d < 0 &&
+    const bool plain = q.blend == BlendFunc::Normal && col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
+    const bool upright = snap && !q.rotated && m.a > 0 && m.d < 0;
+    if (directCopies_ && upright && plain && !q.flipX && !q.flipY && copySpans(q, minX, minY, maxX, maxY)) return;
+    if (directCopies_ && upright &&
         (copyQuad(impl_->sdl, tex, q, col, minX, minY, maxX, maxY) ||
          copyScaled(tex, q, Color4B(col.r, col.g, col.b, col.a), minX, minY, maxX, maxY)))
         return;
@@ -453,8 +545,11 @@ void Renderer::drawQuad(const TexturedQuad& q) {
         v[i].color = col;
     }
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
-    if (directCopies_ && snap && !q.rotated && !(m.a > 0 && m.d < 0) &&
-        copyRasterised(tex, q, Color4B(col.r, col.g, col.b, col.a), v, (m.a < 0 ? 1 : 0) | (m.d > 0 ? 2 : 0)))
+    // Mirrored, or (plain source-over only) scaled with translucent texels, which the kept
+    // scaled copies leave alone.
+    if (directCopies_ && snap && !q.rotated && (!upright || plain) &&
+        copyRasterised(tex, q, Color4B(col.r, col.g, col.b, col.a), v,
+                       (m.a < 0 ? 1 : 0) | (m.d > 0 ? 2 : 0) | (q.flipX ? 4 : 0) | (q.flipY ? 8 : 0)))
         return;
     if (directCopies_ && !snap && copyTurned(tex, q, Color4B(col.r, col.g, col.b, col.a), v)) return;
     SDL_SetTextureBlendMode(tex, toSdl(q.blend));
@@ -532,6 +627,20 @@ bool Renderer::copyRasterised(void* nativeTexture, const TexturedQuad& q, const 
     }
     const int x = int(minX), y = int(minY), w = int(maxX - minX), h = int(maxY - minY);
     if (w <= 0 || h <= 0) return false;
+    // Mirrored and flipped back, the triangles sample a texel apart from a kept picture's.
+    if ((mirror & 3) != 0 && (q.flipX || q.flipY)) return false;
+    if ((mirror & 3) == 0) {
+        // Upright: only for what a plain copy cannot draw, and only where no edge cuts the
+        // triangles (a cut moves the rasteriser's pixels along it).
+        if (!impl_->handBlendTarget(*this) || (w == src.w && h == src.h && !q.flipX && !q.flipY)) return false;
+        if (x < 0 || y < 0 || x + w > frameWidth_ || y + h > frameHeight_) return false;
+        Rect clip;
+        if (getEffectiveScissor(clip)) {
+            SDL_Rect c;
+            SDL_RenderGetClipRect(impl_->sdl, &c);
+            if (x < c.x || y < c.y || x + w > c.x + c.w || y + h > c.y + c.h) return false;
+        }
+    }
     Impl::Scaled* entry = impl_->findScaled(q, src, w, h, false, mirror);
     if (!entry) return false;
     SDL_Vertex local[4];
@@ -554,6 +663,9 @@ bool Renderer::Impl::drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry
         finishScaled(r, &entry, made);
     }
     if (blend == BlendFunc::Additive && addScaled(r, entry, x, y, color)) return true;
+    if (blend == BlendFunc::Normal && color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255 &&
+        handBlendTarget(r) && spansOf(r, entry) && blendSpans(r, entry.spans, x, y, PixelRect{0, 0, entry.w, entry.h}))
+        return true;
     SDL_SetTextureColorMod(entry.made, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(entry.made, color.a);
     SDL_SetTextureBlendMode(entry.made, toSdl(blend));
