@@ -13,6 +13,10 @@
 #include "engine/Texture.h"
 #include "PixelSpans.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -90,9 +94,9 @@ bool handBlendMatches() {
     return matches;
 }
 
-constexpr size_t kScaledEntries = 64;
+constexpr size_t kScaledEntries = 128;
 constexpr size_t kTurnedEntries = 1024;  // turned pictures kept at once (each one quad's)
-constexpr size_t kScaledBudget = size_t(24) << 20;  // bytes of kept pictures at most
+constexpr size_t kScaledBudget = size_t(48) << 20;  // bytes of kept pictures at most
 } // namespace
 
 struct Renderer::Impl {
@@ -170,9 +174,10 @@ struct Renderer::Impl {
     // A found entry of that many bytes: used once made; made when it was seen in an earlier frame
     // and the budget holds; else null.
     Scaled* reuse(Scaled& e, size_t bytes) {
-        const bool seenBefore = e.lastFrame != frame || e.made;
+        const bool ready = e.made || !e.spans.empty();
+        const bool seenBefore = e.lastFrame != frame || ready;
         e.lastFrame = frame;
-        if (!e.made && (!seenBefore || scaledBytes + bytes > kScaledBudget)) return nullptr;
+        if (!ready && (!seenBefore || scaledBytes + bytes > kScaledBudget)) return nullptr;
         return &e;
     }
     bool drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry, const SDL_Vertex* local, BlendFunc blend,
@@ -204,7 +209,23 @@ struct Renderer::Impl {
         }
         // What is queued draws first.
         SDL_RenderFlush(sdl);
-        spans.blendInto(static_cast<uint8_t*>(out->pixels), out->pitch, x, y, src, clip);
+        uint8_t* pixels = static_cast<uint8_t*>(out->pixels);
+        if (!r.isCovering()) {
+            spans.blendInto(pixels, out->pitch, x, y, src, clip);
+            return true;
+        }
+        // Around the cover: the bands above and below it, then left and right of it.
+        const int cx0 = r.coverX0_, cy0 = r.coverY0_, cx1 = r.coverX1_, cy1 = r.coverY1_;
+        const PixelRect bands[4] = {{0, 0, out->w, cy0},
+                                    {0, cy1, out->w, out->h - cy1},
+                                    {0, cy0, cx0, cy1 - cy0},
+                                    {cx1, cy0, out->w - cx1, cy1 - cy0}};
+        for (const PixelRect& band : bands) {
+            PixelRect c{std::max(clip.x, band.x), std::max(clip.y, band.y), 0, 0};
+            c.w = std::min(clip.x + clip.w, band.x + band.w) - c.x;
+            c.h = std::min(clip.y + clip.h, band.y + band.h) - c.y;
+            if (c.w > 0 && c.h > 0) spans.blendInto(pixels, out->pitch, x, y, src, c);
+        }
         return true;
     }
     // The entry's made picture kept for blending by hand; false when it cannot be read.
@@ -213,6 +234,17 @@ struct Renderer::Impl {
         if (!readScaled(r, e)) return false;
         e.spans.build(e.pixels.data(), e.w, e.h, e.w);
         scaledBytes += e.spans.bytes();
+        // The spans hold the pixels: the read-back copy and the renderer's picture go (it is made
+        // again should a tinted or faded draw need it).
+        scaledBytes -= e.pixels.size() * 4;
+        e.pixels = std::vector<uint32_t>();
+        e.rowFrom.clear();
+        e.rowTo.clear();
+        if (e.made) {
+            SDL_DestroyTexture(e.made);
+            e.made = nullptr;
+            scaledBytes -= size_t(e.w) * size_t(e.h) * 4;
+        }
         return !e.spans.empty();
     }
     unsigned frame = 0;
@@ -272,6 +304,7 @@ void* Renderer::getNativeRenderer() const { return impl_->sdl; }
 
 bool Renderer::init(RenderKind kind, int frameWidth, int frameHeight, const std::string& title) {
     shutdown();
+    coversOff_ = false;
     frameWidth_ = std::max(1, frameWidth);
     frameHeight_ = std::max(1, frameHeight);
     generation_ = ++g_generation;
@@ -341,6 +374,7 @@ void Renderer::setDesignMapping(float scaleX, float scaleY) {
 }
 
 void Renderer::beginFrame(const Color4B& clear) {
+    coverState_ = CoverState::None;
     stack_.resize(1);
     stack_[0] = AffineTransform();
     scissors_.clear();
@@ -516,6 +550,25 @@ void Renderer::drawQuad(const TexturedQuad& q) {
     // Nothing of it on screen: skip before touching the texture.
     const float outW = float(impl_->target ? impl_->target->getPixelsWide() : frameWidth_);
     if (maxX < 0 || maxY < 0 || minX > outW || minY > float(impl_->outHeight)) return;
+    if (coverState_ != CoverState::None && !impl_->target) {
+        // Under a promised cover: drawn over later, whatever it draws now.
+        if (coverState_ == CoverState::Skipping && minX >= float(coverX0_) && maxX <= float(coverX1_) &&
+            minY >= float(coverY0_) && maxY <= float(coverY1_))
+            return;
+        // The promise kept: this quad's pixels do not depend on what is under them.
+        if (coverState_ == CoverState::Fulfilling && snap && !q.rotated && q.blend == BlendFunc::Normal &&
+            (q.grey || q.color.a == 255) && minX <= float(coverX0_) && maxX >= float(coverX1_) &&
+            minY <= float(coverY0_) && maxY >= float(coverY1_) && opaqueSource(q)) {
+            Rect clip;
+            bool inside = !getEffectiveScissor(clip);
+            if (!inside) {
+                SDL_Rect c;
+                SDL_RenderGetClipRect(impl_->sdl, &c);
+                inside = c.x <= coverX0_ && c.y <= coverY0_ && c.x + c.w >= coverX1_ && c.y + c.h >= coverY1_;
+            }
+            if (inside) coverState_ = CoverState::Fulfilled;
+        }
+    }
     SDL_Texture* tex = static_cast<SDL_Texture*>(q.texture->getNative(this, q.grey));
     if (!tex) return;
     const Rect& r = q.source;
@@ -652,6 +705,8 @@ bool Renderer::copyRasterised(void* nativeTexture, const TexturedQuad& q, const 
 // triangles (`local`: its corners relative to that point) when it is not yet.
 bool Renderer::Impl::drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry, const SDL_Vertex* local, BlendFunc blend,
                                     SDL_Color color, int x, int y) {
+    const bool plain = blend == BlendFunc::Normal && color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+    if (plain && !entry.spans.empty() && blendSpans(r, entry.spans, x, y, PixelRect{0, 0, entry.w, entry.h})) return true;
     if (!entry.made) {
         SDL_Texture* made = makeScaled(r, &entry);
         if (!made) return false;
@@ -663,8 +718,7 @@ bool Renderer::Impl::drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry
         finishScaled(r, &entry, made);
     }
     if (blend == BlendFunc::Additive && addScaled(r, entry, x, y, color)) return true;
-    if (blend == BlendFunc::Normal && color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255 &&
-        handBlendTarget(r) && spansOf(r, entry) && blendSpans(r, entry.spans, x, y, PixelRect{0, 0, entry.w, entry.h}))
+    if (plain && handBlendTarget(r) && spansOf(r, entry) && blendSpans(r, entry.spans, x, y, PixelRect{0, 0, entry.w, entry.h}))
         return true;
     SDL_SetTextureColorMod(entry.made, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(entry.made, color.a);
@@ -719,6 +773,7 @@ void Renderer::Impl::finishScaled(Renderer& r, Scaled* entry, SDL_Texture* made)
 // The made picture's pixels, read back once for adding it by hand; false when they cannot be.
 bool Renderer::Impl::readScaled(Renderer& r, Scaled& e) {
     if (!e.pixels.empty()) return true;
+    if (!e.made) return false;
     const int w = e.w, h = e.h;
     if (w > 65535 || scaledBytes + size_t(w) * size_t(h) * 4 > kScaledBudget) return false;
     if (SDL_SetRenderTarget(sdl, e.made) != 0) {
@@ -769,7 +824,27 @@ bool Renderer::Impl::addScaled(Renderer& r, Scaled& e, int x, int y, SDL_Color c
         uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(py) * size_t(surface->pitch)) + x0;
         // Without branches (a full tint or alpha leaves a value as it is, and a clear pixel adds
         // nothing): this runs about twice as fast as skipping.
-        for (int i = 0, n = x1 - x0; i < n; ++i) {
+        int i = 0;
+        const int n = x1 - x0;
+#if defined(__SSE2__)
+        // Four pixels at a time, as 16-bit channels; x / 255 is (x + 1 + (x >> 8)) >> 8 below 65536.
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+        const __m128i tint = _mm_set_epi16(0, short(mr), short(mg), short(mb), 0, short(mr), short(mg), short(mb));
+        const __m128i fade = _mm_set1_epi16(short(ma));
+        auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8); };
+        auto half = [&](__m128i sw) {
+            __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sw, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            a = div255(_mm_mullo_epi16(a, fade));
+            return div255(_mm_mullo_epi16(div255(_mm_mullo_epi16(sw, tint)), a));
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+            const __m128i add = _mm_packus_epi16(half(_mm_unpacklo_epi8(sv, zero)), half(_mm_unpackhi_epi8(sv, zero)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(dv, add));
+        }
+#endif
+        for (; i < n; ++i) {
             const uint32_t s = src[i], d = dst[i];
             const uint32_t a = (s >> 24) * ma / 255;
             const uint32_t r = ((s >> 16) & 0xFF) * mr / 255 * a / 255;
@@ -930,6 +1005,39 @@ void Renderer::setBaseScissor(const Rect& designRect) {
 void Renderer::clearBaseScissor() {
     baseScissorOn_ = false;
     applyClip();
+}
+
+// ---- covers ----------------------------------------------------------------------------------
+
+void Renderer::beginCover(const Rect& rect) {
+    coverState_ = CoverState::None;
+    // Without direct copies every quad is drawn, the pixels to compare with.
+    if (coversOff_ || !directCopies_ || !impl_->sdl || impl_->target) return;
+    const AffineTransform m = impl_->pixel.concat(stack_.back());
+    if (m.b != 0 || m.c != 0) return;
+    const Vec2 a = m.apply(Vec2(rect.getMinX(), rect.getMinY())), b = m.apply(Vec2(rect.getMaxX(), rect.getMaxY()));
+    if (!(std::fabs(a.x) < 1e6f && std::fabs(a.y) < 1e6f && std::fabs(b.x) < 1e6f && std::fabs(b.y) < 1e6f)) return;
+    // Only pixels wholly inside.
+    coverX0_ = std::max(0, int(std::ceil(std::min(a.x, b.x))));
+    coverY0_ = std::max(0, int(std::ceil(std::min(a.y, b.y))));
+    coverX1_ = std::min(frameWidth_, int(std::floor(std::max(a.x, b.x))));
+    coverY1_ = std::min(frameHeight_, int(std::floor(std::max(a.y, b.y))));
+    if (coverX1_ > coverX0_ && coverY1_ > coverY0_) coverState_ = CoverState::Skipping;
+}
+
+void Renderer::fulfilCover() {
+    if (coverState_ == CoverState::Skipping) coverState_ = CoverState::Fulfilling;
+}
+
+bool Renderer::endCover() {
+    const bool broken = coverState_ == CoverState::Skipping || coverState_ == CoverState::Fulfilling;
+    coverState_ = CoverState::None;
+    if (!broken) return true;
+    log("Renderer: a window promised to cover %d,%d .. %d,%d and did not; drawn again without covers", coverX0_,
+        coverY0_, coverX1_, coverY1_);
+    coversOff_ = true;
+    redraw_ = true;
+    return false;
 }
 
 // ---- render targets --------------------------------------------------------------------------
