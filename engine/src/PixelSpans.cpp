@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define BULL_BLEND_AVX2 1
+#endif
 
 namespace engine {
 
@@ -15,10 +19,50 @@ constexpr uint16_t kOpaque = 0x8000;
 // blending a few pixels.
 constexpr int kMinRun = 8;
 
+#if BULL_BLEND_AVX2
+// The same as the four-pixel loop below, eight at a time; returns how many pixels it did.
+__attribute__((target("avx2"))) inline __m256i blendHalfAvx2(__m256i sw, __m256i dw) {
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i alphaLane = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    const __m256i alphaPick = _mm256_set_epi8(15, 14, 15, 14, 15, 14, 15, 14, 7, 6, 7, 6, 7, 6, 7, 6, 15, 14, 15, 14, 15,
+                                              14, 15, 14, 7, 6, 7, 6, 7, 6, 7, 6);
+    const __m256i a = _mm256_shuffle_epi8(sw, alphaPick);
+    const __m256i ia = _mm256_sub_epi16(full, a);
+    sw = _mm256_or_si256(sw, alphaLane);
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sw, a), 8), _mm256_srli_epi16(_mm256_mullo_epi16(dw, ia), 8));
+}
+
+__attribute__((target("avx2"))) int blendRowAvx2(uint32_t* d, const uint32_t* s, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i mixed =
+            _mm256_packus_epi16(blendHalfAvx2(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero)),
+                                blendHalfAvx2(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero)));
+        const __m256i a = _mm256_srli_epi32(sv, 24);
+        const __m256i clear = _mm256_cmpeq_epi32(a, zero);
+        const __m256i opaque = _mm256_cmpeq_epi32(a, _mm256_set1_epi32(255));
+        __m256i out = _mm256_blendv_epi8(mixed, dv, clear);
+        out = _mm256_blendv_epi8(out, sv, opaque);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
+    }
+    return i;
+}
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
 } // namespace
 
 void PixelSpans::blendRow(uint32_t* d, const uint32_t* s, int n) {
     int i = 0;
+#if BULL_BLEND_AVX2
+    if (n >= 8 && hasAvx2()) i = blendRowAvx2(d, s, n);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);

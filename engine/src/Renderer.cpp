@@ -497,6 +497,8 @@ bool Renderer::copyScaled(void* nativeTexture, const TexturedQuad& q, const Colo
     }
     Impl::Scaled* entry = impl_->findScaled(q, src, w, h, stretched, 0);
     if (!entry) return false;
+    const bool plain = q.blend == BlendFunc::Normal && col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
+    if (plain && !entry->spans.empty() && impl_->blendSpans(*this, entry->spans, x, y, PixelRect{0, 0, w, h})) return true;
     if (!entry->made) {
         SDL_Texture* made = impl_->makeScaled(*this, entry);
         if (!made) return false;
@@ -508,6 +510,9 @@ bool Renderer::copyScaled(void* nativeTexture, const TexturedQuad& q, const Colo
         impl_->finishScaled(*this, entry, made);
     }
     if (q.blend == BlendFunc::Additive && impl_->addScaled(*this, *entry, x, y, col)) return true;
+    if (plain && impl_->handBlendTarget(*this) && impl_->spansOf(*this, *entry) &&
+        impl_->blendSpans(*this, entry->spans, x, y, PixelRect{0, 0, w, h}))
+        return true;
     SDL_SetTextureColorMod(entry->made, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(entry->made, col.a);
     SDL_SetTextureBlendMode(entry->made, copyBlend(q, col));
