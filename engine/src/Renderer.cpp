@@ -423,6 +423,16 @@ void Renderer::popTransform() {
 // The source rectangle as whole texels inside the texture; false when it is not.
 static bool wholeSource(const TexturedQuad& q, SDL_Rect& src);
 
+// The pixel rectangle lies wholly inside the frame and the clip in force: no edge cuts it.
+static bool uncut(const Renderer& r, int x, int y, int w, int h) {
+    if (x < 0 || y < 0 || x + w > r.getFrameWidth() || y + h > r.getFrameHeight()) return false;
+    Rect clip;
+    if (!r.getEffectiveScissor(clip)) return true;
+    SDL_Rect c;
+    SDL_RenderGetClipRect(static_cast<SDL_Renderer*>(r.getNativeRenderer()), &c);
+    return x >= c.x && y >= c.y && x + w <= c.x + c.w && y + h <= c.y + c.h;
+}
+
 // Every texel the quad reads is fully opaque (the picture, or the region of it the quad shows).
 static bool opaqueSource(const TexturedQuad& q) {
     if (q.texture->isOpaque()) return true;
@@ -634,13 +644,7 @@ bool Renderer::copyTurned(void* nativeTexture, const TexturedQuad& q, const Colo
     const int w = int(std::ceil(maxX)) - x, h = int(std::ceil(maxY)) - y;
     if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return false;
     // Cut by the frame's edge or a clip, the rasteriser's pixels along the cut differ from a copy's.
-    if (x < 0 || y < 0 || x + w > frameWidth_ || y + h > frameHeight_) return false;
-    Rect clip;
-    if (getEffectiveScissor(clip)) {
-        SDL_Rect c;
-        SDL_RenderGetClipRect(impl_->sdl, &c);
-        if (x < c.x || y < c.y || x + w > c.x + c.w || y + h > c.y + c.h) return false;
-    }
+    if (!uncut(*this, x, y, w, h)) return false;
     Impl::TurnedKey key{};
     key.texture = q.texture;
     key.grey = q.grey;
@@ -691,13 +695,7 @@ bool Renderer::copyRasterised(void* nativeTexture, const TexturedQuad& q, const 
         // Upright: only for what a plain copy cannot draw, and only where no edge cuts the
         // triangles (a cut moves the rasteriser's pixels along it).
         if (!impl_->handBlendTarget(*this) || (w == src.w && h == src.h && !q.flipX && !q.flipY)) return false;
-        if (x < 0 || y < 0 || x + w > frameWidth_ || y + h > frameHeight_) return false;
-        Rect clip;
-        if (getEffectiveScissor(clip)) {
-            SDL_Rect c;
-            SDL_RenderGetClipRect(impl_->sdl, &c);
-            if (x < c.x || y < c.y || x + w > c.x + c.w || y + h > c.y + c.h) return false;
-        }
+        if (!uncut(*this, x, y, w, h)) return false;
     }
     Impl::Scaled* entry = impl_->findScaled(q, src, w, h, false, mirror);
     if (!entry) return false;
