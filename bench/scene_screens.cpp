@@ -396,6 +396,8 @@ bool screens(const std::string& size, SummaryReporter& reporter) {
         inject.send(Packets::Id::SCGameInfo, info);
     }
     if (!until("the hundred-player betting", [hundred] { return hundred->getTableState() == tsStart; }, 90)) return false;
+    // The smallest chip, as a player picks it: the one chosen for him can be over his limits.
+    if (LButton* smallest = hundred->getChipButton(0)) hundred->onBtnChipClick(smallest, engine::Vec2());
     for (int a = 0; a < 4; ++a) {
         WBetSeat* area = hundred->getBetSeat(a);
         for (int k = 0; k < 3; ++k) {

@@ -1,9 +1,12 @@
 #include "LUIManager.h"
 
+#include "engine/Renderer.h"
+
 #include <algorithm>
 
 #include "CreateHeld.h"
 #include "LControl.h"
+#include "LWindow.h"
 #include "QVTextFieldTTF.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -58,8 +61,24 @@ void LUIManager::visit() {
     std::vector<LControl*> list;
     list.swap(visitList_);
     retainWindowsInto(list);
-    for (LControl* w : list)
-        if (w && w->isVisible()) w->visit();
+    // The topmost window with an opaque background: what lies wholly under it is not drawn.
+    LControl* cover = nullptr;
+    engine::Renderer* renderer = engine::Renderer::current();
+    for (auto it = list.rbegin(); it != list.rend() && renderer->hasPixels(); ++it) {
+        LWindow* w = dynamic_cast<LWindow*>(*it);
+        engine::Rect rect;
+        if (w && w->opaqueCover(rect)) {
+            renderer->beginCover(rect);
+            if (renderer->isCovering()) cover = w;
+            break;
+        }
+    }
+    for (LControl* w : list) {
+        if (!w || !w->isVisible()) continue;
+        if (w == cover) renderer->fulfilCover();
+        w->visit();
+        if (w == cover) renderer->endCover();
+    }
     releaseAll(list);
     list.swap(visitList_);
     engine::Layer::visit();

@@ -1,5 +1,8 @@
 #include "LWindow.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "CreateHeld.h"
 #include "LPlistReader.h"
 #include "engine/Scale9Sprite.h"
@@ -50,14 +53,63 @@ void LWindow::visit() {
     doVisit();
 }
 
-void LWindow::doVisit() {
+void LWindow::placeBackground9() {
     const engine::Size& size = getContentSize();
     const Vec2& pos = getPosition();
+    background9_->setPreferredSize(engine::Size(size.width + 10, size.height + 10));
+    // Anchored at its top-left corner: 5 points left of and above the window's.
+    Vec2 want(pos.x - 5, pos.y + size.height * getScaleY() + 5);
+    if (background9_->getPosition() != want) background9_->setPosition(want);
+}
+
+namespace {
+// The rectangle through an upright transform; false for a turned or skewed one.
+bool through(const engine::AffineTransform& t, const engine::Rect& in, engine::Rect& out) {
+    if (t.b != 0 || t.c != 0) return false;
+    const Vec2 a = t.apply(Vec2(in.getMinX(), in.getMinY())), b = t.apply(Vec2(in.getMaxX(), in.getMaxY()));
+    out = engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    return true;
+}
+
+// The largest opaque background among the windows under `node` (visible all the way down, a few
+// levels deep), in node's own coordinates.
+bool coverInside(engine::Node* node, engine::Rect& best, int depth) {
+    bool found = false;
+    for (engine::Node* child : node->getChildren()) {
+        if (!child->isVisible()) continue;
+        engine::Rect r, inNode;
+        LWindow* w = dynamic_cast<LWindow*>(child);
+        if (!(w ? w->opaqueCover(r, depth) : depth > 0 && coverInside(child, r, depth - 1))) continue;
+        if (!w && !through(child->getNodeToParentTransform(), r, r)) continue;
+        if (!found || r.size.width * r.size.height > best.size.width * best.size.height) best = r;
+        found = true;
+    }
+    return found;
+}
+} // namespace
+
+bool LWindow::opaqueCover(engine::Rect& rect, int depth) {
+    if (!isVisible() || visitCallback_) return false;
+    bool found = false;
+    engine::Rect local;
+    if (background9_ && background9_->isVisible()) {
+        placeBackground9();
+        found = background9_->opaqueCentre(local) && through(background9_->getNodeToParentTransform(), local, rect);
+    }
+    // A window inside that covers more (the window's own background may be clear).
+    engine::Rect inner;
+    if (depth > 0 && coverInside(this, inner, depth - 1) && through(getNodeToParentTransform(), inner, inner) &&
+        (!found || inner.size.width * inner.size.height > rect.size.width * rect.size.height)) {
+        rect = inner;
+        found = true;
+    }
+    return found;
+}
+
+void LWindow::doVisit() {
+    const Vec2& pos = getPosition();
     if (background9_) {
-        background9_->setPreferredSize(engine::Size(size.width + 10, size.height + 10));
-        // Anchored at its top-left corner: 5 points left of and above the window's.
-        Vec2 want(pos.x - 5, pos.y + size.height * getScaleY() + 5);
-        if (background9_->getPosition() != want) background9_->setPosition(want);
+        placeBackground9();
         background9_->visit();
     } else if (background_) {
         if (background_->getPosition() != pos) background_->setPosition(pos);

@@ -53,6 +53,10 @@ public:
     // ---- window ----------------------------------------------------------------------------
     // The background, then the node's own visit (draw and children).
     virtual void doVisit();
+    // The rectangle (in the coordinates the window is drawn in) that its background, or the
+    // background of a window inside it (down to `depth` levels), covers with opaque pixels when
+    // drawn now; false when it covers nothing for sure.
+    bool opaqueCover(engine::Rect& rect, int depth = 3);
     // Makes this the modal window and shows it.
     virtual void showModal();
     virtual void setFitScreen(bool fit);
@@ -81,6 +85,8 @@ public:
     static float getFitScreenRateY();
 
 protected:
+    // Sizes and places the nine-slice background around the window.
+    void placeBackground9();
     bool floating_ = false;
     engine::Sprite* background_ = nullptr;
     engine::Scale9Sprite* background9_ = nullptr;

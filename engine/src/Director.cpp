@@ -105,6 +105,11 @@ void Director::drawFrame() {
     if (ended_) return;
     renderer_.beginFrame(clearColor_);
     if (runningScene_) runningScene_->visit();
+    // A cover that was promised and not drawn left pixels out: the frame again, without covers.
+    if (renderer_.needsRedraw() && runningScene_) {
+        renderer_.beginFrame(clearColor_);
+        runningScene_->visit();
+    }
     renderer_.endFrame();
     ++frameCount_;
     AutoreleasePool::getInstance()->clear();

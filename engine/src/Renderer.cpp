@@ -11,6 +11,11 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
+#include "PixelSpans.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -47,9 +52,51 @@ void toLocalUntinted(const SDL_Vertex* v, SDL_Vertex* local, int x, int y) {
     }
 }
 
-constexpr size_t kScaledEntries = 64;
+// Whether blending by hand gives the software renderer's own pixels: a probe of every alpha over
+// a few backgrounds, blended by a renderer of its own, once per process.
+bool handBlendMatches() {
+    static const bool matches = [] {
+        constexpr int w = 256, h = 4;
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = out ? SDL_CreateSoftwareRenderer(out) : nullptr;
+        SDL_Texture* t = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h) : nullptr;
+        bool same = false;
+        if (t) {
+            std::vector<uint32_t> src(size_t(w) * h), dst(size_t(w) * h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t c = uint32_t(x * 37 + y * 91) & 0xFF;
+                    src[size_t(y) * w + size_t(x)] = uint32_t(x) << 24 | c << 16 | (255 - c) << 8 | (c ^ 0x5A);
+                    dst[size_t(y) * w + size_t(x)] = uint32_t(y * 85) << 24 | (255 - c) << 16 | (c ^ 0xA5) << 8 | c;
+                }
+            SDL_UpdateTexture(t, nullptr, src.data(), w * 4);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_LockSurface(out);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), &dst[size_t(y) * w], w * 4);
+            SDL_UnlockSurface(out);
+            SDL_RenderCopy(r, t, nullptr, nullptr);
+            SDL_RenderFlush(r);
+            PixelSpans::blendRow(dst.data(), src.data(), w * h);
+            same = true;
+            SDL_LockSurface(out);
+            for (int y = 0; y < h && same; ++y)
+                same = std::memcmp(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), &dst[size_t(y) * w],
+                                   size_t(w) * 4) == 0;
+            SDL_UnlockSurface(out);
+        }
+        if (t) SDL_DestroyTexture(t);
+        if (r) SDL_DestroyRenderer(r);
+        if (out) SDL_FreeSurface(out);
+        if (!same) log("Renderer: this SDL blends otherwise; every copy goes through it");
+        return same;
+    }();
+    return matches;
+}
+
+constexpr size_t kScaledEntries = 128;
 constexpr size_t kTurnedEntries = 1024;  // turned pictures kept at once (each one quad's)
-constexpr size_t kScaledBudget = size_t(24) << 20;  // bytes of kept pictures at most
+constexpr size_t kScaledBudget = size_t(48) << 20;  // bytes of kept pictures at most
 } // namespace
 
 struct Renderer::Impl {
@@ -89,6 +136,7 @@ struct Renderer::Impl {
         // first and last pixel with any alpha: added pictures are mostly clear.
         std::vector<uint32_t> pixels;
         std::vector<uint16_t> rowFrom, rowTo;
+        PixelSpans spans;  // the made picture for blending by hand, once asked for
     };
     std::vector<Scaled> scaled;
     // Turned quads kept the same way, each under its exact corners and texture coordinates
@@ -126,9 +174,10 @@ struct Renderer::Impl {
     // A found entry of that many bytes: used once made; made when it was seen in an earlier frame
     // and the budget holds; else null.
     Scaled* reuse(Scaled& e, size_t bytes) {
-        const bool seenBefore = e.lastFrame != frame || e.made;
+        const bool ready = e.made || !e.spans.empty();
+        const bool seenBefore = e.lastFrame != frame || ready;
         e.lastFrame = frame;
-        if (!e.made && (!seenBefore || scaledBytes + bytes > kScaledBudget)) return nullptr;
+        if (!ready && (!seenBefore || scaledBytes + bytes > kScaledBudget)) return nullptr;
         return &e;
     }
     bool drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry, const SDL_Vertex* local, BlendFunc blend,
@@ -138,6 +187,66 @@ struct Renderer::Impl {
     void finishScaled(Renderer& r, Scaled* entry, SDL_Texture* made);
     bool readScaled(Renderer& r, Scaled& e);
     bool addScaled(Renderer& r, Scaled& e, int x, int y, SDL_Color col);
+    // The frame's surface when its pixels can be blended into by hand now; else null.
+    SDL_Surface* handBlendTarget(const Renderer& r) const {
+        if (r.getKind() != RenderKind::Software || target || !surface || SDL_MUSTLOCK(surface) ||
+            surface->format->format != SDL_PIXELFORMAT_ARGB8888 || !handBlendMatches())
+            return nullptr;
+        return surface;
+    }
+    // Source-over of the region of the picture at (x, y) of the frame, by hand, inside the clip in
+    // force; false when the frame cannot be reached so.
+    bool blendSpans(const Renderer& r, const PixelSpans& spans, int x, int y, const PixelRect& src) {
+        SDL_Surface* out = handBlendTarget(r);
+        if (!out) return false;
+        PixelRect clip{0, 0, out->w, out->h};
+        if (SDL_RenderIsClipEnabled(sdl)) {
+            SDL_Rect c;
+            SDL_RenderGetClipRect(sdl, &c);
+            SDL_Rect whole{0, 0, out->w, out->h};
+            if (!SDL_IntersectRect(&whole, &c, &c)) return true;
+            clip = PixelRect{c.x, c.y, c.w, c.h};
+        }
+        // What is queued draws first.
+        SDL_RenderFlush(sdl);
+        uint8_t* pixels = static_cast<uint8_t*>(out->pixels);
+        if (!r.isCovering()) {
+            spans.blendInto(pixels, out->pitch, x, y, src, clip);
+            return true;
+        }
+        // Around the cover: the bands above and below it, then left and right of it.
+        const int cx0 = r.coverX0_, cy0 = r.coverY0_, cx1 = r.coverX1_, cy1 = r.coverY1_;
+        const PixelRect bands[4] = {{0, 0, out->w, cy0},
+                                    {0, cy1, out->w, out->h - cy1},
+                                    {0, cy0, cx0, cy1 - cy0},
+                                    {cx1, cy0, out->w - cx1, cy1 - cy0}};
+        for (const PixelRect& band : bands) {
+            PixelRect c{std::max(clip.x, band.x), std::max(clip.y, band.y), 0, 0};
+            c.w = std::min(clip.x + clip.w, band.x + band.w) - c.x;
+            c.h = std::min(clip.y + clip.h, band.y + band.h) - c.y;
+            if (c.w > 0 && c.h > 0) spans.blendInto(pixels, out->pitch, x, y, src, c);
+        }
+        return true;
+    }
+    // The entry's made picture kept for blending by hand; false when it cannot be read.
+    bool spansOf(Renderer& r, Scaled& e) {
+        if (!e.spans.empty()) return true;
+        if (!readScaled(r, e)) return false;
+        e.spans.build(e.pixels.data(), e.w, e.h, e.w);
+        scaledBytes += e.spans.bytes();
+        // The spans hold the pixels: the read-back copy and the renderer's picture go (it is made
+        // again should a tinted or faded draw need it).
+        scaledBytes -= e.pixels.size() * 4;
+        e.pixels = std::vector<uint32_t>();
+        e.rowFrom.clear();
+        e.rowTo.clear();
+        if (e.made) {
+            SDL_DestroyTexture(e.made);
+            e.made = nullptr;
+            scaledBytes -= size_t(e.w) * size_t(e.h) * 4;
+        }
+        return !e.spans.empty();
+    }
     unsigned frame = 0;
     size_t scaledBytes = 0;
     void dropScaled(Scaled& e) {
@@ -145,6 +254,8 @@ struct Renderer::Impl {
         if (e.made) scaledBytes -= size_t(e.w) * size_t(e.h) * 4;
         scaledBytes -= e.pixels.size() * 4;
         e.pixels.clear();
+        scaledBytes -= e.spans.bytes();
+        e.spans = PixelSpans();
         e.made = nullptr;
         if (e.texture) e.texture->release();
         e.texture = nullptr;
@@ -193,6 +304,7 @@ void* Renderer::getNativeRenderer() const { return impl_->sdl; }
 
 bool Renderer::init(RenderKind kind, int frameWidth, int frameHeight, const std::string& title) {
     shutdown();
+    coversOff_ = false;
     frameWidth_ = std::max(1, frameWidth);
     frameHeight_ = std::max(1, frameHeight);
     generation_ = ++g_generation;
@@ -262,6 +374,7 @@ void Renderer::setDesignMapping(float scaleX, float scaleY) {
 }
 
 void Renderer::beginFrame(const Color4B& clear) {
+    coverState_ = CoverState::None;
     stack_.resize(1);
     stack_[0] = AffineTransform();
     scissors_.clear();
@@ -309,6 +422,16 @@ void Renderer::popTransform() {
 
 // The source rectangle as whole texels inside the texture; false when it is not.
 static bool wholeSource(const TexturedQuad& q, SDL_Rect& src);
+
+// The pixel rectangle lies wholly inside the frame and the clip in force: no edge cuts it.
+static bool uncut(const Renderer& r, int x, int y, int w, int h) {
+    if (x < 0 || y < 0 || x + w > r.getFrameWidth() || y + h > r.getFrameHeight()) return false;
+    Rect clip;
+    if (!r.getEffectiveScissor(clip)) return true;
+    SDL_Rect c;
+    SDL_RenderGetClipRect(static_cast<SDL_Renderer*>(r.getNativeRenderer()), &c);
+    return x >= c.x && y >= c.y && x + w <= c.x + c.w && y + h <= c.y + c.h;
+}
 
 // Every texel the quad reads is fully opaque (the picture, or the region of it the quad shows).
 static bool opaqueSource(const TexturedQuad& q) {
@@ -384,6 +507,8 @@ bool Renderer::copyScaled(void* nativeTexture, const TexturedQuad& q, const Colo
     }
     Impl::Scaled* entry = impl_->findScaled(q, src, w, h, stretched, 0);
     if (!entry) return false;
+    const bool plain = q.blend == BlendFunc::Normal && col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
+    if (plain && !entry->spans.empty() && impl_->blendSpans(*this, entry->spans, x, y, PixelRect{0, 0, w, h})) return true;
     if (!entry->made) {
         SDL_Texture* made = impl_->makeScaled(*this, entry);
         if (!made) return false;
@@ -395,11 +520,24 @@ bool Renderer::copyScaled(void* nativeTexture, const TexturedQuad& q, const Colo
         impl_->finishScaled(*this, entry, made);
     }
     if (q.blend == BlendFunc::Additive && impl_->addScaled(*this, *entry, x, y, col)) return true;
+    if (plain && impl_->handBlendTarget(*this) && impl_->spansOf(*this, *entry) &&
+        impl_->blendSpans(*this, entry->spans, x, y, PixelRect{0, 0, w, h}))
+        return true;
     SDL_SetTextureColorMod(entry->made, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(entry->made, col.a);
     SDL_SetTextureBlendMode(entry->made, copyBlend(q, col));
     SDL_FRect dst{float(x), float(y), float(w), float(h)};
     return SDL_RenderCopyF(impl_->sdl, entry->made, nullptr, &dst) == 0;
+}
+
+// An upright quad drawn texel for pixel with plain source-over, blended by hand: opaque runs are
+// copied, clear ones skipped, the rest blended as the renderer blends.
+bool Renderer::copySpans(const TexturedQuad& q, float minX, float minY, float maxX, float maxY) {
+    SDL_Rect src;
+    if (!impl_->handBlendTarget(*this) || !wholeSource(q, src)) return false;
+    if (maxX - minX != float(src.w) || maxY - minY != float(src.h)) return false;
+    const PixelSpans* spans = q.texture->getSpans(q.grey);
+    return spans && impl_->blendSpans(*this, *spans, int(minX), int(minY), PixelRect{src.x, src.y, src.w, src.h});
 }
 
 void Renderer::drawQuad(const TexturedQuad& q) {
@@ -427,11 +565,33 @@ void Renderer::drawQuad(const TexturedQuad& q) {
     // Nothing of it on screen: skip before touching the texture.
     const float outW = float(impl_->target ? impl_->target->getPixelsWide() : frameWidth_);
     if (maxX < 0 || maxY < 0 || minX > outW || minY > float(impl_->outHeight)) return;
+    if (coverState_ != CoverState::None && !impl_->target) {
+        // Under a promised cover: drawn over later, whatever it draws now.
+        if (coverState_ == CoverState::Skipping && minX >= float(coverX0_) && maxX <= float(coverX1_) &&
+            minY >= float(coverY0_) && maxY <= float(coverY1_))
+            return;
+        // The promise kept: this quad's pixels do not depend on what is under them.
+        if (coverState_ == CoverState::Fulfilling && snap && !q.rotated && q.blend == BlendFunc::Normal &&
+            (q.grey || q.color.a == 255) && minX <= float(coverX0_) && maxX >= float(coverX1_) &&
+            minY <= float(coverY0_) && maxY >= float(coverY1_) && opaqueSource(q)) {
+            Rect clip;
+            bool inside = !getEffectiveScissor(clip);
+            if (!inside) {
+                SDL_Rect c;
+                SDL_RenderGetClipRect(impl_->sdl, &c);
+                inside = c.x <= coverX0_ && c.y <= coverY0_ && c.x + c.w >= coverX1_ && c.y + c.h >= coverY1_;
+            }
+            if (inside) coverState_ = CoverState::Fulfilled;
+        }
+    }
     SDL_Texture* tex = static_cast<SDL_Texture*>(q.texture->getNative(this, q.grey));
     if (!tex) return;
     const Rect& r = q.source;
     SDL_Color col = q.grey ? SDL_Color{255, 255, 255, 255} : SDL_Color{q.color.r, q.color.g, q.color.b, q.color.a};
-    if (directCopies_ && snap && !q.rotated && m.a > 0 && m.d < 0 &&
+    const bool plain = q.blend == BlendFunc::Normal && col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
+    const bool upright = snap && !q.rotated && m.a > 0 && m.d < 0;
+    if (directCopies_ && upright && plain && !q.flipX && !q.flipY && copySpans(q, minX, minY, maxX, maxY)) return;
+    if (directCopies_ && upright &&
         (copyQuad(impl_->sdl, tex, q, col, minX, minY, maxX, maxY) ||
          copyScaled(tex, q, Color4B(col.r, col.g, col.b, col.a), minX, minY, maxX, maxY)))
         return;
@@ -453,8 +613,11 @@ void Renderer::drawQuad(const TexturedQuad& q) {
         v[i].color = col;
     }
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
-    if (directCopies_ && snap && !q.rotated && !(m.a > 0 && m.d < 0) &&
-        copyRasterised(tex, q, Color4B(col.r, col.g, col.b, col.a), v, (m.a < 0 ? 1 : 0) | (m.d > 0 ? 2 : 0)))
+    // Mirrored, or (plain source-over only) scaled with translucent texels, which the kept
+    // scaled copies leave alone.
+    if (directCopies_ && snap && !q.rotated && (!upright || plain) &&
+        copyRasterised(tex, q, Color4B(col.r, col.g, col.b, col.a), v,
+                       (m.a < 0 ? 1 : 0) | (m.d > 0 ? 2 : 0) | (q.flipX ? 4 : 0) | (q.flipY ? 8 : 0)))
         return;
     if (directCopies_ && !snap && copyTurned(tex, q, Color4B(col.r, col.g, col.b, col.a), v)) return;
     SDL_SetTextureBlendMode(tex, toSdl(q.blend));
@@ -481,13 +644,7 @@ bool Renderer::copyTurned(void* nativeTexture, const TexturedQuad& q, const Colo
     const int w = int(std::ceil(maxX)) - x, h = int(std::ceil(maxY)) - y;
     if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return false;
     // Cut by the frame's edge or a clip, the rasteriser's pixels along the cut differ from a copy's.
-    if (x < 0 || y < 0 || x + w > frameWidth_ || y + h > frameHeight_) return false;
-    Rect clip;
-    if (getEffectiveScissor(clip)) {
-        SDL_Rect c;
-        SDL_RenderGetClipRect(impl_->sdl, &c);
-        if (x < c.x || y < c.y || x + w > c.x + c.w || y + h > c.y + c.h) return false;
-    }
+    if (!uncut(*this, x, y, w, h)) return false;
     Impl::TurnedKey key{};
     key.texture = q.texture;
     key.grey = q.grey;
@@ -532,6 +689,14 @@ bool Renderer::copyRasterised(void* nativeTexture, const TexturedQuad& q, const 
     }
     const int x = int(minX), y = int(minY), w = int(maxX - minX), h = int(maxY - minY);
     if (w <= 0 || h <= 0) return false;
+    // Mirrored and flipped back, the triangles sample a texel apart from a kept picture's.
+    if ((mirror & 3) != 0 && (q.flipX || q.flipY)) return false;
+    if ((mirror & 3) == 0) {
+        // Upright: only for what a plain copy cannot draw, and only where no edge cuts the
+        // triangles (a cut moves the rasteriser's pixels along it).
+        if (!impl_->handBlendTarget(*this) || (w == src.w && h == src.h && !q.flipX && !q.flipY)) return false;
+        if (!uncut(*this, x, y, w, h)) return false;
+    }
     Impl::Scaled* entry = impl_->findScaled(q, src, w, h, false, mirror);
     if (!entry) return false;
     SDL_Vertex local[4];
@@ -543,6 +708,8 @@ bool Renderer::copyRasterised(void* nativeTexture, const TexturedQuad& q, const 
 // triangles (`local`: its corners relative to that point) when it is not yet.
 bool Renderer::Impl::drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry, const SDL_Vertex* local, BlendFunc blend,
                                     SDL_Color color, int x, int y) {
+    const bool plain = blend == BlendFunc::Normal && color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+    if (plain && !entry.spans.empty() && blendSpans(r, entry.spans, x, y, PixelRect{0, 0, entry.w, entry.h})) return true;
     if (!entry.made) {
         SDL_Texture* made = makeScaled(r, &entry);
         if (!made) return false;
@@ -554,6 +721,8 @@ bool Renderer::Impl::drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry
         finishScaled(r, &entry, made);
     }
     if (blend == BlendFunc::Additive && addScaled(r, entry, x, y, color)) return true;
+    if (plain && handBlendTarget(r) && spansOf(r, entry) && blendSpans(r, entry.spans, x, y, PixelRect{0, 0, entry.w, entry.h}))
+        return true;
     SDL_SetTextureColorMod(entry.made, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(entry.made, color.a);
     SDL_SetTextureBlendMode(entry.made, toSdl(blend));
@@ -607,6 +776,7 @@ void Renderer::Impl::finishScaled(Renderer& r, Scaled* entry, SDL_Texture* made)
 // The made picture's pixels, read back once for adding it by hand; false when they cannot be.
 bool Renderer::Impl::readScaled(Renderer& r, Scaled& e) {
     if (!e.pixels.empty()) return true;
+    if (!e.made) return false;
     const int w = e.w, h = e.h;
     if (w > 65535 || scaledBytes + size_t(w) * size_t(h) * 4 > kScaledBudget) return false;
     if (SDL_SetRenderTarget(sdl, e.made) != 0) {
@@ -657,7 +827,27 @@ bool Renderer::Impl::addScaled(Renderer& r, Scaled& e, int x, int y, SDL_Color c
         uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(py) * size_t(surface->pitch)) + x0;
         // Without branches (a full tint or alpha leaves a value as it is, and a clear pixel adds
         // nothing): this runs about twice as fast as skipping.
-        for (int i = 0, n = x1 - x0; i < n; ++i) {
+        int i = 0;
+        const int n = x1 - x0;
+#if defined(__SSE2__)
+        // Four pixels at a time, as 16-bit channels; x / 255 is (x + 1 + (x >> 8)) >> 8 below 65536.
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+        const __m128i tint = _mm_set_epi16(0, short(mr), short(mg), short(mb), 0, short(mr), short(mg), short(mb));
+        const __m128i fade = _mm_set1_epi16(short(ma));
+        auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8); };
+        auto half = [&](__m128i sw) {
+            __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sw, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            a = div255(_mm_mullo_epi16(a, fade));
+            return div255(_mm_mullo_epi16(div255(_mm_mullo_epi16(sw, tint)), a));
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+            const __m128i add = _mm_packus_epi16(half(_mm_unpacklo_epi8(sv, zero)), half(_mm_unpackhi_epi8(sv, zero)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(dv, add));
+        }
+#endif
+        for (; i < n; ++i) {
             const uint32_t s = src[i], d = dst[i];
             const uint32_t a = (s >> 24) * ma / 255;
             const uint32_t r = ((s >> 16) & 0xFF) * mr / 255 * a / 255;
@@ -818,6 +1008,39 @@ void Renderer::setBaseScissor(const Rect& designRect) {
 void Renderer::clearBaseScissor() {
     baseScissorOn_ = false;
     applyClip();
+}
+
+// ---- covers ----------------------------------------------------------------------------------
+
+void Renderer::beginCover(const Rect& rect) {
+    coverState_ = CoverState::None;
+    // Without direct copies every quad is drawn, the pixels to compare with.
+    if (coversOff_ || !directCopies_ || !impl_->sdl || impl_->target) return;
+    const AffineTransform m = impl_->pixel.concat(stack_.back());
+    if (m.b != 0 || m.c != 0) return;
+    const Vec2 a = m.apply(Vec2(rect.getMinX(), rect.getMinY())), b = m.apply(Vec2(rect.getMaxX(), rect.getMaxY()));
+    if (!(std::fabs(a.x) < 1e6f && std::fabs(a.y) < 1e6f && std::fabs(b.x) < 1e6f && std::fabs(b.y) < 1e6f)) return;
+    // Only pixels wholly inside.
+    coverX0_ = std::max(0, int(std::ceil(std::min(a.x, b.x))));
+    coverY0_ = std::max(0, int(std::ceil(std::min(a.y, b.y))));
+    coverX1_ = std::min(frameWidth_, int(std::floor(std::max(a.x, b.x))));
+    coverY1_ = std::min(frameHeight_, int(std::floor(std::max(a.y, b.y))));
+    if (coverX1_ > coverX0_ && coverY1_ > coverY0_) coverState_ = CoverState::Skipping;
+}
+
+void Renderer::fulfilCover() {
+    if (coverState_ == CoverState::Skipping) coverState_ = CoverState::Fulfilling;
+}
+
+bool Renderer::endCover() {
+    const bool broken = coverState_ == CoverState::Skipping || coverState_ == CoverState::Fulfilling;
+    coverState_ = CoverState::None;
+    if (!broken) return true;
+    log("Renderer: a window promised to cover %d,%d .. %d,%d and did not; drawn again without covers", coverX0_,
+        coverY0_, coverX1_, coverY1_);
+    coversOff_ = true;
+    redraw_ = true;
+    return false;
 }
 
 // ---- render targets --------------------------------------------------------------------------

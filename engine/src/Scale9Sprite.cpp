@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/SpriteFrameCache.h"
+#include "engine/Texture.h"
 #include "engine/TextureCache.h"
 
 namespace engine {
@@ -96,6 +97,28 @@ Rect Scale9Sprite::effectiveInsets() const {
     float cw = std::min(std::max(0.f, capInsets_.size.width), w - x);
     float ch = std::min(std::max(0.f, capInsets_.size.height), h - y);
     return Rect(x, y, cw, ch);
+}
+
+bool Scale9Sprite::opaqueCentre(Rect& local) const {
+    if (!texture_ || rotated_ || texture_->isPlaceholder() || blend_ != BlendFunc::Normal ||
+        (!grey_ && getDisplayedOpacity() != 255))
+        return false;
+    const float W = imageRect_.size.width, H = imageRect_.size.height;
+    const float PW = contentSize_.width, PH = contentSize_.height;
+    const Rect in = effectiveInsets();
+    const float left = in.origin.x, right = W - in.getMaxX(), top = in.origin.y, bottom = H - in.getMaxY();
+    // As draw() places the centre.
+    const float kx = left + right > PW ? PW / (left + right) : 1.f;
+    const float ky = top + bottom > PH ? PH / (top + bottom) : 1.f;
+    const float x0 = left * kx, x1 = PW - right * kx, y0 = bottom * ky, y1 = PH - top * ky;
+    if (in.size.width <= 0 || in.size.height <= 0 || x1 <= x0 || y1 <= y0) return false;
+    const Rect src(imageRect_.origin.x + left, imageRect_.origin.y + top, in.size.width, in.size.height);
+    if (src.origin.x != std::floor(src.origin.x) || src.origin.y != std::floor(src.origin.y) ||
+        src.size.width != std::floor(src.size.width) || src.size.height != std::floor(src.size.height) ||
+        !texture_->isOpaqueIn(int(src.origin.x), int(src.origin.y), int(src.size.width), int(src.size.height)))
+        return false;
+    local = Rect(x0, y0, x1 - x0, y1 - y0);
+    return true;
 }
 
 void Scale9Sprite::draw() {

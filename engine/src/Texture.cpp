@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/Renderer.h"
+#include "PixelSpans.h"
 
 namespace engine {
 
@@ -40,6 +41,18 @@ SDL_Texture* upload(SDL_Renderer* r, const uint8_t* rgba, int w, int h) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
+}
+
+// The grey copy: luminance in each colour channel, alpha kept.
+std::vector<uint8_t> greyed(const std::vector<uint8_t>& rgba) {
+    std::vector<uint8_t> g(rgba.size());
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        float l = 0.299f * rgba[i] + 0.587f * rgba[i + 1] + 0.114f * rgba[i + 2];
+        uint8_t v = uint8_t(l + 0.5f > 255.f ? 255.f : l + 0.5f);
+        g[i] = g[i + 1] = g[i + 2] = v;
+        g[i + 3] = rgba[i + 3];
+    }
+    return g;
 }
 } // namespace
 
@@ -157,17 +170,24 @@ void* Texture::getNative(Renderer* renderer, bool grey) {
         if (!native_) native_ = upload(sdl, pixels_.data(), width_, height_);
         return native_;
     }
-    if (!nativeGrey_) {
-        std::vector<uint8_t> g(pixels_.size());
-        for (size_t i = 0; i + 3 < pixels_.size(); i += 4) {
-            float l = 0.299f * pixels_[i] + 0.587f * pixels_[i + 1] + 0.114f * pixels_[i + 2];
-            uint8_t v = uint8_t(l + 0.5f > 255.f ? 255.f : l + 0.5f);
-            g[i] = g[i + 1] = g[i + 2] = v;
-            g[i + 3] = pixels_[i + 3];
-        }
-        nativeGrey_ = upload(sdl, g.data(), width_, height_);
-    }
+    if (!nativeGrey_) nativeGrey_ = upload(sdl, greyed(pixels_).data(), width_, height_);
     return nativeGrey_;
+}
+
+const PixelSpans* Texture::getSpans(bool grey) const {
+    if (pixels_.empty()) return nullptr;
+    std::unique_ptr<PixelSpans>& spans = spans_[grey ? 1 : 0];
+    if (!spans) {
+        std::vector<uint8_t> g;
+        if (grey) g = greyed(pixels_);
+        const std::vector<uint8_t>& rgba = grey ? g : pixels_;
+        std::vector<uint32_t> argb(size_t(width_) * size_t(height_));
+        SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, rgba.data(), width_ * 4, SDL_PIXELFORMAT_ARGB8888,
+                          argb.data(), width_ * 4);
+        spans.reset(new PixelSpans());
+        spans->build(argb.data(), width_, height_, width_);
+    }
+    return spans->empty() ? nullptr : spans.get();
 }
 
 bool savePNG(const std::string& path, const uint8_t* rgba, int width, int height) {

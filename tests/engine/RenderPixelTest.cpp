@@ -463,11 +463,40 @@ TEST(RenderDirectCopies, MatchTheTrianglesPixelForPixel) {
         const bool border = x < 2 || y < 2 || x >= 22 || y >= 14;
         return Color4B(uint8_t(x * 10), uint8_t(y * 15), 90, border ? uint8_t(60 + x) : uint8_t(255));
     });
+    // Runs of every kind along each row: opaque, clear, graded alpha, then opaque and clear
+    // stretches too short to stand alone; the rows shift the runs.
+    Texture* runs = paint(48, 12, [](int x, int y) {
+        const int c = (x + y) % 48;
+        const uint8_t a = c < 12 ? 255 : c < 22 ? 0 : c < 36 ? uint8_t((c - 22) * 18 + 1) : (c / 3) % 2 ? 255 : 0;
+        return Color4B(uint8_t(c * 5), uint8_t(255 - y * 20), uint8_t(x * 3), a);
+    });
     auto build = [&]() {
         Scene* scene = Scene::create();
         Sprite* back = Sprite::createWithTexture(opaque);
         back->setPosition(40, 40);
         scene->addChild(back);
+        // Over the opaque picture, the frame's clear colour and each other; from a run's middle;
+        // cut by each edge of the frame and by a clip; grey.
+        const struct {
+            float x, y;
+            Rect rect;
+            bool grey;
+        } spans[] = {{45, 45, Rect(), false},        {60, 52, Rect(), false},         {40, 100, Rect(5, 2, 37, 9), false},
+                     {10, 8, Rect(), false},         {190, 116, Rect(), false},       {100, 100, Rect(), true},
+                     {150, 100, Rect(17, 0, 30, 12), true}};
+        for (const auto& sp : spans) {
+            Sprite* s = sp.rect.size.width > 0 ? Sprite::createWithTexture(runs, sp.rect) : Sprite::createWithTexture(runs);
+            s->setPosition(sp.x, sp.y);
+            s->setGrayScale(sp.grey);
+            scene->addChild(s);
+        }
+        ClipNode* runsClip = new ClipNode();
+        runsClip->autorelease();
+        runsClip->clip = Rect(163, 45, 17, 7);
+        Sprite* runsClipped = Sprite::createWithTexture(runs);
+        runsClipped->setPosition(170, 50);
+        runsClip->addChild(runsClipped);
+        scene->addChild(runsClip);
         struct Case {
             float x, y;
             bool flipX, flipY;
@@ -582,6 +611,7 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
         uint8_t opacity;
         BlendFunc blend;
         float angle = 0;
+        bool flipX = false;
     };
     const Color3B white(255, 255, 255);
     const Case cases[] = {
@@ -590,6 +620,9 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
         {opaque, 110, 30, 0.6f, 0.7f, white, 255, BlendFunc::Normal},                 // shrunk
         {ramp, 190, 60, 2.2f, 1.9f, white, 255, BlendFunc::Normal},                   // translucent, past the right edge
         {ramp, 100, 90, 1.5f, 1.5f, white, 160, BlendFunc::Normal},                   // translucent inside: left to the renderer
+        {ramp, 130, 75, 1.6f, 1.3f, white, 255, BlendFunc::Normal},                   // translucent inside, plain
+        {ramp, 40, 20, 1.6f, 1.3f, white, 255, BlendFunc::Normal, 0, true},           // the same picture flipped
+        {ramp, 45, 75, -1.3f, 1.0f, white, 255, BlendFunc::Normal, 0, true},          // mirrored and flipped back
         {opaque, 40, 90, -1.0f, 1.0f, white, 200, BlendFunc::Additive},               // mirrored across, added
         {ramp, 150, 20, 1.0f, -1.0f, Color3B(100, 255, 180), 255, BlendFunc::Normal}, // upside down
         {ramp, 170, 100, -1.4f, -1.2f, white, 230, BlendFunc::Normal},                // both, stretched, at the top edge
@@ -617,6 +650,7 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
             s->setScaleX(c.scaleX);
             s->setScaleY(c.scaleY);
             s->setRotation(c.angle);
+            s->setFlipX(c.flipX);
             s->setColor(c.tint);
             s->setOpacity(c.opacity);
             s->setBlendFunc(c.blend);

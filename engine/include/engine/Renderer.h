@@ -103,6 +103,23 @@ public:
     // The clip in force in design points; false when nothing clips.
     bool getEffectiveScissor(Rect& out) const;
 
+    // ---- covers -------------------------------------------------------------------------
+    // A promise that the frame's pixels inside the rectangle (design points, in the current
+    // transform) are drawn over with opaque pixels later in this frame: until fulfilCover, quads
+    // wholly inside it are skipped and hand-blended copies leave it out. fulfilCover starts the
+    // drawing that keeps the promise: an opaque, upright, untranslucent quad over the whole
+    // rectangle, unclipped, before endCover. endCover is false when none came; the frame then
+    // misses pixels, covers stop for good and needsRedraw() says so once.
+    void beginCover(const Rect& rect);
+    void fulfilCover();
+    bool endCover();
+    bool isCovering() const { return coverState_ == CoverState::Skipping; }
+    bool needsRedraw() {
+        const bool again = redraw_;
+        redraw_ = false;
+        return again;
+    }
+
     // ---- render targets ----------------------------------------------------------------
     // Draws go into the target texture (made by Texture::createRenderTarget) until
     // endRenderTarget; the target's own space is its pixels, origin at the lower left, with
@@ -140,6 +157,7 @@ private:
     struct Impl;
     void applyClip();
     // nativeTexture: the SDL texture of the quad (opaque here so callers need no SDL headers).
+    bool copySpans(const TexturedQuad& q, float minX, float minY, float maxX, float maxY);
     bool copyRasterised(void* nativeTexture, const TexturedQuad& q, const Color4B& color, void* vertices, int mirror);
     bool copyTurned(void* nativeTexture, const TexturedQuad& q, const Color4B& color, void* vertices);
     bool copyScaled(void* nativeTexture, const TexturedQuad& q, const Color4B& color, float minX, float minY,
@@ -156,6 +174,11 @@ private:
     std::string pendingShot_;
     bool clipEmpty_ = false;
     bool directCopies_ = true;
+    enum class CoverState { None, Skipping, Fulfilling, Fulfilled };
+    CoverState coverState_ = CoverState::None;
+    int coverX0_ = 0, coverY0_ = 0, coverX1_ = 0, coverY1_ = 0;  // frame pixels, inclusive-exclusive
+    bool coversOff_ = false;
+    bool redraw_ = false;
 };
 
 } // namespace engine

@@ -45,6 +45,9 @@ public:
     bool isPlaceholder() const;
 
     void draw() override;
+    // The centre piece's rectangle in local points when it draws opaque pixels whatever is under
+    // it (opaque texels, full opacity, plain blending, upright in the picture); false otherwise.
+    bool opaqueCentre(Rect& local) const;
 
 protected:
     // The centre part used for drawing (zero insets give thirds).

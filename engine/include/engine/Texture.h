@@ -3,6 +3,7 @@
 // Sizes are in pixels; one pixel is one design point.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 namespace engine {
 
+class PixelSpans;
 class Renderer;
 
 class Texture : public Ref {
@@ -55,6 +57,9 @@ public:
     // Internal: the SDL texture for the renderer (grey copy when asked), made on first use.
     // null without pixels.
     void* getNative(Renderer* renderer, bool grey);
+    // Internal: the pixels (or the grey copy's) kept for blending by hand into the software
+    // frame, made on first use. null without pixels.
+    const PixelSpans* getSpans(bool grey) const;
 
 private:
     Texture() = default;
@@ -73,6 +78,7 @@ private:
     mutable std::vector<OpaqueRegion> opaqueRegions_;
     void* native_ = nullptr;
     void* nativeGrey_ = nullptr;
+    mutable std::unique_ptr<PixelSpans> spans_[2];  // plain, grey
     unsigned generation_ = 0;
 };
 

@@ -1,0 +1,136 @@
+// What lies wholly under a window's opaque background is not drawn: the frames must hold exactly
+// the pixels drawn without that (every quad through the triangles), whether the cover is opaque,
+// translucent, moving, partly off the frame, or promised and then not drawn.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "ControlsFixture.h"
+#include "CreateHeld.h"
+#include "LWindow.h"
+#include "engine/Renderer.h"
+#include "engine/Scale9Sprite.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+
+using controls_test::ControlsTest;
+using engine::Color4B;
+using engine::Rect;
+using engine::Size;
+using engine::Vec2;
+
+namespace {
+
+// A window that says it has a background and never draws it.
+class HollowWindow : public LWindow {
+public:
+    static HollowWindow* create() { return createHeld<HollowWindow>(); }
+    void doVisit() override { engine::Node::visit(); }
+};
+
+engine::Texture* paint(int w, int h, const std::function<Color4B(int, int)>& f) {
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Color4B c = f(x, y);
+            uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+        }
+    return engine::Texture::createWithRGBA(px.data(), w, h);
+}
+
+class WindowCover : public ControlsTest {
+protected:
+    // A nine-slice picture on disk: opaque, or with a translucent centre.
+    std::string panel(bool opaqueCentre) {
+        std::vector<uint8_t> px(30 * 30 * 4);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x) {
+                uint8_t* p = &px[(size_t(y) * 30 + size_t(x)) * 4];
+                const bool centre = x >= 10 && x < 20 && y >= 10 && y < 20;
+                p[0] = uint8_t(40 + x * 5); p[1] = uint8_t(200 - y * 4); p[2] = 90;
+                p[3] = centre && !opaqueCentre ? 180 : (x + y) % 7 == 0 && !centre ? 120 : 255;
+            }
+        const std::string path = dir_->file(opaqueCentre ? "opaque.png" : "clear.png");
+        EXPECT_TRUE(engine::savePNG(path, px.data(), 30, 30));
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(WindowCover, FramesMatchTheDrawingWithoutCovers) {
+    const std::string opaque = panel(true), clear = panel(false);
+    engine::Texture* ramp = paint(60, 40, [](int x, int y) {
+        return Color4B(uint8_t(x * 4), uint8_t(y * 6), uint8_t(255 - x * 4), uint8_t(x % 3 ? 30 + x * 3 : 255));
+    });
+    engine::Texture* solid = paint(50, 50, [](int x, int y) { return Color4B(uint8_t(x * 5), 120, uint8_t(y * 5), 255); });
+    struct Case {
+        const char* name;
+        bool opaqueBack;
+        uint8_t opacity;
+        Vec2 pos;
+        bool hollow;       // promises a cover and draws none
+        Vec2 movedTo;      // moves before the last frame when not (0, 0)
+    };
+    const Case cases[] = {
+        {"opaque", true, 255, Vec2(300, 150), false, Vec2()},
+        {"translucent centre", false, 255, Vec2(300, 150), false, Vec2()},
+        {"faded", true, 200, Vec2(300, 150), false, Vec2()},
+        {"partly off the frame", true, 255, Vec2(-80, -60), false, Vec2()},
+        {"moving", true, 255, Vec2(300, 150), false, Vec2(330, 170)},
+        {"promised, not drawn", true, 255, Vec2(300, 150), true, Vec2()},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> pixels[2];  // every frame's, one after another
+        for (int copies = 0; copies < 2; ++copies) {
+            engine::Renderer::current()->setDirectCopies(copies == 1);
+            // Below: pictures wholly under the cover, across its edge and beside it.
+            LWindow* under = keep(LWindow::create());
+            under->setContentSize(Size(960, 540));
+            manager()->addControl(under);
+            const Vec2 spots[] = {Vec2(420, 260), Vec2(360, 200), Vec2(310, 170), Vec2(560, 330), Vec2(100, 100)};
+            for (const Vec2& at : spots) {
+                engine::Sprite* s = engine::Sprite::createWithTexture(ramp);
+                s->setPosition(at);
+                under->addChild(s);
+                engine::Sprite* o = engine::Sprite::createWithTexture(solid);
+                o->setPosition(at + Vec2(30, 10));
+                o->setScale(1.5f);
+                under->addChild(o);
+            }
+            // Above: a window whose inner window has the nine-slice background.
+            LWindow* top = keep(c.hollow ? HollowWindow::create() : LWindow::create());
+            top->setPosition(c.pos);
+            top->setContentSize(Size(300, 200));
+            LWindow* back = c.hollow ? HollowWindow::create() : LWindow::create();
+            back->setContentSize(Size(280, 180));
+            back->setPosition(Vec2(10, 10));
+            back->setFileName9(c.opaqueBack ? opaque.c_str() : clear.c_str(), Rect(), Rect(10, 10, 10, 10));
+            ASSERT_NE(back->getBackground9(), nullptr) << c.name;
+            back->getBackground9()->setOpacity(c.opacity);
+            top->addChild(back);
+            engine::Sprite* onTop = engine::Sprite::createWithTexture(ramp);
+            onTop->setPosition(Vec2(150, 100));
+            top->addChild(onTop);
+            manager()->addControl(top);
+            for (int n = 0; n < 3; ++n) {
+                if (n == 2 && c.movedTo != Vec2()) top->setPosition(c.movedTo);
+                frame();
+                std::vector<uint8_t> one;
+                int w = 0, h = 0;
+                ASSERT_TRUE(engine::Renderer::current()->readPixels(one, w, h));
+                pixels[copies].insert(pixels[copies].end(), one.begin(), one.end());
+            }
+            manager()->delControl(top);
+            manager()->delControl(under);
+        }
+        engine::Renderer::current()->setDirectCopies(true);
+        ASSERT_EQ(pixels[0].size(), pixels[1].size());
+        size_t differing = 0;
+        for (size_t i = 0; i < pixels[0].size(); i += 4) differing += std::memcmp(&pixels[0][i], &pixels[1][i], 4) != 0;
+        EXPECT_EQ(differing, 0u) << c.name;
+    }
+}
