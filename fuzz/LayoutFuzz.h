@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "UIConfig.h"
+#include "engine/ActionManager.h"
+#include "engine/Director.h"
 #include "engine/Plist.h"
+#include "engine/Ref.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 
@@ -50,6 +53,14 @@ inline void sanitiseLayout(engine::ValueMap& map, const LayoutFiles& files, int 
     if (files.more) files.more(map);
     for (auto& entry : map)
         if (entry.second.getType() == engine::Value::Type::MAP) sanitiseLayout(entry.second.asValueMap(), files, depth + 1);
+}
+
+// The end of an input: what it started goes with it. Nothing ticks here, so actions would pile
+// up on the nodes a target keeps (each holds its node), and autoreleased objects wait for the
+// pool; both gone, an input leaves no allocation behind and no leak check runs after it.
+inline void settle() {
+    if (engine::ActionManager* actions = engine::Director::getInstance()->getActionManager()) actions->removeAllActions();
+    engine::AutoreleasePool::getInstance()->clear();
 }
 
 // The input's section of that name in place of the client's, or none when the input lacks it.

@@ -23,7 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
     engine::ValueMap& dict = root.asValueMap();
 
-    SingglePlayerFace* face = SingglePlayerFace::create();
+    // The windows are made once per process and read each input again, as the fight reads its
+    // layout into the windows it holds, so no input leaves a window behind.
+    static SingglePlayerFace* face = SingglePlayerFace::create();
+    static VS* vs = VS::create();
+    static SinggleBalance* balance = SinggleBalance::create();
     FUZZ_CHECK(face != nullptr);
     face->readFromPlist(&dict, "playerFace0");
     face->readFromPlist(&dict, "playerFace0");
@@ -35,21 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     face->showNN(static_cast<int>(size % 20) - 2);
     face->visit();
 
-    VS* vs = VS::create();
     FUZZ_CHECK(vs != nullptr);
     vs->readFromPlist(&dict, "VS");
     vs->readFromPlist(&dict, "VS");
 
-    SinggleBalance* balance = SinggleBalance::create();
     FUZZ_CHECK(balance != nullptr);
     balance->readFromPlist(&dict, "wBalance");
     balance->readFromPlist(&dict, "wBalance");
     FUZZ_CHECK(balance->getCardTypeName(15).empty() && balance->getCardTypeName(-1).empty());
     balance->myvist();
 
-    balance->giveUpCreationReference();
-    vs->giveUpCreationReference();
-    face->giveUpCreationReference();
-    engine::AutoreleasePool::getInstance()->clear();
+    fuzzsupport::settle();
     return 0;
 }

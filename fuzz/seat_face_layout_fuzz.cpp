@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Value root;
     if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
     engine::ValueMap& dict = root.asValueMap();
-    WPKPlayerFace* face = WPKPlayerFace::create();
+    // One face for the process, read again by each input as a table's faces are: a face made
+    // per input would leave its chat bubble on the table it attached to.
+    static WPKPlayerFace* face = WPKPlayerFace::create();
     FUZZ_CHECK(face != nullptr);
     face->readFromPlist(&dict, "playerFace0");
     // A second read replaces what the first made.
@@ -30,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     face->setLight(true, -1);
     face->setVisible(false);
     FUZZ_CHECK(!face->isChatShown());
-    face->giveUpCreationReference();
-    engine::AutoreleasePool::getInstance()->clear();
+    fuzzsupport::settle();
     return 0;
 }
