@@ -7,8 +7,11 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
+#include "LSpriteEngine.h"
+#include "LayoutMisses.h"
 #include "UIConfig.h"
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
@@ -55,19 +58,36 @@ inline void sanitiseLayout(engine::ValueMap& map, const LayoutFiles& files, int 
         if (entry.second.getType() == engine::Value::Type::MAP) sanitiseLayout(entry.second.asValueMap(), files, depth + 1);
 }
 
-// The end of an input: what it started goes with it. Nothing ticks here, so actions would pile
-// up on the nodes a target keeps (each holds its node), and autoreleased objects wait for the
-// pool; both gone, an input leaves no allocation behind and no leak check runs after it.
-inline void settle() {
-    if (engine::ActionManager* actions = engine::Director::getInstance()->getActionManager()) actions->removeAllActions();
-    engine::AutoreleasePool::getInstance()->clear();
+// The name of the section an input put into the client's layout, until the input ends.
+inline const char*& installedSection() {
+    static const char* name = nullptr;
+    return name;
 }
 
-// The input's section of that name in place of the client's, or none when the input lacks it.
+// The end of an input: what it started goes with it. Nothing ticks here, so timer sprites would
+// wait for their end and actions pile up on the nodes a target keeps (each holds its node);
+// autoreleased objects wait for the pool; the layout's record of section names and misses would grow with every input's
+// sections and keys. All gone, an input leaves no allocation behind and no leak check runs.
+inline void settle() {
+    LSpriteEngine::singleton()->deadAll(false);
+    if (engine::ActionManager* actions = engine::Director::getInstance()->getActionManager()) actions->removeAllActions();
+    engine::AutoreleasePool::getInstance()->clear();
+    if (const char* name = installedSection()) {
+        engine::ValueMap* shared = UIConfig::sharedDict();
+        shared->erase(name);
+        LayoutMisses::nameRoot(shared, "layout");
+        installedSection() = nullptr;
+    }
+    LayoutMisses::clear();
+}
+
+// The input's section of that name (moved out of dict) in place of the client's, or none when
+// the input lacks it; settle() takes it out again. name must outlive the input (a literal).
 inline void installSection(engine::ValueMap& dict, const char* name) {
     engine::ValueMap* shared = UIConfig::sharedDict();
+    installedSection() = name;
     auto it = dict.find(name);
-    if (it != dict.end()) (*shared)[name] = it->second;
+    if (it != dict.end()) (*shared)[name] = std::move(it->second);
     else shared->erase(name);
 }
 
