@@ -69,6 +69,9 @@ inline const char*& installedSection() {
 // autoreleased objects wait for the pool; the layout's record of section names and misses would grow with every input's
 // sections and keys. All gone, an input leaves no allocation behind and no leak check runs.
 inline void settle() {
+    // The pool first, as a frame ends: a timer sprite the input already let go leaves the
+    // sprite engine with its last reference instead of being ended twice.
+    engine::AutoreleasePool::getInstance()->clear();
     LSpriteEngine::singleton()->deadAll(false);
     if (engine::ActionManager* actions = engine::Director::getInstance()->getActionManager()) actions->removeAllActions();
     engine::AutoreleasePool::getInstance()->clear();
