@@ -26,42 +26,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
     engine::ValueMap& dict = root.asValueMap();
 
-    // The widgets are made once per process and read each input again, as the table reads its
-    // layout into the widgets it holds; a fresh set per input would leave nodes behind (running
-    // actions hold them) and make every input a leak check.
+    // One flag for the process, read again by each input: a flag puts its pictures on the
+    // table's back window, so a flag per input would leave them there.
     static ImgFlag* flag = ImgFlag::create();
-    static RandWheel* wheel = RandWheel::create(nullptr);
-    static WBalanceNew* balance = WBalanceNew::create();
-    static WTableControlPanel* bar = WTableControlPanel::create();
-    static WAutoOutCard* overlay = WAutoOutCard::create();
-    FUZZ_CHECK(flag && wheel && balance && bar && overlay);
-
+    FUZZ_CHECK(flag != nullptr);
     flag->readLayout(&dict, "imgflag0");
     flag->m_nMultiple = 12;
     flag->m_nBubbleKind = 1;
     flag->bubbleFalse();
 
+    RandWheel* wheel = RandWheel::create(nullptr);
     wheel->readLayout(&dict, "randWheel");
     wheel->lightenDirect(3);
     wheel->setLastDirect(3);
     wheel->visit();
     wheel->Hide();
+    wheel->release();
 
+    WBalanceNew* balance = WBalanceNew::create();
     balance->readLayout(&dict, "balancenew");
     balance->showBalance();
     balance->visit();
     FUZZ_CHECK(balance->bankerPositions().size() <= WBalanceNew::kMaxBankerPos);
     balance->setVisible(false);
+    balance->release();
 
+    WTableControlPanel* bar = WTableControlPanel::create();
     bar->readLayout(&dict, "ctrlPnl");
     bar->onGameStateChanged(data[0 % (size ? size : 1)] % 9);
     bar->visit();
+    bar->release();
 
+    WAutoOutCard* overlay = WAutoOutCard::create();
     overlay->readFromPlist(&dict, "wAutoOutCard");
     overlay->setVisible(true);
     overlay->show();
     overlay->hide();
     overlay->visit();
+    overlay->release();
 
     fuzzsupport::settle();
     return 0;
