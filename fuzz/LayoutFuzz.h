@@ -42,6 +42,20 @@ struct LayoutFiles {
     std::function<void(engine::ValueMap&)> more;  // a target's own rewrites, at every level
 };
 
+// The file keys the controls and the table and campaign windows read: pictures become
+// "fuzz/control.png" (call controlPicture() once), armatures and fonts go. No name an input
+// gives is looked up on disk, and none joins the texture cache's record of missing pictures,
+// which would grow with every input.
+inline const LayoutFiles& controlFiles() {
+    static const LayoutFiles files{
+        "fuzz/control.png",
+        {"filename", "filename9", "filedown", "upfile", "downfile", "checkedfile", "uncheckfile", "sparkFilename",
+         "itemImgName", "fileConstUnfinished", "fileConstFinish", "contentFilename"},
+        {"sJson", "sPlist", "sPng", "ExportJson", "plist", "pic", "fontName", "fontname"},
+        nullptr};
+    return files;
+}
+
 // Rewrites the file keys of every dictionary level; levels past 32 are emptied.
 inline void sanitiseLayout(engine::ValueMap& map, const LayoutFiles& files, int depth = 0) {
     if (depth > 32) {
@@ -82,6 +96,12 @@ inline void settle() {
         installedSection() = nullptr;
     }
     LayoutMisses::clear();
+}
+
+// The picture controlFiles() names, made once.
+inline void controlPicture() {
+    static bool made = (addPlainTexture(controlFiles().picture), true);
+    (void)made;
 }
 
 // The input's section of that name (moved out of dict) in place of the client's, or none when
