@@ -80,8 +80,9 @@ inline const char*& installedSection() {
 
 // The end of an input: what it started goes with it. Nothing ticks here, so timer sprites would
 // wait for their end and actions pile up on the nodes a target keeps (each holds its node);
-// autoreleased objects wait for the pool; the layout's record of section names and misses would grow with every input's
-// sections and keys. All gone, an input leaves no allocation behind and no leak check runs.
+// autoreleased objects wait for the pool; the input's section and the layout's record of
+// section names and misses would stay. All gone, an input leaves no allocation behind and no
+// leak check runs after it.
 inline void settle() {
     // The pool first, as a frame ends: a timer sprite the input already let go leaves the
     // sprite engine with its last reference instead of being ended twice.
