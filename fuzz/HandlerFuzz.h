@@ -18,6 +18,7 @@
 #include "Packets/CommonPackets.h"
 #include "Socket.h"
 #include "SocketInputStream.h"
+#include "engine/HttpClient.h"
 #include "engine/Ref.h"
 
 namespace fuzzsupport {
@@ -26,6 +27,9 @@ class HandlerPipe {
 public:
     HandlerPipe() {
         quietLog();
+        // No request leaves the process: the statistics a scene change sends, say, are refused
+        // at once instead of waiting on a worker thread for a reply nobody dispatches.
+        engine::HttpClient::getInstance()->shutdown();
         CommonPackets::init();
         GamePackets::init();
         socketpair(AF_UNIX, SOCK_STREAM, 0, fds_);

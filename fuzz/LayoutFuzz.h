@@ -7,10 +7,16 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
+#include "LSpriteEngine.h"
+#include "LayoutMisses.h"
 #include "UIConfig.h"
+#include "engine/ActionManager.h"
+#include "engine/Director.h"
 #include "engine/Plist.h"
+#include "engine/Ref.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 
@@ -36,6 +42,20 @@ struct LayoutFiles {
     std::function<void(engine::ValueMap&)> more;  // a target's own rewrites, at every level
 };
 
+// The file keys the controls and the table and campaign windows read: pictures become
+// "fuzz/control.png" (call controlPicture() once), armatures and fonts go. No name an input
+// gives is looked up on disk, and none joins the texture cache's record of missing pictures,
+// which would grow with every input.
+inline const LayoutFiles& controlFiles() {
+    static const LayoutFiles files{
+        "fuzz/control.png",
+        {"filename", "filename9", "filedown", "upfile", "downfile", "checkedfile", "uncheckfile", "sparkFilename",
+         "itemImgName", "fileConstUnfinished", "fileConstFinish", "contentFilename"},
+        {"sJson", "sPlist", "sPng", "ExportJson", "plist", "pic", "fontName", "fontname"},
+        nullptr};
+    return files;
+}
+
 // Rewrites the file keys of every dictionary level; levels past 32 are emptied.
 inline void sanitiseLayout(engine::ValueMap& map, const LayoutFiles& files, int depth = 0) {
     if (depth > 32) {
@@ -52,11 +72,46 @@ inline void sanitiseLayout(engine::ValueMap& map, const LayoutFiles& files, int 
         if (entry.second.getType() == engine::Value::Type::MAP) sanitiseLayout(entry.second.asValueMap(), files, depth + 1);
 }
 
-// The input's section of that name in place of the client's, or none when the input lacks it.
+// The name of the section an input put into the client's layout, until the input ends.
+inline const char*& installedSection() {
+    static const char* name = nullptr;
+    return name;
+}
+
+// The end of an input: what it started goes with it. Nothing ticks here, so timer sprites would
+// wait for their end and actions pile up on the nodes a target keeps (each holds its node);
+// autoreleased objects wait for the pool; the input's section and the layout's record of
+// section names and misses would stay. All gone, an input leaves no allocation behind and no
+// leak check runs after it.
+inline void settle() {
+    // The pool first, as a frame ends: a timer sprite the input already let go leaves the
+    // sprite engine with its last reference instead of being ended twice.
+    engine::AutoreleasePool::getInstance()->clear();
+    LSpriteEngine::singleton()->deadAll(false);
+    if (engine::ActionManager* actions = engine::Director::getInstance()->getActionManager()) actions->removeAllActions();
+    engine::AutoreleasePool::getInstance()->clear();
+    if (const char* name = installedSection()) {
+        engine::ValueMap* shared = UIConfig::sharedDict();
+        shared->erase(name);
+        LayoutMisses::nameRoot(shared, "layout");
+        installedSection() = nullptr;
+    }
+    LayoutMisses::clear();
+}
+
+// The picture controlFiles() names, made once.
+inline void controlPicture() {
+    static bool made = (addPlainTexture(controlFiles().picture), true);
+    (void)made;
+}
+
+// The input's section of that name (moved out of dict) in place of the client's, or none when
+// the input lacks it; settle() takes it out again. name must outlive the input (a literal).
 inline void installSection(engine::ValueMap& dict, const char* name) {
     engine::ValueMap* shared = UIConfig::sharedDict();
+    installedSection() = name;
     auto it = dict.find(name);
-    if (it != dict.end()) (*shared)[name] = it->second;
+    if (it != dict.end()) (*shared)[name] = std::move(it->second);
     else shared->erase(name);
 }
 

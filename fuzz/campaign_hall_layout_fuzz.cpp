@@ -1,7 +1,7 @@
 // libFuzzer target: a layout dictionary (plist bytes) read as the campaign hall's windows read
 // their sections: the hero choice from "selectHero" (then drawn and paged over two heroes), the
 // unlock notice from "unlockHeroAndSkill" (both notices filled) and a gate button from
-// "gateView", each twice. Pictures named by the input are looked up but none exists. Binary
+// "gateView", each twice. Picture names of the input become an in-memory picture, armature and font files go. Binary
 // plists are left out (the engine loader's fault on NUL keys, see the card layout target).
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     engine::Value root;
     if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
+    fuzzsupport::controlPicture();
+    fuzzsupport::sanitiseLayout(root.asValueMap(), fuzzsupport::controlFiles());
     engine::ValueMap& dict = root.asValueMap();
 
     SinggleDataControl* hub = SinggleDataControl::singeton();
@@ -57,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gate->giveUpCreationReference();
     notice->giveUpCreationReference();
     choice->giveUpCreationReference();
-    engine::AutoreleasePool::getInstance()->clear();
+    fuzzsupport::settle();
     return 0;
 }

@@ -11,10 +11,12 @@
 
 #include "FigureManager.h"
 #include "HandlerFuzz.h"
+#include "LayoutFuzz.h"
 #include "NetManager.h"
 #include "Packet.h"
 #include "PacketFactoryManager.h"
 #include "Packets/CommonPackets.h"
+#include "SceneSinggleHall.h"
 #include "SinggleDataControl.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
@@ -32,12 +34,58 @@ void check() {
     }
 }
 
+// A vector put back to the baseline's contents and exact size, so what an input grew is freed.
+template <class T>
+void restore(std::vector<T>& v, const std::vector<T>& baseline) {
+    std::vector<T>(baseline).swap(v);
+}
+
+// Each input starts from the hub as it was made: the hall data, heroes, gates and combatants an
+// input leaves go, and the campaign hall's stamina row is drawn again from the restored value,
+// so no input leaves allocations behind and the next one does not meet its state.
+void reset() {
+    static SinggleDataControl* baseline = [] {
+        SinggleDataControl* made = new SinggleDataControl();
+        made->init();
+        return made;
+    }();
+    SinggleDataControl* hub = SinggleDataControl::singeton();
+    const SinggleDataControl& b = *baseline;
+    restore(hub->m_heroSkills, b.m_heroSkills);
+    restore(hub->m_monsterSkills, b.m_monsterSkills);
+    restore(hub->m_heroes, b.m_heroes);
+    restore(hub->m_monsters, b.m_monsters);
+    restore(hub->m_gates, b.m_gates);
+    restore(hub->m_heroList, b.m_heroList);
+    restore(hub->m_ownedHeroes, b.m_ownedHeroes);
+    hub->m_gateCount = b.m_gateCount;
+    hub->m_screenId = b.m_screenId;
+    hub->m_currScreenId = b.m_currScreenId;
+    hub->m_bossOrd = b.m_bossOrd;
+    hub->m_vit = b.m_vit;
+    hub->m_maxVit = b.m_maxVit;
+    hub->m_vitInterval = b.m_vitInterval;
+    hub->m_currPeopleID = b.m_currPeopleID;
+    hub->m_gameCount = b.m_gameCount;
+    hub->m_firstEnter = b.m_firstEnter;
+    hub->m_sharkNum = b.m_sharkNum;
+    hub->m_skillSeat = b.m_skillSeat;
+    hub->m_revivePrice = b.m_revivePrice;
+    hub->winConst = b.winConst;
+    hub->curWinConst = b.curWinConst;
+    hub->m_waitScreen = b.m_waitScreen;
+    hub->m_enterScreenId = b.m_enterScreenId;
+    FigureManager::Singleton()->clearPlayer(true);
+    if (SceneSinggleHall* hall = SceneSinggleHall::singleton()) hall->showVit(false);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzzsupport::HandlerPipe pipe;
     pipe.runRecords(data, size, [](uint8_t selector) { return static_cast<uint16_t>(365 + selector % 15); });
     check();
-    engine::AutoreleasePool::getInstance()->clear();
+    reset();
+    fuzzsupport::settle();
     return 0;
 }

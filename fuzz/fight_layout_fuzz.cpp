@@ -1,8 +1,8 @@
 // libFuzzer target: a layout dictionary (plist bytes) read as the fight scene reads its section:
 // a seat panel from "playerFace0", the versus splash from "VS" and the result window from
 // "wBalance", each twice (a second read replaces what the first made), then the calls that use
-// what was read: a life shown, a restore, a bubble, the result views. Pictures named by the input
-// are looked up but none exists. Binary plists are left out (the engine loader's fault on NUL
+// what was read: a life shown, a restore, a bubble, the result views. Picture names of the input
+// become an in-memory picture, armature and font files go (none is looked up). Binary plists are left out (the engine loader's fault on NUL
 // keys, see the card layout target).
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     engine::Value root;
     if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
+    fuzzsupport::controlPicture();
+    fuzzsupport::sanitiseLayout(root.asValueMap(), fuzzsupport::controlFiles());
     engine::ValueMap& dict = root.asValueMap();
 
     SingglePlayerFace* face = SingglePlayerFace::create();
@@ -50,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     balance->giveUpCreationReference();
     vs->giveUpCreationReference();
     face->giveUpCreationReference();
-    engine::AutoreleasePool::getInstance()->clear();
+    fuzzsupport::settle();
     return 0;
 }

@@ -3,8 +3,9 @@
 // wheel ("randWheel", its light pattern filled only when it holds one integer conversion), the
 // settlement window ("balancenew": banker positions, armatures, the row pattern) shown once
 // from an empty result, the control bar ("ctrlPnl") and the auto-play overlay
-// ("wAutoOutCard"), then one drawn frame of each without a renderer. Binary plists are left
-// out (libplist aborts on a binary dictionary key holding a NUL byte).
+// ("wAutoOutCard"), then one drawn frame of each without a renderer. Picture names of the
+// input become an in-memory picture, armature and font files go. Binary plists are left out
+// (libplist aborts on a binary dictionary key holding a NUL byte).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,14 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     engine::Value root;
     if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
+    fuzzsupport::controlPicture();
+    fuzzsupport::sanitiseLayout(root.asValueMap(), fuzzsupport::controlFiles());
     engine::ValueMap& dict = root.asValueMap();
 
-    ImgFlag* flag = ImgFlag::create();
+    // One flag for the process, read again by each input: a flag puts its pictures on the
+    // table's back window, so a flag per input would leave them there.
+    static ImgFlag* flag = ImgFlag::create();
+    FUZZ_CHECK(flag != nullptr);
     flag->readLayout(&dict, "imgflag0");
     flag->m_nMultiple = 12;
     flag->m_nBubbleKind = 1;
     flag->bubbleFalse();
-    flag->release();
 
     RandWheel* wheel = RandWheel::create(nullptr);
     wheel->readLayout(&dict, "randWheel");
@@ -63,6 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     overlay->visit();
     overlay->release();
 
-    engine::AutoreleasePool::getInstance()->clear();
+    fuzzsupport::settle();
     return 0;
 }

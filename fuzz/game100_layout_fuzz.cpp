@@ -72,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     table->closeScene();
     LSpriteEngine::singleton()->deadAll(false);
     table->release();
-    engine::AutoreleasePool::getInstance()->clear();
+    fuzzsupport::settle();
     return 0;
 }

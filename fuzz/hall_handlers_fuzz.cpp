@@ -14,6 +14,7 @@
 #include "CommonLayout.h"
 #include "FuzzSupport.h"
 #include "HandlerFuzz.h"
+#include "LayoutFuzz.h"
 #include "Hall/SceneHall.h"
 #include "Hall/SceneRoom.h"
 #include "Hall/WMatchInfo.h"
@@ -61,6 +62,16 @@ void check() {
     }
 }
 
+// Each input starts from an empty room list, table list and tournament list: what an input
+// filled is freed again, so the next input does not meet it and no leak check runs after it.
+void reset() {
+    SceneRoom* room = SceneRoom::singleton();
+    std::vector<uint8_t>().swap(room->m_vTableStates);
+    room->m_nTableCount = 0;
+    SceneHall::singleton()->getRoomList()->setRoomCount(0, nullptr);
+    WMatchList::shared()->setMatchList(nullptr, 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -69,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ready;
     pipe.runRecords(data, size, [](uint8_t selector) { return kIds[selector % kIdCount]; });
     check();
-    engine::AutoreleasePool::getInstance()->clear();
+    reset();
+    fuzzsupport::settle();
     return 0;
 }

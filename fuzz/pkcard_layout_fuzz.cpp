@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Table/PKCardSprite.h"
+#include "LayoutFuzz.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/Ref.h"
@@ -45,6 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int seat = 0; seat < 8; ++seat) PKCardSprite::getHandPos(static_cast<uint8_t>(seat));
         PKCardSprite::getOrignSize();
     }
-    engine::AutoreleasePool::getInstance()->clear();
+    fuzzsupport::settle();
     return 0;
 }

@@ -1,6 +1,6 @@
 // libFuzzer target: a layout dictionary (plist bytes) read into a five-seat face as the table
-// reads "playerFace0", then the face's rank, chat and light calls. Pictures named by the input
-// are looked up but none exists, so nothing outside the input is read. Binary plists are left
+// reads "playerFace0", then the face's rank, chat and light calls. Picture names of the input
+// become an in-memory picture and font files go, so nothing outside the input is read. Binary plists are left
 // out for the engine loader's fault on NUL keys (see the card layout target).
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     engine::Value root;
     if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
+    fuzzsupport::controlPicture();
+    fuzzsupport::sanitiseLayout(root.asValueMap(), fuzzsupport::controlFiles());
     engine::ValueMap& dict = root.asValueMap();
-    WPKPlayerFace* face = WPKPlayerFace::create();
+    // One face for the process, read again by each input as a table's faces are: a face made
+    // per input would leave its chat bubble on the table it attached to.
+    static WPKPlayerFace* face = WPKPlayerFace::create();
     FUZZ_CHECK(face != nullptr);
     face->readFromPlist(&dict, "playerFace0");
     // A second read replaces what the first made.
@@ -30,7 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     face->setLight(true, -1);
     face->setVisible(false);
     FUZZ_CHECK(!face->isChatShown());
-    face->giveUpCreationReference();
-    engine::AutoreleasePool::getInstance()->clear();
+    fuzzsupport::settle();
     return 0;
 }

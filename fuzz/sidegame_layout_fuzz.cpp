@@ -13,6 +13,7 @@
 #include "SideGame/WBlackJack.h"
 #include "SideGame/WEntertainment.h"
 #include "SideGame/WTiger.h"
+#include "LayoutFuzz.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/Ref.h"
@@ -79,6 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int t = 0; t < 11; ++t) tiger->handTypePicture(t);
         }
     }
-    engine::AutoreleasePool::getInstance()->clear();
+    fuzzsupport::settle();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "Table100/NNCardSprite.h"
 #include "Table100/PKCardSprite100.h"
 #include "Table100/WBetSeat.h"
+#include "LayoutFuzz.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/Ref.h"
@@ -61,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         area->visit();
         area->release();
     }
-    engine::AutoreleasePool::getInstance()->clear();
+    fuzzsupport::settle();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "LPlistReader.h"
 #include "StringUtil.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/Renderer.h"
 
 using engine::Vec2;
@@ -216,7 +217,11 @@ void LLabelTTF::readFromPlist(engine::ValueMap* dict, const char* key) {
         engine::Size size;
         if (LPlistReader::readSize(*section, "size", size)) setContentSize(size);
         int align = LPlistReader::getInt(*section, "align");
-        setAlignment(static_cast<ALIGNMENT>(align));
+        // Only the three alignments there are: any other number would not be an ALIGNMENT.
+        if (align >= ALIGNMENT_LEFT && align <= ALIGNMENT_RIGHT)
+            setAlignment(static_cast<ALIGNMENT>(align));
+        else
+            engine::log("LLabelTTF \"%s\": alignment %d is none of 0, 1, 2; left as it was", key, align);
         if (label_)
             label_->setDimensions(align == 1 || align == 2 ? engine::Node::getContentSize() : engine::Size());
     }

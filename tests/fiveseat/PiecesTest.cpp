@@ -102,6 +102,18 @@ INSTANTIATE_TEST_SUITE_P(
                       WheelCase{"ASeatOutsideIsIgnored", {7, -1, 2}, 2, {2, 2, 2, 2, 2, 2}}),
     [](const ::testing::TestParamInfo<WheelCase>& i) { return i.param.name; });
 
+TEST_F(Pieces, AWheelReadAgainKeepsFiveLights) {
+    RandWheel* wheel = RandWheel::create(nullptr);
+    engine::ValueMap layout{{"randWheel", engine::Value(engine::ValueMap{{"pos", engine::Value("{100,100}")}})}};
+    wheel->readLayout(&layout, "randWheel");
+    const size_t once = wheel->getChildrenCount();
+    wheel->readLayout(&layout, "randWheel");
+    EXPECT_EQ(wheel->getChildrenCount(), once);
+    ASSERT_NE(wheel->light(4), nullptr);
+    EXPECT_EQ(wheel->light(4)->getParent(), wheel);
+    wheel->giveUpCreationReference();
+}
+
 TEST_F(Pieces, HidingTheWheelMidRunBringsNoBankerAction) {
     RandWheel* wheel = play_->getWheel();
     wheel->Hide();

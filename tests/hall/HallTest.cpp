@@ -819,6 +819,46 @@ INSTANTIATE_TEST_SUITE_P(Scenes, ReviewAnswer, ::testing::Values(true, false),
                              return std::string(i.param ? "HallRunning" : "LoginRunning");
                          });
 
+// ---- the layout read again --------------------------------------------------------------------------
+
+namespace {
+int nodesUnder(engine::Node* n) {
+    int count = 1;
+    for (engine::Node* child : n->getChildren()) count += nodesUnder(child);
+    return count;
+}
+}  // namespace
+
+TEST_F(HallTest, ReadingTheLayoutAgainMovesTheControlsAndMakesNone) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    const int before = nodesUnder(hall_);
+    engine::ValueMap& hall = (*UIConfig::sharedDict())["hall"].asValueMap();
+    hall["bgdown"].asValueMap()["pos"] = engine::Value("{5,6}");
+    hall["btnTask"].asValueMap()["pos"] = engine::Value("{7,8}");
+    engine::ValueMap& bind = hall["wBindPhone"].asValueMap();
+    bind["btnok"].asValueMap()["pos"] = engine::Value("{9,10}");
+    bind["url"] = engine::Value("http://127.0.0.1:1/bind");
+
+    hall_->rereadLayout();
+    // Where a control made from the same entries stands.
+    auto placed = [](engine::ValueMap* dict, const char* key) {
+        LWindow* w = LWindow::create();
+        w->readFromPlist(dict, key);
+        engine::Vec2 p = w->getPosition();
+        w->giveUpCreationReference();
+        return p;
+    };
+    EXPECT_EQ(hall_->getBottomBar()->getPosition(), placed(&hall, "bgdown"));
+    EXPECT_EQ(hall_->getButton("btnTask")->getPosition(), placed(&hall, "btnTask"));
+    EXPECT_EQ(hall_->getBindOkButton()->getPosition(), placed(&bind, "btnok"));
+    EXPECT_EQ(nodesUnder(hall_), before);
+    // Read again from the same layout, nothing moves.
+    const engine::Vec2 bar = hall_->getBottomBar()->getPosition();
+    hall_->rereadLayout();
+    EXPECT_EQ(hall_->getBottomBar()->getPosition(), bar);
+    EXPECT_EQ(nodesUnder(hall_), before);
+}
+
 // ---- timed parts ------------------------------------------------------------------------------------
 
 TEST_F(HallTest, EnterAnimationBringsTheBlocksHome) {

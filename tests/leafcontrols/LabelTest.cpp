@@ -115,6 +115,12 @@ TEST_F(LeafTest, LabelCaptionSizeAndConfiguration) {
     c->dark(false);
     EXPECT_EQ(c->getLabel()->getColor(), Color3B(255, 0, 0));
 
+    // An alignment number that names none of the three is dropped; the label keeps its own.
+    for (const char* bad : {"5", "-1", "3"}) {
+        LLabelTTF* odd = keep(configured(section({{"size", "{200,40}"}, {"align", bad}})));
+        EXPECT_EQ(odd->getAlignment(), ALIGNMENT_LEFT) << bad;
+    }
+
     // A missing section changes nothing.
     ValueMap empty;
     c->readFromPlist(&empty, "none");

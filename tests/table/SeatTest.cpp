@@ -282,6 +282,24 @@ TEST_F(SeatTest, SeatLightFlipsBackAfterItsDelay) {
     EXPECT_FALSE(face->getHeadFrame()->isVisible());
 }
 
+TEST_F(SeatTest, FaceReadAgainWithGoldAfterALayoutWithout) {
+    using engine::Value;
+    using engine::ValueMap;
+    auto layout = [](bool gold) {
+        ValueMap face{{"pos", Value("{10,20}")}, {"name", Value(ValueMap{{"pos", Value("{0,40}")}})}};
+        if (gold) face["gold"] = Value(ValueMap{{"pos", Value("{0,10}")}});
+        return ValueMap{{"playerFace0", Value(face)}};
+    };
+    ValueMap without = layout(false), with = layout(true);
+    WPKPlayerFace* face = WPKPlayerFace::create();
+    face->readFromPlist(&without, "playerFace0");
+    EXPECT_EQ(face->getGoldLabel(), nullptr);
+    face->readFromPlist(&with, "playerFace0");
+    EXPECT_EQ(face->getGoldLabel(), nullptr);
+    EXPECT_EQ(face->getPosition(), Vec2(10, 20));
+    face->giveUpCreationReference();
+}
+
 TEST_F(SeatTest, FiveSeatFaceIgnoresNull) {
     WPKPlayerFace* face = table_->face(0);
     face->setVisible(true);

@@ -231,8 +231,7 @@ LButton* SceneHall::makeButton(const char* key, LControl* parent,
                                void (SceneHall::*click)(LControl*, const engine::Vec2&)) {
     LButton* b = click ? LButton::create(this, click) : LButton::create();
     if (!b) return nullptr;
-    engine::ValueMap* hall = section(UIConfig::sharedDict(), "hall");
-    b->readFromPlist(hall, key);
+    read(b, nullptr, key);
     adopt(b, parent);
     m_vButtons.emplace_back(key, b);
     return b;
@@ -255,24 +254,24 @@ void SceneHall::initialize() {
     // 3: the controls in creation order.
     m_pBack = LWindow::create();
     m_pBack->setFitScreen(true);
-    m_pBack->readFromPlist(hall, "back");
+    read(m_pBack, nullptr, "back");
     if (manager) manager->addControl(m_pBack);
     m_pAniBack = adopt(LWindow::create(), m_pBack);
     m_pMidBack = adopt(LWindow::create(), m_pBack);
     m_pMidBack->setFitScreen(true);
-    m_pMidBack->readFromPlist(hall, "midBack");
+    read(m_pMidBack, nullptr, "midBack");
 
     engine::ValueMap* shouChong = section(hall, "wShouChong");
     m_pShouChong = LWindow::create();
-    m_pShouChong->readFromPlist(hall, "wShouChong");
+    read(m_pShouChong, nullptr, "wShouChong");
     m_pShouChong->setVisible(false);
     m_pShouChongBack = adopt(LWindow::create(), m_pShouChong);
-    m_pShouChongBack->readFromPlist(shouChong, "wback");
+    read(m_pShouChongBack, "wShouChong", "wback");
     m_pShouChongPic = adopt(LWindow::create(), m_pShouChongBack);
-    m_pShouChongPic->readFromPlist(shouChong, "wShouChong");
+    read(m_pShouChongPic, "wShouChong", "wShouChong");
     for (const char* key : {"btnPick", "btnclose"}) {
         LButton* b = adopt(LButton::create(this, &SceneHall::onBtnCloseClick), m_pShouChongBack);
-        b->readFromPlist(shouChong, key);
+        read(b, "wShouChong", key);
         m_vButtons.emplace_back(std::string("wShouChong.") + key, b);
     }
     for (int i = 0; i < 3; ++i) {
@@ -285,62 +284,62 @@ void SceneHall::initialize() {
     m_pContentRoot->setContentSize(m_pBack->getContentSize());
     m_pHallContent = adopt(WHallContent::create(), m_pContentRoot, 0);
     m_pContent = m_pHallContent;
-    m_pContent->readFromPlist(hall, "hallContent");
+    read(m_pContent, nullptr, "hallContent");
     m_contentHome = m_pContent->getPosition();
     m_pQuickStartTree = adopt(LWindow::create(), m_pBack);
-    m_pQuickStartTree->readFromPlist(hall, "quickStartTree");
+    read(m_pQuickStartTree, nullptr, "quickStartTree");
     m_quickStartHome = m_pQuickStartTree->getPosition();
     makeButton("btnShouChong", m_pBack, &SceneHall::onBtnCloseClick)->setVisible(false);
     makeButton("btnNotice", m_pBack, &SceneHall::onNoticeClick);
     m_pMenu = adopt(LWindow::create(), m_pBack);
-    m_pMenu->readFromPlist(hall, "wMenu");
+    read(m_pMenu, nullptr, "wMenu");
     m_pMenu->setVisible(false);
     m_menuHome = m_pMenu->getPosition();
     m_pAccCenter = adopt(LWindow::create(), m_pBack);
-    m_pAccCenter->readFromPlist(hall, "bgAccCenter");
+    read(m_pAccCenter, nullptr, "bgAccCenter");
     m_accCenterHome = m_pAccCenter->getPosition();
     m_pBgDown = adopt(LWindow::create(), m_pBack);
-    m_pBgDown->readFromPlist(hall, "bgdown");
+    read(m_pBgDown, nullptr, "bgdown");
     m_bgdownHome = m_pBgDown->getPosition();
     m_pChkMenu = adopt(LCheckBox::create(this, &SceneHall::onBtnMenuClick), m_pAccCenter);
     engine::ValueMap* menu = section(hall, "wMenu");
-    m_pChkMenu->readFromPlist(hasDict(menu, "btnMenu") ? menu : hall, "btnMenu");
+    read(m_pChkMenu, hasDict(menu, "btnMenu") ? "wMenu" : nullptr, "btnMenu");
     m_pChkMenu->setChecked(true);
     m_pBgDown->setVisible(true);
     m_pRedMenu = makeBadge(m_pChkMenu);
 
     getRoomList();
     if (m_pRoomList) {
-        m_pRoomList->readFromPlist(hall, "roomlist");
+        read(m_pRoomList, nullptr, "roomlist");
         m_pRoomList->setVisible(false);
         if (!m_pRoomList->getParent()) m_pBack->addChild(m_pRoomList);
     }
     if (hasDict(hall, "imgright1")) {
         m_pImgRight1 = adopt(LImage::create(), m_pContentRoot);
-        m_pImgRight1->readFromPlist(hall, "imgright1");
+        read(m_pImgRight1, nullptr, "imgright1");
     }
     // The one tournament list of the run: the list handlers and the details window fill it too.
     m_pMatchList = WMatchList::shared();
     if (m_pMatchList) {
         if (!m_pMatchList->getParent()) m_pContentRoot->addChild(m_pMatchList);
-        m_pMatchList->readFromPlist(hall, "matchlist");
+        read(m_pMatchList, nullptr, "matchlist");
         m_pMatchList->setVisible(false);
     }
     m_pOtherGame = adopt(WOtherGame::create(), m_pContentRoot, 3);
-    if (m_pOtherGame) m_pOtherGame->readFromPlist(hall, "gamelist");
+    if (m_pOtherGame) read(m_pOtherGame, nullptr, "gamelist");
     if (CommonLayout* common = layout())
         if (common->m_pMatchInfo && !common->m_pMatchInfo->getParent()) m_pBack->addChild(common->m_pMatchInfo);
     m_pLightHW = adopt(LImage::create(), m_pBack);
-    m_pLightHW->readFromPlist(hall, "lightHW");
+    read(m_pLightHW, nullptr, "lightHW");
     m_pLightHW->setScale(0.7f);
     // A glow over the rooms' quick start: the tap is the button's.
     m_pLightHW->setCanTouch(false);
     m_pLightDownShop = adopt(LImage::create(), m_pBgDown);
-    m_pLightDownShop->readFromPlist(hall, "lightdownshop");
+    read(m_pLightDownShop, nullptr, "lightdownshop");
 
     if (CommonLayout* l = layout()) {
         LButton* bag = adopt(LButton::create(l, &CommonLayout::onBtnBagClick), m_pBgDown);
-        bag->readFromPlist(hall, "btnBag");
+        read(bag, nullptr, "btnBag");
         m_vButtons.emplace_back("btnBag", bag);
     }
     makeButton("btnExchange", m_pBgDown, &SceneHall::onBtnExchangeClicked);
@@ -358,66 +357,66 @@ void SceneHall::initialize() {
         makeButton("btnEntertainment", m_pBgDown, &SceneHall::onbtnEntertainmentClick);
     if (hasDict(hall, "headbg")) {
         m_pHeadBg = adopt(LImage::create(), m_pAccCenter);
-        m_pHeadBg->readFromPlist(hall, "headbg");
+        read(m_pHeadBg, nullptr, "headbg");
         m_pHeadBg->setCanTouch(false);
     }
     makeButton("btnLeaderboard", m_pMenu, &SceneHall::onbtnLeaderboardClick);
     if (hasDict(hall, "imgtxtname")) {
         m_pImgTxtName = adopt(LImage::create(), m_pAccCenter);
-        m_pImgTxtName->readFromPlist(hall, "imgtxtname");
+        read(m_pImgTxtName, nullptr, "imgtxtname");
     }
     CommonLayout* l = layout();
     m_pGoldBack = adopt(LWindow::create(), m_pAccCenter);
-    m_pGoldBack->readFromPlist(hall, "wGoldBack");
+    read(m_pGoldBack, nullptr, "wGoldBack");
     m_pGoldBack->setTag(1);
     if (l) m_pGoldBack->setOnTouches(l, nullptr, nullptr, &CommonLayout::onBtnMallCLick);
     if (l) {
         LButton* pay = adopt(LButton::create(l, &CommonLayout::QuickPay), m_pAccCenter);
-        pay->readFromPlist(hall, "btnPay");
+        read(pay, nullptr, "btnPay");
         pay->setQVTag(7);
         m_vButtons.emplace_back("btnPay", pay);
     }
     m_pImgTxtGold = adopt(LImage::create(), m_pAccCenter);
-    m_pImgTxtGold->readFromPlist(hall, "imgtxtgold");
+    read(m_pImgTxtGold, nullptr, "imgtxtgold");
     m_pImgTxtGold->setCanTouch(false);
     m_pImgGoldIcon = adopt(LImage::create(), m_pAccCenter);
-    m_pImgGoldIcon->readFromPlist(hall, "imggoldIcon");
+    read(m_pImgGoldIcon, nullptr, "imggoldIcon");
     m_pImgGoldIcon->setCanTouch(false);
     m_pLbNickname = adopt(LLabelTTF::create(), m_pAccCenter);
-    m_pLbNickname->readFromPlist(hall, "nikename");
+    read(m_pLbNickname, nullptr, "nikename");
     m_pLbGold = adopt(LLabelTTF::create(), m_pAccCenter);
-    m_pLbGold->readFromPlist(hall, "lbGold");
+    read(m_pLbGold, nullptr, "lbGold");
     m_pSilverBack = adopt(LWindow::create(), m_pAccCenter);
-    m_pSilverBack->readFromPlist(hall, "wSilverBack");
+    read(m_pSilverBack, nullptr, "wSilverBack");
     if (l) {
         m_pSilverBack->setOnTouches(l, nullptr, nullptr, &CommonLayout::onBtnMallCLick);
         LButton* buy = adopt(LButton::create(l, &CommonLayout::onBtnMallCLick), m_pAccCenter);
-        buy->readFromPlist(hall, "btnBuy");
+        read(buy, nullptr, "btnBuy");
         m_vButtons.emplace_back("btnBuy", buy);
     }
     m_pImgSilver = adopt(LImage::create(), m_pAccCenter);
-    m_pImgSilver->readFromPlist(hall, "imgSilver");
+    read(m_pImgSilver, nullptr, "imgSilver");
     m_pImgSilver->setCanTouch(false);
     m_pLbSilver = adopt(LLabelTTF::create(), m_pAccCenter);
-    m_pLbSilver->readFromPlist(hall, "lbSilver");
+    read(m_pLbSilver, nullptr, "lbSilver");
     m_pLbLv = adopt(LLabelTTF::create(), m_pAccCenter);
-    m_pLbLv->readFromPlist(hall, "lbLv");
+    read(m_pLbLv, nullptr, "lbLv");
     if (integer(hall, "boHasFrame") == 1) {
         m_pHeadPicFrame = adopt(LImage::create(), m_pAccCenter);
-        m_pHeadPicFrame->readFromPlist(hall, "headPicFrame");
+        read(m_pHeadPicFrame, nullptr, "headPicFrame");
         m_pHeadPicFrame->setCanTouch(false);
     }
     m_pHeadPic = adopt(LImage::create(), m_pAccCenter);
-    m_pHeadPic->readFromPlist(hall, "headPic");
+    read(m_pHeadPic, nullptr, "headPic");
     m_pHeadPic->setOnTouches(this, nullptr, nullptr, &SceneHall::onbtnAccCenterClick);
     if (hasDict(hall, "accCenterSign")) {
         m_pAccCenterSign = adopt(LImage::create(), m_pAccCenter);
-        m_pAccCenterSign->readFromPlist(hall, "accCenterSign");
+        read(m_pAccCenterSign, nullptr, "accCenterSign");
         m_pAccCenterSign->setCanTouch(false);
     }
     m_pVip = MoveLight::create();
     if (m_pVip) {
-        m_pVip->readFromPlist(hall, "VIP");
+        read(m_pVip, nullptr, "VIP");
         m_pVip->setVisible(false);
         m_pAccCenter->addChild(m_pVip);
     }
@@ -425,7 +424,7 @@ void SceneHall::initialize() {
     if (l) {
         LButton* shop = adopt(LButton::create(l, &CommonLayout::onBtnMallCLick),
                               integer(hall, "ShopUpDown") == 1 ? m_pAccCenter : m_pBgDown);
-        shop->readFromPlist(hall, "btnShop");
+        read(shop, nullptr, "btnShop");
         shop->setTag(1);
         m_vButtons.emplace_back("btnShop", shop);
     }
@@ -435,7 +434,7 @@ void SceneHall::initialize() {
     if (engine::ValueMap* ani = section(hall, "Ani")) buildAnimationLayer(ani);
     makeButton("btnGift", m_pMenu, &SceneHall::onbtnGiftClick);
     m_pBindHint = adopt(LWindow::create(), m_pAccCenter);
-    m_pBindHint->readFromPlist(hall, "wBindHint");
+    read(m_pBindHint, nullptr, "wBindHint");
     m_pBindHint->setVisible(true);
     makeButton("btnSet", m_pMenu, &SceneHall::onbtnSetClick);
     m_bNoCircular = integer(hall, "boNoCircular") == 1;
@@ -450,11 +449,11 @@ void SceneHall::initialize() {
         m_pContent->setVisible(false);
         if (m_pRoomList) m_pRoomList->setVisible(true);
     } else if (m_pCircular) {
-        m_pCircular->readFromPlist(hall, "hallCircular");
+        read(m_pCircular, nullptr, "hallCircular");
     }
     if (hasDict(hall, "imgGameTitle")) {
         m_pImgGameTitle = adopt(LImage::create(), m_pBack);
-        m_pImgGameTitle->readFromPlist(hall, "imgGameTitle");
+        read(m_pImgGameTitle, nullptr, "imgGameTitle");
     }
     buildBindPanel(hall);
     // One info bar for the run: a rebuilt hall takes the same one back.
@@ -483,7 +482,7 @@ void SceneHall::buildAnimationLayer(engine::ValueMap* ani) {
     // The third game type carries the hall's own figure.
     if (m_pHallContent && m_pHallContent->getButtons().size() > 2)
         makeArmature(ani, "aniHWDB", m_pHallContent->getButtons()[2]);
-    m_pAniBack->readFromPlist(ani, "wAniBack");
+    read(m_pAniBack, "Ani", "wAniBack");
     m_aniBackHome = m_pAniBack->getPosition();
     m_pRunR = makeArmature(ani, "aniRunR", m_pAniBack);
     m_pRunL = makeArmature(ani, "aniRunL", m_pAniBack);
@@ -493,7 +492,7 @@ void SceneHall::buildAnimationLayer(engine::ValueMap* ani) {
         m_pFirefly = Firefly::create();
         if (m_pFirefly) {
             m_pBack->addChild(m_pFirefly, 1000);
-            m_pFirefly->readFromPlist(ani, "Firefly");
+            read(m_pFirefly, "Ani", "Firefly");
             m_pFirefly->play();
         }
     }
@@ -525,7 +524,7 @@ void SceneHall::buildAnimationLayer(engine::ValueMap* ani) {
     }
     if (hasDict(ani, "imgSunlight")) {
         m_pSunlight = LImage::create();
-        m_pSunlight->readFromPlist(ani, "imgSunlight");
+        read(m_pSunlight, "Ani", "imgSunlight");
         m_pSunlight->setScaleX(-m_pSunlight->getScaleX());
         m_pMidBack->addChild(m_pSunlight, 8);
         m_pSunlight->setCanTouch(false);
@@ -582,31 +581,31 @@ void SceneHall::registerSharedWindows(LUIManager* manager) {
 void SceneHall::buildBindPanel(engine::ValueMap* hall) {
     engine::ValueMap* bind = section(hall, "wBindPhone");
     m_pBindPanel = LWindow::create();
-    m_pBindPanel->readFromPlist(hall, "wBindPhone");
+    read(m_pBindPanel, nullptr, "wBindPhone");
     m_pBindPanel->setVisible(false);
     m_pBindBack = adopt(LWindow::create(), m_pBindPanel);
-    m_pBindBack->readFromPlist(bind, "wback");
+    read(m_pBindBack, "wBindPhone", "wback");
     for (const char* key : {"wtop", "wmiddle", "wbottom", "winName", "wpattern"}) {
         LWindow* w = adopt(LWindow::create(), m_pBindBack);
-        w->readFromPlist(bind, key);
+        read(w, "wBindPhone", key);
     }
     LWindow* pattern = adopt(LWindow::create(), m_pBindBack);
-    pattern->readFromPlist(bind, "wpattern");
+    read(pattern, "wBindPhone", "wpattern");
     pattern->setRotation(180);
     pattern->setPosition(engine::Vec2(665, 70));
     LWindow* titles[2] = {nullptr, nullptr};
     const char* titleKeys[2] = {"titlePhone", "titleAuthCode"};
     for (int i = 0; i < 2; ++i) {
         titles[i] = adopt(LWindow::create(), m_pBindBack);
-        titles[i]->readFromPlist(bind, titleKeys[i]);
+        read(titles[i], "wBindPhone", titleKeys[i]);
     }
-    adopt(LWindow::create(), m_pBindBack)->readFromPlist(bind, "titleAcc");
-    for (LWindow* t : titles) adopt(LWindow::create(), t)->readFromPlist(bind, "boxBack");
+    read(adopt(LWindow::create(), m_pBindBack), "wBindPhone", "titleAcc");
+    for (LWindow* t : titles) read(adopt(LWindow::create(), t), "wBindPhone", "boxBack");
 
     m_pBtnBindClose = adopt(LButton::create(this, &SceneHall::onWBindClick), m_pBindBack);
-    m_pBtnBindClose->readFromPlist(bind, "btnclose");
+    read(m_pBtnBindClose, "wBindPhone", "btnclose");
     m_pBtnBindOk = adopt(LButton::create(this, &SceneHall::onWBindClick), m_pBindBack);
-    m_pBtnBindOk->readFromPlist(bind, "btnok");
+    read(m_pBtnBindOk, "wBindPhone", "btnok");
     struct Box {
         LEditBox** box;
         const char* placeholder;
@@ -614,7 +613,7 @@ void SceneHall::buildBindPanel(engine::ValueMap* hall) {
     } boxes[2] = {{&m_pEdPhone, "请输入手机号码", 11}, {&m_pEdCode, "请输入验证码", 10}};
     for (int i = 0; i < 2; ++i) {
         LEditBox* e = adopt(LEditBox::create(this), titles[i]);
-        e->readFromPlist(bind, "edBox");
+        read(e, "wBindPhone", "edBox");
         e->setPlaceHolder(boxes[i].placeholder);
         e->setMaxLength(boxes[i].max);
         e->setKeyboardType(engine::KEYBOARD_PHONE);
@@ -625,19 +624,41 @@ void SceneHall::buildBindPanel(engine::ValueMap* hall) {
         *boxes[i].box = e;
     }
     m_pBtnAuthCode = adopt(LButton::create(this, &SceneHall::onWBindClick), m_pBindBack);
-    m_pBtnAuthCode->readFromPlist(bind, "btnAuthCode");
+    read(m_pBtnAuthCode, "wBindPhone", "btnAuthCode");
     m_pLbAuthCode = adopt(LLabelTTF::create(), m_pBtnAuthCode);
-    m_pLbAuthCode->readFromPlist(bind, "lbauthcode");
+    read(m_pLbAuthCode, "wBindPhone", "lbauthcode");
     m_pBindText = adopt(LRichText::create(), m_pBindBack);
-    m_pBindText->readFromPlist(bind, "lbhint");
-    m_pBindText->setCaption(text(bind, "strhint"));
+    read(m_pBindText, "wBindPhone", "lbhint");
     m_pLbOpHint = adopt(LLabelTTF::create(), m_pBindBack);
-    m_pLbOpHint->readFromPlist(bind, "lbophint");
+    read(m_pLbOpHint, "wBindPhone", "lbophint");
     m_pLbAccount = adopt(LLabelTTF::create(), m_pBindBack);
-    m_pLbAccount->readFromPlist(bind, "lbaccount");
+    read(m_pLbAccount, "wBindPhone", "lbaccount");
+    readBindTexts(bind);
+    showAuthCodeHint(kGetCode);
+}
+
+void SceneHall::readBindTexts(engine::ValueMap* bind) {
+    m_pBindText->setCaption(text(bind, "strhint"));
     m_sBindUrl = text(bind, "url");
     m_sAuthCodeUrl = text(bind, "authcodeurl");
-    showAuthCodeHint(kGetCode);
+}
+
+template <class C>
+C* SceneHall::read(C* control, const char* sub, const char* key) {
+    if (!control) return nullptr;
+    engine::ValueMap* hall = section(UIConfig::sharedDict(), "hall");
+    control->readFromPlist(sub ? section(hall, sub) : hall, key);
+    m_vLayoutReads.push_back({control, [](engine::Node* n, engine::ValueMap* d, const char* k) {
+                                  static_cast<C*>(n)->readFromPlist(d, k);
+                              },
+                              sub, key});
+    return control;
+}
+
+void SceneHall::rereadLayout() {
+    engine::ValueMap* hall = section(UIConfig::sharedDict(), "hall");
+    for (const LayoutRead& r : m_vLayoutReads) r.read(r.control, r.section ? section(hall, r.section) : hall, r.key);
+    readBindTexts(section(hall, "wBindPhone"));
 }
 
 void SceneHall::finalize() {
@@ -670,6 +691,7 @@ void SceneHall::finalize() {
         w->giveUpCreationReference();
     }
     m_vButtons.clear();
+    m_vLayoutReads.clear();
     // Optional controls are made again only when the layout holds them.
     m_pImgRight1 = m_pImgTxtName = m_pHeadBg = m_pImgGameTitle = m_pSunlight = nullptr;
     m_pRunR = m_pRunL = m_pAniQuickstart = m_pAniQuickstarthall = nullptr;

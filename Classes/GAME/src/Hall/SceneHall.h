@@ -69,6 +69,10 @@ public:
     void finalize() override;
     void openScene() override;
     void closeScene() override;
+    // Reads the section "hall" of the layout again into the controls the build read it into,
+    // with the same keys: nothing is made or dropped; what the layout places, sizes and paints
+    // follows it, and so do the bind panel's hint and addresses.
+    void rereadLayout();
     // Base, then music and effects paused.
     void pauseSound() override;
     // Base, then music and effects resumed when the music setting is on.
@@ -205,6 +209,19 @@ private:
     friend T* createHeld();
     SceneHall();
 
+    // One layout read of the build, kept for rereadLayout(): the control, how it reads, the
+    // section of "hall" it reads from (null: "hall" itself) and its key (both literals).
+    struct LayoutRead {
+        engine::Node* control;
+        void (*read)(engine::Node* control, engine::ValueMap* dict, const char* key);
+        const char* section;
+        const char* key;
+    };
+    // control->readFromPlist(section of "hall", key), kept in m_vLayoutReads.
+    template <class C>
+    C* read(C* control, const char* section, const char* key);
+    void readBindTexts(engine::ValueMap* bind);
+
     LButton* makeButton(const char* key, LControl* parent, void (SceneHall::*click)(LControl*, const engine::Vec2&));
     void buildBindPanel(engine::ValueMap* hall);
     void centreAuthCodeLabel();
@@ -214,6 +231,7 @@ private:
     void buildAnimationLayer(engine::ValueMap* ani);
     void registerSharedWindows(LUIManager* manager);
 
+    std::vector<LayoutRead> m_vLayoutReads;
     // 1
     LWindow* m_pContentRoot = nullptr;
     // The content layer (m_pContent is the same window seen as a window).

@@ -79,17 +79,18 @@ void WHallContent::visit() {
 }
 
 void WHallContent::clearParts() {
-    if (m_pList) {
-        m_pList->removeFromParent();
-        m_pList->giveUpCreationReference();
-        m_pList = nullptr;
-    }
+    // The buttons before the list: those in the list go with it.
     for (LButton* b : m_vButtons)
         if (b->getParent() == this) {
             b->removeFromParent();
             b->giveUpCreationReference();
         }
     m_vButtons.clear();
+    if (m_pList) {
+        m_pList->removeFromParent();
+        m_pList->giveUpCreationReference();
+        m_pList = nullptr;
+    }
     for (LWindow*& w : m_pLayers)
         if (w) {
             w->removeFromParent();

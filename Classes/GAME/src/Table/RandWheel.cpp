@@ -52,6 +52,11 @@ int RandWheel::readLayout(engine::ValueMap* dict, const char* key) {
     engine::ValueMap* section = getSectionByKey(dict, key);
     if (!section) return 0;
     LWindow::readFromPlist(dict, key);
+    // A second read replaces the lights the first made.
+    for (LWindow* old : m_vLights) {
+        old->giveUpCreationReference();
+        old->removeFromParent();
+    }
     m_vLights.clear();
     m_vSequence.clear();
     std::string pattern = LPlistReader::getString(*section, "frameFile");

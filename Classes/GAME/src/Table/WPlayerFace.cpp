@@ -80,7 +80,8 @@ void WPlayerFace::readFromPlist(engine::ValueMap* dict, const char* key) {
     if (!s) return;
     LWindow::readFromPlist(dict, key);
     if (s->count("gold")) {
-        m_pLbGold->readFromPlist(s, "gold");
+        // A layout read before without one let the label go.
+        if (m_pLbGold) m_pLbGold->readFromPlist(s, "gold");
     } else if (m_pLbGold) {
         // Stays a child, never updated.
         m_pLbGold = nullptr;
