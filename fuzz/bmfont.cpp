@@ -33,14 +33,18 @@ struct Scratch {
         if (fd >= 0) ::close(fd);
         std::remove(path.c_str());  // a long run must not leave one scratch file per process behind
     }
+    size_t held = 0;
     bool write(const uint8_t* data, size_t size) {
-        if (fd < 0 || ::ftruncate(fd, 0) != 0) return false;
+        if (fd < 0) return false;
         size_t done = 0;
         while (done < size) {
             ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
             if (n <= 0) return false;
             done += static_cast<size_t>(n);
         }
+        // Only a shorter input needs the file cut to it.
+        if (size < held && ::ftruncate(fd, static_cast<off_t>(size)) != 0) return false;
+        held = size;
         return true;
     }
 };
