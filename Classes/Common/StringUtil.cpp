@@ -174,14 +174,19 @@ void split(const std::string& text, const std::string& separator, std::vector<st
         pieces.push_back(text);
         return;
     }
+    // Count first: a long reply then fills its pieces without moving them as the list grows.
+    size_t count = 1;
+    for (size_t pos = text.find(separator); pos != std::string::npos; pos = text.find(separator, pos + separator.size()))
+        ++count;
+    pieces.reserve(pieces.size() + count);
     size_t start = 0;
     for (;;) {
         size_t pos = text.find(separator, start);
         if (pos == std::string::npos) {
-            pieces.push_back(text.substr(start));
+            pieces.emplace_back(text, start);
             return;
         }
-        pieces.push_back(text.substr(start, pos - start));
+        pieces.emplace_back(text, start, pos - start);
         start = pos + separator.size();
     }
 }

@@ -226,6 +226,9 @@ TEST(Split, PiecesIncludeEmptyOnesAndAppend) {
         {"a|", "|", {"a", ""}},
         {"1<>2<>", "<>", {"1", "2", ""}},
         {"abc", "", {"abc"}},
+        {"aaa", "aa", {"", "a"}},  // a separator is not matched across the one before
+        {"x--y----z", "--", {"x", "y", "", "z"}},
+        {std::string(40, 'w') + "|" + std::string(40, 'v'), "|", {std::string(40, 'w'), std::string(40, 'v')}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> pieces{"kept"};
