@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "Login/AccountRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = (fuzzsupport::quietLog(), true);
+    (void)quiet;
     std::string old(reinterpret_cast<const char*>(data), size);
     AccountRecord record;
     readAccountRecord(old.data(), old.size(), record);

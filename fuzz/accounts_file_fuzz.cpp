@@ -6,8 +6,10 @@
 #include <string>
 
 #include "Accounts.h"
+#include "Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    bullserver::setLogQuiet(true);
     std::string line(reinterpret_cast<const char*>(data), size);
     bullserver::Account a;
     if (!bullserver::parseAccountLine(line, a)) return 0;

@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "Reward/WActivity.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = (fuzzsupport::quietLog(), true);
+    (void)quiet;
     std::vector<ACTINFO> list;
     bool loaded = false;
     bool ok = readActivityFeed(reinterpret_cast<const char*>(data), size, list, &loaded);

@@ -13,7 +13,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
         fuzzsupport::quietLog();
-        engine::FileUtils::getInstance()->setSearchPaths({"/nonexistent-fuzz-resources/"});
+        // The resource root is searched first: point it away from the shipped pictures too.
+        engine::FileUtils::getInstance()->setResourceRoot("/nonexistent-fuzz-resources/");
+        engine::FileUtils::getInstance()->setSearchPaths({});
         return true;
     }();
     (void)ready;

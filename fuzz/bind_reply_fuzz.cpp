@@ -7,9 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "Hall/SceneHall.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = (fuzzsupport::quietLog(), true);
+    (void)quiet;
     std::string input(reinterpret_cast<const char*>(data), size);
     size_t cut = input.find('\0');
     std::string body = input.substr(0, cut);

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "Reward/WGiftBagCentre.h"
 #include "Reward/WLeaderboard.h"
 #include "StringUtil.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = (fuzzsupport::quietLog(), true);
+    (void)quiet;
     std::string body(reinterpret_cast<const char*>(data), size);
 
     for (const RankInfo& row : parseRankRows(body))

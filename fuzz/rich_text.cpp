@@ -28,6 +28,8 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = (fuzzsupport::quietLog(), true);
+    (void)quiet;
     if (size < 1) return 0;
     Collect layout((data[0] & 2) != 0);
     LRichTextParser parser(&layout);

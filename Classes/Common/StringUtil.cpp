@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/Log.h"
 
@@ -38,6 +39,46 @@ std::string convertString(const char* from, const char* to, const std::string& t
     std::vector<char> out(text.size() * factor + 1, 0);
     code_convert(from, to, text.data(), text.size(), out.data(), out.size());
     return std::string(out.data());
+}
+
+// Converters kept open per thread: opening one costs far more than most conversions (every text
+// of every message goes through here). Each is reset to its initial state before it is used.
+class Converters {
+public:
+    ~Converters() {
+        for (Entry& e : entries_)
+            if (e.cd != kNone) iconv_close(e.cd);
+    }
+    iconv_t get(const char* from, const char* to) {
+        for (Entry& e : entries_) {
+            if (e.cd != kNone && e.from == from && e.to == to) {
+                iconv(e.cd, nullptr, nullptr, nullptr, nullptr);
+                return e.cd;
+            }
+        }
+        iconv_t cd = iconv_open(to, from);
+        if (cd == kNone) return kNone;
+        Entry& slot = entries_[next_];
+        next_ = (next_ + 1) % kSlots;
+        if (slot.cd != kNone) iconv_close(slot.cd);
+        slot = Entry{from, to, cd};
+        return cd;
+    }
+    static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+
+private:
+    struct Entry {
+        std::string from, to;
+        iconv_t cd = kNone;
+    };
+    static constexpr size_t kSlots = 4;
+    Entry entries_[kSlots];
+    size_t next_ = 0;
+};
+
+iconv_t openConverter(const char* from, const char* to) {
+    thread_local Converters converters;
+    return converters.get(from, to);
 }
 
 std::string vformat(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -80,8 +121,8 @@ size_t utf8Boundary(const char* text, size_t length, size_t limit) {
 int code_convert(const char* from, const char* to, const char* input, size_t inputLength,
                  char* output, size_t outputCapacity) {
     if (!output || outputCapacity == 0) return -1;
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    iconv_t cd = from && to ? openConverter(from, to) : Converters::kNone;
+    if (cd == Converters::kNone) {
         output[0] = '\0';
         return -1;
     }
@@ -94,7 +135,6 @@ int code_convert(const char* from, const char* to, const char* input, size_t inp
     int result = 0;
     if (iconv(cd, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) result = -1;
     else if (iconv(cd, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1)) result = -1;
-    iconv_close(cd);
     return result;
 }
 
@@ -134,14 +174,19 @@ void split(const std::string& text, const std::string& separator, std::vector<st
         pieces.push_back(text);
         return;
     }
+    // Count first: a long reply then fills its pieces without moving them as the list grows.
+    size_t count = 1;
+    for (size_t pos = text.find(separator); pos != std::string::npos; pos = text.find(separator, pos + separator.size()))
+        ++count;
+    pieces.reserve(pieces.size() + count);
     size_t start = 0;
     for (;;) {
         size_t pos = text.find(separator, start);
         if (pos == std::string::npos) {
-            pieces.push_back(text.substr(start));
+            pieces.emplace_back(text, start);
             return;
         }
-        pieces.push_back(text.substr(start, pos - start));
+        pieces.emplace_back(text, start, pos - start);
         start = pos + separator.size();
     }
 }

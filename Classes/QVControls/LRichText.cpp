@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "CreateHeld.h"
@@ -15,6 +16,14 @@
 using engine::Vec2;
 
 namespace {
+
+// A width from a layout may be any number: kept within an int (none for not a number).
+int wholeWidth(double width) {
+    if (std::isnan(width)) return 0;
+    if (width >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (width <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(width);
+}
 
 uint32_t runTick() { return static_cast<uint32_t>(TimeManager::singleton()->RunTick()); }
 
@@ -72,7 +81,7 @@ void LRichText::setFontName(const char* name) {
 void LRichText::setCaption(const std::string& text) {
     clean();
     curX_ = 0;
-    wrapWidth_ = textWidth_ > 0 ? textWidth_ : static_cast<int>(getContentSize().width);
+    wrapWidth_ = textWidth_ > 0 ? textWidth_ : wholeWidth(getContentSize().width);
     runBytes_ = 0;
     runWidth_ = 0;
     lastChar_.clear();
@@ -382,7 +391,7 @@ void LRichText::readFromPlist(engine::ValueMap* dict, const char* key) {
     if (LPlistReader::has(*section, "textWidth"))
         textWidth_ = LPlistReader::getInt(*section, "textWidth");
     else
-        textWidth_ = static_cast<int>(getContentSize().width - 5);
+        textWidth_ = wholeWidth(static_cast<double>(getContentSize().width) - 5);
     std::string font = LPlistReader::getString(*section, "fontName");
     if (!font.empty()) fontName_ = font;
 }

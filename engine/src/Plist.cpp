@@ -192,7 +192,8 @@ bool xmlNestingWithin(const char* p, size_t size, int limit) {
     int depth = 0;
     const char* end = p + size;
     for (const char* c = p; c < end; ++c) {
-        if (*c != '<') continue;
+        c = static_cast<const char*>(memchr(c, '<', static_cast<size_t>(end - c)));
+        if (!c) break;
         const char* t = c + 1;
         bool closing = t < end && *t == '/';
         if (closing) ++t;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LogCapture.h"
@@ -73,6 +74,39 @@ TEST(CodePage, OutputNeverFillsItsLastByte) {
     EXPECT_EQ(-1, u2g((kZhongU + kWenU).data(), 6, out, sizeof out));
     EXPECT_EQ(kZhongG, std::string(out));
     EXPECT_EQ(-1, code_convert("UTF-8", "GBK", "abc", 3, out, 0));
+}
+
+// The converters are kept open between calls: a conversion that stopped halfway (a cut
+// character, a full buffer) must leave nothing behind for the next one, on any thread.
+TEST(CodePage, ConversionsAfterFailedOnesStartClean) {
+    struct Step { const char* from; const char* to; std::string input; size_t capacity; int rc; std::string out; };
+    const Step steps[] = {
+        {"UTF-8", "GBK", kZhongU.substr(0, 2), 8, -1, ""},             // cut inside a character
+        {"UTF-8", "GBK", kZhongU + kWenU, 8, 0, kZhongG + kWenG},
+        {"GBK", "UTF-8", kZhongG.substr(0, 1), 8, -1, ""},             // a lone lead byte
+        {"GBK", "UTF-8", kWenG + kZhongG, 8, 0, kWenU + kZhongU},
+        {"GBK", "UTF-8", kWenG + kZhongG, 5, -1, kWenU},               // no room for the second
+        {"GBK", "UTF-8", kZhongG, 8, 0, kZhongU},
+        {"UTF-8", "GBK", "a" + kWenU, 8, 0, "a" + kWenG},
+    };
+    auto run = [&](std::vector<std::string>& failures) {
+        for (int round = 0; round < 3; ++round) {
+            for (const Step& s : steps) {
+                char out[16];
+                std::memset(out, 'x', sizeof out);
+                int rc = code_convert(s.from, s.to, s.input.data(), s.input.size(), out, s.capacity);
+                if (rc != s.rc || std::string(out) != s.out)
+                    failures.push_back(std::string(s.from) + "->" + s.to + " of " + std::to_string(s.input.size()) +
+                                       " bytes gave " + std::to_string(rc) + " \"" + out + "\"");
+            }
+        }
+    };
+    std::vector<std::string> here, there;
+    run(here);
+    std::thread other([&] { run(there); });
+    other.join();
+    EXPECT_TRUE(here.empty()) << (here.empty() ? "" : here.front());
+    EXPECT_TRUE(there.empty()) << (there.empty() ? "" : there.front());
 }
 
 TEST(CodePage, UnknownEncodingFailsWithEmptyOutput) {
@@ -192,6 +226,9 @@ TEST(Split, PiecesIncludeEmptyOnesAndAppend) {
         {"a|", "|", {"a", ""}},
         {"1<>2<>", "<>", {"1", "2", ""}},
         {"abc", "", {"abc"}},
+        {"aaa", "aa", {"", "a"}},  // a separator is not matched across the one before
+        {"x--y----z", "--", {"x", "y", "", "z"}},
+        {std::string(40, 'w') + "|" + std::string(40, 'v'), "|", {std::string(40, 'w'), std::string(40, 'v')}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> pieces{"kept"};

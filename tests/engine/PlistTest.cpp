@@ -215,6 +215,13 @@ TEST(Plist, NestingIsBoundedInBothFormats) {
     // Moderate nesting loads; hostile depths (which would exhaust the parser's stack) and
     // reference cycles are refused with a log line.
     EXPECT_EQ(engine::parsePlistData(nestedXml(20).data(), nestedXml(20).size()).getType(), Value::Type::VECTOR);
+    // Empty containers written as one tag, and text between the tags do not count as depth.
+    std::string flat = "<plist><array>";
+    for (int i = 0; i < 1000; ++i) flat += "<array/><string>a &lt; b</string>";
+    flat += "</array></plist>";
+    engine::Value wide = engine::parsePlistData(flat.data(), flat.size());
+    ASSERT_EQ(wide.getType(), Value::Type::VECTOR);
+    EXPECT_EQ(wide.asValueVector().size(), 2000u);
     std::string ok = nestedBinary(20, false);
     EXPECT_EQ(engine::parsePlistData(ok.data(), ok.size()).getType(), Value::Type::VECTOR);
 

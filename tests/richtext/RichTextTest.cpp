@@ -2,6 +2,7 @@
 // callback, scrolling, time runs over simulated frames.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,28 @@ TEST_F(RichTextTest, ReadsItsLayoutSection) {
     r->setFontSize(30);
     r->readFromPlist(&dict, "plain");
     EXPECT_EQ(r->getFontSize(), 24);
+}
+
+// A layout's size may be any number: the wrap width stays within an int, and a text still lays out.
+TEST_F(RichTextTest, AnyLayoutWidthGivesAWholeWrapWidth) {
+    struct Case { const char* size; int textWidth; };
+    const Case cases[] = {
+        {"{3.4e21,80}", INT_MAX},
+        {"{-3.4e21,80}", INT_MIN},
+        {"{105,80}", 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        engine::ValueMap section;
+        section["size"] = engine::Value(c.size);
+        engine::ValueMap dict;
+        dict["rt"] = engine::Value(section);
+        LRichText* r = make(1, 1);
+        r->readFromPlist(&dict, "rt");
+        EXPECT_EQ(r->getTextWidth(), c.textWidth);
+        r->setCaption("ab");
+        r->setCaption("");
+    }
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <thread>
 
 #include "ServerFixture.h"
+#include "wire/Gbk.h"
 #include "TempDir.h"
 
 using namespace servertest;
@@ -156,3 +159,29 @@ TEST_F(ProtocolTest, ABoundPhoneNumberIsReportedBack) {
 }
 
 } // namespace
+
+// The frame texts' converters stay open between calls: a text with bytes that do not convert
+// must leave nothing behind for the next one, on any thread.
+TEST(WireText, ConversionsAfterBadBytesStartClean) {
+    struct Step { bool toGbk; std::string in, out; };
+    const Step steps[] = {
+        {true, "\xE4\xB8", "??"},                              // cut inside a character
+        {true, "\xE4\xB8\xAD\xE6\x96\x87", "\xD6\xD0\xCE\xC4"},  // 中文
+        {false, "\xD6", "?"},                                   // a lone lead byte
+        {false, "\xCE\xC4\xD6\xD0", "\xE6\x96\x87\xE4\xB8\xAD"},  // 文中
+        {true, "a\xFF" "b", "a?b"},
+        {false, "", ""},
+        {true, "x\xE4\xB8\xAD", "x\xD6\xD0"},
+    };
+    auto run = [&](int& failures) {
+        for (int round = 0; round < 3; ++round)
+            for (const Step& s : steps)
+                if ((s.toGbk ? wire::toGbk(s.in) : wire::fromGbk(s.in)) != s.out) ++failures;
+    };
+    int here = 0, there = 0;
+    run(here);
+    std::thread other([&] { run(there); });
+    other.join();
+    EXPECT_EQ(here, 0);
+    EXPECT_EQ(there, 0);
+}

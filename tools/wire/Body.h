@@ -11,6 +11,8 @@ namespace wire {
 
 class BodyWriter {
 public:
+    // Most bodies are short: room for them up front instead of growing byte by byte.
+    BodyWriter() { bytes_.reserve(64); }
     BodyWriter& u8(uint8_t v);
     BodyWriter& u16(uint16_t v);
     BodyWriter& i16(int16_t v) { return u16(static_cast<uint16_t>(v)); }

@@ -6,9 +6,32 @@
 namespace wire {
 namespace {
 
-std::string convert(const char* to, const char* from, const std::string& text) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// Opening a converter costs more than most conversions (every text of every frame comes
+// through here): each thread keeps one per direction, put back to its initial state before use.
+struct Converter {
+    iconv_t cd;
+    Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (cd != kNoConverter) iconv_close(cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+};
+
+iconv_t converter(bool toGbk) {
+    thread_local Converter gbk("GBK", "UTF-8");
+    thread_local Converter utf8("UTF-8", "GBK");
+    iconv_t cd = toGbk ? gbk.cd : utf8.cd;
+    if (cd != kNoConverter) iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    return cd;
+}
+
+std::string convert(bool toGbk, const std::string& text) {
+    if (text.empty()) return text;
+    iconv_t cd = converter(toGbk);
+    if (cd == kNoConverter) return text;
     std::string out;
     out.reserve(text.size() * 2);
     char* in = const_cast<char*>(text.data());
@@ -28,13 +51,12 @@ std::string convert(const char* to, const char* from, const std::string& text) {
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
-    iconv_close(cd);
     return out;
 }
 
 } // namespace
 
-std::string toGbk(const std::string& utf8) { return convert("GBK", "UTF-8", utf8); }
-std::string fromGbk(const std::string& gbk) { return convert("UTF-8", "GBK", gbk); }
+std::string toGbk(const std::string& utf8) { return convert(true, utf8); }
+std::string fromGbk(const std::string& gbk) { return convert(false, gbk); }
 
 } // namespace wire
