@@ -193,6 +193,8 @@ def k_panel(img, e, pal):
         # caption_box: where the caption goes ([x0, y0, x1, y1] in pixels), the whole panel if not given
         box = tuple(e.get("caption_box", (r, r, w - r, h - r)))
         draw_text(img, e["caption"], box, rgba(pal, e.get("ink", "text")), outline=shade(bottom, 0.5))
+    if e.get("places"):
+        k_labels(img, e, pal)  # names of the controls laid over the panel
 
 
 def k_background(img, e, pal):
@@ -243,7 +245,8 @@ def k_page(img, e, pal):
     for para in e.get("caption", "").split("\n"):
         line = ""
         for ch in para:
-            if d.textlength(line + ch, font=f) > w - 2 * pad:
+            # Punctuation never starts a line: it hangs at the end of the one before.
+            if d.textlength(line + ch, font=f) > w - 2 * pad and ch not in "，。；：、！？）":
                 lines.append(line)
                 line = ch
             else:

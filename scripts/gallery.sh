@@ -183,7 +183,9 @@ tap wback btnHintCard
 wait 5
 shot campaign-fight-hint
 tap wback btnTest
-wait 150
+wait 20
+shot campaign-fight-shown
+wait 130
 shot campaign-fight-result
 '
 # The game-type tiles stand lower on the taller layouts (@tileY, filled in for each size).
