@@ -43,6 +43,11 @@ public:
     // blend() over n pixels: d[i] = blend(s[i], d[i]).
     static void blendRow(uint32_t* d, const uint32_t* s, int n);
 
+    // Source-over as the software renderer's triangles blend, which rounds otherwise than its
+    // copies: the tint (ARGB, alpha the opacity) scales the source, whose colour is then
+    // premultiplied, each step divided by 255 exactly. d[i] = over(s[i] * tint, d[i]).
+    static void blendRowTinted(uint32_t* d, const uint32_t* s, int n, uint32_t tint);
+
 private:
     struct Run {
         uint16_t x;

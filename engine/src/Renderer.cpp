@@ -94,6 +94,76 @@ bool handBlendMatches() {
     return matches;
 }
 
+// Whether a turned translucent quad drawn once unblended into a picture of its own and then
+// blended by hand (PixelSpans::blendRowTinted) gives the pixels the renderer's triangles blend
+// straight into the frame: a probe turned over a background, plain and tinted, once per process.
+bool turnedBlendMatches() {
+    static const bool matches = [] {
+        constexpr int tw = 32, th = 24, ow = 64, oh = 64, ox = 5, oy = 7;
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = out ? SDL_CreateSoftwareRenderer(out) : nullptr;
+        SDL_Texture* t = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th) : nullptr;
+        SDL_Texture* made = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow - ox, oh - oy) : nullptr;
+        bool same = t && made;
+        std::vector<uint32_t> src(size_t(tw) * th), back(size_t(ow) * oh), kept(size_t(ow - ox) * size_t(oh - oy));
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x) {
+                const uint32_t c = uint32_t(x * 37 + y * 91) & 0xFF;
+                src[size_t(y) * tw + size_t(x)] = uint32_t((x * 8 + y * 11) & 0xFF) << 24 | c << 16 | (255 - c) << 8 | (c ^ 0x5A);
+            }
+        for (size_t i = 0; i < back.size(); ++i) back[i] = uint32_t(i * 2654435761u) | 0x40000000u;
+        if (same) SDL_UpdateTexture(t, nullptr, src.data(), tw * 4);
+        const SDL_Color tints[2] = {{255, 255, 255, 255}, {200, 120, 250, 170}};
+        for (int k = 0; k < 2 && same; ++k) {
+            // Turned by about 30 degrees about the picture's middle, relative to (ox, oy).
+            const float c = 0.866f, sn = 0.5f, mx = 28, my = 27;
+            const float cx[4] = {0, tw, tw, 0}, cy[4] = {0, 0, th, th}, u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+            SDL_Vertex local[4], placed[4];
+            for (int i = 0; i < 4; ++i) {
+                const float px = cx[i] - tw / 2.f, py = cy[i] - th / 2.f;
+                local[i].position = SDL_FPoint{mx + px * c - py * sn + 0.3f, my + px * sn + py * c + 0.6f};
+                local[i].tex_coord = SDL_FPoint{u[i], v[i]};
+                local[i].color = SDL_Color{255, 255, 255, 255};
+                placed[i] = local[i];
+                placed[i].position.x += ox;
+                placed[i].position.y += oy;
+                placed[i].color = tints[k];
+            }
+            static const int idx[6] = {0, 1, 2, 0, 2, 3};
+            SDL_SetRenderTarget(r, made);
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+            SDL_RenderClear(r);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+            SDL_RenderGeometry(r, t, local, 4, idx, 6);
+            same = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, kept.data(), (ow - ox) * 4) == 0;
+            SDL_SetRenderTarget(r, nullptr);
+            SDL_LockSurface(out);
+            for (int y = 0; y < oh; ++y)
+                std::memcpy(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), &back[size_t(y) * ow], ow * 4);
+            SDL_UnlockSurface(out);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(r, t, placed, 4, idx, 6);
+            SDL_RenderFlush(r);
+            std::vector<uint32_t> mine = back;
+            const uint32_t tint = uint32_t(tints[k].a) << 24 | uint32_t(tints[k].r) << 16 | uint32_t(tints[k].g) << 8 | tints[k].b;
+            for (int y = oy; y < oh; ++y)
+                PixelSpans::blendRowTinted(&mine[size_t(y) * ow + ox], &kept[size_t(y - oy) * size_t(ow - ox)], ow - ox, tint);
+            SDL_LockSurface(out);
+            for (int y = 0; y < oh && same; ++y)
+                same = std::memcmp(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), &mine[size_t(y) * ow],
+                                   size_t(ow) * 4) == 0;
+            SDL_UnlockSurface(out);
+        }
+        if (made) SDL_DestroyTexture(made);
+        if (t) SDL_DestroyTexture(t);
+        if (r) SDL_DestroyRenderer(r);
+        if (out) SDL_FreeSurface(out);
+        if (!same) log("Renderer: this SDL blends turned pictures otherwise; the renderer draws them");
+        return same;
+    }();
+    return matches;
+}
+
 constexpr size_t kScaledEntries = 128;
 constexpr size_t kTurnedEntries = 1024;  // turned pictures kept at once (each one quad's)
 constexpr size_t kScaledBudget = size_t(48) << 20;  // bytes of kept pictures at most
@@ -128,6 +198,7 @@ struct Renderer::Impl {
         bool grey = false;
         bool stretched = false;      // made as the renderer stretches quads past the output's edge
         int mirror = 0;              // rasterised: 1 mirrored across, 2 upside down, 3 both
+        bool byHand = false;         // translucent and turned: blended by hand only (as the triangles blend)
         SDL_Rect src{};
         int w = 0, h = 0;
         SDL_Texture* made = nullptr; // null while only seen
@@ -187,6 +258,7 @@ struct Renderer::Impl {
     void finishScaled(Renderer& r, Scaled* entry, SDL_Texture* made);
     bool readScaled(Renderer& r, Scaled& e);
     bool addScaled(Renderer& r, Scaled& e, int x, int y, SDL_Color col);
+    bool blendTurned(Renderer& r, Scaled& e, int x, int y, SDL_Color col);
     // The frame's surface when its pixels can be blended into by hand now; else null.
     SDL_Surface* handBlendTarget(const Renderer& r) const {
         if (r.getKind() != RenderKind::Software || target || !surface || SDL_MUSTLOCK(surface) ||
@@ -630,7 +702,10 @@ void Renderer::drawQuad(const TexturedQuad& q) {
 // Only opaque texels: the renderer blends a plain copy of translucent ones with other rounding
 // than its triangles.
 bool Renderer::copyTurned(void* nativeTexture, const TexturedQuad& q, const Color4B& color, void* vertices) {
-    if (kind_ != RenderKind::Software || impl_->target || !opaqueSource(q)) return false;
+    if (kind_ != RenderKind::Software || impl_->target) return false;
+    // Translucent texels: source-over only, blended by hand as the triangles blend.
+    const bool byHand = !opaqueSource(q);
+    if (byHand && (q.blend != BlendFunc::Normal || !impl_->handBlendTarget(*this) || !turnedBlendMatches())) return false;
     SDL_Texture* tex = static_cast<SDL_Texture*>(nativeTexture);
     SDL_Vertex* v = static_cast<SDL_Vertex*>(vertices);
     float minX = v[0].position.x, minY = v[0].position.y, maxX = minX, maxY = minY;
@@ -657,6 +732,7 @@ bool Renderer::copyTurned(void* nativeTexture, const TexturedQuad& q, const Colo
         key.corner[i * 4 + 3] = local[i].tex_coord.y;
     }
     Impl::Scaled* entry = impl_->findTurned(key, w, h);
+    if (entry) entry->byHand = byHand;
     return entry && impl_->drawRasterised(*this, tex, *entry, local, q.blend, SDL_Color{color.r, color.g, color.b, color.a}, x, y);
 }
 
@@ -709,8 +785,9 @@ bool Renderer::copyRasterised(void* nativeTexture, const TexturedQuad& q, const 
 bool Renderer::Impl::drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry, const SDL_Vertex* local, BlendFunc blend,
                                     SDL_Color color, int x, int y) {
     const bool plain = blend == BlendFunc::Normal && color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
-    if (plain && !entry.spans.empty() && blendSpans(r, entry.spans, x, y, PixelRect{0, 0, entry.w, entry.h})) return true;
-    if (!entry.made) {
+    if (plain && !entry.byHand && !entry.spans.empty() && blendSpans(r, entry.spans, x, y, PixelRect{0, 0, entry.w, entry.h}))
+        return true;
+    if (!entry.made && !(entry.byHand && !entry.pixels.empty())) {
         SDL_Texture* made = makeScaled(r, &entry);
         if (!made) return false;
         static const int idx[6] = {0, 1, 2, 0, 2, 3};
@@ -720,6 +797,7 @@ bool Renderer::Impl::drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry
         SDL_RenderGeometry(sdl, tex, local, 4, idx, 6);
         finishScaled(r, &entry, made);
     }
+    if (entry.byHand) return blendTurned(r, entry, x, y, color);
     if (blend == BlendFunc::Additive && addScaled(r, entry, x, y, color)) return true;
     if (plain && handBlendTarget(r) && spansOf(r, entry) && blendSpans(r, entry.spans, x, y, PixelRect{0, 0, entry.w, entry.h}))
         return true;
@@ -857,6 +935,37 @@ bool Renderer::Impl::addScaled(Renderer& r, Scaled& e, int x, int y, SDL_Color c
                            db = std::min(255u, (d & 0xFF) + b);
             dst[i] = (d & 0xFF000000u) | dr << 16 | dg << 8 | db;
         }
+    }
+    return true;
+}
+
+// Source-over of a turned translucent entry's picture at (x, y) as the triangles blend it, over
+// the columns of each row that hold anything. The renderer's own picture goes once read back:
+// this is the only way the entry draws. False when the frame cannot be reached so.
+bool Renderer::Impl::blendTurned(Renderer& r, Scaled& e, int x, int y, SDL_Color col) {
+    SDL_Surface* out = handBlendTarget(r);
+    if (!out || !readScaled(r, e)) return false;
+    if (e.made) {
+        SDL_DestroyTexture(e.made);
+        e.made = nullptr;
+        scaledBytes -= size_t(e.w) * size_t(e.h) * 4;
+    }
+    SDL_Rect clip{0, 0, out->w, out->h};
+    if (SDL_RenderIsClipEnabled(sdl)) {
+        SDL_Rect c;
+        SDL_RenderGetClipRect(sdl, &c);
+        if (!SDL_IntersectRect(&clip, &c, &clip)) return true;
+    }
+    // What is queued draws first.
+    SDL_RenderFlush(sdl);
+    const uint32_t tint = uint32_t(col.a) << 24 | uint32_t(col.r) << 16 | uint32_t(col.g) << 8 | col.b;
+    const int y0 = std::max(y, clip.y), y1 = std::min(y + e.h, clip.y + clip.h);
+    for (int py = y0; py < y1; ++py) {
+        const size_t row = size_t(py - y);
+        const int x0 = std::max(x + e.rowFrom[row], clip.x), x1 = std::min(x + e.rowTo[row], clip.x + clip.w);
+        if (x0 >= x1) continue;
+        uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + size_t(py) * size_t(out->pitch)) + x0;
+        PixelSpans::blendRowTinted(dst, e.pixels.data() + row * size_t(e.w) + size_t(x0 - x), x1 - x0, tint);
     }
     return true;
 }

@@ -630,8 +630,12 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
         {ramp, 75, 60, -1.3f, 1.0f, Color3B(250, 120, 60), 170, BlendFunc::Additive}, // translucent, tinted, added
         {ramp, 120, 110, 1.0f, -1.6f, white, 255, BlendFunc::Additive},               // added, cut by the top edge
         {ramp, 196, 10, 2.5f, 1.4f, Color3B(90, 200, 255), 140, BlendFunc::Additive}, // stretched past the edge, added
-        // Turned: opaque pictures are kept, translucent ones left to the renderer.
+        // Turned: opaque pictures are kept; translucent ones with plain source-over too (blended
+        // by hand as the triangles blend), any others left to the renderer.
         {opaque, 30.3f, 30.6f, 1, 1, white, 255, BlendFunc::Normal, 30},
+        {ramp, 120.4f, 55.2f, 1.3f, 1.1f, white, 255, BlendFunc::Normal, 25},
+        {ramp, 60.7f, 100.1f, 0.7f, 0.7f, Color3B(220, 100, 250), 150, BlendFunc::Normal, 300},
+        {ramp, 25, 100, 1, 1, Color3B(90, 200, 255), 200, BlendFunc::Additive, 70},
         {opaque, 70, 30, 1.4f, 1.4f, Color3B(200, 90, 40), 150, BlendFunc::Normal, 115},
         {opaque, 150, 30, 0.8f, 0.8f, white, 200, BlendFunc::Additive, 45},
         {opaque, 2, 80, 1, 1, white, 255, BlendFunc::Normal, 60},                     // past the left edge: not kept
