@@ -94,10 +94,11 @@ bool handBlendMatches() {
     return matches;
 }
 
-// Whether a turned translucent quad drawn once unblended into a picture of its own and then
-// blended by hand (PixelSpans::blendRowTinted) gives the pixels the renderer's triangles blend
-// straight into the frame: a probe turned over a background, plain and tinted, once per process.
-bool turnedBlendMatches() {
+// Whether a translucent quad drawn once unblended into a picture of its own and then blended by
+// hand (PixelSpans::blendRowTinted) gives the pixels the renderer's triangles blend straight into
+// the frame: a probe turned (plain and tinted) and one stretched upright (tinted) over a
+// background, once per process.
+bool triangleBlendMatches() {
     static const bool matches = [] {
         constexpr int tw = 32, th = 24, ow = 64, oh = 64, ox = 5, oy = 7;
         SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -113,15 +114,17 @@ bool turnedBlendMatches() {
             }
         for (size_t i = 0; i < back.size(); ++i) back[i] = uint32_t(i * 2654435761u) | 0x40000000u;
         if (same) SDL_UpdateTexture(t, nullptr, src.data(), tw * 4);
-        const SDL_Color tints[2] = {{255, 255, 255, 255}, {200, 120, 250, 170}};
-        for (int k = 0; k < 2 && same; ++k) {
-            // Turned by about 30 degrees about the picture's middle, relative to (ox, oy).
-            const float c = 0.866f, sn = 0.5f, mx = 28, my = 27;
+        const SDL_Color tints[3] = {{255, 255, 255, 255}, {200, 120, 250, 170}, {255, 210, 60, 200}};
+        for (int k = 0; k < 3 && same; ++k) {
+            // Turned by about 30 degrees about the picture's middle, relative to (ox, oy); the last
+            // upright and stretched by 1.5.
+            const float c = k < 2 ? 0.866f : 1.5f, sn = k < 2 ? 0.5f : 0.f, mx = 28, my = 27;
             const float cx[4] = {0, tw, tw, 0}, cy[4] = {0, 0, th, th}, u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
             SDL_Vertex local[4], placed[4];
             for (int i = 0; i < 4; ++i) {
                 const float px = cx[i] - tw / 2.f, py = cy[i] - th / 2.f;
-                local[i].position = SDL_FPoint{mx + px * c - py * sn + 0.3f, my + px * sn + py * c + 0.6f};
+                local[i].position = k < 2 ? SDL_FPoint{mx + px * c - py * sn + 0.3f, my + px * sn + py * c + 0.6f}
+                                          : SDL_FPoint{std::round(mx + px * c), std::round(my + py * c)};
                 local[i].tex_coord = SDL_FPoint{u[i], v[i]};
                 local[i].color = SDL_Color{255, 255, 255, 255};
                 placed[i] = local[i];
@@ -198,7 +201,6 @@ struct Renderer::Impl {
         bool grey = false;
         bool stretched = false;      // made as the renderer stretches quads past the output's edge
         int mirror = 0;              // rasterised: 1 mirrored across, 2 upside down, 3 both
-        bool byHand = false;         // translucent and turned: blended by hand only (as the triangles blend)
         SDL_Rect src{};
         int w = 0, h = 0;
         SDL_Texture* made = nullptr; // null while only seen
@@ -251,14 +253,15 @@ struct Renderer::Impl {
         if (!ready && (!seenBefore || scaledBytes + bytes > kScaledBudget)) return nullptr;
         return &e;
     }
+    // byHand: blended by hand only, as the triangles blend (translucent texels turned, or tinted).
     bool drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry, const SDL_Vertex* local, BlendFunc blend,
-                        SDL_Color color, int x, int y);
+                        SDL_Color color, int x, int y, bool byHand);
     Scaled* findScaled(const TexturedQuad& q, const SDL_Rect& src, int w, int h, bool stretched, int mirror);
     SDL_Texture* makeScaled(Renderer& r, Scaled* entry);
     void finishScaled(Renderer& r, Scaled* entry, SDL_Texture* made);
     bool readScaled(Renderer& r, Scaled& e);
     bool addScaled(Renderer& r, Scaled& e, int x, int y, SDL_Color col);
-    bool blendTurned(Renderer& r, Scaled& e, int x, int y, SDL_Color col);
+    bool blendByHand(Renderer& r, Scaled& e, int x, int y, SDL_Color col);
     // The frame's surface when its pixels can be blended into by hand now; else null.
     SDL_Surface* handBlendTarget(const Renderer& r) const {
         if (r.getKind() != RenderKind::Software || target || !surface || SDL_MUSTLOCK(surface) ||
@@ -685,9 +688,8 @@ void Renderer::drawQuad(const TexturedQuad& q) {
         v[i].color = col;
     }
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
-    // Mirrored, or (plain source-over only) scaled with translucent texels, which the kept
-    // scaled copies leave alone.
-    if (directCopies_ && snap && !q.rotated && (!upright || plain) &&
+    // Mirrored, or scaled with translucent texels, which the kept scaled copies leave alone.
+    if (directCopies_ && snap && !q.rotated &&
         copyRasterised(tex, q, Color4B(col.r, col.g, col.b, col.a), v,
                        (m.a < 0 ? 1 : 0) | (m.d > 0 ? 2 : 0) | (q.flipX ? 4 : 0) | (q.flipY ? 8 : 0)))
         return;
@@ -705,7 +707,7 @@ bool Renderer::copyTurned(void* nativeTexture, const TexturedQuad& q, const Colo
     if (kind_ != RenderKind::Software || impl_->target) return false;
     // Translucent texels: source-over only, blended by hand as the triangles blend.
     const bool byHand = !opaqueSource(q);
-    if (byHand && (q.blend != BlendFunc::Normal || !impl_->handBlendTarget(*this) || !turnedBlendMatches())) return false;
+    if (byHand && (q.blend != BlendFunc::Normal || !impl_->handBlendTarget(*this) || !triangleBlendMatches())) return false;
     SDL_Texture* tex = static_cast<SDL_Texture*>(nativeTexture);
     SDL_Vertex* v = static_cast<SDL_Vertex*>(vertices);
     float minX = v[0].position.x, minY = v[0].position.y, maxX = minX, maxY = minY;
@@ -732,8 +734,8 @@ bool Renderer::copyTurned(void* nativeTexture, const TexturedQuad& q, const Colo
         key.corner[i * 4 + 3] = local[i].tex_coord.y;
     }
     Impl::Scaled* entry = impl_->findTurned(key, w, h);
-    if (entry) entry->byHand = byHand;
-    return entry && impl_->drawRasterised(*this, tex, *entry, local, q.blend, SDL_Color{color.r, color.g, color.b, color.a}, x, y);
+    return entry && impl_->drawRasterised(*this, tex, *entry, local, q.blend, SDL_Color{color.r, color.g, color.b, color.a}, x,
+                                          y, byHand);
 }
 
 // The kept picture for the turned quad, or null, by the same rules as findScaled.
@@ -773,21 +775,26 @@ bool Renderer::copyRasterised(void* nativeTexture, const TexturedQuad& q, const 
         if (!impl_->handBlendTarget(*this) || (w == src.w && h == src.h && !q.flipX && !q.flipY)) return false;
         if (!uncut(*this, x, y, w, h)) return false;
     }
+    // Upright and tinted or faded with translucent texels: blended by hand as the triangles blend.
+    const bool plain = q.blend == BlendFunc::Normal && color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+    const bool byHand = (mirror & 3) == 0 && !plain;
+    if (byHand && (q.blend != BlendFunc::Normal || opaqueSource(q) || !triangleBlendMatches())) return false;
     Impl::Scaled* entry = impl_->findScaled(q, src, w, h, false, mirror);
     if (!entry) return false;
     SDL_Vertex local[4];
     toLocalUntinted(v, local, x, y);
-    return impl_->drawRasterised(*this, tex, *entry, local, q.blend, SDL_Color{color.r, color.g, color.b, color.a}, x, y);
+    return impl_->drawRasterised(*this, tex, *entry, local, q.blend, SDL_Color{color.r, color.g, color.b, color.a}, x, y,
+                                 byHand);
 }
 
 // Draws a quad from the entry's picture at (x, y), the picture made first from the quad's
 // triangles (`local`: its corners relative to that point) when it is not yet.
 bool Renderer::Impl::drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry, const SDL_Vertex* local, BlendFunc blend,
-                                    SDL_Color color, int x, int y) {
+                                    SDL_Color color, int x, int y, bool byHand) {
     const bool plain = blend == BlendFunc::Normal && color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
-    if (plain && !entry.byHand && !entry.spans.empty() && blendSpans(r, entry.spans, x, y, PixelRect{0, 0, entry.w, entry.h}))
+    if (plain && !byHand && !entry.spans.empty() && blendSpans(r, entry.spans, x, y, PixelRect{0, 0, entry.w, entry.h}))
         return true;
-    if (!entry.made && !(entry.byHand && !entry.pixels.empty())) {
+    if (!entry.made && !(byHand && !entry.pixels.empty())) {
         SDL_Texture* made = makeScaled(r, &entry);
         if (!made) return false;
         static const int idx[6] = {0, 1, 2, 0, 2, 3};
@@ -797,7 +804,7 @@ bool Renderer::Impl::drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry
         SDL_RenderGeometry(sdl, tex, local, 4, idx, 6);
         finishScaled(r, &entry, made);
     }
-    if (entry.byHand) return blendTurned(r, entry, x, y, color);
+    if (byHand) return blendByHand(r, entry, x, y, color);
     if (blend == BlendFunc::Additive && addScaled(r, entry, x, y, color)) return true;
     if (plain && handBlendTarget(r) && spansOf(r, entry) && blendSpans(r, entry.spans, x, y, PixelRect{0, 0, entry.w, entry.h}))
         return true;
@@ -939,10 +946,10 @@ bool Renderer::Impl::addScaled(Renderer& r, Scaled& e, int x, int y, SDL_Color c
     return true;
 }
 
-// Source-over of a turned translucent entry's picture at (x, y) as the triangles blend it, over
+// Source-over of the entry's picture at (x, y), tinted, as the triangles blend it, over
 // the columns of each row that hold anything. The renderer's own picture goes once read back:
 // this is the only way the entry draws. False when the frame cannot be reached so.
-bool Renderer::Impl::blendTurned(Renderer& r, Scaled& e, int x, int y, SDL_Color col) {
+bool Renderer::Impl::blendByHand(Renderer& r, Scaled& e, int x, int y, SDL_Color col) {
     SDL_Surface* out = handBlendTarget(r);
     if (!out || !readScaled(r, e)) return false;
     if (e.made) {

@@ -619,7 +619,9 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
         {opaque, 60, 40, 1.7f, 1.3f, Color3B(200, 90, 40), 255, BlendFunc::Normal},   // stretched inside the frame
         {opaque, 110, 30, 0.6f, 0.7f, white, 255, BlendFunc::Normal},                 // shrunk
         {ramp, 190, 60, 2.2f, 1.9f, white, 255, BlendFunc::Normal},                   // translucent, past the right edge
-        {ramp, 100, 90, 1.5f, 1.5f, white, 160, BlendFunc::Normal},                   // translucent inside: left to the renderer
+        {ramp, 100, 90, 1.5f, 1.5f, white, 160, BlendFunc::Normal},                   // translucent inside, faded
+        {ramp, 20, 45, 1.33f, 1.36f, Color3B(255, 210, 60), 255, BlendFunc::Normal},  // translucent inside, tinted
+        {ramp, 150, 100, 0.8f, 0.9f, Color3B(120, 240, 255), 90, BlendFunc::Normal},  // shrunk, tinted and faded
         {ramp, 130, 75, 1.6f, 1.3f, white, 255, BlendFunc::Normal},                   // translucent inside, plain
         {ramp, 40, 20, 1.6f, 1.3f, white, 255, BlendFunc::Normal, 0, true},           // the same picture flipped
         {ramp, 45, 75, -1.3f, 1.0f, white, 255, BlendFunc::Normal, 0, true},          // mirrored and flipped back
