@@ -175,7 +175,8 @@ void PixelSpans::build(const uint32_t* argb, int width, int height, int stride) 
     rowStart_.push_back(uint32_t(runs_.size()));
 }
 
-void PixelSpans::blendInto(uint8_t* dst, int pitch, int x, int y, const PixelRect& src, const PixelRect& clip) const {
+void PixelSpans::blendInto(uint8_t* dst, int pitch, int x, int y, const PixelRect& src, const PixelRect& clip,
+                           uint32_t tint) const {
     // The destination rectangle, cut by the clip; then the source columns and rows it shows.
     const int x0 = std::max(x, clip.x), x1 = std::min(x + src.w, clip.x + clip.w);
     const int y0 = std::max(y, clip.y), y1 = std::min(y + src.h, clip.y + clip.h);
@@ -193,7 +194,9 @@ void PixelSpans::blendInto(uint8_t* dst, int pitch, int x, int y, const PixelRec
                 if (run.x >= sx1) break;
                 continue;
             }
-            if (run.length & kOpaque) {
+            if (tint != 0xFFFFFFFFu) {
+                blendRowTinted(drow + (from - sx0), srow + from, to - from, tint);
+            } else if (run.length & kOpaque) {
                 std::memcpy(drow + (from - sx0), srow + from, size_t(to - from) * 4);
             } else {
                 blendRow(drow + (from - sx0), srow + from, to - from);

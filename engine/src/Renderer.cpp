@@ -145,10 +145,21 @@ bool triangleBlendMatches() {
                 std::memcpy(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), &back[size_t(y) * ow], ow * 4);
             SDL_UnlockSurface(out);
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-            SDL_RenderGeometry(r, t, placed, 4, idx, 6);
-            SDL_RenderFlush(r);
             std::vector<uint32_t> mine = back;
             const uint32_t tint = uint32_t(tints[k].a) << 24 | uint32_t(tints[k].r) << 16 | uint32_t(tints[k].g) << 8 | tints[k].b;
+            if (k > 0) {
+                // A tinted plain copy blends alike: one beside the quad, over the same background.
+                SDL_SetTextureColorMod(t, tints[k].r, tints[k].g, tints[k].b);
+                SDL_SetTextureAlphaMod(t, tints[k].a);
+                SDL_Rect at{1, 1, tw, th};
+                SDL_RenderCopy(r, t, nullptr, &at);
+                SDL_RenderFlush(r);
+                SDL_SetTextureColorMod(t, 255, 255, 255);
+                SDL_SetTextureAlphaMod(t, 255);
+                for (int y = 0; y < th; ++y) PixelSpans::blendRowTinted(&mine[size_t(y + 1) * ow + 1], &src[size_t(y) * tw], tw, tint);
+            }
+            SDL_RenderGeometry(r, t, placed, 4, idx, 6);
+            SDL_RenderFlush(r);
             for (int y = oy; y < oh; ++y)
                 PixelSpans::blendRowTinted(&mine[size_t(y) * ow + ox], &kept[size_t(y - oy) * size_t(ow - ox)], ow - ox, tint);
             SDL_LockSurface(out);
@@ -271,7 +282,8 @@ struct Renderer::Impl {
     }
     // Source-over of the region of the picture at (x, y) of the frame, by hand, inside the clip in
     // force; false when the frame cannot be reached so.
-    bool blendSpans(const Renderer& r, const PixelSpans& spans, int x, int y, const PixelRect& src) {
+    bool blendSpans(const Renderer& r, const PixelSpans& spans, int x, int y, const PixelRect& src,
+                    uint32_t tint = 0xFFFFFFFFu) {
         SDL_Surface* out = handBlendTarget(r);
         if (!out) return false;
         PixelRect clip{0, 0, out->w, out->h};
@@ -286,7 +298,7 @@ struct Renderer::Impl {
         SDL_RenderFlush(sdl);
         uint8_t* pixels = static_cast<uint8_t*>(out->pixels);
         if (!r.isCovering()) {
-            spans.blendInto(pixels, out->pitch, x, y, src, clip);
+            spans.blendInto(pixels, out->pitch, x, y, src, clip, tint);
             return true;
         }
         // Around the cover: the bands above and below it, then left and right of it.
@@ -299,7 +311,7 @@ struct Renderer::Impl {
             PixelRect c{std::max(clip.x, band.x), std::max(clip.y, band.y), 0, 0};
             c.w = std::min(clip.x + clip.w, band.x + band.w) - c.x;
             c.h = std::min(clip.y + clip.h, band.y + band.h) - c.y;
-            if (c.w > 0 && c.h > 0) spans.blendInto(pixels, out->pitch, x, y, src, c);
+            if (c.w > 0 && c.h > 0) spans.blendInto(pixels, out->pitch, x, y, src, c, tint);
         }
         return true;
     }
@@ -605,14 +617,16 @@ bool Renderer::copyScaled(void* nativeTexture, const TexturedQuad& q, const Colo
     return SDL_RenderCopyF(impl_->sdl, entry->made, nullptr, &dst) == 0;
 }
 
-// An upright quad drawn texel for pixel with plain source-over, blended by hand: opaque runs are
-// copied, clear ones skipped, the rest blended as the renderer blends.
-bool Renderer::copySpans(const TexturedQuad& q, float minX, float minY, float maxX, float maxY) {
+// An upright quad drawn texel for pixel with source-over, blended by hand: untinted, opaque runs
+// are copied, clear ones skipped, the rest blended as the renderer blends; tinted or faded, every
+// run is blended as the renderer blends such a copy.
+bool Renderer::copySpans(const TexturedQuad& q, float minX, float minY, float maxX, float maxY, uint32_t tint) {
     SDL_Rect src;
     if (!impl_->handBlendTarget(*this) || !wholeSource(q, src)) return false;
     if (maxX - minX != float(src.w) || maxY - minY != float(src.h)) return false;
+    if (tint != 0xFFFFFFFFu && !triangleBlendMatches()) return false;
     const PixelSpans* spans = q.texture->getSpans(q.grey);
-    return spans && impl_->blendSpans(*this, *spans, int(minX), int(minY), PixelRect{src.x, src.y, src.w, src.h});
+    return spans && impl_->blendSpans(*this, *spans, int(minX), int(minY), PixelRect{src.x, src.y, src.w, src.h}, tint);
 }
 
 void Renderer::drawQuad(const TexturedQuad& q) {
@@ -665,7 +679,9 @@ void Renderer::drawQuad(const TexturedQuad& q) {
     SDL_Color col = q.grey ? SDL_Color{255, 255, 255, 255} : SDL_Color{q.color.r, q.color.g, q.color.b, q.color.a};
     const bool plain = q.blend == BlendFunc::Normal && col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
     const bool upright = snap && !q.rotated && m.a > 0 && m.d < 0;
-    if (directCopies_ && upright && plain && !q.flipX && !q.flipY && copySpans(q, minX, minY, maxX, maxY)) return;
+    if (directCopies_ && upright && q.blend == BlendFunc::Normal && !q.flipX && !q.flipY &&
+        copySpans(q, minX, minY, maxX, maxY, uint32_t(col.a) << 24 | uint32_t(col.r) << 16 | uint32_t(col.g) << 8 | col.b))
+        return;
     if (directCopies_ && upright &&
         (copyQuad(impl_->sdl, tex, q, col, minX, minY, maxX, maxY) ||
          copyScaled(tex, q, Color4B(col.r, col.g, col.b, col.a), minX, minY, maxX, maxY)))

@@ -510,6 +510,10 @@ TEST(RenderDirectCopies, MatchTheTrianglesPixelForPixel) {
             {90, 30, false, true, Color3B(200, 100, 50), 255, BlendFunc::Normal},
             {120, 30, true, true, Color3B(255, 255, 255), 128, BlendFunc::Normal},
             {150, 30, false, false, Color3B(255, 255, 255), 200, BlendFunc::Additive},
+            {175, 30, false, false, Color3B(255, 210, 60), 255, BlendFunc::Normal},   // tinted
+            {175, 60, false, false, Color3B(255, 255, 255), 90, BlendFunc::Normal},   // faded
+            {150, 75, false, false, Color3B(90, 200, 255), 170, BlendFunc::Normal},   // both, over another
+            {197, 70, false, false, Color3B(120, 240, 60), 200, BlendFunc::Normal},   // both, past the right edge
             {3, 90, false, false, Color3B(255, 255, 255), 255, BlendFunc::Normal},    // past the left edge
             {195, 115, false, false, Color3B(255, 255, 255), 255, BlendFunc::Normal}, // past the top right
         };
