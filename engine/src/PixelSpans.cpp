@@ -93,6 +93,50 @@ void PixelSpans::blendRow(uint32_t* d, const uint32_t* s, int n) {
     for (; i < n; ++i) d[i] = blend(s[i], d[i]);
 }
 
+void PixelSpans::blendRowTinted(uint32_t* d, const uint32_t* s, int n, uint32_t tint) {
+    const uint32_t ta = tint >> 24, tr = (tint >> 16) & 0xFF, tg = (tint >> 8) & 0xFF, tb = tint & 0xFF;
+    const bool untinted = (tint & 0xFFFFFFu) == 0xFFFFFFu;
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time as 16-bit channels; x / 255 is (x + 1 + (x >> 8)) >> 8 below 65536.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    const __m128i mod = _mm_set_epi16(short(ta), short(tr), short(tg), short(tb), short(ta), short(tr), short(tg), short(tb));
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8); };
+    auto half = [&](__m128i sw, __m128i dw) {
+        sw = div255(_mm_mullo_epi16(sw, mod));  // tint and opacity
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sw, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        // Colour premultiplied (alpha stays), then the destination's share added.
+        const __m128i pre = _mm_or_si128(_mm_andnot_si128(alphaLane, div255(_mm_mullo_epi16(sw, a))), _mm_and_si128(alphaLane, sw));
+        return _mm_add_epi16(pre, div255(_mm_mullo_epi16(dw, _mm_sub_epi16(full, a))));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), zero)) == 0xFFFF) continue;  // all clear
+        const __m128i out = _mm_packus_epi16(half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
+                                             half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+    }
+#endif
+    for (; i < n; ++i) {
+        uint32_t sa = s[i] >> 24, sr = (s[i] >> 16) & 0xFF, sg = (s[i] >> 8) & 0xFF, sb = s[i] & 0xFF;
+        if (!untinted) {
+            sr = sr * tr / 255;
+            sg = sg * tg / 255;
+            sb = sb * tb / 255;
+        }
+        sa = sa * ta / 255;
+        sr = sr * sa / 255;
+        sg = sg * sa / 255;
+        sb = sb * sa / 255;
+        const uint32_t dd = d[i], ia = 255 - sa;
+        const uint32_t da = sa + ia * (dd >> 24) / 255, dr = sr + ia * ((dd >> 16) & 0xFF) / 255,
+                       dg = sg + ia * ((dd >> 8) & 0xFF) / 255, db = sb + ia * (dd & 0xFF) / 255;
+        d[i] = da << 24 | dr << 16 | dg << 8 | db;
+    }
+}
+
 void PixelSpans::build(const uint32_t* argb, int width, int height, int stride) {
     width_ = height_ = 0;
     pixels_.clear();
@@ -131,7 +175,8 @@ void PixelSpans::build(const uint32_t* argb, int width, int height, int stride) 
     rowStart_.push_back(uint32_t(runs_.size()));
 }
 
-void PixelSpans::blendInto(uint8_t* dst, int pitch, int x, int y, const PixelRect& src, const PixelRect& clip) const {
+void PixelSpans::blendInto(uint8_t* dst, int pitch, int x, int y, const PixelRect& src, const PixelRect& clip,
+                           uint32_t tint) const {
     // The destination rectangle, cut by the clip; then the source columns and rows it shows.
     const int x0 = std::max(x, clip.x), x1 = std::min(x + src.w, clip.x + clip.w);
     const int y0 = std::max(y, clip.y), y1 = std::min(y + src.h, clip.y + clip.h);
@@ -149,7 +194,9 @@ void PixelSpans::blendInto(uint8_t* dst, int pitch, int x, int y, const PixelRec
                 if (run.x >= sx1) break;
                 continue;
             }
-            if (run.length & kOpaque) {
+            if (tint != 0xFFFFFFFFu) {
+                blendRowTinted(drow + (from - sx0), srow + from, to - from, tint);
+            } else if (run.length & kOpaque) {
                 std::memcpy(drow + (from - sx0), srow + from, size_t(to - from) * 4);
             } else {
                 blendRow(drow + (from - sx0), srow + from, to - from);

@@ -26,7 +26,10 @@ public:
 
     // Source-over of the region `src` of the picture with its top-left corner at (x, y) of the
     // destination (ARGB rows `pitch` bytes apart), only inside `clip`.
-    void blendInto(uint8_t* dst, int pitch, int x, int y, const PixelRect& src, const PixelRect& clip) const;
+    // With a tint other than 0xFFFFFFFF (ARGB, alpha the opacity) every run goes through
+    // blendRowTinted, as the renderer blends a tinted or faded copy.
+    void blendInto(uint8_t* dst, int pitch, int x, int y, const PixelRect& src, const PixelRect& clip,
+                   uint32_t tint = 0xFFFFFFFFu) const;
 
     // One pixel source-over as the software renderer blends straight alpha.
     static uint32_t blend(uint32_t s, uint32_t d) {
@@ -42,6 +45,11 @@ public:
 
     // blend() over n pixels: d[i] = blend(s[i], d[i]).
     static void blendRow(uint32_t* d, const uint32_t* s, int n);
+
+    // Source-over as the software renderer's triangles blend, which rounds otherwise than its
+    // copies: the tint (ARGB, alpha the opacity) scales the source, whose colour is then
+    // premultiplied, each step divided by 255 exactly. d[i] = over(s[i] * tint, d[i]).
+    static void blendRowTinted(uint32_t* d, const uint32_t* s, int n, uint32_t tint);
 
 private:
     struct Run {

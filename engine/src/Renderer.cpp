@@ -94,6 +94,90 @@ bool handBlendMatches() {
     return matches;
 }
 
+// Whether a translucent quad drawn once unblended into a picture of its own and then blended by
+// hand (PixelSpans::blendRowTinted) gives the pixels the renderer's triangles blend straight into
+// the frame: a probe turned (plain and tinted) and one stretched upright (tinted) over a
+// background, once per process.
+bool triangleBlendMatches() {
+    static const bool matches = [] {
+        constexpr int tw = 32, th = 24, ow = 64, oh = 64, ox = 5, oy = 7;
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = out ? SDL_CreateSoftwareRenderer(out) : nullptr;
+        SDL_Texture* t = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th) : nullptr;
+        SDL_Texture* made = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow - ox, oh - oy) : nullptr;
+        bool same = t && made;
+        std::vector<uint32_t> src(size_t(tw) * th), back(size_t(ow) * oh), kept(size_t(ow - ox) * size_t(oh - oy));
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x) {
+                const uint32_t c = uint32_t(x * 37 + y * 91) & 0xFF;
+                src[size_t(y) * tw + size_t(x)] = uint32_t((x * 8 + y * 11) & 0xFF) << 24 | c << 16 | (255 - c) << 8 | (c ^ 0x5A);
+            }
+        for (size_t i = 0; i < back.size(); ++i) back[i] = uint32_t(i * 2654435761u) | 0x40000000u;
+        if (same) SDL_UpdateTexture(t, nullptr, src.data(), tw * 4);
+        const SDL_Color tints[3] = {{255, 255, 255, 255}, {200, 120, 250, 170}, {255, 210, 60, 200}};
+        for (int k = 0; k < 3 && same; ++k) {
+            // Turned by about 30 degrees about the picture's middle, relative to (ox, oy); the last
+            // upright and stretched by 1.5.
+            const float c = k < 2 ? 0.866f : 1.5f, sn = k < 2 ? 0.5f : 0.f, mx = 28, my = 27;
+            const float cx[4] = {0, tw, tw, 0}, cy[4] = {0, 0, th, th}, u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+            SDL_Vertex local[4], placed[4];
+            for (int i = 0; i < 4; ++i) {
+                const float px = cx[i] - tw / 2.f, py = cy[i] - th / 2.f;
+                local[i].position = k < 2 ? SDL_FPoint{mx + px * c - py * sn + 0.3f, my + px * sn + py * c + 0.6f}
+                                          : SDL_FPoint{std::round(mx + px * c), std::round(my + py * c)};
+                local[i].tex_coord = SDL_FPoint{u[i], v[i]};
+                local[i].color = SDL_Color{255, 255, 255, 255};
+                placed[i] = local[i];
+                placed[i].position.x += ox;
+                placed[i].position.y += oy;
+                placed[i].color = tints[k];
+            }
+            static const int idx[6] = {0, 1, 2, 0, 2, 3};
+            SDL_SetRenderTarget(r, made);
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+            SDL_RenderClear(r);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+            SDL_RenderGeometry(r, t, local, 4, idx, 6);
+            same = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, kept.data(), (ow - ox) * 4) == 0;
+            SDL_SetRenderTarget(r, nullptr);
+            SDL_LockSurface(out);
+            for (int y = 0; y < oh; ++y)
+                std::memcpy(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), &back[size_t(y) * ow], ow * 4);
+            SDL_UnlockSurface(out);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            std::vector<uint32_t> mine = back;
+            const uint32_t tint = uint32_t(tints[k].a) << 24 | uint32_t(tints[k].r) << 16 | uint32_t(tints[k].g) << 8 | tints[k].b;
+            if (k > 0) {
+                // A tinted plain copy blends alike: one beside the quad, over the same background.
+                SDL_SetTextureColorMod(t, tints[k].r, tints[k].g, tints[k].b);
+                SDL_SetTextureAlphaMod(t, tints[k].a);
+                SDL_Rect at{1, 1, tw, th};
+                SDL_RenderCopy(r, t, nullptr, &at);
+                SDL_RenderFlush(r);
+                SDL_SetTextureColorMod(t, 255, 255, 255);
+                SDL_SetTextureAlphaMod(t, 255);
+                for (int y = 0; y < th; ++y) PixelSpans::blendRowTinted(&mine[size_t(y + 1) * ow + 1], &src[size_t(y) * tw], tw, tint);
+            }
+            SDL_RenderGeometry(r, t, placed, 4, idx, 6);
+            SDL_RenderFlush(r);
+            for (int y = oy; y < oh; ++y)
+                PixelSpans::blendRowTinted(&mine[size_t(y) * ow + ox], &kept[size_t(y - oy) * size_t(ow - ox)], ow - ox, tint);
+            SDL_LockSurface(out);
+            for (int y = 0; y < oh && same; ++y)
+                same = std::memcmp(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), &mine[size_t(y) * ow],
+                                   size_t(ow) * 4) == 0;
+            SDL_UnlockSurface(out);
+        }
+        if (made) SDL_DestroyTexture(made);
+        if (t) SDL_DestroyTexture(t);
+        if (r) SDL_DestroyRenderer(r);
+        if (out) SDL_FreeSurface(out);
+        if (!same) log("Renderer: this SDL blends turned pictures otherwise; the renderer draws them");
+        return same;
+    }();
+    return matches;
+}
+
 constexpr size_t kScaledEntries = 128;
 constexpr size_t kTurnedEntries = 1024;  // turned pictures kept at once (each one quad's)
 constexpr size_t kScaledBudget = size_t(48) << 20;  // bytes of kept pictures at most
@@ -180,13 +264,15 @@ struct Renderer::Impl {
         if (!ready && (!seenBefore || scaledBytes + bytes > kScaledBudget)) return nullptr;
         return &e;
     }
+    // byHand: blended by hand only, as the triangles blend (translucent texels turned, or tinted).
     bool drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry, const SDL_Vertex* local, BlendFunc blend,
-                        SDL_Color color, int x, int y);
+                        SDL_Color color, int x, int y, bool byHand);
     Scaled* findScaled(const TexturedQuad& q, const SDL_Rect& src, int w, int h, bool stretched, int mirror);
     SDL_Texture* makeScaled(Renderer& r, Scaled* entry);
     void finishScaled(Renderer& r, Scaled* entry, SDL_Texture* made);
     bool readScaled(Renderer& r, Scaled& e);
     bool addScaled(Renderer& r, Scaled& e, int x, int y, SDL_Color col);
+    bool blendByHand(Renderer& r, Scaled& e, int x, int y, SDL_Color col);
     // The frame's surface when its pixels can be blended into by hand now; else null.
     SDL_Surface* handBlendTarget(const Renderer& r) const {
         if (r.getKind() != RenderKind::Software || target || !surface || SDL_MUSTLOCK(surface) ||
@@ -196,7 +282,8 @@ struct Renderer::Impl {
     }
     // Source-over of the region of the picture at (x, y) of the frame, by hand, inside the clip in
     // force; false when the frame cannot be reached so.
-    bool blendSpans(const Renderer& r, const PixelSpans& spans, int x, int y, const PixelRect& src) {
+    bool blendSpans(const Renderer& r, const PixelSpans& spans, int x, int y, const PixelRect& src,
+                    uint32_t tint = 0xFFFFFFFFu) {
         SDL_Surface* out = handBlendTarget(r);
         if (!out) return false;
         PixelRect clip{0, 0, out->w, out->h};
@@ -211,7 +298,7 @@ struct Renderer::Impl {
         SDL_RenderFlush(sdl);
         uint8_t* pixels = static_cast<uint8_t*>(out->pixels);
         if (!r.isCovering()) {
-            spans.blendInto(pixels, out->pitch, x, y, src, clip);
+            spans.blendInto(pixels, out->pitch, x, y, src, clip, tint);
             return true;
         }
         // Around the cover: the bands above and below it, then left and right of it.
@@ -224,7 +311,7 @@ struct Renderer::Impl {
             PixelRect c{std::max(clip.x, band.x), std::max(clip.y, band.y), 0, 0};
             c.w = std::min(clip.x + clip.w, band.x + band.w) - c.x;
             c.h = std::min(clip.y + clip.h, band.y + band.h) - c.y;
-            if (c.w > 0 && c.h > 0) spans.blendInto(pixels, out->pitch, x, y, src, c);
+            if (c.w > 0 && c.h > 0) spans.blendInto(pixels, out->pitch, x, y, src, c, tint);
         }
         return true;
     }
@@ -530,14 +617,16 @@ bool Renderer::copyScaled(void* nativeTexture, const TexturedQuad& q, const Colo
     return SDL_RenderCopyF(impl_->sdl, entry->made, nullptr, &dst) == 0;
 }
 
-// An upright quad drawn texel for pixel with plain source-over, blended by hand: opaque runs are
-// copied, clear ones skipped, the rest blended as the renderer blends.
-bool Renderer::copySpans(const TexturedQuad& q, float minX, float minY, float maxX, float maxY) {
+// An upright quad drawn texel for pixel with source-over, blended by hand: untinted, opaque runs
+// are copied, clear ones skipped, the rest blended as the renderer blends; tinted or faded, every
+// run is blended as the renderer blends such a copy.
+bool Renderer::copySpans(const TexturedQuad& q, float minX, float minY, float maxX, float maxY, uint32_t tint) {
     SDL_Rect src;
     if (!impl_->handBlendTarget(*this) || !wholeSource(q, src)) return false;
     if (maxX - minX != float(src.w) || maxY - minY != float(src.h)) return false;
+    if (tint != 0xFFFFFFFFu && !triangleBlendMatches()) return false;
     const PixelSpans* spans = q.texture->getSpans(q.grey);
-    return spans && impl_->blendSpans(*this, *spans, int(minX), int(minY), PixelRect{src.x, src.y, src.w, src.h});
+    return spans && impl_->blendSpans(*this, *spans, int(minX), int(minY), PixelRect{src.x, src.y, src.w, src.h}, tint);
 }
 
 void Renderer::drawQuad(const TexturedQuad& q) {
@@ -590,7 +679,9 @@ void Renderer::drawQuad(const TexturedQuad& q) {
     SDL_Color col = q.grey ? SDL_Color{255, 255, 255, 255} : SDL_Color{q.color.r, q.color.g, q.color.b, q.color.a};
     const bool plain = q.blend == BlendFunc::Normal && col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
     const bool upright = snap && !q.rotated && m.a > 0 && m.d < 0;
-    if (directCopies_ && upright && plain && !q.flipX && !q.flipY && copySpans(q, minX, minY, maxX, maxY)) return;
+    if (directCopies_ && upright && q.blend == BlendFunc::Normal && !q.flipX && !q.flipY &&
+        copySpans(q, minX, minY, maxX, maxY, uint32_t(col.a) << 24 | uint32_t(col.r) << 16 | uint32_t(col.g) << 8 | col.b))
+        return;
     if (directCopies_ && upright &&
         (copyQuad(impl_->sdl, tex, q, col, minX, minY, maxX, maxY) ||
          copyScaled(tex, q, Color4B(col.r, col.g, col.b, col.a), minX, minY, maxX, maxY)))
@@ -613,9 +704,8 @@ void Renderer::drawQuad(const TexturedQuad& q) {
         v[i].color = col;
     }
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
-    // Mirrored, or (plain source-over only) scaled with translucent texels, which the kept
-    // scaled copies leave alone.
-    if (directCopies_ && snap && !q.rotated && (!upright || plain) &&
+    // Mirrored, or scaled with translucent texels, which the kept scaled copies leave alone.
+    if (directCopies_ && snap && !q.rotated &&
         copyRasterised(tex, q, Color4B(col.r, col.g, col.b, col.a), v,
                        (m.a < 0 ? 1 : 0) | (m.d > 0 ? 2 : 0) | (q.flipX ? 4 : 0) | (q.flipY ? 8 : 0)))
         return;
@@ -630,7 +720,10 @@ void Renderer::drawQuad(const TexturedQuad& q) {
 // Only opaque texels: the renderer blends a plain copy of translucent ones with other rounding
 // than its triangles.
 bool Renderer::copyTurned(void* nativeTexture, const TexturedQuad& q, const Color4B& color, void* vertices) {
-    if (kind_ != RenderKind::Software || impl_->target || !opaqueSource(q)) return false;
+    if (kind_ != RenderKind::Software || impl_->target) return false;
+    // Translucent texels: source-over only, blended by hand as the triangles blend.
+    const bool byHand = !opaqueSource(q);
+    if (byHand && (q.blend != BlendFunc::Normal || !impl_->handBlendTarget(*this) || !triangleBlendMatches())) return false;
     SDL_Texture* tex = static_cast<SDL_Texture*>(nativeTexture);
     SDL_Vertex* v = static_cast<SDL_Vertex*>(vertices);
     float minX = v[0].position.x, minY = v[0].position.y, maxX = minX, maxY = minY;
@@ -657,7 +750,8 @@ bool Renderer::copyTurned(void* nativeTexture, const TexturedQuad& q, const Colo
         key.corner[i * 4 + 3] = local[i].tex_coord.y;
     }
     Impl::Scaled* entry = impl_->findTurned(key, w, h);
-    return entry && impl_->drawRasterised(*this, tex, *entry, local, q.blend, SDL_Color{color.r, color.g, color.b, color.a}, x, y);
+    return entry && impl_->drawRasterised(*this, tex, *entry, local, q.blend, SDL_Color{color.r, color.g, color.b, color.a}, x,
+                                          y, byHand);
 }
 
 // The kept picture for the turned quad, or null, by the same rules as findScaled.
@@ -697,20 +791,26 @@ bool Renderer::copyRasterised(void* nativeTexture, const TexturedQuad& q, const 
         if (!impl_->handBlendTarget(*this) || (w == src.w && h == src.h && !q.flipX && !q.flipY)) return false;
         if (!uncut(*this, x, y, w, h)) return false;
     }
+    // Upright and tinted or faded with translucent texels: blended by hand as the triangles blend.
+    const bool plain = q.blend == BlendFunc::Normal && color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+    const bool byHand = (mirror & 3) == 0 && !plain;
+    if (byHand && (q.blend != BlendFunc::Normal || opaqueSource(q) || !triangleBlendMatches())) return false;
     Impl::Scaled* entry = impl_->findScaled(q, src, w, h, false, mirror);
     if (!entry) return false;
     SDL_Vertex local[4];
     toLocalUntinted(v, local, x, y);
-    return impl_->drawRasterised(*this, tex, *entry, local, q.blend, SDL_Color{color.r, color.g, color.b, color.a}, x, y);
+    return impl_->drawRasterised(*this, tex, *entry, local, q.blend, SDL_Color{color.r, color.g, color.b, color.a}, x, y,
+                                 byHand);
 }
 
 // Draws a quad from the entry's picture at (x, y), the picture made first from the quad's
 // triangles (`local`: its corners relative to that point) when it is not yet.
 bool Renderer::Impl::drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry, const SDL_Vertex* local, BlendFunc blend,
-                                    SDL_Color color, int x, int y) {
+                                    SDL_Color color, int x, int y, bool byHand) {
     const bool plain = blend == BlendFunc::Normal && color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
-    if (plain && !entry.spans.empty() && blendSpans(r, entry.spans, x, y, PixelRect{0, 0, entry.w, entry.h})) return true;
-    if (!entry.made) {
+    if (plain && !byHand && !entry.spans.empty() && blendSpans(r, entry.spans, x, y, PixelRect{0, 0, entry.w, entry.h}))
+        return true;
+    if (!entry.made && !(byHand && !entry.pixels.empty())) {
         SDL_Texture* made = makeScaled(r, &entry);
         if (!made) return false;
         static const int idx[6] = {0, 1, 2, 0, 2, 3};
@@ -720,6 +820,7 @@ bool Renderer::Impl::drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry
         SDL_RenderGeometry(sdl, tex, local, 4, idx, 6);
         finishScaled(r, &entry, made);
     }
+    if (byHand) return blendByHand(r, entry, x, y, color);
     if (blend == BlendFunc::Additive && addScaled(r, entry, x, y, color)) return true;
     if (plain && handBlendTarget(r) && spansOf(r, entry) && blendSpans(r, entry.spans, x, y, PixelRect{0, 0, entry.w, entry.h}))
         return true;
@@ -857,6 +958,37 @@ bool Renderer::Impl::addScaled(Renderer& r, Scaled& e, int x, int y, SDL_Color c
                            db = std::min(255u, (d & 0xFF) + b);
             dst[i] = (d & 0xFF000000u) | dr << 16 | dg << 8 | db;
         }
+    }
+    return true;
+}
+
+// Source-over of the entry's picture at (x, y), tinted, as the triangles blend it, over
+// the columns of each row that hold anything. The renderer's own picture goes once read back:
+// this is the only way the entry draws. False when the frame cannot be reached so.
+bool Renderer::Impl::blendByHand(Renderer& r, Scaled& e, int x, int y, SDL_Color col) {
+    SDL_Surface* out = handBlendTarget(r);
+    if (!out || !readScaled(r, e)) return false;
+    if (e.made) {
+        SDL_DestroyTexture(e.made);
+        e.made = nullptr;
+        scaledBytes -= size_t(e.w) * size_t(e.h) * 4;
+    }
+    SDL_Rect clip{0, 0, out->w, out->h};
+    if (SDL_RenderIsClipEnabled(sdl)) {
+        SDL_Rect c;
+        SDL_RenderGetClipRect(sdl, &c);
+        if (!SDL_IntersectRect(&clip, &c, &clip)) return true;
+    }
+    // What is queued draws first.
+    SDL_RenderFlush(sdl);
+    const uint32_t tint = uint32_t(col.a) << 24 | uint32_t(col.r) << 16 | uint32_t(col.g) << 8 | col.b;
+    const int y0 = std::max(y, clip.y), y1 = std::min(y + e.h, clip.y + clip.h);
+    for (int py = y0; py < y1; ++py) {
+        const size_t row = size_t(py - y);
+        const int x0 = std::max(x + e.rowFrom[row], clip.x), x1 = std::min(x + e.rowTo[row], clip.x + clip.w);
+        if (x0 >= x1) continue;
+        uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + size_t(py) * size_t(out->pitch)) + x0;
+        PixelSpans::blendRowTinted(dst, e.pixels.data() + row * size_t(e.w) + size_t(x0 - x), x1 - x0, tint);
     }
     return true;
 }

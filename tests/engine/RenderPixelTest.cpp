@@ -510,6 +510,10 @@ TEST(RenderDirectCopies, MatchTheTrianglesPixelForPixel) {
             {90, 30, false, true, Color3B(200, 100, 50), 255, BlendFunc::Normal},
             {120, 30, true, true, Color3B(255, 255, 255), 128, BlendFunc::Normal},
             {150, 30, false, false, Color3B(255, 255, 255), 200, BlendFunc::Additive},
+            {175, 30, false, false, Color3B(255, 210, 60), 255, BlendFunc::Normal},   // tinted
+            {175, 60, false, false, Color3B(255, 255, 255), 90, BlendFunc::Normal},   // faded
+            {150, 75, false, false, Color3B(90, 200, 255), 170, BlendFunc::Normal},   // both, over another
+            {197, 70, false, false, Color3B(120, 240, 60), 200, BlendFunc::Normal},   // both, past the right edge
             {3, 90, false, false, Color3B(255, 255, 255), 255, BlendFunc::Normal},    // past the left edge
             {195, 115, false, false, Color3B(255, 255, 255), 255, BlendFunc::Normal}, // past the top right
         };
@@ -619,7 +623,9 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
         {opaque, 60, 40, 1.7f, 1.3f, Color3B(200, 90, 40), 255, BlendFunc::Normal},   // stretched inside the frame
         {opaque, 110, 30, 0.6f, 0.7f, white, 255, BlendFunc::Normal},                 // shrunk
         {ramp, 190, 60, 2.2f, 1.9f, white, 255, BlendFunc::Normal},                   // translucent, past the right edge
-        {ramp, 100, 90, 1.5f, 1.5f, white, 160, BlendFunc::Normal},                   // translucent inside: left to the renderer
+        {ramp, 100, 90, 1.5f, 1.5f, white, 160, BlendFunc::Normal},                   // translucent inside, faded
+        {ramp, 20, 45, 1.33f, 1.36f, Color3B(255, 210, 60), 255, BlendFunc::Normal},  // translucent inside, tinted
+        {ramp, 150, 100, 0.8f, 0.9f, Color3B(120, 240, 255), 90, BlendFunc::Normal},  // shrunk, tinted and faded
         {ramp, 130, 75, 1.6f, 1.3f, white, 255, BlendFunc::Normal},                   // translucent inside, plain
         {ramp, 40, 20, 1.6f, 1.3f, white, 255, BlendFunc::Normal, 0, true},           // the same picture flipped
         {ramp, 45, 75, -1.3f, 1.0f, white, 255, BlendFunc::Normal, 0, true},          // mirrored and flipped back
@@ -630,8 +636,12 @@ TEST(RenderKeptPictures, MatchTheTrianglesPixelForPixel) {
         {ramp, 75, 60, -1.3f, 1.0f, Color3B(250, 120, 60), 170, BlendFunc::Additive}, // translucent, tinted, added
         {ramp, 120, 110, 1.0f, -1.6f, white, 255, BlendFunc::Additive},               // added, cut by the top edge
         {ramp, 196, 10, 2.5f, 1.4f, Color3B(90, 200, 255), 140, BlendFunc::Additive}, // stretched past the edge, added
-        // Turned: opaque pictures are kept, translucent ones left to the renderer.
+        // Turned: opaque pictures are kept; translucent ones with plain source-over too (blended
+        // by hand as the triangles blend), any others left to the renderer.
         {opaque, 30.3f, 30.6f, 1, 1, white, 255, BlendFunc::Normal, 30},
+        {ramp, 120.4f, 55.2f, 1.3f, 1.1f, white, 255, BlendFunc::Normal, 25},
+        {ramp, 60.7f, 100.1f, 0.7f, 0.7f, Color3B(220, 100, 250), 150, BlendFunc::Normal, 300},
+        {ramp, 25, 100, 1, 1, Color3B(90, 200, 255), 200, BlendFunc::Additive, 70},
         {opaque, 70, 30, 1.4f, 1.4f, Color3B(200, 90, 40), 150, BlendFunc::Normal, 115},
         {opaque, 150, 30, 0.8f, 0.8f, white, 200, BlendFunc::Additive, 45},
         {opaque, 2, 80, 1, 1, white, 255, BlendFunc::Normal, 60},                     // past the left edge: not kept

@@ -157,7 +157,7 @@ private:
     struct Impl;
     void applyClip();
     // nativeTexture: the SDL texture of the quad (opaque here so callers need no SDL headers).
-    bool copySpans(const TexturedQuad& q, float minX, float minY, float maxX, float maxY);
+    bool copySpans(const TexturedQuad& q, float minX, float minY, float maxX, float maxY, uint32_t tint);
     bool copyRasterised(void* nativeTexture, const TexturedQuad& q, const Color4B& color, void* vertices, int mirror);
     bool copyTurned(void* nativeTexture, const TexturedQuad& q, const Color4B& color, void* vertices);
     bool copyScaled(void* nativeTexture, const TexturedQuad& q, const Color4B& color, float minX, float minY,
