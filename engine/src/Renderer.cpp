@@ -52,6 +52,24 @@ void toLocalUntinted(const SDL_Vertex* v, SDL_Vertex* local, int x, int y) {
     }
 }
 
+// A probe's rows into, and compared with, the surface a probe renderer draws on.
+void putRows(SDL_Surface* out, const uint32_t* rows, int w, int h) {
+    SDL_LockSurface(out);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), &rows[size_t(y) * w], size_t(w) * 4);
+    SDL_UnlockSurface(out);
+}
+
+bool sameRows(SDL_Surface* out, const uint32_t* rows, int w, int h) {
+    bool same = true;
+    SDL_LockSurface(out);
+    for (int y = 0; y < h && same; ++y)
+        same = std::memcmp(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), &rows[size_t(y) * w],
+                           size_t(w) * 4) == 0;
+    SDL_UnlockSurface(out);
+    return same;
+}
+
 // Whether blending by hand gives the software renderer's own pixels: a probe of every alpha over
 // a few backgrounds, blended by a renderer of its own, once per process.
 bool handBlendMatches() {
@@ -71,19 +89,11 @@ bool handBlendMatches() {
                 }
             SDL_UpdateTexture(t, nullptr, src.data(), w * 4);
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-            SDL_LockSurface(out);
-            for (int y = 0; y < h; ++y)
-                std::memcpy(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), &dst[size_t(y) * w], w * 4);
-            SDL_UnlockSurface(out);
+            putRows(out, dst.data(), w, h);
             SDL_RenderCopy(r, t, nullptr, nullptr);
             SDL_RenderFlush(r);
             PixelSpans::blendRow(dst.data(), src.data(), w * h);
-            same = true;
-            SDL_LockSurface(out);
-            for (int y = 0; y < h && same; ++y)
-                same = std::memcmp(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), &dst[size_t(y) * w],
-                                   size_t(w) * 4) == 0;
-            SDL_UnlockSurface(out);
+            same = sameRows(out, dst.data(), w, h);
         }
         if (t) SDL_DestroyTexture(t);
         if (r) SDL_DestroyRenderer(r);
@@ -140,10 +150,7 @@ bool triangleBlendMatches() {
             SDL_RenderGeometry(r, t, local, 4, idx, 6);
             same = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, kept.data(), (ow - ox) * 4) == 0;
             SDL_SetRenderTarget(r, nullptr);
-            SDL_LockSurface(out);
-            for (int y = 0; y < oh; ++y)
-                std::memcpy(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), &back[size_t(y) * ow], ow * 4);
-            SDL_UnlockSurface(out);
+            putRows(out, back.data(), ow, oh);
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             std::vector<uint32_t> mine = back;
             const uint32_t tint = uint32_t(tints[k].a) << 24 | uint32_t(tints[k].r) << 16 | uint32_t(tints[k].g) << 8 | tints[k].b;
@@ -162,11 +169,7 @@ bool triangleBlendMatches() {
             SDL_RenderFlush(r);
             for (int y = oy; y < oh; ++y)
                 PixelSpans::blendRowTinted(&mine[size_t(y) * ow + ox], &kept[size_t(y - oy) * size_t(ow - ox)], ow - ox, tint);
-            SDL_LockSurface(out);
-            for (int y = 0; y < oh && same; ++y)
-                same = std::memcmp(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch), &mine[size_t(y) * ow],
-                                   size_t(ow) * 4) == 0;
-            SDL_UnlockSurface(out);
+            same = same && sameRows(out, mine.data(), ow, oh);
         }
         if (made) SDL_DestroyTexture(made);
         if (t) SDL_DestroyTexture(t);
@@ -677,7 +680,6 @@ void Renderer::drawQuad(const TexturedQuad& q) {
     if (!tex) return;
     const Rect& r = q.source;
     SDL_Color col = q.grey ? SDL_Color{255, 255, 255, 255} : SDL_Color{q.color.r, q.color.g, q.color.b, q.color.a};
-    const bool plain = q.blend == BlendFunc::Normal && col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
     const bool upright = snap && !q.rotated && m.a > 0 && m.d < 0;
     if (directCopies_ && upright && q.blend == BlendFunc::Normal && !q.flipX && !q.flipY &&
         copySpans(q, minX, minY, maxX, maxY, uint32_t(col.a) << 24 | uint32_t(col.r) << 16 | uint32_t(col.g) << 8 | col.b))
