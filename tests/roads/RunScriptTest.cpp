@@ -37,9 +37,10 @@ TEST(RunScriptTest, AHeadlessRunOfThreeHundredFramesEndsInTheHall) {
     ASSERT_EQ(image.width, 960);
     ASSERT_EQ(image.height, 540);
     // The hall's top and bottom bars where no button covers them (the middle may hold the
-    // content layers, the login offer and the notice board): neither the splash nor the login.
+    // content layers, the login offer, the notice board and the sign-in window, which reaches
+    // down to y 525): neither the splash nor the login.
     for (int x : {470, 620}) EXPECT_TRUE(support::pixelNear(image, x, 20, top.at(x, 20))) << serverLog;
-    for (int x : {760, 900}) EXPECT_TRUE(support::pixelNear(image, x, 520, bottom.at(x, 70))) << serverLog;
+    for (int x : {760, 900}) EXPECT_TRUE(support::pixelNear(image, x, 532, bottom.at(x, 82))) << serverLog;
 }
 
 } // namespace
