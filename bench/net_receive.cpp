@@ -205,8 +205,8 @@ void recvFrames(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
-// The same frames handed to the input stream from memory, then cut, read, queued and executed
-// by the manager exactly as after a receive.
+// The same frames handed to the manager from memory, then cut, read, queued and executed exactly
+// as after a receive.
 void feedFrames(benchmark::State& state, const std::vector<uint8_t>& bytes, int count) {
     registerFactories();
     NetManager* net = NetManager::Singleton();
@@ -214,8 +214,7 @@ void feedFrames(benchmark::State& state, const std::vector<uint8_t>& bytes, int 
         long target = g_executed.load() + count;
         size_t done = 0;
         while (done < bytes.size()) {
-            done += net->m_SocketInputStream.Feed(bytes.data() + done, static_cast<unsigned int>(bytes.size() - done));
-            net->ProcessInputStream();
+            done += net->FeedInput(bytes.data() + done, static_cast<unsigned int>(bytes.size() - done));
             net->ProcessCommands();
         }
         if (g_executed.load() != target) state.SkipWithError("frames lost");

@@ -1,7 +1,8 @@
-// Bytes as they arrive from the game server, handed to the connection's input ring without a
-// socket and taken from there exactly as after a receive: cut into frames, unscrambled, created,
-// read and queued, with the whole message catalogue registered. Queued messages go back to the
-// registry unexecuted when the connection is closed after each input.
+// Bytes as they arrive from the game server, taken by the connection exactly as after a receive:
+// cut into frames, unscrambled, created, read and queued, with the whole message catalogue
+// registered. Each input goes in twice: through the input ring as the socket fills it, then
+// handed to the manager from memory, where whole frames are read in place. Queued messages go back
+// to the registry unexecuted when the connection is closed after each pass.
 #include "FuzzSupport.h"
 #include "NetManager.h"
 #include "Packets/CommonPackets.h"
@@ -14,16 +15,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ready;
     NetManager* net = NetManager::Singleton();
     SocketInputStream& in = net->m_SocketInputStream;
-    size_t done = 0;
-    int stuck = 0;
-    while (done < size && stuck < 2) {
-        unsigned int taken = in.Feed(data + done, static_cast<unsigned int>(size - done));
-        done += taken;
-        stuck = taken == 0 ? stuck + 1 : 0;
-        net->ProcessInputStream();
+    for (int pass = 0; pass < 2; ++pass) {
+        size_t done = 0;
+        int stuck = 0;
+        while (done < size && stuck < 2) {
+            unsigned int left = static_cast<unsigned int>(size - done);
+            unsigned int taken = pass == 0 ? in.Feed(data + done, left) : net->FeedInput(data + done, left);
+            done += taken;
+            stuck = taken == 0 ? stuck + 1 : 0;
+            if (pass == 0 || taken == 0) net->ProcessInputStream();
+        }
+        FUZZ_CHECK(in.Length() < in.GetBuffLen());
+        net->Close();
+        FUZZ_CHECK(net->getQueueLength() == 0 && in.Length() == 0);
     }
-    FUZZ_CHECK(in.Length() < in.GetBuffLen());
-    net->Close();
-    FUZZ_CHECK(net->getQueueLength() == 0 && in.Length() == 0);
     return 0;
 }

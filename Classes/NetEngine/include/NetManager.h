@@ -66,6 +66,10 @@ public:
     int doSendPacket(Packet* packet);
     // Reads from the socket and turns every complete frame into a queued message.
     void ProcessInputStream();
+    // The same over bytes in memory instead of the socket, as if it had just received them: every
+    // complete frame is queued, the rest kept for the next frames. Returns the bytes taken (fewer
+    // than n when the ring is full); the caller hands in the rest. Tests, fuzzers and benchmarks.
+    unsigned int FeedInput(const void* data, unsigned int n);
     // Executes the queued messages in order, holding blocking ones while a block is in force.
     void ProcessCommands();
     // Sends pending output when connected; 0 when the connection broke.
@@ -129,6 +133,8 @@ private:
     // A connected event of an attempt that Close() ended: its socket is closed, no state changes.
     void dropStaleConnected(const Event& event, int previous);
     void clearRings();
+    // Cuts every complete frame held (after a receive from the socket when `receive`) into the queue.
+    void cutFrames(bool receive);
     // Close(); cancelConnecting also makes a connect thread under way give up its connection.
     void closeConnection(bool cancelConnecting);
     void dropQueue();

@@ -36,16 +36,24 @@ public:
     // are read (exclusive or), leaving the held bytes as they came.
     int ReadPacket(Packet* packet, unsigned char key = 0);
     // Receives what the socket has: bytes received (>= 0) or a negative code (error / peer closed).
+    // Receives nothing while bytes are lent (they come first).
     int Fill();
     // Takes bytes as if the socket had just received them (the same runs, the same growth as Fill):
     // how a test or fuzzer feeds the stream without a socket. Returns the bytes taken; the caller
-    // feeds the rest once the frames held have been cut.
+    // feeds the rest once the frames held have been cut. Takes nothing while bytes are lent.
     unsigned int Feed(const void* data, unsigned int n);
+    // Lends n bytes that follow the held ones, read where they lie (no copy into the ring) until
+    // Detach: Length, Peek, Skip and every read see them after the held bytes. The caller keeps
+    // them valid meanwhile. Returns the bytes lent (0 when already lending).
+    unsigned int Attach(const void* data, unsigned int n);
+    // Ends the loan: the lent bytes not read are taken into the ring as Feed takes them.
+    // Returns the lent bytes read, dropped or taken; the caller hands in the rest later.
+    unsigned int Detach();
     // Grows the buffer by max(n, capacity / 2), keeping the held bytes.
     bool Resize(int n);
     // Grows the buffer so that `bytes` can be held at once (one byte always stays free).
     bool Reserve(unsigned int bytes);
-    // Empties the ring; buffer and received total stay.
+    // Empties the ring and drops the lent bytes; buffer and received total stay.
     void CleanUp();
     // Empties the ring and replaces the buffer by a fresh 65536-byte one.
     void Initsize();
@@ -101,10 +109,17 @@ public:
     // Every byte received since the stream was made.
     uint64_t GetRecvAllBytes() const { return m_RecvAllBytes; }
     unsigned int GetLimit() const { return m_MaxBufferLen; }
-    // Combines the n bytes starting `offset` bytes after head with key by exclusive or, in place.
+    // Combines the n bytes starting `offset` bytes after head with key by exclusive or, in place;
+    // only bytes in the ring (never lent ones).
     void Xor(unsigned int offset, unsigned int n, unsigned char key);
 
 private:
+    // Bytes in the ring itself (the lent ones not counted).
+    unsigned int ringLength() const;
+    // Counts the lent bytes as read.
+    void dropLent();
+    // Copies the first n held bytes (ring, then lent; n <= Length()) combined with key.
+    void copyFront(char* out, unsigned int n, unsigned char key) const;
     // Takes n bytes when available within the body window; else 0 (and marks an overrun).
     bool take(void* out, unsigned int n);
     // Fill's work over anything with the socket's receive() and available().
@@ -120,6 +135,10 @@ private:
     unsigned int m_Head = 0;
     unsigned int m_Tail = 0;
     uint64_t m_RecvAllBytes = 0;
+    // The lent bytes not read yet (m_Lent is null when nothing is lent) and the loan's size.
+    const char* m_Lent = nullptr;
+    unsigned int m_LentLeft = 0;
+    unsigned int m_LentLen = 0;
     // Body window of ReadPacket: bytes of the body still readable, or -1 when no body is read.
     long long m_BodyRemain = -1;
     // The body's scrambling key while a body is read; 0 outside one.

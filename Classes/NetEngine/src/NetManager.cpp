@@ -443,11 +443,22 @@ int NetManager::doSendPacket(Packet* packet) {
     return ProcessOutput();
 }
 
-void NetManager::ProcessInputStream() {
+void NetManager::ProcessInputStream() { cutFrames(true); }
+
+unsigned int NetManager::FeedInput(const void* data, unsigned int n) {
+    SocketInputStream& in = m_SocketInputStream;
+    if (in.Attach(data, n) == 0) return 0;
+    // Whole frames are read where they lie, unscrambled straight into their messages; only what
+    // does not make a whole frame is copied into the ring. A close drops the lent bytes too.
+    cutFrames(false);
+    return in.Detach();
+}
+
+void NetManager::cutFrames(bool receive) {
     // The message being read, if any: returned to the registry when its reader throws.
     Packet* reading = nullptr;
     try {
-        ProcessInput();
+        if (receive) ProcessInput();
         SocketInputStream& in = m_SocketInputStream;
         for (;;) {
             if (m_SkipRemain > 0) {

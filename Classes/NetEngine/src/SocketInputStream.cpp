@@ -18,7 +18,19 @@ SocketInputStream::SocketInputStream(Socket* socket, unsigned int capacity, unsi
 
 SocketInputStream::~SocketInputStream() { delete[] m_Buffer; }
 
-unsigned int SocketInputStream::Length() const { return ring::length(m_Head, m_Tail, m_BufferLen); }
+unsigned int SocketInputStream::ringLength() const { return ring::length(m_Head, m_Tail, m_BufferLen); }
+
+unsigned int SocketInputStream::Length() const { return ringLength() + m_LentLeft; }
+
+void SocketInputStream::copyFront(char* out, unsigned int n, unsigned char key) const {
+    unsigned int inRing = ringLength();
+    if (n <= inRing) {
+        ring::copyOut(m_Buffer, m_BufferLen, m_Head, out, n, key);
+        return;
+    }
+    if (inRing > 0) ring::copyOut(m_Buffer, m_BufferLen, m_Head, out, inRing, key);
+    ring::copySpan(m_Lent, out + inRing, n - inRing, key);
+}
 
 bool SocketInputStream::fitsBody(unsigned int n) {
     if (m_BodyRemain < 0 || n <= m_BodyRemain) return true;
@@ -31,9 +43,17 @@ bool SocketInputStream::fitsBody(unsigned int n) {
 bool SocketInputStream::take(void* out, unsigned int n) {
     if (n == 0) return false;
     if (!fitsBody(n)) return false;
-    if (n > Length()) return false;
-    if (out) ring::copyOut(m_Buffer, m_BufferLen, m_Head, static_cast<char*>(out), n, bodyKey());
-    m_Head = (m_Head + n) % m_BufferLen;
+    unsigned int inRing = ringLength();
+    if (n <= inRing) {
+        if (out) ring::copyOut(m_Buffer, m_BufferLen, m_Head, static_cast<char*>(out), n, bodyKey());
+        m_Head = (m_Head + n) % m_BufferLen;
+    } else {
+        if (n - inRing > m_LentLeft) return false;
+        if (out) copyFront(static_cast<char*>(out), n, bodyKey());
+        m_Head = m_Tail;
+        m_Lent += n - inRing;
+        m_LentLeft -= n - inRing;
+    }
     if (m_BodyRemain >= 0) m_BodyRemain -= n;
     return true;
 }
@@ -45,7 +65,7 @@ unsigned int SocketInputStream::Read(char* buffer, unsigned int n) {
 
 bool SocketInputStream::Peek(char* buffer, unsigned int n) const {
     if (!buffer || n == 0 || n > Length()) return false;
-    ring::copyOut(m_Buffer, m_BufferLen, m_Head, buffer, n, bodyKey());
+    copyFront(buffer, n, bodyKey());
     return true;
 }
 
@@ -123,15 +143,45 @@ struct MemorySource {
 } // namespace
 
 int SocketInputStream::Fill() {
-    if (!m_pSocket) return 0;
+    if (!m_pSocket || m_Lent) return 0;
     return fillFrom(*m_pSocket);
 }
 
 unsigned int SocketInputStream::Feed(const void* data, unsigned int n) {
-    if (!data || n == 0) return 0;
+    if (!data || n == 0 || m_Lent) return 0;
     MemorySource source{static_cast<const char*>(data), n};
     fillFrom(source);
     return n - source.left;
+}
+
+unsigned int SocketInputStream::Attach(const void* data, unsigned int n) {
+    if (!data || n == 0 || m_Lent) return 0;
+    // Length() must stay countable.
+    unsigned int room = 0xFFFFFFFFu - ringLength();
+    if (n > room) n = room;
+    m_Lent = static_cast<const char*>(data);
+    m_LentLeft = n;
+    m_LentLen = n;
+    return n;
+}
+
+void SocketInputStream::dropLent() {
+    if (!m_Lent) return;
+    m_Lent += m_LentLeft;
+    m_LentLeft = 0;
+}
+
+unsigned int SocketInputStream::Detach() {
+    if (!m_Lent) return 0;
+    const char* rest = m_Lent;
+    unsigned int left = m_LentLeft;
+    unsigned int used = m_LentLen - left;
+    m_Lent = nullptr;
+    m_LentLeft = 0;
+    m_LentLen = 0;
+    // What was read in place counts as received; Feed counts what it takes.
+    m_RecvAllBytes += used;
+    return used + (left > 0 ? Feed(rest, left) : 0);
 }
 
 template <class Source>
@@ -216,12 +266,14 @@ void SocketInputStream::CleanUp() {
     m_Head = 0;
     m_Tail = 0;
     m_BodyRemain = -1;
+    dropLent();
 }
 
 void SocketInputStream::Initsize() {
     char* fresh = new (std::nothrow) char[kDefaultCapacity]();
     m_Head = 0;
     m_Tail = 0;
+    dropLent();
     if (!fresh) return;
     delete[] m_Buffer;
     m_Buffer = fresh;
@@ -232,13 +284,14 @@ bool SocketInputStream::Find(const char* marker) {
     if (!marker) {
         m_Head = 0;
         m_Tail = 0;
+        dropLent();
         return false;
     }
     return Length() > 0;
 }
 
 void SocketInputStream::Xor(unsigned int offset, unsigned int n, unsigned char key) {
-    unsigned int held = Length();
+    unsigned int held = ringLength();
     if (n == 0 || offset > held || n > held - offset) return;
     unsigned int pos = m_Head + offset;
     if (pos >= m_BufferLen) pos -= m_BufferLen;
