@@ -66,9 +66,10 @@ public:
     int doSendPacket(Packet* packet);
     // Reads from the socket and turns every complete frame into a queued message.
     void ProcessInputStream();
-    // The same over bytes in memory instead of the socket, as if it had just received them: every
-    // complete frame is queued, the rest kept for the next frames. Returns the bytes taken (fewer
-    // than n when the ring is full); the caller hands in the rest. Tests, fuzzers and benchmarks.
+    // The same over bytes in memory instead of the socket, as if it had just received them: the
+    // complete frames are queued, a last part frame kept for its rest. Returns the bytes taken: about
+    // a ring's worth of frames at a time, so the caller runs the queue and hands in the rest.
+    // For tests, fuzzers and benchmarks.
     unsigned int FeedInput(const void* data, unsigned int n);
     // Executes the queued messages in order, holding blocking ones while a block is in force.
     void ProcessCommands();
@@ -133,8 +134,11 @@ private:
     // A connected event of an attempt that Close() ended: its socket is closed, no state changes.
     void dropStaleConnected(const Event& event, int previous);
     void clearRings();
-    // Cuts every complete frame held (after a receive from the socket when `receive`) into the queue.
-    void cutFrames(bool receive);
+    // Why a cutting pass ended: the next frame is not all there (everything held is kept for it), a
+    // bad frame was dropped, a ring's worth of lent bytes was cut, or the connection was closed.
+    enum class Cut { Waiting, Dropped, Paused, Closed };
+    // Cuts the complete frames held (after a receive from the socket when `receive`) into the queue.
+    Cut cutFrames(bool receive);
     // Close(); cancelConnecting also makes a connect thread under way give up its connection.
     void closeConnection(bool cancelConnecting);
     void dropQueue();

@@ -46,9 +46,11 @@ public:
     // Detach: Length, Peek, Skip and every read see them after the held bytes. The caller keeps
     // them valid meanwhile. Returns the bytes lent (0 when already lending).
     unsigned int Attach(const void* data, unsigned int n);
-    // Ends the loan: the lent bytes not read are taken into the ring as Feed takes them.
-    // Returns the lent bytes read, dropped or taken; the caller hands in the rest later.
-    unsigned int Detach();
+    // Ends the loan: the lent bytes not read are taken into the ring as Feed takes them when `keep`,
+    // else left. Returns the lent bytes read, dropped or taken; the caller hands in the rest later.
+    unsigned int Detach(bool keep = true);
+    // Lent bytes read or dropped so far.
+    unsigned int LentRead() const { return m_LentLen - m_LentLeft; }
     // Grows the buffer by max(n, capacity / 2), keeping the held bytes.
     bool Resize(int n);
     // Grows the buffer so that `bytes` can be held at once (one byte always stays free).

@@ -448,28 +448,34 @@ void NetManager::ProcessInputStream() { cutFrames(true); }
 unsigned int NetManager::FeedInput(const void* data, unsigned int n) {
     SocketInputStream& in = m_SocketInputStream;
     if (in.Attach(data, n) == 0) return 0;
-    // Whole frames are read where they lie, unscrambled straight into their messages; only what
-    // does not make a whole frame is copied into the ring. A close drops the lent bytes too.
-    cutFrames(false);
-    return in.Detach();
+    // Whole frames are read where they lie, unscrambled straight into their messages; only the
+    // part of a frame that waits for its rest is copied into the ring. A close drops the lent
+    // bytes too; a pause leaves the rest to the caller.
+    Cut cut;
+    do {
+        cut = cutFrames(false);
+    } while (cut == Cut::Dropped);
+    return in.Detach(cut == Cut::Waiting);
 }
 
-void NetManager::cutFrames(bool receive) {
+NetManager::Cut NetManager::cutFrames(bool receive) {
     // The message being read, if any: returned to the registry when its reader throws.
     Packet* reading = nullptr;
     try {
         if (receive) ProcessInput();
         SocketInputStream& in = m_SocketInputStream;
         for (;;) {
+            // About a ring's worth a pass, as a receive takes: the queue runs before the rest is cut.
+            if (!receive && in.LentRead() >= in.GetBuffLen()) return Cut::Paused;
             if (m_SkipRemain > 0) {
                 // A rejected frame from an earlier tick: discard its bytes as they arrive.
                 unsigned int k = in.Length() < m_SkipRemain ? in.Length() : m_SkipRemain;
                 if (k > 0) in.Skip(k);
                 m_SkipRemain -= k;
-                if (m_SkipRemain > 0) return;
+                if (m_SkipRemain > 0) return Cut::Waiting;
             }
             unsigned char header[6];
-            if (!in.Peek(reinterpret_cast<char*>(header), 6)) return;
+            if (!in.Peek(reinterpret_cast<char*>(header), 6)) return Cut::Waiting;
             unsigned short id = static_cast<unsigned short>(header[0] | (header[1] << 8));
             unsigned int length = header[2] | (header[3] << 8) | (header[4] << 16);
             unsigned char sequence = header[5];
@@ -483,33 +489,34 @@ void NetManager::cutFrames(bool receive) {
                 logRecent("Invalid Packet");
                 engine::log("Invalid Packet[%d]!", id);
                 dropFrame();
-                return;
+                return Cut::Dropped;
             }
             unsigned int maxSize = m_pFactoryManager->GetPacketMaxSize(id);
             if (length > maxSize) {
                 logRecent("Packet size error");
                 engine::log("Packet size error![ID=%d](%d>%d)", id, length, maxSize);
                 dropFrame();
-                return;
+                return Cut::Dropped;
             }
             if (total > kMaxFrameBytes) {
                 engine::log("Packet too large, connection closed![ID=%d](%u)", id, length);
                 Close();
-                return;
+                return Cut::Closed;
             }
             if (in.Length() < total) {
                 // Wait for the rest; make sure the ring can hold the whole frame.
                 if (total >= in.GetBuffLen() && !in.Reserve(total)) {
                     engine::log("Packet too large, connection closed![ID=%d](%u)", id, length);
                     Close();
+                    return Cut::Closed;
                 }
-                return;
+                return Cut::Waiting;
             }
             Packet* packet = m_pFactoryManager->CreatePacket(id);
             if (!packet) {
                 logRecent("Create Packet error");
                 in.Skip(total);
-                return;
+                return Cut::Dropped;
             }
             packet->SetPacketIndex(sequence);
             unsigned int before = in.Length();
@@ -523,7 +530,7 @@ void NetManager::cutFrames(bool receive) {
                 engine::log("Read Packet error!");
                 m_pFactoryManager->RemovePacket(packet);
                 Close();
-                return;
+                return Cut::Closed;
             }
             if (in.BodyOverrun() || consumed != total) {
                 unsigned int shown = in.BodyOverrun() ? total + in.BodyOverrunBytes() : consumed;
@@ -532,10 +539,10 @@ void NetManager::cutFrames(bool receive) {
                 m_pFactoryManager->RemovePacket(packet);
                 if (!in.BodyOverrun() && rest >= 1 && rest <= 1023) {
                     in.Skip(rest);
-                } else {
-                    Close();
+                    return Cut::Dropped;
                 }
-                return;
+                Close();
+                return Cut::Closed;
             }
             recordId(id);
             m_Queue.push_back(packet);
@@ -546,6 +553,7 @@ void NetManager::cutFrames(bool receive) {
         if (reading) m_pFactoryManager->RemovePacket(reading);
         Close();
     }
+    return Cut::Closed;
 }
 
 void NetManager::ProcessCommands() {

@@ -11,8 +11,14 @@ void copyXor(const char* from, char* out, unsigned int n, unsigned char key);
 
 // One span out: a plain copy, or unscrambled on the way when key is not 0.
 inline void copySpan(const char* from, char* out, unsigned int n, unsigned char key) {
-    if (key == 0) memcpy(out, from, n);
-    else copyXor(from, out, n, key);
+    if (key == 0) {
+        memcpy(out, from, n);
+    } else if (n <= 8) {
+        // A field's few bytes: cheaper here than through the call.
+        for (unsigned int i = 0; i < n; ++i) out[i] = static_cast<char>(from[i] ^ static_cast<char>(key));
+    } else {
+        copyXor(from, out, n, key);
+    }
 }
 
 // Bytes held.

@@ -46,13 +46,21 @@ bool SocketInputStream::take(void* out, unsigned int n) {
     unsigned int inRing = ringLength();
     if (n <= inRing) {
         if (out) ring::copyOut(m_Buffer, m_BufferLen, m_Head, static_cast<char*>(out), n, bodyKey());
-        m_Head = (m_Head + n) % m_BufferLen;
+        // n is below the buffer's length: one wrap at most.
+        m_Head += n;
+        if (m_Head >= m_BufferLen) m_Head -= m_BufferLen;
     } else {
-        if (n - inRing > m_LentLeft) return false;
-        if (out) copyFront(static_cast<char*>(out), n, bodyKey());
+        unsigned int fromLent = n - inRing;
+        if (fromLent > m_LentLeft) return false;
+        if (out) {
+            char* to = static_cast<char*>(out);
+            unsigned char key = bodyKey();
+            if (inRing > 0) ring::copyOut(m_Buffer, m_BufferLen, m_Head, to, inRing, key);
+            ring::copySpan(m_Lent, to + inRing, fromLent, key);
+        }
         m_Head = m_Tail;
-        m_Lent += n - inRing;
-        m_LentLeft -= n - inRing;
+        m_Lent += fromLent;
+        m_LentLeft -= fromLent;
     }
     if (m_BodyRemain >= 0) m_BodyRemain -= n;
     return true;
@@ -171,7 +179,7 @@ void SocketInputStream::dropLent() {
     m_LentLeft = 0;
 }
 
-unsigned int SocketInputStream::Detach() {
+unsigned int SocketInputStream::Detach(bool keep) {
     if (!m_Lent) return 0;
     const char* rest = m_Lent;
     unsigned int left = m_LentLeft;
@@ -181,7 +189,7 @@ unsigned int SocketInputStream::Detach() {
     m_LentLen = 0;
     // What was read in place counts as received; Feed counts what it takes.
     m_RecvAllBytes += used;
-    return used + (left > 0 ? Feed(rest, left) : 0);
+    return used + (keep && left > 0 ? Feed(rest, left) : 0);
 }
 
 template <class Source>
