@@ -99,6 +99,14 @@ struct Wire {
 // their bodies and their keys are the same every time, the drops happen once, the ring ends empty.
 TEST_F(FeedInputTest, WholeSplitAndPartHeldGiveTheSameMessages) {
     std::vector<uint8_t> big = pattern(70000, 9);
+    // More whole frames than any ring here holds: a hand-in takes them a ring's worth at a time.
+    Wire many{"more frames than the ring holds", {}, {}, {1, 50001, 200000, 400001}};
+    for (unsigned int k = 0; k < 8000; ++k) {
+        std::vector<uint8_t> body = pattern(k % 101, static_cast<uint8_t>(k));
+        std::vector<uint8_t> f = frame(kEcho, body, static_cast<uint8_t>(k));
+        many.bytes.insert(many.bytes.end(), f.begin(), f.end());
+        many.expected.push_back({kEcho, body, static_cast<uint8_t>(k)});
+    }
     std::vector<Wire> wires = {
         {"small frames with drops",
          concat({frame(kEcho, pattern(40), 0x5A), frame(kEcho, {}, 0x01), frame(400, {1, 2, 3}),
@@ -110,6 +118,7 @@ TEST_F(FeedInputTest, WholeSplitAndPartHeldGiveTheSameMessages) {
          {{kEcho, {7, 8}, 0x10}, {kLarge, big, 0xC3}, {kEcho, {5}, 0x11}},
          {1, 8, 9, 10, 13, 14, 15, 100, 32768, 65535, 65536, 65537, 70000 + 14 - 1, 70000 + 14, 70000 + 15,
           70000 + 20}},
+        many,
     };
     for (const Wire& w : wires) {
         std::vector<size_t> cuts = w.cuts;
@@ -139,7 +148,7 @@ TEST_F(FeedInputTest, WholeSplitAndPartHeldGiveTheSameMessages) {
                     EXPECT_EQ(probes().executed[k].body, w.expected[k].body) << k;
                     EXPECT_EQ(probes().executed[k].sequence, w.expected[k].sequence) << k;
                 }
-                EXPECT_EQ(log.countContaining("Invalid Packet[400]!"), w.bytes.size() < 1000 ? 1u : 0u);
+                EXPECT_EQ(log.countContaining("Invalid Packet[400]!"), w.cuts.empty() ? 1u : 0u);
                 EXPECT_EQ(net->m_SocketInputStream.Length(), 0u);
                 EXPECT_EQ(net->getSkipRemain(), 0u);
                 EXPECT_EQ(probes().alive, 0);
