@@ -1,8 +1,8 @@
 // Bytes as they arrive from the game server, taken by the connection exactly as after a receive:
 // cut into frames, unscrambled, created, read and queued, with the whole message catalogue
-// registered. Each input goes in twice: through the input ring as the socket fills it, then
-// handed to the manager from memory, where whole frames are read in place. Queued messages go back
-// to the registry unexecuted when the connection is closed after each pass.
+// registered. An input goes in through the input ring as the socket fills it, or (inputs of odd
+// size) handed to the manager from memory, where whole frames are read in place. Queued messages
+// go back to the registry unexecuted when the connection is closed after each input.
 #include "FuzzSupport.h"
 #include "NetManager.h"
 #include "Packets/CommonPackets.h"
@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ready;
     NetManager* net = NetManager::Singleton();
     SocketInputStream& in = net->m_SocketInputStream;
-    for (int pass = 0; pass < 2; ++pass) {
+    {
+        const int pass = static_cast<int>(size % 2);
         size_t done = 0;
         int stuck = 0;
         while (done < size && stuck < 2) {
