@@ -354,12 +354,13 @@ void ScenePlay2::readControls(engine::ValueMap* game, const char* part) {
         if (wants(key)) m_betSeat[i]->readFromPlist(game, key);
     }
     if (wants("timer")) m_pTimer->readFromPlist(game, "timer");
-    engine::ValueMap* chips = section(game, "wchipbtn");
-    engine::ValueMap* banker = section(game, "wbankerinfo");
-    engine::ValueMap* mine = section(game, "wMyInfo");
-    engine::ValueMap* table = section(game, "tableInfo");
-    engine::ValueMap* app = section(game, "wAppBanker");
-    engine::ValueMap* history = section(game, "wHistory");
+    // The windows' entries, looked up only for a read that takes them.
+    engine::ValueMap* chips = wants("wchipbtn") ? section(game, "wchipbtn") : nullptr;
+    engine::ValueMap* banker = wants("wbankerinfo") ? section(game, "wbankerinfo") : nullptr;
+    engine::ValueMap* mine = wants("wMyInfo") ? section(game, "wMyInfo") : nullptr;
+    engine::ValueMap* table = wants("tableInfo") ? section(game, "tableInfo") : nullptr;
+    engine::ValueMap* app = wants("wAppBanker") ? section(game, "wAppBanker") : nullptr;
+    engine::ValueMap* history = wants("wHistory") ? section(game, "wHistory") : nullptr;
     auto readKeyed = [&](LControl* control, const std::string& key, const char* entry) {
         if (!*entry) {
             if (wants(key.c_str())) control->readFromPlist(game, key.c_str());
