@@ -276,9 +276,11 @@ struct Table {
 Table& table() {
     static Table t = [] {
         Table made;
-        // Every size a label can ask for opened once: a size the font cache lacks would make
-        // an input leave the cache grown (a leak check) and read the font file.
-        for (int size = 1; size <= 512; ++size) engine::Label::measureText("0", "sans", static_cast<float>(size));
+        // The sizes a label mostly asks for opened once (opening all 512 takes longer than the
+        // leak checks of the rare other sizes): a size the font cache lacks makes an input
+        // leave the cache grown, and libFuzzer then looks for a leak.
+        for (int size = 1; size <= 64; ++size) engine::Label::measureText("0", "sans", static_cast<float>(size));
+        engine::Label::measureText("0", "sans", 512.f);
         (*UIConfig::sharedDict())[kSection] = clientSection();
         listKeys((*UIConfig::sharedDict())[kSection].asValueMap());
         made.scene = buildTable();
