@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
-#include <string>
 #include <utility>
 #include <vector>
 
