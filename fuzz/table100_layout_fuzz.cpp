@@ -2,11 +2,14 @@
 // readers: the card tables' loader (section "PKCard100": seats, heap, the sheet cut) and a bet
 // area's layout (section "betSeat0"), then one drawn frame of each without a renderer. Picture
 // names from the input are replaced by in-memory textures, so no file named by the input is
-// read; the first two bytes choose the sheet's size. Binary plists are left out (libplist
-// aborts on a binary dictionary key holding a NUL byte, a fault of the engine's plist loader).
+// read; the first two bytes choose the sheet's size among a few made once (a sheet cuts into
+// 14 by 4 frames: sizes on both sides of those). Binary plists are left out (libplist aborts
+// on a binary dictionary key holding a NUL byte, a fault of the engine's plist loader).
+// Seeds hold no layout whitespace, so mutated inputs stay short to parse.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Table100/NNCardSprite.h"
@@ -20,10 +23,24 @@
 #include "engine/TextureCache.h"
 
 namespace {
-const char* const kSheetKey = "fuzz/pkcard100.png";
-const char* const kAreaKey = "fuzz/betseat.png";
+constexpr int kWidths[] = {1, 13, 14, 29, 71, 200};
+constexpr int kHeights[] = {1, 3, 4, 9, 60};
 
-void replaceFile(engine::ValueMap& dict, const char* section, const char* key) {
+// The picture of that size, made on the first call.
+const std::string& pictureOf(int wi, int hi) {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> made;
+        for (int w : kWidths)
+            for (int h : kHeights) {
+                made.push_back("fuzz/table100-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+                fuzzsupport::addPlainTexture(made.back().c_str(), w, h);
+            }
+        return made;
+    }();
+    return keys[static_cast<size_t>(wi) * (sizeof kHeights / sizeof kHeights[0]) + static_cast<size_t>(hi)];
+}
+
+void replaceFile(engine::ValueMap& dict, const char* section, const std::string& key) {
     auto it = dict.find(section);
     if (it != dict.end() && it->second.getType() == engine::Value::Type::MAP)
         it->second.asValueMap()["filename"] = engine::Value(key);
@@ -35,17 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     if (size < 2) return 0;
     if (size >= 8 && std::memcmp(data + 2, "bplist", 6) == 0) return 0;
-    const int w = 1 + data[0] % 200, h = 1 + data[1] % 60;
-    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 0xFF);
-    engine::TextureCache* cache = engine::TextureCache::getInstance();
-    cache->addTexture(kSheetKey, engine::Texture::createWithRGBA(rgba.data(), w, h));
-    cache->addTexture(kAreaKey, engine::Texture::createWithRGBA(rgba.data(), w, h));
+    const std::string& picture = pictureOf(data[0] % (sizeof kWidths / sizeof kWidths[0]),
+                                           data[1] % (sizeof kHeights / sizeof kHeights[0]));
 
     engine::Value root = engine::parsePlistData(data + 2, size - 2);
     if (root.getType() == engine::Value::Type::MAP) {
         engine::ValueMap& dict = root.asValueMap();
-        replaceFile(dict, "PKCard100", kSheetKey);
-        replaceFile(dict, "betSeat0", kAreaKey);
+        replaceFile(dict, "PKCard100", picture);
+        replaceFile(dict, "betSeat0", picture);
         // The tables load once per process; later inputs still exercise the lookups.
         PKCardSprite100::loadResource(&dict, "PKCard100");
         const uint8_t cards[5] = {data[0], data[1], 0x0F, 0xB3, 0x21};

@@ -228,5 +228,7 @@ void LLabelTTF::readFromPlist(engine::ValueMap* dict, const char* key) {
     std::string font = LPlistReader::getString(*section, "fontName");
     if (!font.empty()) setFontName(font.c_str());
     // The configured width (the inner label's size follows its text once that changes).
-    fitWidth_ = static_cast<int>(engine::Node::getContentSize().width);
+    // A width no int holds (or not a number) fits nothing: the whole text shows.
+    const float width = engine::Node::getContentSize().width;
+    fitWidth_ = width > 0 && width < 2147483520.f ? static_cast<int>(width) : 0;
 }

@@ -6,9 +6,15 @@
 #include "CreateHeld.h"
 #include "LImage.h"
 #include "LPlistReader.h"
+#include "engine/Log.h"
 #include "engine/Ref.h"
 
 using engine::Vec2;
+
+namespace {
+// More columns than any list lays out across a screen.
+constexpr int kMaxLayoutColumns = 256;
+}  // namespace
 
 LListView* LListView::create() {
     return createHeld<LListView>();
@@ -308,7 +314,14 @@ void LListView::readFromPlist(engine::ValueMap* dict, const char* key) {
     LControl::readFromPlist(dict, key);
     int itemHeight = LPlistReader::getInt(*section, "ItemHeight");
     if (itemHeight != 0) setItemHeight(static_cast<float>(itemHeight));
-    setColumnCount(LPlistReader::getInt(*section, "columns"));
+    // A column count no list could show would only ask for memory: none are read then.
+    const int columns = LPlistReader::getInt(*section, "columns");
+    if (columns > kMaxLayoutColumns) {
+        engine::log("LListView \"%s\": %d columns are more than %d; none read", key, columns, kMaxLayoutColumns);
+        setColumnCount(0);
+    } else {
+        setColumnCount(columns);
+    }
     for (int i = 0;; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "column%d", i);

@@ -242,14 +242,21 @@ struct Layout {
     int boxW = 0, boxH = 0;
 };
 
+// A side of the box in whole pixels: 0 for none (negative, or not a number), and one far past
+// any box for a side no int holds.
+int wholeSide(float side) {
+    if (!(side > 0)) return 0;
+    return side < 1e9f ? int(std::ceil(side)) : 1000000000;
+}
+
 Layout computeLayout(TTF_Font* font, const std::string& text, const Size& dims) {
     Layout L;
     if (!font) {
-        L.boxW = std::max(0, int(std::ceil(dims.width)));
-        L.boxH = std::max(0, int(std::ceil(dims.height)));
+        L.boxW = wholeSide(dims.width);
+        L.boxH = wholeSide(dims.height);
         return L;
     }
-    int maxW = dims.width > 0 ? int(std::ceil(dims.width)) : 0;
+    int maxW = wholeSide(dims.width);
     L.lineSkip = TTF_FontLineSkip(font);
     if (!text.empty()) L.lines = layoutLines(font, text, maxW);
     for (const auto& l : L.lines) {
@@ -258,8 +265,8 @@ Layout computeLayout(TTF_Font* font, const std::string& text, const Size& dims) 
         L.textW = std::max(L.textW, w);
     }
     L.textH = textHeight(font, L.lines);
-    L.boxW = dims.width > 0 ? int(std::ceil(dims.width)) : L.textW;
-    L.boxH = dims.height > 0 ? int(std::ceil(dims.height)) : L.textH;
+    L.boxW = dims.width > 0 ? wholeSide(dims.width) : L.textW;
+    L.boxH = dims.height > 0 ? wholeSide(dims.height) : L.textH;
     L.boxW = std::min(L.boxW, kMaxSide);
     L.boxH = std::min(L.boxH, kMaxSide);
     return L;

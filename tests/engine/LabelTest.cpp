@@ -2,6 +2,7 @@
 // when the texture is made again, grey drawing, and bitmap fonts from real files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,12 @@ TEST_F(LabelTest, DimensionsWrapLongTextWithoutSplittingCharacters) {
     Label* w = Label::create("one two three four", "sans", 20, Size(80, 0));
     EXPECT_GT(w->getContentSize().height, line);
     EXPECT_LE(w->getTextSize().width, 80);
+    // A box side no int holds is as wide as a box gets; one that is not a number is none.
+    Label* huge = Label::create("wide", "sans", 20, Size(3e38f, 1e30f));
+    EXPECT_EQ(huge->getContentSize(), Size(4096, 4096));
+    Label* odd = Label::create("odd", "sans", 20, Size(std::nanf(""), -5));
+    EXPECT_FLOAT_EQ(odd->getContentSize().width, odd->getTextSize().width);
+    EXPECT_FLOAT_EQ(odd->getContentSize().height, odd->getTextSize().height);
 }
 
 TEST_F(LabelTest, HorizontalAlignmentPlacesTheInkInTheBox) {

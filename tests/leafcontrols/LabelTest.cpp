@@ -120,6 +120,11 @@ TEST_F(LeafTest, LabelCaptionSizeAndConfiguration) {
         LLabelTTF* odd = keep(configured(section({{"size", "{200,40}"}, {"align", bad}})));
         EXPECT_EQ(odd->getAlignment(), ALIGNMENT_LEFT) << bad;
     }
+    // A width no int holds fits nothing, so the whole text shows.
+    for (const char* huge : {"{-3e38,30}", "{3e38,30}", "{1e40,30}"}) {
+        LLabelTTF* wide = keep(configured(section({{"size", huge}})));
+        EXPECT_EQ(wide->getFitWidth(), 0) << huge;
+    }
 
     // A missing section changes nothing.
     ValueMap empty;
@@ -232,4 +237,13 @@ TEST_F(BitmapLabelTest, NormalColourAlignmentAndSize) {
     EXPECT_EQ(b->getLabel()->getColor(), Color3B(0, 255, 0));
     b->setColor(Color3B(255, 255, 255));
     EXPECT_EQ(b->getLabel()->getColor(), Color3B(0, 255, 0));
+
+    // An alignment number that names none of the three is dropped; the label keeps its own.
+    for (const char* bad : {"5", "-1", "2147483648"}) {
+        ValueMap odd;
+        odd["b"] = Value(section({{"align", bad}}));
+        LLabelBMFont* o = keep(LLabelBMFont::create());
+        o->readFromPlist(&odd, "b");
+        EXPECT_EQ(o->getAlignment(), ALIGNMENT_LEFT) << bad;
+    }
 }

@@ -165,6 +165,11 @@ TEST_F(LeafTest, ReadsColumnsAndScrollBarFromTheLayout) {
     LListView* b = keep(LListView::create());
     b->readFromPlist(&dict, "list2");
     EXPECT_EQ(b->getColumnCount(), 0);  // no "columns": no column at all
+    // A count past any list's columns is dropped, not allocated.
+    list2["columns"] = Value("2147483647");
+    dict["list2"] = Value(list2);
+    b->readFromPlist(&dict, "list2");
+    EXPECT_EQ(b->getColumnCount(), 0);
     EXPECT_EQ(b->getScrollbarStyle(), SCROLLBAR_AUTO);
     EXPECT_EQ(b->getItemHeight(), 100);
 

@@ -21,6 +21,7 @@
 #include "Table100/WBetSeat.h"
 #include "TestRooms.h"
 #include "TimeManager.h"
+#include "UIConfig.h"
 #include "engine/Armature.h"
 
 using namespace hundred_test;
@@ -287,3 +288,29 @@ TEST_F(SceneTest, AMarkedTimerOutlivesEveryReset) {
 }
 
 }  // namespace
+
+TEST_F(SceneTest, OneLayoutEntryReadAgainChangesWhatReadsItAndNothingElse) {
+    engine::ValueMap& game = (*UIConfig::sharedDict())["game100"].asValueMap();
+    const engine::Vec2 back = t_->getButton("btnBack")->getPosition();
+    game["wchipbtn"].asValueMap()["pos"] = engine::Value("{123,45}");
+    game["btnBack"].asValueMap()["pos"] = engine::Value("{1,2}");
+    t_->rereadLayout("wchipbtn");
+    EXPECT_EQ(t_->getChipPanelHome(), engine::Vec2(123, 45));
+    EXPECT_EQ(t_->getButton("btnBack")->getPosition(), back);
+    t_->rereadLayout("btnBack");
+    EXPECT_EQ(t_->getButton("btnBack")->getPosition(), engine::Vec2(1, 2));
+
+    // The animations read again replace the ones made before instead of piling up beside them.
+    engine::Armature* type = t_->getTypeAnimation(0);
+    ASSERT_NE(type, nullptr);
+    engine::Node* holder = type->getParent();
+    ASSERT_NE(holder, nullptr);
+    const size_t children = holder->getChildrenCount();
+    for (int i = 0; i < 2; ++i) {
+        t_->rereadLayout("AniNnType");
+        t_->rereadLayout("animation");
+    }
+    EXPECT_EQ(holder->getChildrenCount(), children);
+    ASSERT_NE(t_->getTypeAnimation(0), nullptr);
+    EXPECT_EQ(t_->getTypeAnimation(0)->getParent(), holder);
+}

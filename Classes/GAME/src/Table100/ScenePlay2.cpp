@@ -128,6 +128,7 @@ LButton* ScenePlay2::makeButton(const char* key, LControl* parent,
     if (!b) return nullptr;
     adopt(b, parent);
     m_vButtons.emplace_back(key, b);
+    m_vButtonParts.push_back(layoutPartOf(key));
     return b;
 }
 
@@ -136,6 +137,7 @@ LLabelTTF* ScenePlay2::makeLabel(const char* key, LControl* parent) {
     if (!l) return nullptr;
     adopt(l, parent);
     m_vLabels.emplace_back(key, l);
+    m_vLabelParts.push_back(layoutPartOf(key));
     return l;
 }
 
@@ -322,89 +324,120 @@ void ScenePlay2::finalize() { SceneGame::finalize(); }
 
 // ---- layout ---------------------------------------------------------------------------------------
 
-void ScenePlay2::readControls(engine::ValueMap* game) {
-    m_wBack->readFromPlist(game, "back");
+// The entry of the section a keyed control reads its layout under; "" for one at the top under its own key.
+const char* ScenePlay2::layoutPartOf(const std::string& key) {
+    static const char* const top[] = {"btnBack", "btnTrend", "btnReady", "limitvalue", "selflastgold",
+                                      "imgnobanker", "imgisbanker", "btnOrdList", "btnaddmoney",
+                                      "btnAddOnFace", "btnAddOnTable", "imgbanker"};
+    for (const char* k : top)
+        if (key == k) return "";
+    if (key.compare(0, 7, "btnchip") == 0 || key == "btnhalo") return "wchipbtn";
+    if (key == "bankername" || key == "bankergold" || key == "btnwappbanker" || key == "btnwoffbanker" ||
+        key == "imgautobanker" || key == "btnautoappbanker")
+        return "wbankerinfo";
+    if (key == "time") return "wTimeBack";
+    if (key == "myHeadPic" || key == "myLevelBack" || key == "myname" || key == "selfgold" || key == "myLevel")
+        return "wMyInfo";
+    if (key == "rate" || key == "tableID" || key == "matchHint" || key == "tableName" || key == "bankercount" ||
+        key == "bankerLastFnt" || key == "bankerTotalFnt")
+        return "tableInfo";
+    if (key == "btnright" || key == "btnleft") return "wHistory";
+    return "wAppBanker";
+}
+
+void ScenePlay2::readControls(engine::ValueMap* game, const char* part) {
+    auto wants = [part](const char* entry) { return !part || std::strcmp(part, entry) == 0; };
+    if (wants("back")) m_wBack->readFromPlist(game, "back");
     for (int i = 0; i < kAreas; ++i) {
         char key[16];
         std::snprintf(key, sizeof key, "betSeat%d", i);
-        m_betSeat[i]->readFromPlist(game, key);
+        if (wants(key)) m_betSeat[i]->readFromPlist(game, key);
     }
-    m_pTimer->readFromPlist(game, "timer");
-    engine::ValueMap* chips = section(game, "wchipbtn");
-    engine::ValueMap* banker = section(game, "wbankerinfo");
-    engine::ValueMap* timeBack = section(game, "wTimeBack");
-    engine::ValueMap* mine = section(game, "wMyInfo");
-    engine::ValueMap* table = section(game, "tableInfo");
-    engine::ValueMap* app = section(game, "wAppBanker");
-    engine::ValueMap* history = section(game, "wHistory");
-    // Where each keyed control reads its layout.
-    auto dictFor = [&](const std::string& key) -> engine::ValueMap* {
-        static const char* const top[] = {"btnBack", "btnTrend", "btnReady", "limitvalue", "selflastgold",
-                                          "imgnobanker", "imgisbanker", "btnOrdList", "btnaddmoney",
-                                          "btnAddOnFace", "btnAddOnTable", "imgbanker"};
-        for (const char* k : top)
-            if (key == k) return game;
-        if (key.compare(0, 7, "btnchip") == 0 || key == "btnhalo") return chips;
-        if (key == "bankername" || key == "bankergold" || key == "btnwappbanker" || key == "btnwoffbanker" ||
-            key == "imgautobanker" || key == "btnautoappbanker")
-            return banker;
-        if (key == "time") return timeBack;
-        if (key == "myHeadPic" || key == "myLevelBack" || key == "myname" || key == "selfgold" || key == "myLevel")
-            return mine;
-        if (key == "rate" || key == "tableID" || key == "matchHint" || key == "tableName" || key == "bankercount" ||
-            key == "bankerLastFnt" || key == "bankerTotalFnt")
-            return table;
-        if (key == "btnright" || key == "btnleft") return history;
-        return app;
+    if (wants("timer")) m_pTimer->readFromPlist(game, "timer");
+    // The windows' entries, looked up only for a read that takes them.
+    engine::ValueMap* chips = wants("wchipbtn") ? section(game, "wchipbtn") : nullptr;
+    engine::ValueMap* banker = wants("wbankerinfo") ? section(game, "wbankerinfo") : nullptr;
+    engine::ValueMap* mine = wants("wMyInfo") ? section(game, "wMyInfo") : nullptr;
+    engine::ValueMap* table = wants("tableInfo") ? section(game, "tableInfo") : nullptr;
+    engine::ValueMap* app = wants("wAppBanker") ? section(game, "wAppBanker") : nullptr;
+    engine::ValueMap* history = wants("wHistory") ? section(game, "wHistory") : nullptr;
+    auto readKeyed = [&](LControl* control, const std::string& key, const char* entry) {
+        if (!*entry) {
+            if (wants(key.c_str())) control->readFromPlist(game, key.c_str());
+        } else if (wants(entry)) {
+            control->readFromPlist(section(game, entry), key.c_str());
+        }
     };
-    for (auto& b : m_vButtons)
-        if (b.second != m_btnChip[5]) b.second->readFromPlist(dictFor(b.first), b.first.c_str());
-    for (auto& l : m_vLabels) l.second->readFromPlist(dictFor(l.first), l.first.c_str());
-    m_imgHalo->readFromPlist(chips, "btnhalo");
-    m_wChipBtn->readFromPlist(game, "wchipbtn");
-    m_wBankerInfo->readFromPlist(game, "wbankerinfo");
-    m_imgBanker->readFromPlist(game, "imgbanker");
-    m_imgAutoBanker->readFromPlist(banker, "imgautobanker");
-    m_chkAutoBanker->readFromPlist(banker, "btnautoappbanker");
-    m_imgNoBanker->readFromPlist(game, "imgnobanker");
-    m_imgIsBanker->readFromPlist(game, "imgisbanker");
-    m_wTimeBack->readFromPlist(game, "wTimeBack");
-    if (m_pNetBattery) m_pNetBattery->readFromPlist(game, "netbattery");
-    m_wMyInfo->readFromPlist(game, "wMyInfo");
-    m_imgHead->readFromPlist(mine, "myHeadPic");
-    m_pVip->readFromPlist(mine, "VIP");
-    m_imgLevelBack->readFromPlist(mine, "myLevelBack");
-    m_fntMyLevel->readFromPlist(mine, "myLevel");
-    m_wRoomInfo->readFromPlist(game, "wroominfo");
-    m_wTableInfo->readFromPlist(game, "tableInfo");
-    m_fntBankerCount->readFromPlist(table, "bankercount");
-    m_fntBankerLast->readFromPlist(table, "bankerLastFnt");
-    m_fntBankerTotal->readFromPlist(table, "bankerTotalFnt");
-    m_wAppBanker->readFromPlist(game, "wAppBanker");
-    m_wAppBankerBack->readFromPlist(app, "back");
-    m_wMid->readFromPlist(app, "wMid");
-    m_wTitle->readFromPlist(app, "wTitle");
-    m_lstBanker->readFromPlist(app, "bankerlist");
-    m_wPayHint->readFromPlist(app, "wPayHint");
-    m_imgPayHint->readFromPlist(section(app, "wPayHint"), "imgPayHint");
-    for (const char* k : {"btnPay", "btnPayLater"})
-        if (LButton* b = getButton(k)) b->readFromPlist(section(app, "wPayHint"), k);
-    m_wHistory->readFromPlist(game, "wHistory");
-    m_wHistoryBack->readFromPlist(history, "wHistoryBack");
-    m_lstHistory->readFromPlist(section(history, "wHistoryBack"), "historylist");
-    m_lstHistory->setScrollOrientation(SCROLL_HORIZONTAL);
-    m_lstHistory->setScrollbarStyle(SCROLLBAR_NONE);
-    m_sWinFont = text(history, "hwinfont");
-    m_sLostFont = text(history, "hlostfont");
-    if (m_pBalance) m_pBalance->readFromPlist(game, "balance");
-    if (m_pPlayerInfo) m_pPlayerInfo->readFromPlist(game, "wPlayerInfo");
-    for (int i = 0; i < 4; ++i) m_imgState[i]->setPosition(m_stateSignPos);
+    for (size_t i = 0; i < m_vButtons.size(); ++i)
+        if (m_vButtons[i].second != m_btnChip[5]) readKeyed(m_vButtons[i].second, m_vButtons[i].first, m_vButtonParts[i]);
+    for (size_t i = 0; i < m_vLabels.size(); ++i) readKeyed(m_vLabels[i].second, m_vLabels[i].first, m_vLabelParts[i]);
+    if (wants("wchipbtn")) {
+        m_imgHalo->readFromPlist(chips, "btnhalo");
+        m_wChipBtn->readFromPlist(game, "wchipbtn");
+    }
+    if (wants("wbankerinfo")) m_wBankerInfo->readFromPlist(game, "wbankerinfo");
+    if (wants("imgbanker")) m_imgBanker->readFromPlist(game, "imgbanker");
+    if (wants("wbankerinfo")) {
+        m_imgAutoBanker->readFromPlist(banker, "imgautobanker");
+        m_chkAutoBanker->readFromPlist(banker, "btnautoappbanker");
+    }
+    if (wants("imgnobanker")) m_imgNoBanker->readFromPlist(game, "imgnobanker");
+    if (wants("imgisbanker")) m_imgIsBanker->readFromPlist(game, "imgisbanker");
+    if (wants("wTimeBack")) m_wTimeBack->readFromPlist(game, "wTimeBack");
+    if (m_pNetBattery && wants("netbattery")) m_pNetBattery->readFromPlist(game, "netbattery");
+    if (wants("wMyInfo")) {
+        m_wMyInfo->readFromPlist(game, "wMyInfo");
+        m_imgHead->readFromPlist(mine, "myHeadPic");
+        m_pVip->readFromPlist(mine, "VIP");
+        m_imgLevelBack->readFromPlist(mine, "myLevelBack");
+        m_fntMyLevel->readFromPlist(mine, "myLevel");
+    }
+    if (wants("wroominfo")) m_wRoomInfo->readFromPlist(game, "wroominfo");
+    if (wants("tableInfo")) {
+        m_wTableInfo->readFromPlist(game, "tableInfo");
+        m_fntBankerCount->readFromPlist(table, "bankercount");
+        m_fntBankerLast->readFromPlist(table, "bankerLastFnt");
+        m_fntBankerTotal->readFromPlist(table, "bankerTotalFnt");
+    }
+    if (wants("wAppBanker")) {
+        m_wAppBanker->readFromPlist(game, "wAppBanker");
+        m_wAppBankerBack->readFromPlist(app, "back");
+        m_wMid->readFromPlist(app, "wMid");
+        m_wTitle->readFromPlist(app, "wTitle");
+        m_lstBanker->readFromPlist(app, "bankerlist");
+        m_wPayHint->readFromPlist(app, "wPayHint");
+        m_imgPayHint->readFromPlist(section(app, "wPayHint"), "imgPayHint");
+        for (const char* k : {"btnPay", "btnPayLater"})
+            if (LButton* b = getButton(k)) b->readFromPlist(section(app, "wPayHint"), k);
+    }
+    if (wants("wHistory")) {
+        m_wHistory->readFromPlist(game, "wHistory");
+        m_wHistoryBack->readFromPlist(history, "wHistoryBack");
+        m_lstHistory->readFromPlist(section(history, "wHistoryBack"), "historylist");
+        m_lstHistory->setScrollOrientation(SCROLL_HORIZONTAL);
+        m_lstHistory->setScrollbarStyle(SCROLLBAR_NONE);
+        m_sWinFont = text(history, "hwinfont");
+        m_sLostFont = text(history, "hlostfont");
+    }
+    if (m_pBalance && wants("balance")) m_pBalance->readFromPlist(game, "balance");
+    if (m_pPlayerInfo && wants("wPlayerInfo")) m_pPlayerInfo->readFromPlist(game, "wPlayerInfo");
+    if (wants("tablestatepos"))
+        for (int i = 0; i < 4; ++i) m_imgState[i]->setPosition(m_stateSignPos);
     // The layout is the centre of the halo's turn.
-    m_imgHalo->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    if (wants("wchipbtn")) m_imgHalo->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
 }
 
-void ScenePlay2::readAnimations(engine::ValueMap* game) {
-    if (engine::ValueMap* type = section(game, "AniNnType")) {
+void ScenePlay2::readAnimations(engine::ValueMap* game, const char* part) {
+    auto wants = [part](const char* entry) { return !part || std::strcmp(part, entry) == 0; };
+    // A second read replaces what the first made.
+    auto drop = [](engine::Armature*& a) {
+        if (a) a->removeFromParent();
+        a = nullptr;
+    };
+    if (wants("AniNnType"))
+        for (engine::Armature*& a : m_aniType) drop(a);
+    engine::ValueMap* type = wants("AniNnType") ? section(game, "AniNnType") : nullptr;
+    if (type) {
         registerArmature(type);
         engine::Vec2 pos = point(type, "pos");
         for (int i = 0; i < kHands; ++i) {
@@ -419,6 +452,10 @@ void ScenePlay2::readAnimations(engine::ValueMap* game) {
             m_aniType[i] = a;
         }
     }
+    if (!wants("animation")) return;
+    drop(m_aniYing);
+    for (engine::Armature*& a : m_aniTong) drop(a);
+    drop(m_aniAddGold);
     engine::ValueMap* animation = section(game, "animation");
     if (engine::ValueMap* ying = section(animation, "ying1")) {
         registerArmature(ying);
@@ -457,21 +494,33 @@ void ScenePlay2::load(const char*) {
     if (isLoaded(nullptr)) return;
     engine::ValueMap* game = section(UIConfig::sharedDict(), "game100");
     if (!game) engine::log("ScenePlay2: the layout holds no \"game100\" section");
-    std::string bgm = text(game, "bgm");
-    if (!bgm.empty()) {
-        m_sMusicName = bgm;
-        engine::Audio::getInstance()->preloadMusic(bgm.c_str());
-    }
-    m_ccpDice = point(game, "ccpDice");
-    m_stateSignPos = point(game, "tablestatepos");
-    m_sNoBankerPic = text(game, "someonePath");
-    readControls(game);
-    readAnimations(game);
-    m_chipPanelHome = m_wChipBtn->getPosition();
-    m_autoBoxHome = m_chkAutoBanker->getPosition();
-    m_bankerPicHome = m_imgBanker->getPosition();
-    m_roomInfoHome = m_wRoomInfo->getPosition();
+    readLayout(game, nullptr);
     m_bLoaded = true;
+}
+
+void ScenePlay2::rereadLayout(const char* part) {
+    if (!m_bLoaded || !part) return;
+    readLayout(section(UIConfig::sharedDict(), "game100"), part);
+}
+
+void ScenePlay2::readLayout(engine::ValueMap* game, const char* part) {
+    auto wants = [part](const char* entry) { return !part || std::strcmp(part, entry) == 0; };
+    if (wants("bgm")) {
+        std::string bgm = text(game, "bgm");
+        if (!bgm.empty()) {
+            m_sMusicName = bgm;
+            engine::Audio::getInstance()->preloadMusic(bgm.c_str());
+        }
+    }
+    if (wants("ccpDice")) m_ccpDice = point(game, "ccpDice");
+    if (wants("tablestatepos")) m_stateSignPos = point(game, "tablestatepos");
+    if (wants("someonePath")) m_sNoBankerPic = text(game, "someonePath");
+    readControls(game, part);
+    readAnimations(game, part);
+    if (wants("wchipbtn")) m_chipPanelHome = m_wChipBtn->getPosition();
+    if (wants("wbankerinfo")) m_autoBoxHome = m_chkAutoBanker->getPosition();
+    if (wants("imgbanker")) m_bankerPicHome = m_imgBanker->getPosition();
+    if (wants("wroominfo")) m_roomInfoHome = m_wRoomInfo->getPosition();
 }
 
 // ---- opening and closing -------------------------------------------------------------------------

@@ -83,6 +83,9 @@ public:
     void openScene() override;
     void closeScene() override;
     void load(const char* name) override;
+    // The entry part of the loaded section "game100" (a control's key or a window's entry) read
+    // again into what was built from it, for a layout that changed one entry.
+    void rereadLayout(const char* part);
     void onBtnReady(LControl* sender, const engine::Vec2& point) override;
     void showTableInfo() override;
     void showMatchInfo() override {}
@@ -245,8 +248,11 @@ private:
     LLabelTTF* makeLabel(const char* key, LControl* parent);
     LImage* makeImage(const char* key, LControl* parent);
     LLabelBMFont* makeFont(const char* key, LControl* parent);
-    void readControls(engine::ValueMap* game);
-    void readAnimations(engine::ValueMap* game);
+    static const char* layoutPartOf(const std::string& key);
+    void readLayout(engine::ValueMap* game, const char* part);
+    // part: only what reads that entry of game, or everything when null.
+    void readControls(engine::ValueMap* game, const char* part);
+    void readAnimations(engine::ValueMap* game, const char* part);
     void onOrderCardDead(LBaseSprite* sprite);
     void onTongTimer(LBaseSprite* sprite);
     void applyGameTypeLayout();
@@ -272,6 +278,9 @@ private:
     // Controls by layout key, in creation order.
     std::vector<std::pair<std::string, LButton*>> m_vButtons;
     std::vector<std::pair<std::string, LLabelTTF*>> m_vLabels;
+    // Their entries by layoutPartOf(), made with them.
+    std::vector<const char*> m_vButtonParts;
+    std::vector<const char*> m_vLabelParts;
     WBetSeat* m_betSeat[kAreas] = {};
     TimerSprite* m_pTimer = nullptr;
     LLabelTTF* m_lbLimit = nullptr;
