@@ -1,0 +1,215 @@
+#pragma once
+// Layout inputs as a few edits of a layout built once, for readers whose sections are large:
+// parsing an XML plist per input costs far more than the read it feeds. A reader's sections
+// are read with the input's edits in place and with only the parts (the sections' entries that
+// are dictionaries) the edits touch, plus one the input picks, left in; the others are swapped
+// out for a null value (a missing section to the reader) and everything is put back after.
+//
+// Input: a byte picking the extra part (255: every part stays in), then edits of [level, key,
+// kind, payload...] until the bytes run out (at most kMaxEdits); a target picks its reader first. Levels are the
+// dictionaries under the reader's sections, depth first in key order; keys come from one sorted
+// list of every key the base holds and the extra keys a target names.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Value.h"
+
+namespace layoutedit {
+
+constexpr size_t kMaxEdits = 16;
+constexpr size_t kMaxText = 48;
+
+// A text value of an edit: the key it goes under and the value, which a target may rewrite (a
+// picture key's text becomes the in-memory picture); false drops the edit.
+using Fix = std::function<bool(const std::string& key, engine::Value& value)>;
+
+class Reader {
+public:
+    // The reader's sections (dictionaries of the base, which must outlive the reader).
+    explicit Reader(std::vector<engine::ValueMap*> sections) : sections_(std::move(sections)) {
+        for (engine::ValueMap* s : sections_) {
+            collect(s, -1, 0);
+            std::vector<const std::string*> names;
+            for (auto& kv : *s)
+                if (kv.second.getType() == engine::Value::Type::MAP) names.push_back(&kv.first);
+            std::sort(names.begin(), names.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+            for (const std::string* n : names) parts_.push_back(Part{s, *n, engine::Value()});
+        }
+        // Levels under a part carry its index: recollect with the parts known.
+        levels_.clear();
+        for (engine::ValueMap* s : sections_) collect(s, -1, 0);
+    }
+
+    std::vector<engine::ValueMap*> sections_;
+    struct Level {
+        engine::ValueMap* map;
+        int part;
+    };
+    struct Part {
+        engine::ValueMap* owner;
+        std::string key;  // a copy: an edit may erase the entry
+        engine::Value stash;
+    };
+    std::vector<Level> levels_;
+    std::vector<Part> parts_;
+
+private:
+    int partOf(engine::ValueMap* owner, const std::string& key) const {
+        for (size_t i = 0; i < parts_.size(); ++i)
+            if (parts_[i].owner == owner && parts_[i].key == key) return static_cast<int>(i);
+        return -1;
+    }
+
+    void collect(engine::ValueMap* map, int part, int depth) {
+        levels_.push_back(Level{map, part});
+        if (depth >= 8) return;
+        std::vector<std::pair<const std::string*, engine::ValueMap*>> subs;
+        for (auto& kv : *map)
+            if (kv.second.getType() == engine::Value::Type::MAP) subs.emplace_back(&kv.first, &kv.second.asValueMap());
+        std::sort(subs.begin(), subs.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+        for (auto& sub : subs) collect(sub.second, part >= 0 ? part : partOf(map, *sub.first), depth + 1);
+    }
+};
+
+class Editor {
+public:
+    // Every key of the base levels of the readers, and the extra ones, one sorted list.
+    void addKeys(const Reader& r) {
+        for (const Reader::Level& l : r.levels_)
+            for (auto& kv : *l.map) keys_.push_back(kv.first);
+        tidyKeys();
+    }
+    void addKeys(std::initializer_list<const char*> extra) {
+        for (const char* k : extra) keys_.emplace_back(k);
+        tidyKeys();
+    }
+    size_t keyCount() const { return keys_.size(); }
+
+    // Applies the input's edits to r and takes out the parts it leaves alone.
+    // everyPart: no part byte, every part stays in (for small sections).
+    void apply(Reader& r, const uint8_t* data, size_t size, const Fix& fix, bool everyPart = false) {
+        reader_ = &r;
+        live_.assign(r.parts_.size(), false);
+        bool all = everyPart;
+        if (size > 0 && !everyPart) {
+            if (data[0] == 255) all = true;
+            else if (!r.parts_.empty() && data[0] % (r.parts_.size() + 1) < r.parts_.size())
+                live_[data[0] % (r.parts_.size() + 1)] = true;
+            ++data, --size;
+        }
+        while (size >= 3 && undo_.size() < kMaxEdits && !r.levels_.empty() && !keys_.empty()) {
+            const Reader::Level& level = r.levels_[data[0] % r.levels_.size()];
+            const std::string& key = keys_[data[1] % keys_.size()];
+            const uint8_t kind = data[2];
+            data += 3, size -= 3;
+            engine::Value value;
+            bool erase = false;
+            switch (kind % 8) {
+            case 0: erase = true; break;
+            case 1: case 7: {
+                size_t n = size ? std::min<size_t>(data[0], kMaxText) : 0;
+                if (size) ++data, --size;
+                n = std::min(n, size);
+                value = engine::Value(std::string(reinterpret_cast<const char*>(data), n));
+                data += n, size -= n;
+                break;
+            }
+            case 2: value = engine::Value(static_cast<int>(take32(data, size))); break;
+            case 3: value = engine::Value(static_cast<double>(static_cast<int32_t>(take32(data, size))) / 256.0); break;
+            case 4: value = engine::Value((kind & 8) != 0); break;
+            case 5: value = engine::Value(engine::ValueMap()); break;
+            case 6: {
+                // A point or size text, the form most layout values take.
+                int a = size ? static_cast<int8_t>(data[0]) * 8 : 0;
+                if (size) ++data, --size;
+                int b = size ? static_cast<int8_t>(data[0]) * 8 : 0;
+                if (size) ++data, --size;
+                char text[32];
+                std::snprintf(text, sizeof text, "{%d,%d}", a, b);
+                value = engine::Value(text);
+                break;
+            }
+            }
+            if (!erase && fix && !fix(key, value)) continue;
+            set(*level.map, key, erase, std::move(value));
+            if (level.part >= 0) live_[static_cast<size_t>(level.part)] = true;
+            for (size_t i = 0; i < r.parts_.size(); ++i)
+                if (r.parts_[i].owner == level.map && r.parts_[i].key == key) live_[i] = true;
+        }
+        if (all) live_.assign(r.parts_.size(), true);
+        for (size_t i = 0; i < r.parts_.size(); ++i) {
+            if (live_[i]) continue;
+            auto it = r.parts_[i].owner->find(r.parts_[i].key);
+            if (it != r.parts_[i].owner->end()) std::swap(it->second, r.parts_[i].stash), swapped_.push_back(i);
+        }
+    }
+
+    // Puts the base back as it was before apply().
+    void restore() {
+        if (!reader_) return;
+        for (size_t i : swapped_) {
+            Reader::Part& p = reader_->parts_[i];
+            auto it = p.owner->find(p.key);
+            if (it != p.owner->end()) std::swap(it->second, p.stash);
+        }
+        swapped_.clear();
+        while (!undo_.empty()) {
+            Undo& u = undo_.back();
+            if (u.had) {
+                (*u.map)[*u.key] = std::move(u.old);
+            } else {
+                u.map->erase(*u.key);
+            }
+            undo_.pop_back();
+        }
+        reader_ = nullptr;
+    }
+
+private:
+    struct Undo {
+        engine::ValueMap* map;
+        const std::string* key;
+        bool had;
+        engine::Value old;
+    };
+
+    static uint32_t take32(const uint8_t*& data, size_t& size) {
+        uint32_t v = 0;
+        for (int i = 0; i < 4 && size; ++i, ++data, --size) v = (v << 8) | *data;
+        return v;
+    }
+
+    void set(engine::ValueMap& map, const std::string& key, bool erase, engine::Value value) {
+        auto it = map.find(key);
+        const bool had = it != map.end();
+        if (erase && !had) return;
+        undo_.push_back(Undo{&map, &key, had, had ? std::move(it->second) : engine::Value()});
+        if (erase) {
+            map.erase(it);
+        } else if (had) {
+            it->second = std::move(value);
+        } else {
+            map.emplace(key, std::move(value));
+        }
+    }
+
+    void tidyKeys() {
+        std::sort(keys_.begin(), keys_.end());
+        keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
+    }
+
+    std::vector<std::string> keys_;
+    std::vector<Undo> undo_;
+    std::vector<size_t> swapped_;
+    std::vector<bool> live_;
+    Reader* reader_ = nullptr;
+};
+
+}  // namespace layoutedit
