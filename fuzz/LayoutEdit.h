@@ -2,8 +2,8 @@
 // Layout inputs as a few edits of a layout built once, for readers whose sections are large:
 // parsing an XML plist per input costs far more than the read it feeds. A reader's sections
 // are read with the input's edits in place and with only the parts (the sections' entries that
-// are dictionaries) the edits touch, plus one the input picks, left in; the others are swapped
-// out for a null value (a missing section to the reader) and everything is put back after.
+// are dictionaries) the edits touch, plus one the input picks, brought in; the others rest as a
+// null value (a missing section to the reader), and everything is put back after.
 //
 // Input: a byte picking the extra part (255: every part stays in), then edits of [level, key,
 // kind, payload...] until the bytes run out (at most kMaxEdits); a target picks its reader first. Levels are the
@@ -45,6 +45,8 @@ public:
         // Levels under a part carry its index: recollect with the parts known.
         levels_.clear();
         for (engine::ValueMap* s : sections_) collect(s, -1, 0);
+        // Parts rest out of their sections; an input brings in the ones it reads.
+        for (Part& p : parts_) std::swap(p.owner->find(p.key)->second, p.stash);
     }
 
     std::vector<engine::ValueMap*> sections_;
@@ -92,39 +94,36 @@ public:
     }
     size_t keyCount() const { return keys_.size(); }
 
-    // Applies the input's edits to r and takes out the parts it leaves alone.
-    // everyPart: no part byte, every part stays in (for small sections).
+    // Brings in the parts the input reads and applies its edits.
+    // everyPart: no part byte, every part comes in (for small sections).
     void apply(Reader& r, const uint8_t* data, size_t size, const Fix& fix, bool everyPart = false) {
         reader_ = &r;
-        live_.assign(r.parts_.size(), false);
-        bool all = everyPart;
+        live_.assign(r.parts_.size(), everyPart);
         if (size > 0 && !everyPart) {
-            if (data[0] == 255) all = true;
+            if (data[0] == 255) live_.assign(r.parts_.size(), true);
             else if (!r.parts_.empty() && data[0] % (r.parts_.size() + 1) < r.parts_.size())
                 live_[data[0] % (r.parts_.size() + 1)] = true;
             ++data, --size;
         }
-        while (size >= 3 && undo_.size() < kMaxEdits && !r.levels_.empty() && !keys_.empty()) {
-            const Reader::Level& level = r.levels_[data[0] % r.levels_.size()];
-            const std::string& key = keys_[data[1] % keys_.size()];
+        pending_.clear();
+        while (size >= 3 && pending_.size() < kMaxEdits && !r.levels_.empty() && !keys_.empty()) {
+            Pending e{&r.levels_[data[0] % r.levels_.size()], &keys_[data[1] % keys_.size()], false, engine::Value()};
             const uint8_t kind = data[2];
             data += 3, size -= 3;
-            engine::Value value;
-            bool erase = false;
             switch (kind % 8) {
-            case 0: erase = true; break;
+            case 0: e.erase = true; break;
             case 1: case 7: {
                 size_t n = size ? std::min<size_t>(data[0], kMaxText) : 0;
                 if (size) ++data, --size;
                 n = std::min(n, size);
-                value = engine::Value(std::string(reinterpret_cast<const char*>(data), n));
+                e.value = engine::Value(std::string(reinterpret_cast<const char*>(data), n));
                 data += n, size -= n;
                 break;
             }
-            case 2: value = engine::Value(static_cast<int>(take32(data, size))); break;
-            case 3: value = engine::Value(static_cast<double>(static_cast<int32_t>(take32(data, size))) / 256.0); break;
-            case 4: value = engine::Value((kind & 8) != 0); break;
-            case 5: value = engine::Value(engine::ValueMap()); break;
+            case 2: e.value = engine::Value(static_cast<int>(take32(data, size))); break;
+            case 3: e.value = engine::Value(static_cast<double>(static_cast<int32_t>(take32(data, size))) / 256.0); break;
+            case 4: e.value = engine::Value((kind & 8) != 0); break;
+            case 5: e.value = engine::Value(engine::ValueMap()); break;
             case 6: {
                 // A point or size text, the form most layout values take.
                 int a = size ? static_cast<int8_t>(data[0]) * 8 : 0;
@@ -133,33 +132,27 @@ public:
                 if (size) ++data, --size;
                 char text[32];
                 std::snprintf(text, sizeof text, "{%d,%d}", a, b);
-                value = engine::Value(text);
+                e.value = engine::Value(text);
                 break;
             }
             }
-            if (!erase && fix && !fix(key, value)) continue;
-            set(*level.map, key, erase, std::move(value));
-            if (level.part >= 0) live_[static_cast<size_t>(level.part)] = true;
+            if (!e.erase && fix && !fix(*e.key, e.value)) continue;
+            if (e.level->part >= 0) live_[static_cast<size_t>(e.level->part)] = true;
             for (size_t i = 0; i < r.parts_.size(); ++i)
-                if (r.parts_[i].owner == level.map && r.parts_[i].key == key) live_[i] = true;
+                if (r.parts_[i].owner == e.level->map && r.parts_[i].key == *e.key) live_[i] = true;
+            pending_.push_back(std::move(e));
         }
-        if (all) live_.assign(r.parts_.size(), true);
         for (size_t i = 0; i < r.parts_.size(); ++i) {
-            if (live_[i]) continue;
-            auto it = r.parts_[i].owner->find(r.parts_[i].key);
-            if (it != r.parts_[i].owner->end()) std::swap(it->second, r.parts_[i].stash), swapped_.push_back(i);
+            if (!live_[i]) continue;
+            std::swap(r.parts_[i].owner->find(r.parts_[i].key)->second, r.parts_[i].stash);
+            swapped_.push_back(i);
         }
+        for (Pending& e : pending_) set(*e.level->map, *e.key, e.erase, std::move(e.value));
     }
 
     // Puts the base back as it was before apply().
     void restore() {
         if (!reader_) return;
-        for (size_t i : swapped_) {
-            Reader::Part& p = reader_->parts_[i];
-            auto it = p.owner->find(p.key);
-            if (it != p.owner->end()) std::swap(it->second, p.stash);
-        }
-        swapped_.clear();
         while (!undo_.empty()) {
             Undo& u = undo_.back();
             if (u.had) {
@@ -169,6 +162,11 @@ public:
             }
             undo_.pop_back();
         }
+        for (size_t i : swapped_) {
+            Reader::Part& p = reader_->parts_[i];
+            std::swap(p.owner->find(p.key)->second, p.stash);
+        }
+        swapped_.clear();
         reader_ = nullptr;
     }
 
@@ -206,7 +204,15 @@ private:
     }
 
     std::vector<std::string> keys_;
+    struct Pending {
+        const Reader::Level* level;
+        const std::string* key;
+        bool erase;
+        engine::Value value;
+    };
+
     std::vector<Undo> undo_;
+    std::vector<Pending> pending_;
     std::vector<size_t> swapped_;
     std::vector<bool> live_;
     Reader* reader_ = nullptr;
