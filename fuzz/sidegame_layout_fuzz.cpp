@@ -2,8 +2,8 @@
 // of the side games' readers, picked by the input: the small-games menu ("wEntertainment"), the
 // slot machine ("wTiger": its values, the glow name format, the hand-type sheet cut) or
 // blackjack ("wBlackJack"), then that window opens once. Every text naming a picture, in the
-// base and in the edits, is replaced by an in-memory texture whose size comes from the first two
-// bytes, so no file named by the input is read; format texts keep their conversions only when
+// base and in the edits, is replaced by an in-memory texture of a size the first two
+// bytes pick, so no file named by the input is read; format texts keep their conversions only when
 // they are the two ints the layout allows.
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +46,25 @@ void neuter(engine::Value& v) {
     default:
         break;
     }
+}
+
+// The picture in the cache under kPicture, of one of a few sizes the first two bytes pick (from
+// one pixel through sizes either side of the 14 by 4 cut to a whole sheet). All are made once,
+// so an input only swaps the cache's entry.
+void useSheet(uint8_t a, uint8_t b) {
+    static const int kWidths[] = {1, 13, 14, 15, 28, 140, 200}, kHeights[] = {1, 3, 4, 5, 8, 40, 60};
+    constexpr int kW = sizeof kWidths / sizeof *kWidths, kH = sizeof kHeights / sizeof *kHeights;
+    static engine::Texture* made[kW][kH] = {};
+    static engine::Texture* shown = nullptr;
+    const int w = a % kW, h = b % kH;
+    engine::Texture*& t = made[w][h];
+    if (!t) {
+        std::vector<uint8_t> rgba(size_t(kWidths[w]) * size_t(kHeights[h]) * 4, 0xFF);
+        t = engine::Texture::createWithRGBA(rgba.data(), kWidths[w], kHeights[h]);
+        t->retain();
+    }
+    if (t != shown) engine::TextureCache::getInstance()->addTexture(kPicture, t);
+    shown = t;
 }
 
 bool fixValue(const std::string&, engine::Value& value) {
@@ -98,14 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (fuzzsupport::quietLog(), true);
     (void)quiet;
     if (size < 3) return 0;
-    const int w = 1 + data[0] % 200, h = 1 + data[1] % 60;
-    // The picture of the size the last input asked for is made again only when the size changes.
-    static int madeW = 0, madeH = 0;
-    if (w != madeW || h != madeH) {
-        std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 0xFF);
-        engine::TextureCache::getInstance()->addTexture(kPicture, engine::Texture::createWithRGBA(rgba.data(), w, h));
-        madeW = w, madeH = h;
-    }
+    useSheet(data[0], data[1]);
 
     Base& b = base();
     const int which = data[2] % 3;
