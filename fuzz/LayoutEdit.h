@@ -112,7 +112,7 @@ public:
             data += 3, size -= 3;
             switch (kind % 8) {
             case 0: e.erase = true; break;
-            case 1: case 7: {
+            case 1: {
                 size_t n = size ? std::min<size_t>(data[0], kMaxText) : 0;
                 if (size) ++data, --size;
                 n = std::min(n, size);
@@ -124,6 +124,7 @@ public:
             case 3: e.value = engine::Value(static_cast<double>(static_cast<int32_t>(take32(data, size))) / 256.0); break;
             case 4: e.value = engine::Value((kind & 8) != 0); break;
             case 5: e.value = engine::Value(engine::ValueMap()); break;
+            case 7: e.value = engine::Value(engine::ValueVector()); break;
             case 6: {
                 // A point or size text, the form most layout values take.
                 int a = size ? static_cast<int8_t>(data[0]) * 8 : 0;

@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static WPKPlayerFace* face = WPKPlayerFace::create();
     FUZZ_CHECK(face != nullptr);
     face->readFromPlist(&dict, "playerFace0");
-    // A second read replaces what the first made.
-    face->readFromPlist(&dict, "playerFace0");
+    // A second read replaces what the first made (odd sizes only: one read is the table's).
+    if (size & 1) face->readFromPlist(&dict, "playerFace0");
     face->setMatchOrd(static_cast<int>(size % 3));
     face->setVisible(true);
     face->showChat("fuzz");
