@@ -13,12 +13,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/Value.h"
 
 namespace layoutedit {
@@ -218,5 +221,43 @@ private:
     std::vector<bool> live_;
     Reader* reader_ = nullptr;
 };
+
+// Every picture file the client's layout names (texts ending in ".png" or ".jpg", at any level)
+// put in the texture cache as one plain in-memory picture, before a target builds the scenes
+// its readers lean on: those scenes then take no file decoding, which would be most of a short
+// run. Names the cache already holds stay as they are.
+inline void plainLayoutPictures(const engine::Value& v, engine::Texture* plain, int depth = 0) {
+    if (depth > 32) return;
+    switch (v.getType()) {
+    case engine::Value::Type::MAP:
+        for (const auto& kv : v.asValueMap()) plainLayoutPictures(kv.second, plain, depth + 1);
+        break;
+    case engine::Value::Type::VECTOR:
+        for (const engine::Value& item : v.asValueVector()) plainLayoutPictures(item, plain, depth + 1);
+        break;
+    case engine::Value::Type::STRING: {
+        const std::string s = v.asString();
+        auto endsWith = [&](const char* tail) {
+            const size_t n = std::strlen(tail);
+            return s.size() > n && s.compare(s.size() - n, n, tail) == 0;
+        };
+        engine::TextureCache* cache = engine::TextureCache::getInstance();
+        if ((endsWith(".png") || endsWith(".jpg")) && !cache->getTextureForKey(s)) cache->addTexture(s, plain);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+inline void plainLayoutPictures(const engine::ValueMap& layout) {
+    static engine::Texture* plain = [] {
+        std::vector<uint8_t> rgba(16 * 16 * 4, 0xFF);
+        engine::Texture* t = engine::Texture::createWithRGBA(rgba.data(), 16, 16);
+        t->retain();
+        return t;
+    }();
+    for (const auto& kv : layout) plainLayoutPictures(kv.second, plain, 1);
+}
 
 }  // namespace layoutedit

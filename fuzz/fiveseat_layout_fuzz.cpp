@@ -42,6 +42,7 @@ Base& base() {
     static Base* b = [] {
         Base* out = new Base;
         engine::ValueMap* shared = UIConfig::sharedDict();
+        layoutedit::plainLayoutPictures(*shared);
         engine::ValueMap* game = sectionOf(*shared, "game");
         engine::ValueMap* common = sectionOf(*shared, "CommonBox");
         for (const char* key : {"imgflag0", "nntypeback", "animation", "randWheel", "balancenew"}) {

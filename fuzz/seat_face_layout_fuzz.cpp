@@ -6,15 +6,20 @@
 #include <cstdint>
 #include <cstring>
 
+#include "LayoutEdit.h"
 #include "LayoutFuzz.h"
 #include "FuzzSupport.h"
 #include "Table/WPlayerFace.h"
+#include "UIConfig.h"
 #include "engine/Plist.h"
 #include "engine/Ref.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (fuzzsupport::quietLog(), true);
     (void)quiet;
+    // The table the chat bubble goes on is built from the client's layout, its pictures plain.
+    static bool plain = (layoutedit::plainLayoutPictures(*UIConfig::sharedDict()), true);
+    (void)plain;
     engine::Value root;
     if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
     fuzzsupport::controlPicture();

@@ -83,6 +83,7 @@ Base& base() {
     static Base* b = [] {
         Base* out = new Base;
         engine::ValueMap* shared = UIConfig::sharedDict();
+        layoutedit::plainLayoutPictures(*shared);
         auto box = shared->find("CommonBox");
         for (const char* key : kSections) {
             engine::Value section{engine::ValueMap()};
