@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Label.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 #include "engine/Value.h"
@@ -96,6 +97,27 @@ public:
         tidyKeys();
     }
     size_t keyCount() const { return keys_.size(); }
+
+    // The keys that name a picture somewhere in the base (a text ending in ".png" or ".jpg"):
+    // an edit's text under one would be looked up as a picture, and every name the cache has not
+    // got leaves it a placeholder for good.
+    void addPictureKeys(const Reader& r) {
+        for (const Reader::Level& l : r.levels_)
+            for (auto& kv : *l.map) {
+                if (kv.second.getType() != engine::Value::Type::STRING) continue;
+                const std::string v = kv.second.asString();
+                if (endsWith(v, ".png") || endsWith(v, ".jpg")) pictureKeys_.push_back(kv.first);
+            }
+        std::sort(pictureKeys_.begin(), pictureKeys_.end());
+        pictureKeys_.erase(std::unique(pictureKeys_.begin(), pictureKeys_.end()), pictureKeys_.end());
+    }
+    bool isPictureKey(const std::string& key) const {
+        return std::binary_search(pictureKeys_.begin(), pictureKeys_.end(), key);
+    }
+    static bool endsWith(const std::string& s, const char* tail) {
+        const size_t n = std::strlen(tail);
+        return s.size() > n && s.compare(s.size() - n, n, tail) == 0;
+    }
 
     // Brings in the parts the input reads and applies its edits.
     // everyPart: no part byte, every part comes in (for small sections).
@@ -208,6 +230,7 @@ private:
     }
 
     std::vector<std::string> keys_;
+    std::vector<std::string> pictureKeys_;
     struct Pending {
         const Reader::Level* level;
         const std::string* key;
@@ -258,6 +281,23 @@ inline void plainLayoutPictures(const engine::ValueMap& layout) {
         return t;
     }();
     for (const auto& kv : layout) plainLayoutPictures(kv.second, plain, 1);
+}
+
+// The label font at every size an edit can give (1 to kFontSizes), opened once at start-up: the
+// engine keeps each size it opens, so a size first met in an input would grow that cache (and
+// have the fuzzer look for a leak after it) and read the font file again.
+constexpr int kFontSizes = 64;
+
+inline void openFontSizes() {
+    for (int pt = 1; pt <= kFontSizes; ++pt) engine::Label::lineHeight("", static_cast<float>(pt));
+}
+
+// A "fontsize" an edit gives, brought into the sizes opened: positive sizes wrap into 1 to
+// kFontSizes, others (which the labels ignore) stay.
+inline void fontSizeWithin(engine::Value& value) {
+    if (value.getType() == engine::Value::Type::MAP || value.getType() == engine::Value::Type::VECTOR) return;
+    const int n = value.asInt();
+    if (n > kFontSizes) value = engine::Value(1 + (n - 1) % kFontSizes);
 }
 
 }  // namespace layoutedit

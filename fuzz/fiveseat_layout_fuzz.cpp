@@ -43,6 +43,7 @@ Base& base() {
         Base* out = new Base;
         engine::ValueMap* shared = UIConfig::sharedDict();
         layoutedit::plainLayoutPictures(*shared);
+        layoutedit::openFontSizes();
         engine::ValueMap* game = sectionOf(*shared, "game");
         engine::ValueMap* common = sectionOf(*shared, "CommonBox");
         for (const char* key : {"imgflag0", "nntypeback", "animation", "randWheel", "balancenew"}) {
@@ -61,7 +62,7 @@ Base& base() {
         out->readers.emplace_back(std::vector<engine::ValueMap*>{sec("balancenew")});
         out->readers.emplace_back(std::vector<engine::ValueMap*>{sec("ctrlPnl")});
         out->readers.emplace_back(std::vector<engine::ValueMap*>{sec("wAutoOutCard")});
-        for (const layoutedit::Reader& r : out->readers) out->editor.addKeys(r);
+        for (const layoutedit::Reader& r : out->readers) out->editor.addKeys(r), out->editor.addPictureKeys(r);
         out->editor.addKeys({"HW", "HorzAlign", "ItemHeight", "SCROLLBARSTYLE", "SCROLLORIENTATION", "ScrollBar",
                              "VertAlign", "Width", "align", "autosize", "boHWFlipX", "cardPos", "center", "checkedfile",
                              "column0", "column1", "columns", "drawImgAndImgDown", "filedown", "filename", "filename9",
@@ -81,6 +82,12 @@ bool fixValue(const std::string& key, engine::Value& value) {
         if (key == k) return false;
     for (const char* k : files.pictures)
         if (key == k) value = engine::Value(files.picture);
+    // A text under a key the client gives a picture is one too, unless it is a format (which the
+    // readers check themselves).
+    if (base().editor.isPictureKey(key) &&
+        !(value.getType() == engine::Value::Type::STRING && value.asString().find('%') != std::string::npos))
+        value = engine::Value(files.picture);
+    if (key == "fontsize") layoutedit::fontSizeWithin(value);
     return true;
 }
 

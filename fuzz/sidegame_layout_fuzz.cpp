@@ -67,11 +67,6 @@ void useSheet(uint8_t a, uint8_t b) {
     shown = t;
 }
 
-bool fixValue(const std::string&, engine::Value& value) {
-    neuter(value);
-    return true;
-}
-
 struct Base {
     engine::ValueMap common;
     std::vector<layoutedit::Reader> readers;
@@ -84,6 +79,7 @@ Base& base() {
         Base* out = new Base;
         engine::ValueMap* shared = UIConfig::sharedDict();
         layoutedit::plainLayoutPictures(*shared);
+        layoutedit::openFontSizes();
         auto box = shared->find("CommonBox");
         for (const char* key : kSections) {
             engine::Value section{engine::ValueMap()};
@@ -97,13 +93,21 @@ Base& base() {
         }
         for (const char* key : kSections)
             out->readers.emplace_back(std::vector<engine::ValueMap*>{&out->common[key].asValueMap()});
-        for (const layoutedit::Reader& r : out->readers) out->editor.addKeys(r);
+        for (const layoutedit::Reader& r : out->readers) out->editor.addKeys(r), out->editor.addPictureKeys(r);
         out->editor.addKeys({"ZJStep", "ZJStep0", "cardBack", "fBtnStartMoveLen", "filename", "highLight",
                              "horzCardInterval", "maxBetGold", "pos", "size", "sizeRoll", "speed", "vertCardInterval",
                              "whiteLight", "winType", "yellowLight", "fontsize", "fontcolor", "columns", "ItemHeight"});
         return out;
     }();
     return *b;
+}
+
+bool fixValue(const std::string& key, engine::Value& value) {
+    neuter(value);
+    // A text under a key the client gives a picture is one too.
+    if (base().editor.isPictureKey(key)) value = engine::Value(kPicture);
+    if (key == "fontsize") layoutedit::fontSizeWithin(value);
+    return true;
 }
 
 template <class W>
