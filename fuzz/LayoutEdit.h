@@ -5,10 +5,11 @@
 // are dictionaries) the edits touch, plus one the input picks, brought in; the others rest as a
 // null value (a missing section to the reader), and everything is put back after.
 //
-// Input: a byte picking the extra part (255: every part stays in), then edits of [level, key,
-// kind, payload...] until the bytes run out (at most kMaxEdits); a target picks its reader first. Levels are the
-// dictionaries under the reader's sections, depth first in key order; keys come from one sorted
-// list of every key the base holds and the extra keys a target names.
+// Input (after the byte a target picks its reader with): a byte picking the extra part (255:
+// every part comes in), then edits of [level, key, kind, payload...] until the bytes run out (at
+// most kMaxEdits). Levels are the dictionaries under the reader's sections, depth first in key
+// order; keys come from one sorted list of every key the base holds and the extra keys a target
+// names. Kinds: erase, text, integer, real, bool, empty dictionary, point text, empty array.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
