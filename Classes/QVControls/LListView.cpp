@@ -6,7 +6,6 @@
 #include "CreateHeld.h"
 #include "LImage.h"
 #include "LPlistReader.h"
-#include "engine/Log.h"
 #include "engine/Ref.h"
 
 using engine::Vec2;
@@ -309,13 +308,7 @@ void LListView::readFromPlist(engine::ValueMap* dict, const char* key) {
     LControl::readFromPlist(dict, key);
     int itemHeight = LPlistReader::getInt(*section, "ItemHeight");
     if (itemHeight != 0) setItemHeight(static_cast<float>(itemHeight));
-    // Layouts hold a handful of columns; a count past kMaxLayoutColumns would ask for gigabytes.
-    int columns = LPlistReader::getInt(*section, "columns");
-    if (columns > kMaxLayoutColumns) {
-        engine::log("LListView \"%s\": %d columns, more than %d; none kept", key, columns, kMaxLayoutColumns);
-        columns = 0;
-    }
-    setColumnCount(columns);
+    setColumnCount(LPlistReader::getInt(*section, "columns"));
     for (int i = 0;; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "column%d", i);

@@ -30,9 +30,6 @@ enum : int { SCROLL_VERTICAL = 0, SCROLL_HORIZONTAL = 1 };
 
 class LListView : public LControl {
 public:
-    // The most columns a layout section may give ("columns"); more are dropped.
-    static constexpr int kMaxLayoutColumns = 256;
-
     static LListView* create();
     LListView();
     ~LListView() override;

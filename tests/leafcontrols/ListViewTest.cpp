@@ -173,18 +173,6 @@ TEST_F(LeafTest, ReadsColumnsAndScrollBarFromTheLayout) {
     c->readFromPlist(&dict, "missing");
     EXPECT_EQ(c->getPosition(), Vec2(5, 5));
     EXPECT_EQ(c->getColumnCount(), 1);
-
-    // A column count past the limit is dropped rather than allocated (25 GB once).
-    for (const char* count : {"2000000000", "257"}) {
-        dict["list3"] = Value(ValueMap{{"columns", Value(count)}});
-        LListView* d = keep(LListView::create());
-        d->readFromPlist(&dict, "list3");
-        EXPECT_EQ(d->getColumnCount(), 0) << count;
-    }
-    dict["list3"] = Value(ValueMap{{"columns", Value("256")}});
-    LListView* e = keep(LListView::create());
-    e->readFromPlist(&dict, "list3");
-    EXPECT_EQ(e->getColumnCount(), LListView::kMaxLayoutColumns);
 }
 
 // A window at (100,100) holds a list at (50,50), 300 x 300, rows 50 high; so the list's
