@@ -5,7 +5,6 @@
 #include "CreateHeld.h"
 #include "LPlistReader.h"
 #include "engine/LabelBMFont.h"
-#include "engine/Log.h"
 
 using engine::Vec2;
 
@@ -140,12 +139,6 @@ void LLabelBMFont::readFromPlist(engine::ValueMap* dict, const char* key) {
     if (LPlistReader::has(*section, "fontcolor")) setNormalColor(LPlistReader::getColor(*section, "fontcolor"));
     std::string font = LPlistReader::getString(*section, "fontname");
     if (!font.empty()) setFontName(font.c_str());
-    if (LPlistReader::has(*section, "align")) {
-        // As the TTF label: a number outside the three alignments is no ALIGNMENT.
-        int align = LPlistReader::getInt(*section, "align");
-        if (align >= ALIGNMENT_LEFT && align <= ALIGNMENT_RIGHT)
-            setAlignment(static_cast<ALIGNMENT>(align));
-        else
-            engine::log("LLabelBMFont \"%s\": alignment %d is none of 0, 1, 2; left as it was", key, align);
-    }
+    if (LPlistReader::has(*section, "align"))
+        setAlignment(static_cast<ALIGNMENT>(LPlistReader::getInt(*section, "align")));
 }

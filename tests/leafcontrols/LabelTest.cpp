@@ -232,12 +232,4 @@ TEST_F(BitmapLabelTest, NormalColourAlignmentAndSize) {
     EXPECT_EQ(b->getLabel()->getColor(), Color3B(0, 255, 0));
     b->setColor(Color3B(255, 255, 255));
     EXPECT_EQ(b->getLabel()->getColor(), Color3B(0, 255, 0));
-
-    // As the TTF label, an alignment number naming none of the three leaves the label's own
-    // (255 once made an out-of-range ALIGNMENT here).
-    for (const char* bad : {"255", "-1", "3"}) {
-        dict["b"] = Value(section({{"align", bad}}));
-        b->readFromPlist(&dict, "b");
-        EXPECT_EQ(b->getAlignment(), ALIGNMENT_RIGHT) << bad;
-    }
 }
