@@ -1,73 +1,156 @@
-// libFuzzer target: a layout dictionary (XML plist bytes) goes through the five-seat table's
-// readers: a seat flag ("imgflag0" with the parent's badge and animation entries), the banker
-// wheel ("randWheel", its light pattern filled only when it holds one integer conversion), the
-// settlement window ("balancenew": banker positions, armatures, the row pattern) shown once
-// from an empty result, the control bar ("ctrlPnl") and the auto-play overlay
-// ("wAutoOutCard"), then one drawn frame of each without a renderer. Picture names of the
-// input become an in-memory picture, armature and font files go. Binary plists are left out
-// (libplist aborts on a binary dictionary key holding a NUL byte).
+// libFuzzer target: edits of the client's five-seat table layout (see LayoutEdit.h) go through
+// one of the table's readers, picked by the input: a seat flag ("imgflag0" with the parent's
+// badge and animation entries), the banker wheel ("randWheel", its light pattern filled only
+// when it holds one integer conversion), the settlement window ("balancenew": banker
+// positions, armatures, the row pattern) shown once from an empty result, the control bar
+// ("ctrlPnl") and the auto-play overlay ("wAutoOutCard"), then one drawn frame without a
+// renderer. The base is the client's own sections read once; picture names become an
+// in-memory picture and armature and font files go, in the base and in every edit.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
-#include "LayoutFuzz.h"
 #include "FuzzSupport.h"
+#include "LayoutEdit.h"
+#include "LayoutFuzz.h"
 #include "Table/ImgFlag.h"
 #include "Table/RandWheel.h"
 #include "Table/WAutoOutCard.h"
 #include "Table/WBalanceNew.h"
 #include "Table/WTableControlPanel.h"
-#include "engine/Plist.h"
+#include "UIConfig.h"
 #include "engine/Ref.h"
+
+namespace {
+
+enum ReaderId { kFlag, kWheel, kBalance, kBar, kOverlay, kReaders };
+
+struct Base {
+    engine::ValueMap dict;
+    std::vector<layoutedit::Reader> readers;
+    layoutedit::Editor editor;
+};
+
+engine::ValueMap* sectionOf(engine::ValueMap& dict, const char* key) {
+    auto it = dict.find(key);
+    return it != dict.end() && it->second.getType() == engine::Value::Type::MAP ? &it->second.asValueMap() : nullptr;
+}
+
+// The table's sections as the client holds them (missing ones empty), read once.
+Base& base() {
+    static Base* b = [] {
+        Base* out = new Base;
+        engine::ValueMap* shared = UIConfig::sharedDict();
+        layoutedit::plainLayoutPictures(*shared);
+        layoutedit::openFontSizes();
+        engine::ValueMap* game = sectionOf(*shared, "game");
+        engine::ValueMap* common = sectionOf(*shared, "CommonBox");
+        for (const char* key : {"imgflag0", "nntypeback", "animation", "randWheel", "balancenew"}) {
+            engine::ValueMap* s = game ? sectionOf(*game, key) : nullptr;
+            out->dict[key] = engine::Value(s ? *s : engine::ValueMap());
+        }
+        for (const char* key : {"ctrlPnl", "wAutoOutCard"}) {
+            engine::ValueMap* s = common ? sectionOf(*common, key) : nullptr;
+            out->dict[key] = engine::Value(s ? *s : engine::ValueMap());
+        }
+        fuzzsupport::controlPicture();
+        fuzzsupport::sanitiseLayout(out->dict, fuzzsupport::controlFiles());
+        auto sec = [&](const char* key) { return sectionOf(out->dict, key); };
+        out->readers.emplace_back(std::vector<engine::ValueMap*>{sec("imgflag0"), sec("nntypeback"), sec("animation")});
+        out->readers.emplace_back(std::vector<engine::ValueMap*>{sec("randWheel")});
+        out->readers.emplace_back(std::vector<engine::ValueMap*>{sec("balancenew")});
+        out->readers.emplace_back(std::vector<engine::ValueMap*>{sec("ctrlPnl")});
+        out->readers.emplace_back(std::vector<engine::ValueMap*>{sec("wAutoOutCard")});
+        for (const layoutedit::Reader& r : out->readers) out->editor.addKeys(r), out->editor.addPictureKeys(r);
+        out->editor.addKeys({"HW", "HorzAlign", "ItemHeight", "SCROLLBARSTYLE", "SCROLLORIENTATION", "ScrollBar",
+                             "VertAlign", "Width", "align", "autosize", "boHWFlipX", "cardPos", "center", "checkedfile",
+                             "column0", "column1", "columns", "drawImgAndImgDown", "filedown", "filename", "filename9",
+                             "floating", "fontcolor", "fontsize", "frameFile", "imgRect", "inRect", "itemBackFile",
+                             "itemImgName", "lostFnt", "nntype", "pos", "pos0", "pos1", "pos8", "sBackFile0",
+                             "sBackFile1", "sNQHint", "sName", "size", "stresscolor", "stretch", "text", "uncheckfile",
+                             "winFnt", "x0", "0", "1", "6"});
+        return out;
+    }();
+    return *b;
+}
+
+// An edit's value as the base's: picture keys name the in-memory picture, file keys go.
+bool fixValue(const std::string& key, engine::Value& value) {
+    const fuzzsupport::LayoutFiles& files = fuzzsupport::controlFiles();
+    for (const char* k : files.dropped)
+        if (key == k) return false;
+    for (const char* k : files.pictures)
+        if (key == k) value = engine::Value(files.picture);
+    // A text under a key the client gives a picture is one too, unless it is a format (which the
+    // readers check themselves).
+    if (base().editor.isPictureKey(key) &&
+        !(value.getType() == engine::Value::Type::STRING && value.asString().find('%') != std::string::npos))
+        value = engine::Value(files.picture);
+    if (key == "fontsize") layoutedit::fontSizeWithin(value);
+    return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (fuzzsupport::quietLog(), true);
     (void)quiet;
-    engine::Value root;
-    if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
-    fuzzsupport::controlPicture();
-    fuzzsupport::sanitiseLayout(root.asValueMap(), fuzzsupport::controlFiles());
-    engine::ValueMap& dict = root.asValueMap();
+    if (size < 1) return 0;
+    Base& b = base();
+    const int which = data[0] % kReaders;
+    b.editor.apply(b.readers[static_cast<size_t>(which)], data + 1, size - 1, fixValue);
+    engine::ValueMap& dict = b.dict;
 
-    // One flag for the process, read again by each input: a flag puts its pictures on the
-    // table's back window, so a flag per input would leave them there.
-    static ImgFlag* flag = ImgFlag::create();
-    FUZZ_CHECK(flag != nullptr);
-    flag->readLayout(&dict, "imgflag0");
-    flag->m_nMultiple = 12;
-    flag->m_nBubbleKind = 1;
-    flag->bubbleFalse();
+    // One of each for the process, read again by each input as the table's are: a flag puts
+    // its pictures on the table's back window, so a flag per input would leave them there.
+    switch (which) {
+    case kFlag: {
+        static ImgFlag* flag = ImgFlag::create();
+        FUZZ_CHECK(flag != nullptr);
+        flag->readLayout(&dict, "imgflag0");
+        flag->m_nMultiple = 12;
+        flag->m_nBubbleKind = 1;
+        flag->bubbleFalse();
+        break;
+    }
+    case kWheel: {
+        static RandWheel* wheel = RandWheel::create(nullptr);
+        wheel->readLayout(&dict, "randWheel");
+        wheel->lightenDirect(3);
+        wheel->setLastDirect(3);
+        wheel->visit();
+        wheel->Hide();
+        break;
+    }
+    case kBalance: {
+        static WBalanceNew* balance = WBalanceNew::create();
+        balance->readLayout(&dict, "balancenew");
+        balance->showBalance();
+        balance->visit();
+        FUZZ_CHECK(balance->bankerPositions().size() <= WBalanceNew::kMaxBankerPos);
+        balance->setVisible(false);
+        break;
+    }
+    case kBar: {
+        static WTableControlPanel* bar = WTableControlPanel::create();
+        bar->readLayout(&dict, "ctrlPnl");
+        bar->onGameStateChanged(data[0] / kReaders % 9);
+        bar->visit();
+        break;
+    }
+    case kOverlay: {
+        static WAutoOutCard* overlay = WAutoOutCard::create();
+        overlay->readFromPlist(&dict, "wAutoOutCard");
+        overlay->setVisible(true);
+        overlay->show();
+        overlay->hide();
+        overlay->visit();
+        break;
+    }
+    }
 
-    RandWheel* wheel = RandWheel::create(nullptr);
-    wheel->readLayout(&dict, "randWheel");
-    wheel->lightenDirect(3);
-    wheel->setLastDirect(3);
-    wheel->visit();
-    wheel->Hide();
-    wheel->release();
-
-    WBalanceNew* balance = WBalanceNew::create();
-    balance->readLayout(&dict, "balancenew");
-    balance->showBalance();
-    balance->visit();
-    FUZZ_CHECK(balance->bankerPositions().size() <= WBalanceNew::kMaxBankerPos);
-    balance->setVisible(false);
-    balance->release();
-
-    WTableControlPanel* bar = WTableControlPanel::create();
-    bar->readLayout(&dict, "ctrlPnl");
-    bar->onGameStateChanged(data[0 % (size ? size : 1)] % 9);
-    bar->visit();
-    bar->release();
-
-    WAutoOutCard* overlay = WAutoOutCard::create();
-    overlay->readFromPlist(&dict, "wAutoOutCard");
-    overlay->setVisible(true);
-    overlay->show();
-    overlay->hide();
-    overlay->visit();
-    overlay->release();
-
+    b.editor.restore();
     fuzzsupport::settle();
     return 0;
 }

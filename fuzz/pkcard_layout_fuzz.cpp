@@ -1,6 +1,6 @@
 // libFuzzer target: a layout dictionary (plist bytes) goes through the card sprites' loader:
 // section lookup, the sheet cut and the seat placements. The sheet is an in-memory texture
-// whose size comes from the first two bytes (sheets narrower than 14 or lower than 4 pixels
+// whose size the first two bytes pick (sheets narrower than 14 or lower than 4 pixels
 // included), so the target never reads files named by the input. Layouts ship as XML; binary
 // plists are left out because libplist aborts on a binary dictionary key holding a NUL byte
 // (a fault of the engine's plist loader, not of this reader).
@@ -18,17 +18,36 @@
 #include "engine/TextureCache.h"
 
 namespace {
+
 const char* const kSheetKey = "fuzz/pkcard.png";
+
+// The picture in the cache under kSheetKey, of one of a few sizes the first two bytes pick (from
+// one pixel through sizes either side of the 14 by 4 cut to a whole sheet). All are made once,
+// so an input only swaps the cache's entry.
+void useSheet(uint8_t a, uint8_t b) {
+    static const int kWidths[] = {1, 13, 14, 15, 28, 140, 200}, kHeights[] = {1, 3, 4, 5, 8, 40, 60};
+    constexpr int kW = sizeof kWidths / sizeof *kWidths, kH = sizeof kHeights / sizeof *kHeights;
+    static engine::Texture* made[kW][kH] = {};
+    static engine::Texture* shown = nullptr;
+    const int w = a % kW, h = b % kH;
+    engine::Texture*& t = made[w][h];
+    if (!t) {
+        std::vector<uint8_t> rgba(size_t(kWidths[w]) * size_t(kHeights[h]) * 4, 0xFF);
+        t = engine::Texture::createWithRGBA(rgba.data(), kWidths[w], kHeights[h]);
+        t->retain();
+    }
+    if (t != shown) engine::TextureCache::getInstance()->addTexture(kSheetKey, t);
+    shown = t;
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
     (void)quiet;
     if (size < 2) return 0;
     if (size >= 8 && std::memcmp(data + 2, "bplist", 6) == 0) return 0;
-    const int w = 1 + data[0] % 200, h = 1 + data[1] % 60;
-    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 0xFF);
-    engine::TextureCache::getInstance()->addTexture(kSheetKey, engine::Texture::createWithRGBA(rgba.data(), w, h));
+    useSheet(data[0], data[1]);
 
     engine::Value root = engine::parsePlistData(data + 2, size - 2);
     if (root.getType() == engine::Value::Type::MAP) {
@@ -38,11 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             it->second.asValueMap()["filename"] = engine::Value(kSheetKey);
         PKCardSprite::m_boLoad = false;
         PKCardSprite::loadResource(&dict, "PKCard");
-        // Every byte against whatever was cut.
-        for (int b = 0; b < 256; ++b) {
-            PKCardSprite* card = PKCardSprite::create(static_cast<uint8_t>(b));
-            card->release();
-        }
+        // Every byte against whatever was cut, on one card as a hand's cards are dealt again.
+        PKCardSprite* card = PKCardSprite::create();
+        for (int b = 0; b < 256; ++b) card->setCard(static_cast<uint8_t>(b));
+        card->release();
         for (int seat = 0; seat < 8; ++seat) PKCardSprite::getHandPos(static_cast<uint8_t>(seat));
         PKCardSprite::getOrignSize();
     }

@@ -1,21 +1,23 @@
-// libFuzzer target: a layout dictionary (plist bytes) goes through the side games' readers: the
-// small-games menu, the slot machine (its values, the glow name format, the hand-type sheet cut)
-// and blackjack, then each opens once. Every text naming a picture is replaced by an in-memory
-// texture whose size comes from the first two bytes, so no file named by the input is read;
-// format texts keep their conversions only when they are the two ints the layout allows.
+// libFuzzer target: edits of the client's side-game sections (see LayoutEdit.h) go through one
+// of the side games' readers, picked by the input: the small-games menu ("wEntertainment"), the
+// slot machine ("wTiger": its values, the glow name format, the hand-type sheet cut) or
+// blackjack ("wBlackJack"), then that window opens once. Every text naming a picture, in the
+// base and in the edits, is replaced by an in-memory texture of a size the first two
+// bytes pick, so no file named by the input is read; format texts keep their conversions only when
+// they are the two ints the layout allows.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "LControl.h"
+#include "FuzzSupport.h"
+#include "LayoutEdit.h"
+#include "LayoutFuzz.h"
 #include "SideGame/WBlackJack.h"
 #include "SideGame/WEntertainment.h"
 #include "SideGame/WTiger.h"
-#include "LayoutFuzz.h"
-#include "engine/Log.h"
-#include "engine/Plist.h"
+#include "UIConfig.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
@@ -23,6 +25,11 @@
 namespace {
 
 const char* const kPicture = "fuzz/sidegame.png";
+const char* const kSections[] = {"wEntertainment", "wTiger", "wBlackJack"};
+
+bool namesPicture(const std::string& s) {
+    return s.find('.') != std::string::npos || s.find('%') != std::string::npos || s.find('/') != std::string::npos;
+}
 
 // Pictures become the in-memory one; any other text stays.
 void neuter(engine::Value& v) {
@@ -33,15 +40,74 @@ void neuter(engine::Value& v) {
     case engine::Value::Type::VECTOR:
         for (auto& item : v.asValueVector()) neuter(item);
         break;
-    case engine::Value::Type::STRING: {
-        const std::string& s = v.asString();
-        if (s.find('.') != std::string::npos || s.find('%') != std::string::npos || s.find('/') != std::string::npos)
-            v = engine::Value(kPicture);
+    case engine::Value::Type::STRING:
+        if (namesPicture(v.asString())) v = engine::Value(kPicture);
         break;
-    }
     default:
         break;
     }
+}
+
+// The picture in the cache under kPicture, of one of a few sizes the first two bytes pick (from
+// one pixel through sizes either side of the 14 by 4 cut to a whole sheet). All are made once,
+// so an input only swaps the cache's entry.
+void useSheet(uint8_t a, uint8_t b) {
+    static const int kWidths[] = {1, 13, 14, 15, 28, 140, 200}, kHeights[] = {1, 3, 4, 5, 8, 40, 60};
+    constexpr int kW = sizeof kWidths / sizeof *kWidths, kH = sizeof kHeights / sizeof *kHeights;
+    static engine::Texture* made[kW][kH] = {};
+    static engine::Texture* shown = nullptr;
+    const int w = a % kW, h = b % kH;
+    engine::Texture*& t = made[w][h];
+    if (!t) {
+        std::vector<uint8_t> rgba(size_t(kWidths[w]) * size_t(kHeights[h]) * 4, 0xFF);
+        t = engine::Texture::createWithRGBA(rgba.data(), kWidths[w], kHeights[h]);
+        t->retain();
+    }
+    if (t != shown) engine::TextureCache::getInstance()->addTexture(kPicture, t);
+    shown = t;
+}
+
+struct Base {
+    engine::ValueMap common;
+    std::vector<layoutedit::Reader> readers;
+    layoutedit::Editor editor;
+};
+
+// The client's three sections of "CommonBox", pictures neutered, read once.
+Base& base() {
+    static Base* b = [] {
+        Base* out = new Base;
+        engine::ValueMap* shared = UIConfig::sharedDict();
+        layoutedit::plainLayoutPictures(*shared);
+        layoutedit::openFontSizes();
+        auto box = shared->find("CommonBox");
+        for (const char* key : kSections) {
+            engine::Value section{engine::ValueMap()};
+            if (box != shared->end() && box->second.getType() == engine::Value::Type::MAP) {
+                auto it = box->second.asValueMap().find(key);
+                if (it != box->second.asValueMap().end() && it->second.getType() == engine::Value::Type::MAP)
+                    section = it->second;
+            }
+            neuter(section);
+            out->common[key] = std::move(section);
+        }
+        for (const char* key : kSections)
+            out->readers.emplace_back(std::vector<engine::ValueMap*>{&out->common[key].asValueMap()});
+        for (const layoutedit::Reader& r : out->readers) out->editor.addKeys(r), out->editor.addPictureKeys(r);
+        out->editor.addKeys({"ZJStep", "ZJStep0", "cardBack", "fBtnStartMoveLen", "filename", "highLight",
+                             "horzCardInterval", "maxBetGold", "pos", "size", "sizeRoll", "speed", "vertCardInterval",
+                             "whiteLight", "winType", "yellowLight", "fontsize", "fontcolor", "columns", "ItemHeight"});
+        return out;
+    }();
+    return *b;
+}
+
+bool fixValue(const std::string& key, engine::Value& value) {
+    neuter(value);
+    // A text under a key the client gives a picture is one too.
+    if (base().editor.isPictureKey(key)) value = engine::Value(kPicture);
+    if (key == "fontsize") layoutedit::fontSizeWithin(value);
+    return true;
 }
 
 template <class W>
@@ -53,33 +119,34 @@ W* made() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
+    static bool quiet = (fuzzsupport::quietLog(), true);
     (void)quiet;
-    if (size < 2) return 0;
-    if (size >= 8 && std::memcmp(data + 2, "bplist", 6) == 0) return 0;
-    const int w = 1 + data[0] % 200, h = 1 + data[1] % 60;
-    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 0xFF);
-    engine::TextureCache::getInstance()->addTexture(kPicture, engine::Texture::createWithRGBA(rgba.data(), w, h));
+    if (size < 3) return 0;
+    useSheet(data[0], data[1]);
 
-    engine::Value root = engine::parsePlistData(data + 2, size - 2);
-    if (root.getType() == engine::Value::Type::MAP) {
-        neuter(root);
-        engine::ValueMap& dict = root.asValueMap();
-        WEntertainment* menu = made<WEntertainment>();
-        WTiger* tiger = made<WTiger>();
-        WBlackJack* blackJack = made<WBlackJack>();
-        if (menu && tiger && blackJack) {
-            engine::ValueMap* common = LControl::getSectionByKey(&dict, "CommonBox");
-            engine::ValueMap* from = common ? common : &dict;
-            menu->readFromPlist(from, "wEntertainment");
-            tiger->readFromPlist(from, "wTiger");
-            blackJack->readFromPlist(from, "wBlackJack");
-            menu->show();
-            tiger->show();
-            blackJack->show();
-            for (int t = 0; t < 11; ++t) tiger->handTypePicture(t);
-        }
+    Base& b = base();
+    const int which = data[2] % 3;
+    b.editor.apply(b.readers[static_cast<size_t>(which)], data + 3, size - 3, fixValue);
+    WEntertainment* menu = made<WEntertainment>();
+    WTiger* tiger = made<WTiger>();
+    WBlackJack* blackJack = made<WBlackJack>();
+    FUZZ_CHECK(menu && tiger && blackJack);
+    switch (which) {
+    case 0:
+        menu->readFromPlist(&b.common, kSections[0]);
+        menu->show();
+        break;
+    case 1:
+        tiger->readFromPlist(&b.common, kSections[1]);
+        tiger->show();
+        for (int t = 0; t < 11; ++t) tiger->handTypePicture(t);
+        break;
+    default:
+        blackJack->readFromPlist(&b.common, kSections[2]);
+        blackJack->show();
+        break;
     }
+    b.editor.restore();
     fuzzsupport::settle();
     return 0;
 }

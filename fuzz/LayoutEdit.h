@@ -1,0 +1,304 @@
+#pragma once
+// Layout inputs as a few edits of a layout built once, for readers whose sections are large:
+// parsing an XML plist per input costs far more than the read it feeds. A reader's sections
+// are read with the input's edits in place and with only the parts (the sections' entries that
+// are dictionaries) the edits touch, plus one the input picks, brought in; the others rest as a
+// null value (a missing section to the reader), and everything is put back after.
+//
+// Input (after the byte a target picks its reader with): a byte picking the extra part (255:
+// every part comes in), then edits of [level, key, kind, payload...] until the bytes run out (at
+// most kMaxEdits). Levels are the dictionaries under the reader's sections, depth first in key
+// order; keys come from one sorted list of every key the base holds and the extra keys a target
+// names. Kinds: erase, text, integer, real, bool, empty dictionary, point text, empty array.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Label.h"
+#include "engine/Texture.h"
+#include "engine/TextureCache.h"
+#include "engine/Value.h"
+
+namespace layoutedit {
+
+constexpr size_t kMaxEdits = 16;
+constexpr size_t kMaxText = 48;
+
+// A text value of an edit: the key it goes under and the value, which a target may rewrite (a
+// picture key's text becomes the in-memory picture); false drops the edit.
+using Fix = std::function<bool(const std::string& key, engine::Value& value)>;
+
+class Reader {
+public:
+    // The reader's sections (dictionaries of the base, which must outlive the reader).
+    explicit Reader(std::vector<engine::ValueMap*> sections) : sections_(std::move(sections)) {
+        for (engine::ValueMap* s : sections_) {
+            collect(s, -1, 0);
+            std::vector<const std::string*> names;
+            for (auto& kv : *s)
+                if (kv.second.getType() == engine::Value::Type::MAP) names.push_back(&kv.first);
+            std::sort(names.begin(), names.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+            for (const std::string* n : names) parts_.push_back(Part{s, *n, engine::Value()});
+        }
+        // Levels under a part carry its index: recollect with the parts known.
+        levels_.clear();
+        for (engine::ValueMap* s : sections_) collect(s, -1, 0);
+        // Parts rest out of their sections; an input brings in the ones it reads.
+        for (Part& p : parts_) std::swap(p.owner->find(p.key)->second, p.stash);
+    }
+
+    std::vector<engine::ValueMap*> sections_;
+    struct Level {
+        engine::ValueMap* map;
+        int part;
+    };
+    struct Part {
+        engine::ValueMap* owner;
+        std::string key;  // a copy: an edit may erase the entry
+        engine::Value stash;
+    };
+    std::vector<Level> levels_;
+    std::vector<Part> parts_;
+
+private:
+    int partOf(engine::ValueMap* owner, const std::string& key) const {
+        for (size_t i = 0; i < parts_.size(); ++i)
+            if (parts_[i].owner == owner && parts_[i].key == key) return static_cast<int>(i);
+        return -1;
+    }
+
+    void collect(engine::ValueMap* map, int part, int depth) {
+        levels_.push_back(Level{map, part});
+        if (depth >= 8) return;
+        std::vector<std::pair<const std::string*, engine::ValueMap*>> subs;
+        for (auto& kv : *map)
+            if (kv.second.getType() == engine::Value::Type::MAP) subs.emplace_back(&kv.first, &kv.second.asValueMap());
+        std::sort(subs.begin(), subs.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+        for (auto& sub : subs) collect(sub.second, part >= 0 ? part : partOf(map, *sub.first), depth + 1);
+    }
+};
+
+class Editor {
+public:
+    // Every key of the base levels of the readers, and the extra ones, one sorted list.
+    void addKeys(const Reader& r) {
+        for (const Reader::Level& l : r.levels_)
+            for (auto& kv : *l.map) keys_.push_back(kv.first);
+        tidyKeys();
+    }
+    void addKeys(std::initializer_list<const char*> extra) {
+        for (const char* k : extra) keys_.emplace_back(k);
+        tidyKeys();
+    }
+    size_t keyCount() const { return keys_.size(); }
+
+    // The keys that name a picture somewhere in the base (a text ending in ".png" or ".jpg"):
+    // an edit's text under one would be looked up as a picture, and every name the cache has not
+    // got leaves it a placeholder for good.
+    void addPictureKeys(const Reader& r) {
+        for (const Reader::Level& l : r.levels_)
+            for (auto& kv : *l.map) {
+                if (kv.second.getType() != engine::Value::Type::STRING) continue;
+                const std::string v = kv.second.asString();
+                if (endsWith(v, ".png") || endsWith(v, ".jpg")) pictureKeys_.push_back(kv.first);
+            }
+        std::sort(pictureKeys_.begin(), pictureKeys_.end());
+        pictureKeys_.erase(std::unique(pictureKeys_.begin(), pictureKeys_.end()), pictureKeys_.end());
+    }
+    bool isPictureKey(const std::string& key) const {
+        return std::binary_search(pictureKeys_.begin(), pictureKeys_.end(), key);
+    }
+    static bool endsWith(const std::string& s, const char* tail) {
+        const size_t n = std::strlen(tail);
+        return s.size() > n && s.compare(s.size() - n, n, tail) == 0;
+    }
+
+    // Brings in the parts the input reads and applies its edits.
+    // everyPart: no part byte, every part comes in (for small sections).
+    void apply(Reader& r, const uint8_t* data, size_t size, const Fix& fix, bool everyPart = false) {
+        reader_ = &r;
+        live_.assign(r.parts_.size(), everyPart);
+        if (size > 0 && !everyPart) {
+            if (data[0] == 255) live_.assign(r.parts_.size(), true);
+            else if (!r.parts_.empty() && data[0] % (r.parts_.size() + 1) < r.parts_.size())
+                live_[data[0] % (r.parts_.size() + 1)] = true;
+            ++data, --size;
+        }
+        pending_.clear();
+        while (size >= 3 && pending_.size() < kMaxEdits && !r.levels_.empty() && !keys_.empty()) {
+            Pending e{&r.levels_[data[0] % r.levels_.size()], &keys_[data[1] % keys_.size()], false, engine::Value()};
+            const uint8_t kind = data[2];
+            data += 3, size -= 3;
+            switch (kind % 8) {
+            case 0: e.erase = true; break;
+            case 1: {
+                size_t n = size ? std::min<size_t>(data[0], kMaxText) : 0;
+                if (size) ++data, --size;
+                n = std::min(n, size);
+                e.value = engine::Value(std::string(reinterpret_cast<const char*>(data), n));
+                data += n, size -= n;
+                break;
+            }
+            case 2: e.value = engine::Value(static_cast<int>(take32(data, size))); break;
+            case 3: e.value = engine::Value(static_cast<double>(static_cast<int32_t>(take32(data, size))) / 256.0); break;
+            case 4: e.value = engine::Value((kind & 8) != 0); break;
+            case 5: e.value = engine::Value(engine::ValueMap()); break;
+            case 7: e.value = engine::Value(engine::ValueVector()); break;
+            case 6: {
+                // A point or size text, the form most layout values take.
+                int a = size ? static_cast<int8_t>(data[0]) * 8 : 0;
+                if (size) ++data, --size;
+                int b = size ? static_cast<int8_t>(data[0]) * 8 : 0;
+                if (size) ++data, --size;
+                char text[32];
+                std::snprintf(text, sizeof text, "{%d,%d}", a, b);
+                e.value = engine::Value(text);
+                break;
+            }
+            }
+            if (!e.erase && fix && !fix(*e.key, e.value)) continue;
+            if (e.level->part >= 0) live_[static_cast<size_t>(e.level->part)] = true;
+            for (size_t i = 0; i < r.parts_.size(); ++i)
+                if (r.parts_[i].owner == e.level->map && r.parts_[i].key == *e.key) live_[i] = true;
+            pending_.push_back(std::move(e));
+        }
+        for (size_t i = 0; i < r.parts_.size(); ++i) {
+            if (!live_[i]) continue;
+            std::swap(r.parts_[i].owner->find(r.parts_[i].key)->second, r.parts_[i].stash);
+            swapped_.push_back(i);
+        }
+        for (Pending& e : pending_) set(*e.level->map, *e.key, e.erase, std::move(e.value));
+    }
+
+    // Puts the base back as it was before apply().
+    void restore() {
+        if (!reader_) return;
+        while (!undo_.empty()) {
+            Undo& u = undo_.back();
+            if (u.had) {
+                (*u.map)[*u.key] = std::move(u.old);
+            } else {
+                u.map->erase(*u.key);
+            }
+            undo_.pop_back();
+        }
+        for (size_t i : swapped_) {
+            Reader::Part& p = reader_->parts_[i];
+            std::swap(p.owner->find(p.key)->second, p.stash);
+        }
+        swapped_.clear();
+        reader_ = nullptr;
+    }
+
+private:
+    struct Undo {
+        engine::ValueMap* map;
+        const std::string* key;
+        bool had;
+        engine::Value old;
+    };
+
+    static uint32_t take32(const uint8_t*& data, size_t& size) {
+        uint32_t v = 0;
+        for (int i = 0; i < 4 && size; ++i, ++data, --size) v = (v << 8) | *data;
+        return v;
+    }
+
+    void set(engine::ValueMap& map, const std::string& key, bool erase, engine::Value value) {
+        auto it = map.find(key);
+        const bool had = it != map.end();
+        if (erase && !had) return;
+        undo_.push_back(Undo{&map, &key, had, had ? std::move(it->second) : engine::Value()});
+        if (erase) {
+            map.erase(it);
+        } else if (had) {
+            it->second = std::move(value);
+        } else {
+            map.emplace(key, std::move(value));
+        }
+    }
+
+    void tidyKeys() {
+        std::sort(keys_.begin(), keys_.end());
+        keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
+    }
+
+    std::vector<std::string> keys_;
+    std::vector<std::string> pictureKeys_;
+    struct Pending {
+        const Reader::Level* level;
+        const std::string* key;
+        bool erase;
+        engine::Value value;
+    };
+
+    std::vector<Undo> undo_;
+    std::vector<Pending> pending_;
+    std::vector<size_t> swapped_;
+    std::vector<bool> live_;
+    Reader* reader_ = nullptr;
+};
+
+// Every picture file the client's layout names (texts ending in ".png" or ".jpg", at any level)
+// put in the texture cache as one plain in-memory picture, before a target builds the scenes
+// its readers lean on: those scenes then take no file decoding, which would be most of a short
+// run. Names the cache already holds stay as they are.
+inline void plainLayoutPictures(const engine::Value& v, engine::Texture* plain, int depth = 0) {
+    if (depth > 32) return;
+    switch (v.getType()) {
+    case engine::Value::Type::MAP:
+        for (const auto& kv : v.asValueMap()) plainLayoutPictures(kv.second, plain, depth + 1);
+        break;
+    case engine::Value::Type::VECTOR:
+        for (const engine::Value& item : v.asValueVector()) plainLayoutPictures(item, plain, depth + 1);
+        break;
+    case engine::Value::Type::STRING: {
+        const std::string s = v.asString();
+        auto endsWith = [&](const char* tail) {
+            const size_t n = std::strlen(tail);
+            return s.size() > n && s.compare(s.size() - n, n, tail) == 0;
+        };
+        engine::TextureCache* cache = engine::TextureCache::getInstance();
+        if ((endsWith(".png") || endsWith(".jpg")) && !cache->getTextureForKey(s)) cache->addTexture(s, plain);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+inline void plainLayoutPictures(const engine::ValueMap& layout) {
+    static engine::Texture* plain = [] {
+        std::vector<uint8_t> rgba(16 * 16 * 4, 0xFF);
+        engine::Texture* t = engine::Texture::createWithRGBA(rgba.data(), 16, 16);
+        t->retain();
+        return t;
+    }();
+    for (const auto& kv : layout) plainLayoutPictures(kv.second, plain, 1);
+}
+
+// The label font at every size an edit can give (1 to kFontSizes), opened once at start-up: the
+// engine keeps each size it opens, so a size first met in an input would grow that cache (and
+// have the fuzzer look for a leak after it) and read the font file again.
+constexpr int kFontSizes = 64;
+
+inline void openFontSizes() {
+    for (int pt = 1; pt <= kFontSizes; ++pt) engine::Label::lineHeight("", static_cast<float>(pt));
+}
+
+// A "fontsize" an edit gives, brought into the sizes opened: positive sizes wrap into 1 to
+// kFontSizes, others (which the labels ignore) stay.
+inline void fontSizeWithin(engine::Value& value) {
+    if (value.getType() == engine::Value::Type::MAP || value.getType() == engine::Value::Type::VECTOR) return;
+    const int n = value.asInt();
+    if (n > kFontSizes) value = engine::Value(1 + (n - 1) % kFontSizes);
+}
+
+}  // namespace layoutedit
