@@ -37,7 +37,8 @@ namespace {
 
 // Gates with a boss: every third, the boss on the last seat of its monsters.
 bool hasBoss(int gate) { return gate % 3 == 0; }
-int monsterCount(int gate) { return 1 + (gate - 1) % 4; }
+constexpr int kMaxMonsters = 4;
+int monsterCount(int gate) { return 1 + (gate - 1) % kMaxMonsters; }
 
 } // namespace
 
@@ -316,7 +317,9 @@ void Campaign::count(uint8_t value) {
     }
     // A lower count than the hand's best plays as no niu.
     const int own = value == 1 ? ownType_ : 0;
-    wire::BodyWriter lines;
+    // One line a living monster, written after the result and the hero's damage.
+    std::array<uint8_t, 3 * kMaxMonsters> lines{};
+    size_t lineBytes = 0;
     int lineCount = 0;
     int heroDamage = 0;
     for (Monster& m : monsters_) {
@@ -329,7 +332,11 @@ void Campaign::count(uint8_t value) {
         } else {
             heroDamage += 1 + m.type;
         }
-        lines.u8(static_cast<uint8_t>(damage)).u8(m.ord).u8(m.left <= 0 ? 1 : 0);
+        if (lineBytes + 3 <= lines.size()) {
+            lines[lineBytes++] = static_cast<uint8_t>(damage);
+            lines[lineBytes++] = m.ord;
+            lines[lineBytes++] = m.left <= 0 ? 1 : 0;
+        }
         ++lineCount;
     }
     heroDamage = std::min(heroDamage, 255);
@@ -353,7 +360,7 @@ void Campaign::count(uint8_t value) {
         fight_ = Fight::Counted;
     }
     wire::BodyWriter w;
-    w.u8(result).u8(static_cast<uint8_t>(lineCount)).u8(static_cast<uint8_t>(heroDamage)).raw(lines.bytes());
+    w.u8(result).u8(static_cast<uint8_t>(lineCount)).u8(static_cast<uint8_t>(heroDamage)).raw(lines.data(), lineBytes);
     send_(campaign::SCBalance, w.take(),
           JsonFields().add("result", result).add("damage", heroDamage).add("life", heroLife_));
     if (prizeReady_) sendPrize();

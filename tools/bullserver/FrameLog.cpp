@@ -26,6 +26,15 @@ void appendJsonString(std::string& out, const unsigned char* p, size_t left) {
     static const char* hex = "0123456789abcdef";
     out += '"';
     while (left > 0) {
+        // Plain characters go over in one piece.
+        size_t plain = 0;
+        while (plain < left && p[plain] >= 0x20 && p[plain] < 0x7F && p[plain] != '"' && p[plain] != '\\') ++plain;
+        if (plain > 0) {
+            out.append(reinterpret_cast<const char*>(p), plain);
+            p += plain;
+            left -= plain;
+            continue;
+        }
         unsigned char c = *p;
         size_t n = utf8Length(p, left);
         if (n == 1 && c >= 0x20 && c != '"' && c != '\\' && c != 0x7F) {
@@ -63,8 +72,7 @@ std::string jsonString(const std::string& text) {
 
 // The fields are made for every frame, logged or not: they go straight into the line.
 void JsonFields::key(const char* k) {
-    if (body_.empty()) body_.reserve(64);
-    else body_ += ',';
+    if (!body_.empty()) body_ += ',';
     appendJsonString(body_, reinterpret_cast<const unsigned char*>(k), std::strlen(k));
     body_ += ':';
 }
