@@ -56,6 +56,8 @@ void shortTexts(SinggleDataControl& hub) {
 }
 
 void shortStories() {
+    // The story window comes with the campaign hall.
+    SceneSinggleHall::singleton();
     Plot* plot = CommonLayout::singleton()->m_pPlot;
     if (!plot) return;
     for (GATEPLOT& g : plot->m_gates)
