@@ -22,13 +22,8 @@ wire::Frame frame(uint16_t id, std::vector<uint8_t> body) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bullserver::setLogQuiet(true);
-    // The same generator state for every input, one number already drawn: a copy then goes a
-    // whole fight without refilling its state table, which the first draw after seeding does.
-    static const std::mt19937 seeded = [] {
-        std::mt19937 g(7);
-        g.discard(1);
-        return g;
-    }();
+    // The same generator state for every input; copying it is cheaper than seeding anew.
+    static const std::mt19937 seeded(7);
     // The messages a client sends, made once.
     static const wire::Frame enter = frame(bullserver::campaign::CSGetScreen, {1, 1});
     static const wire::Frame counts[2] = {frame(bullserver::campaign::CSCardData, {1}),
