@@ -6,15 +6,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "CommonLayout.h"
 #include "FigureManager.h"
 #include "HandlerFuzz.h"
 #include "LayoutFuzz.h"
 #include "NetManager.h"
 #include "Packet.h"
 #include "PacketFactoryManager.h"
+#include "Plot.h"
 #include "Packets/CommonPackets.h"
 #include "SceneSinggleHall.h"
 #include "SinggleDataControl.h"
@@ -34,6 +37,34 @@ void check() {
     }
 }
 
+// Short texts in the tables and stories the handlers draw: the text reader has its own target,
+// and long names, skills and story pages measured glyph by glyph for every input would cost
+// more than the messages.
+template <class Record>
+void shortRecordTexts(std::vector<Record>& records) {
+    for (Record& r : records) {
+        std::snprintf(r.name, sizeof r.name, "%s", "甲");
+        std::snprintf(r.desc, sizeof r.desc, "%s", "一二 三");
+    }
+}
+
+void shortTexts(SinggleDataControl& hub) {
+    shortRecordTexts(hub.m_heroSkills);
+    shortRecordTexts(hub.m_monsterSkills);
+    shortRecordTexts(hub.m_heroes);
+    shortRecordTexts(hub.m_monsters);
+}
+
+void shortStories() {
+    // The story window comes with the campaign hall.
+    SceneSinggleHall::singleton();
+    Plot* plot = CommonLayout::singleton()->m_pPlot;
+    if (!plot) return;
+    for (GATEPLOT& g : plot->m_gates)
+        for (SCENEPLOT& sc : g.scenes)
+            for (PLOTINFO& page : sc.pages) page.word = "一二 三";
+}
+
 // A vector put back to the baseline's contents and exact size, so what an input grew is freed.
 template <class T>
 void restore(std::vector<T>& v, const std::vector<T>& baseline) {
@@ -41,12 +72,15 @@ void restore(std::vector<T>& v, const std::vector<T>& baseline) {
 }
 
 // Each input starts from the hub as it was made: the hall data, heroes, gates and combatants an
-// input leaves go, and the campaign hall's stamina row is drawn again from the restored value,
-// so no input leaves allocations behind and the next one does not meet its state.
-void reset() {
+// input leaves go, and the campaign hall's stamina row is drawn again from the restored value
+// when the input ran a message that draws it (hall data, stamina, a hero bought), so no input
+// leaves allocations behind and the next one does not meet its state.
+void reset(bool hallDrawn) {
     static SinggleDataControl* baseline = [] {
         SinggleDataControl* made = new SinggleDataControl();
         made->init();
+        shortTexts(*made);
+        shortStories();
         return made;
     }();
     SinggleDataControl* hub = SinggleDataControl::singeton();
@@ -76,6 +110,7 @@ void reset() {
     hub->m_waitScreen = b.m_waitScreen;
     hub->m_enterScreenId = b.m_enterScreenId;
     FigureManager::Singleton()->clearPlayer(true);
+    if (!hallDrawn) return;
     if (SceneSinggleHall* hall = SceneSinggleHall::singleton()) hall->showVit(false);
 }
 
@@ -83,9 +118,17 @@ void reset() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzzsupport::HandlerPipe pipe;
-    pipe.runRecords(data, size, [](uint8_t selector) { return static_cast<uint16_t>(365 + selector % 15); });
+    // The first input too starts from the baseline and its short texts.
+    static bool ready = (reset(true), true);
+    (void)ready;
+    bool hallDrawn = false;
+    pipe.runRecords(data, size, [&hallDrawn](uint8_t selector) {
+        const uint16_t id = static_cast<uint16_t>(365 + selector % 15);
+        if (id == 365 || id == 372 || id == 373) hallDrawn = true;
+        return id;
+    });
     check();
-    reset();
+    reset(hallDrawn);
     fuzzsupport::settle();
     return 0;
 }

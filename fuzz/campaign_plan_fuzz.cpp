@@ -9,30 +9,44 @@
 #include "Campaign.h"
 #include "Log.h"
 
+namespace {
+
+wire::Frame frame(uint16_t id, std::vector<uint8_t> body) {
+    wire::Frame f;
+    f.id = id;
+    f.body = std::move(body);
+    return f;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bullserver::setLogQuiet(true);
     // The same generator state for every input; copying it is cheaper than seeding anew.
     static const std::mt19937 seeded(7);
+    // The messages a client sends, made once.
+    static const wire::Frame enter = frame(bullserver::campaign::CSGetScreen, {1, 1});
+    static const wire::Frame counts[2] = {frame(bullserver::campaign::CSCardData, {1}),
+                                          frame(bullserver::campaign::CSCardData, {2})};
+    static const wire::Frame next = frame(bullserver::campaign::CSCardData, {0});
+    static const wire::Frame chest = frame(bullserver::campaign::CSGoPrize, {});
+    static const bullserver::Campaign::Received ignore = [](const bullserver::JsonFields&) {};
+
     std::mt19937 rng = seeded;
     int answers = 0;
     bullserver::Campaign campaign([&](uint16_t, const std::vector<uint8_t>&, const bullserver::JsonFields&) { ++answers; },
                                   rng, 1000);
     campaign.setPlan(std::string(reinterpret_cast<const char*>(data), size));
-    auto frame = [](uint16_t id, std::vector<uint8_t> body) {
-        wire::Frame f;
-        f.id = id;
-        f.body = std::move(body);
-        return f;
-    };
-    auto ignore = [](const bullserver::JsonFields&) {};
-    campaign.handle(frame(bullserver::campaign::CSGetScreen, {1, 1}), ignore);
-    for (int round = 0; round < 40; ++round) {
+    campaign.handle(enter, ignore);
+    for (int round = 0, unplanned = 0; round < 40; ++round) {
         int before = answers;
-        campaign.handle(frame(bullserver::campaign::CSCardData, {static_cast<uint8_t>(1 + round % 2)}), ignore);
-        campaign.handle(frame(bullserver::campaign::CSCardData, {0}), ignore);
+        campaign.handle(counts[round % 2], ignore);
+        campaign.handle(next, ignore);
         // A round without an answer: the fight is over, every later round is dropped the same way.
         if (answers == before) break;
+        // Past the plan the deals are random: a few such rounds finish most fights, more repeat them.
+        if (campaign.planLeft() == 0 && ++unplanned > 8) break;
     }
-    campaign.handle(frame(bullserver::campaign::CSGoPrize, {}), ignore);
+    campaign.handle(chest, ignore);
     return answers >= 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -36,7 +37,8 @@ namespace {
 
 // Gates with a boss: every third, the boss on the last seat of its monsters.
 bool hasBoss(int gate) { return gate % 3 == 0; }
-int monsterCount(int gate) { return 1 + (gate - 1) % 4; }
+constexpr int kMaxMonsters = 4;
+int monsterCount(int gate) { return 1 + (gate - 1) % kMaxMonsters; }
 
 } // namespace
 
@@ -211,40 +213,54 @@ void Campaign::enterGate(uint8_t gate, uint8_t heroId, Clock::time_point now) {
 
 std::vector<uint8_t> Campaign::dealBody() {
     wire::BodyWriter w;
-    std::vector<const Monster*> alive;
+    const auto alive = std::count_if(monsters_.begin(), monsters_.end(), [](const Monster& m) { return m.left > 0; });
+    w.u8(round_).u8(static_cast<uint8_t>(alive)).u8(ownType_);
     for (const Monster& m : monsters_)
-        if (m.left > 0) alive.push_back(&m);
-    w.u8(round_).u8(static_cast<uint8_t>(alive.size())).u8(ownType_);
-    for (const Monster* m : alive) w.u8(m->type).u8(m->ord).u8(m->flag);
+        if (m.left > 0) w.u8(m.type).u8(m.ord).u8(m.flag);
     return w.take();
 }
 
+namespace {
+
+// The white space that ends a word, as a stream reading words sees it.
+bool planSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+} // namespace
+
+// Lines and words are cut in place: a string stream per line made the parse of a long plan cost
+// more than the fight it plans.
 void Campaign::setPlan(const std::string& text) {
     plan_.clear();
     planNext_ = 0;
-    std::istringstream in(text);
-    std::string line;
     int number = 0;
-    while (std::getline(in, line) && plan_.size() < kMaxPlanLines) {
+    std::string word;
+    // Each '\n' ends a line; what follows the last one is a line when it is not empty.
+    for (size_t at = 0; at < text.size() && plan_.size() < kMaxPlanLines;) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
         ++number;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.resize(hash);
-        std::istringstream words(line);
+        const void* hash = std::memchr(text.data() + at, '#', end - at);
+        const size_t stop = hash ? static_cast<size_t>(static_cast<const char*>(hash) - text.data()) : end;
         std::vector<uint8_t> types;
-        std::string word;
         bool bad = false;
-        while (words >> word && !bad) {
-            char* end = nullptr;
-            long v = std::strtol(word.c_str(), &end, 10);
-            bad = *end != '\0' || v < 0 || v > 14 || types.size() >= 5;
+        for (size_t i = at; i < stop && !bad;) {
+            while (i < stop && planSpace(text[i])) ++i;
+            if (i == stop) break;
+            const size_t from = i;
+            while (i < stop && !planSpace(text[i])) ++i;
+            word.assign(text, from, i - from);
+            char* wordEnd = nullptr;
+            long v = std::strtol(word.c_str(), &wordEnd, 10);
+            bad = *wordEnd != '\0' || v < 0 || v > 14 || types.size() >= 5;
             types.push_back(static_cast<uint8_t>(v));
         }
+        at = end + 1;
         if (types.empty()) continue;
         if (bad) {
             logLine("campaign: plan line %d is not hand types 0 to 14 (at most five); skipped", number);
             continue;
         }
-        plan_.push_back(types);
+        plan_.push_back(std::move(types));
     }
 }
 
@@ -301,7 +317,9 @@ void Campaign::count(uint8_t value) {
     }
     // A lower count than the hand's best plays as no niu.
     const int own = value == 1 ? ownType_ : 0;
-    wire::BodyWriter lines;
+    // One line a living monster, written after the result and the hero's damage.
+    std::array<uint8_t, 3 * kMaxMonsters> lines{};
+    size_t lineBytes = 0;
     int lineCount = 0;
     int heroDamage = 0;
     for (Monster& m : monsters_) {
@@ -314,7 +332,11 @@ void Campaign::count(uint8_t value) {
         } else {
             heroDamage += 1 + m.type;
         }
-        lines.u8(static_cast<uint8_t>(damage)).u8(m.ord).u8(m.left <= 0 ? 1 : 0);
+        if (lineBytes + 3 <= lines.size()) {
+            lines[lineBytes++] = static_cast<uint8_t>(damage);
+            lines[lineBytes++] = m.ord;
+            lines[lineBytes++] = m.left <= 0 ? 1 : 0;
+        }
         ++lineCount;
     }
     heroDamage = std::min(heroDamage, 255);
@@ -338,7 +360,7 @@ void Campaign::count(uint8_t value) {
         fight_ = Fight::Counted;
     }
     wire::BodyWriter w;
-    w.u8(result).u8(static_cast<uint8_t>(lineCount)).u8(static_cast<uint8_t>(heroDamage)).raw(lines.bytes());
+    w.u8(result).u8(static_cast<uint8_t>(lineCount)).u8(static_cast<uint8_t>(heroDamage)).raw(lines.data(), lineBytes);
     send_(campaign::SCBalance, w.take(),
           JsonFields().add("result", result).add("damage", heroDamage).add("life", heroLife_));
     if (prizeReady_) sendPrize();

@@ -54,6 +54,8 @@ public:
     static constexpr size_t kMaxPlanLines = 1000;
     static constexpr const char* kPlanFile = "campaign-hands.txt";
     void setPlan(const std::string& text);
+    // Planned deals not dealt yet.
+    size_t planLeft() const { return plan_.size() - planNext_; }
     // The plan file of a data folder, or "" when there is none.
     static std::string readPlan(const std::string& dataDir);
 

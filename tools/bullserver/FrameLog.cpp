@@ -2,7 +2,9 @@
 
 #include "Campaign.h"
 
+#include <charconv>
 #include <chrono>
+#include <cstring>
 
 namespace bullserver {
 namespace {
@@ -19,14 +21,20 @@ size_t utf8Length(const unsigned char* p, size_t left) {
     return n;
 }
 
-} // namespace
-
-std::string jsonString(const std::string& text) {
+// Appends the JSON string literal of the left bytes at p.
+void appendJsonString(std::string& out, const unsigned char* p, size_t left) {
     static const char* hex = "0123456789abcdef";
-    std::string out = "\"";
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-    size_t left = text.size();
+    out += '"';
     while (left > 0) {
+        // Plain characters go over in one piece.
+        size_t plain = 0;
+        while (plain < left && p[plain] >= 0x20 && p[plain] < 0x7F && p[plain] != '"' && p[plain] != '\\') ++plain;
+        if (plain > 0) {
+            out.append(reinterpret_cast<const char*>(p), plain);
+            p += plain;
+            left -= plain;
+            continue;
+        }
         unsigned char c = *p;
         size_t n = utf8Length(p, left);
         if (n == 1 && c >= 0x20 && c != '"' && c != '\\' && c != 0x7F) {
@@ -45,24 +53,39 @@ std::string jsonString(const std::string& text) {
         p += n;
         left -= n;
     }
-    return out + "\"";
+    out += '"';
 }
 
+void appendNumber(std::string& out, long long number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.append(digits, end);
+}
+
+} // namespace
+
+std::string jsonString(const std::string& text) {
+    std::string out;
+    appendJsonString(out, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    return out;
+}
+
+// The fields are made for every frame, logged or not: they go straight into the line.
 void JsonFields::key(const char* k) {
     if (!body_.empty()) body_ += ',';
-    body_ += jsonString(k);
+    appendJsonString(body_, reinterpret_cast<const unsigned char*>(k), std::strlen(k));
     body_ += ':';
 }
 
 JsonFields& JsonFields::add(const char* k, const std::string& text) {
     key(k);
-    body_ += jsonString(text);
+    appendJsonString(body_, reinterpret_cast<const unsigned char*>(text.data()), text.size());
     return *this;
 }
 
 JsonFields& JsonFields::add(const char* k, long long number) {
     key(k);
-    body_ += std::to_string(number);
+    appendNumber(body_, number);
     return *this;
 }
 
@@ -71,7 +94,7 @@ JsonFields& JsonFields::addBytes(const char* k, const uint8_t* bytes, size_t n) 
     body_ += '[';
     for (size_t i = 0; i < n; ++i) {
         if (i) body_ += ',';
-        body_ += std::to_string(bytes[i]);
+        appendNumber(body_, bytes[i]);
     }
     body_ += ']';
     return *this;
