@@ -203,19 +203,34 @@ int splitWithForm(const char* text, std::vector<std::string>& pieces) {
     return 1;
 }
 
+namespace {
+
+// The byte length of the character a lead byte starts; 0 keeps the previous character's.
+size_t utf8LeadLength(unsigned char c) {
+    if (c <= 0x7F) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return 2;
+    if (c >= 0xE0 && c <= 0xEF) return 3;
+    if (c >= 0xF0 && c <= 0xF7) return 4;
+    if (c >= 0xF8 && c <= 0xFB) return 5;
+    if (c == 0xFC || c == 0xFD) return 6;
+    return 0;
+}
+
+} // namespace
+
 std::vector<std::string> parseUTF8(const std::string& text) {
     std::vector<std::string> pieces;
+    // Count first: a long text then fills its pieces without moving them as the list grows.
+    size_t count = 0;
+    for (size_t i = 0, length = 1; i < text.size(); i += length, ++count)
+        if (size_t lead = utf8LeadLength(static_cast<unsigned char>(text[i]))) length = lead;
+    pieces.reserve(count);
     size_t length = 1;
     size_t i = 0;
     size_t firstBad = std::string::npos;
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c <= 0x7F) length = 1;
-        else if (c >= 0xC2 && c <= 0xDF) length = 2;
-        else if (c >= 0xE0 && c <= 0xEF) length = 3;
-        else if (c >= 0xF0 && c <= 0xF7) length = 4;
-        else if (c >= 0xF8 && c <= 0xFB) length = 5;
-        else if (c == 0xFC || c == 0xFD) length = 6;
+        if (size_t lead = utf8LeadLength(c)) length = lead;
         else if (c <= 0xC1 && firstBad == std::string::npos) firstBad = i;
         // 0xFE and 0xFF, like the bytes above, keep the previous length.
         if (c == 0x7F) pieces.emplace_back(" ");

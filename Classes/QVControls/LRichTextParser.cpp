@@ -18,6 +18,9 @@ bool startsWithWord(const std::string& text, const char* word) {
 
 engine::Color3B colorValue(const std::string& value) { return intToCcc3b(strToInt(value)); }
 
+// Whether one character of the text is the byte ch (no string compare per character).
+bool isChar(const std::string& c, char ch) { return c.size() == 1 && c[0] == ch; }
+
 }  // namespace
 
 bool LRichTextParser::Layout::needsWrap(const std::string&, const std::string&) { return false; }
@@ -38,17 +41,17 @@ void LRichTextParser::read(State& st) {
     // A backslash is a line feed before any other rule looks at it, the next character too.
     auto at = [&](size_t i) -> const std::string& {
         static const std::string lineFeed = "\n";
-        return st.chars[i] == "\\" ? lineFeed : st.chars[i];
+        return isChar(st.chars[i], '\\') ? lineFeed : st.chars[i];
     };
     for (st.pos = 0; st.pos < n; ++st.pos) {
         const std::string& c = at(st.pos);
-        if (!st.inTag && (c == "\n" || c == "\r")) {
-            const char* pair = c == "\n" ? "\r" : "\n";
-            if (st.pos + 1 < n && at(st.pos + 1) == pair) ++st.pos;
+        if (!st.inTag && (isChar(c, '\n') || isChar(c, '\r'))) {
+            const char pair = isChar(c, '\n') ? '\r' : '\n';
+            if (st.pos + 1 < n && isChar(at(st.pos + 1), pair)) ++st.pos;
             newItem(st, true);
             continue;
         }
-        if (c == "<" && st.tags) {
+        if (isChar(c, '<') && st.tags) {
             if (st.inTag) {
                 st.command += c;
             } else {
@@ -65,7 +68,7 @@ void LRichTextParser::read(State& st) {
             st.run += c;
             continue;
         }
-        if (c == ">") {
+        if (isChar(c, '>')) {
             st.inTag = false;
             processTag(st);
             continue;
