@@ -3,6 +3,7 @@
 #include "Campaign.h"
 
 #include <chrono>
+#include <cstring>
 
 namespace bullserver {
 namespace {
@@ -21,11 +22,12 @@ size_t utf8Length(const unsigned char* p, size_t left) {
 
 } // namespace
 
-std::string jsonString(const std::string& text) {
+// Appends text as a JSON string literal (quotes included) to out.
+static void appendJsonString(std::string& out, const char* data, size_t size) {
     static const char* hex = "0123456789abcdef";
-    std::string out = "\"";
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-    size_t left = text.size();
+    out += '"';
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
+    size_t left = size;
     while (left > 0) {
         unsigned char c = *p;
         size_t n = utf8Length(p, left);
@@ -45,18 +47,25 @@ std::string jsonString(const std::string& text) {
         p += n;
         left -= n;
     }
-    return out + "\"";
+    out += '"';
 }
 
+std::string jsonString(const std::string& text) {
+    std::string out;
+    appendJsonString(out, text.data(), text.size());
+    return out;
+}
+
+// Keys and values go straight into the body, without a string of their own.
 void JsonFields::key(const char* k) {
     if (!body_.empty()) body_ += ',';
-    body_ += jsonString(k);
+    appendJsonString(body_, k, std::strlen(k));
     body_ += ':';
 }
 
 JsonFields& JsonFields::add(const char* k, const std::string& text) {
     key(k);
-    body_ += jsonString(text);
+    appendJsonString(body_, text.data(), text.size());
     return *this;
 }
 
