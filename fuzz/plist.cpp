@@ -1,7 +1,8 @@
 // Property lists, XML or binary, as the engine reads them (settings store, layout, configuration,
 // sprite-frame and particle files), then every value as the layout reader reads it: text,
-// integer, flag, number, point, size, rectangle and colour. What parses is written back in both
-// forms, and those must parse again.
+// integer, flag, number, point, size, rectangle and colour. What parses is written back in the
+// other form (an XML list as binary, a binary one as XML), which must parse again: the seeds of
+// both forms keep both writers and both readers busy, at one round trip per input.
 #include "FuzzSupport.h"
 #include "LPlistReader.h"
 #include "engine/Parse.h"
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -47,9 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Value root = engine::tryParsePlistData(data, size, error);
     if (root.isNull()) return 0;
     readLayoutValues(root, 0);
-    std::string xml = engine::plistToXml(root);
-    std::vector<char> binary = engine::plistToBinary(root);
-    if (!xml.empty()) FUZZ_CHECK(!engine::tryParsePlistData(xml.data(), xml.size(), error).isNull());
-    if (!binary.empty()) FUZZ_CHECK(!engine::tryParsePlistData(binary.data(), binary.size(), error).isNull());
+    const bool binaryInput = size >= 8 && std::memcmp(data, "bplist00", 8) == 0;
+    if (binaryInput) {
+        std::string xml = engine::plistToXml(root);
+        if (!xml.empty()) FUZZ_CHECK(!engine::tryParsePlistData(xml.data(), xml.size(), error).isNull());
+    } else {
+        std::vector<char> binary = engine::plistToBinary(root);
+        if (!binary.empty()) FUZZ_CHECK(!engine::tryParsePlistData(binary.data(), binary.size(), error).isNull());
+    }
     return 0;
 }

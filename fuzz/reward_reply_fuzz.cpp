@@ -1,5 +1,7 @@
-// libFuzzer target: a leaderboard reply read as a board and as an own row, and a gift-service
-// reply read as a bag list and as a pick's prize list.
+// libFuzzer target: the reward services' replies as the client reads them. The first byte picks
+// the reader (a reply goes to one of them): its low two bits a leaderboard reply read as a board
+// or as an own row, a gift-service reply read as a bag list (bit 2: for the version that hides
+// the first-charge bag) or as a pick's prize list. The rest is the reply body.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,21 +16,36 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (fuzzsupport::quietLog(), true);
     (void)quiet;
-    std::string body(reinterpret_cast<const char*>(data), size);
+    if (size < 1) return 0;
+    const uint8_t pick = data[0];
+    std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    for (const RankInfo& row : parseRankRows(body))
-        if (std::strlen(row.nickname) > 43) __builtin_trap();
-    std::string state;
-    RankInfo own = parseRankRow(body, &state);
-    if (std::strlen(own.nickname) > 43 || state.size() > body.size()) __builtin_trap();
-
-    std::vector<std::string> entries;
-    split(body, "|", entries);
-    int recommended = -1;
-    std::vector<GIFTBAG> bags = parseGiftBags(entries, 0, &recommended);
-    if (bags.size() > entries.size()) __builtin_trap();
-    for (const GIFTBAG& bag : parseGiftBags(entries, 7, nullptr))
-        if (bag.id == 10002) __builtin_trap();
-    if (prizeListText(body).size() > body.size() * 2 + 1) __builtin_trap();
+    switch (pick & 3) {
+    case 0:
+        for (const RankInfo& row : parseRankRows(body))
+            if (std::strlen(row.nickname) > 43) __builtin_trap();
+        break;
+    case 1: {
+        std::string state;
+        RankInfo own = parseRankRow(body, &state);
+        if (std::strlen(own.nickname) > 43 || state.size() > body.size()) __builtin_trap();
+        break;
+    }
+    case 2: {
+        std::vector<std::string> entries;
+        split(body, "|", entries);
+        const bool hidesFirstCharge = (pick & 4) != 0;
+        int recommended = -1;
+        std::vector<GIFTBAG> bags = parseGiftBags(entries, hidesFirstCharge ? 7 : 0, &recommended);
+        if (bags.size() > entries.size()) __builtin_trap();
+        if (hidesFirstCharge)
+            for (const GIFTBAG& bag : bags)
+                if (bag.id == 10002) __builtin_trap();
+        break;
+    }
+    default:
+        if (prizeListText(body).size() > body.size() * 2 + 1) __builtin_trap();
+        break;
+    }
     return 0;
 }

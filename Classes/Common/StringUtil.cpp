@@ -203,23 +203,37 @@ int splitWithForm(const char* text, std::vector<std::string>& pieces) {
     return 1;
 }
 
-std::vector<std::string> parseUTF8(const std::string& text) {
-    std::vector<std::string> pieces;
+namespace {
+
+// The byte length of the character a lead byte starts; 0 keeps the previous character's.
+size_t utf8LeadLength(unsigned char c) {
+    if (c <= 0x7F) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return 2;
+    if (c >= 0xE0 && c <= 0xEF) return 3;
+    if (c >= 0xF0 && c <= 0xF7) return 4;
+    if (c >= 0xF8 && c <= 0xFB) return 5;
+    if (c == 0xFC || c == 0xFD) return 6;
+    return 0;
+}
+
+} // namespace
+
+std::vector<size_t> utf8Starts(const std::string& text) {
+    std::vector<size_t> starts;
+    // Count first: a long text then fills its list without moving it as the list grows.
+    size_t count = 0;
+    for (size_t i = 0, length = 1; i < text.size(); i += length, ++count)
+        if (size_t lead = utf8LeadLength(static_cast<unsigned char>(text[i]))) length = lead;
+    starts.reserve(count);
     size_t length = 1;
     size_t i = 0;
     size_t firstBad = std::string::npos;
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c <= 0x7F) length = 1;
-        else if (c >= 0xC2 && c <= 0xDF) length = 2;
-        else if (c >= 0xE0 && c <= 0xEF) length = 3;
-        else if (c >= 0xF0 && c <= 0xF7) length = 4;
-        else if (c >= 0xF8 && c <= 0xFB) length = 5;
-        else if (c == 0xFC || c == 0xFD) length = 6;
+        if (size_t lead = utf8LeadLength(c)) length = lead;
         else if (c <= 0xC1 && firstBad == std::string::npos) firstBad = i;
         // 0xFE and 0xFF, like the bytes above, keep the previous length.
-        if (c == 0x7F) pieces.emplace_back(" ");
-        else pieces.push_back(text.substr(i, length));
+        starts.push_back(i);
         i += length;
     }
     if (firstBad != std::string::npos) {
@@ -228,6 +242,23 @@ std::vector<std::string> parseUTF8(const std::string& text) {
         engine::log("字符串编码错误:%.*s%s (length %zu, first bad byte at %zu)", static_cast<int>(shown), text.data(),
                     shown < text.size() ? "..." : "", text.size(), firstBad);
     }
+    return starts;
+}
+
+void utf8Piece(const std::string& text, const std::vector<size_t>& starts, size_t n, std::string& out) {
+    const size_t at = starts[n];
+    if (static_cast<unsigned char>(text[at]) == 0x7F) {
+        out.assign(1, ' ');
+        return;
+    }
+    const size_t end = n + 1 < starts.size() ? starts[n + 1] : text.size();
+    out.assign(text, at, end - at);
+}
+
+std::vector<std::string> parseUTF8(const std::string& text) {
+    const std::vector<size_t> starts = utf8Starts(text);
+    std::vector<std::string> pieces(starts.size());
+    for (size_t n = 0; n < starts.size(); ++n) utf8Piece(text, starts, n, pieces[n]);
     return pieces;
 }
 

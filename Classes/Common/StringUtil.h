@@ -49,6 +49,10 @@ void split(const std::string& text, const std::string& separator, std::vector<st
 int splitWithForm(const char* text, std::vector<std::string>& pieces);
 // One piece per UTF-8 character; an invalid lead byte is logged and takes the previous length.
 std::vector<std::string> parseUTF8(const std::string& text);
+// The same cut without a string per character: where each piece starts in text (bad text is
+// logged as parseUTF8 logs it), and piece n of it into out.
+std::vector<size_t> utf8Starts(const std::string& text);
+void utf8Piece(const std::string& text, const std::vector<size_t>& starts, size_t n, std::string& out);
 // UTF-8 characters [from, to); empty when to < from, the whole text when to exceeds the count.
 std::string subUTF8(const std::string& text, int from, int to);
 

@@ -18,6 +18,9 @@ bool startsWithWord(const std::string& text, const char* word) {
 
 engine::Color3B colorValue(const std::string& value) { return intToCcc3b(strToInt(value)); }
 
+// Whether one character of the text is the byte ch (no string compare per character).
+bool isChar(const std::string& c, char ch) { return c.size() == 1 && c[0] == ch; }
+
 }  // namespace
 
 bool LRichTextParser::Layout::needsWrap(const std::string&, const std::string&) { return false; }
@@ -26,7 +29,8 @@ void LRichTextParser::addText(const std::string& text, const engine::Color3B& co
     // A run of an earlier text may be gone already (clean): never touch it.
     last_ = nullptr;
     State st;
-    st.chars = parseUTF8(text);
+    st.text = text;
+    st.starts = utf8Starts(st.text);
     st.defaultColor = colour;
     st.color = colour;
     st.tags = tags;
@@ -34,21 +38,27 @@ void LRichTextParser::addText(const std::string& text, const engine::Color3B& co
 }
 
 void LRichTextParser::read(State& st) {
-    const size_t n = st.chars.size();
+    const size_t n = st.starts.size();
     // A backslash is a line feed before any other rule looks at it, the next character too.
-    auto at = [&](size_t i) -> const std::string& {
-        static const std::string lineFeed = "\n";
-        return st.chars[i] == "\\" ? lineFeed : st.chars[i];
+    // The characters are cut out of the text one at a time, into the same two strings.
+    std::string c;
+    std::string next;
+    auto at = [&](size_t i, std::string& out) {
+        utf8Piece(st.text, st.starts, i, out);
+        if (isChar(out, '\\')) out.assign(1, '\n');
     };
     for (st.pos = 0; st.pos < n; ++st.pos) {
-        const std::string& c = at(st.pos);
-        if (!st.inTag && (c == "\n" || c == "\r")) {
-            const char* pair = c == "\n" ? "\r" : "\n";
-            if (st.pos + 1 < n && at(st.pos + 1) == pair) ++st.pos;
+        at(st.pos, c);
+        if (!st.inTag && (isChar(c, '\n') || isChar(c, '\r'))) {
+            const char pair = isChar(c, '\n') ? '\r' : '\n';
+            if (st.pos + 1 < n) {
+                at(st.pos + 1, next);
+                if (isChar(next, pair)) ++st.pos;
+            }
             newItem(st, true);
             continue;
         }
-        if (c == "<" && st.tags) {
+        if (isChar(c, '<') && st.tags) {
             if (st.inTag) {
                 st.command += c;
             } else {
@@ -65,7 +75,7 @@ void LRichTextParser::read(State& st) {
             st.run += c;
             continue;
         }
-        if (c == ">") {
+        if (isChar(c, '>')) {
             st.inTag = false;
             processTag(st);
             continue;
@@ -151,7 +161,8 @@ void LRichTextParser::processTag(State& st) {
         st.command = valueAfter("URL=");  // all three words are four bytes long
     } else if (startsWithWord(tag, "NAME=")) {
         State name;
-        name.chars = parseUTF8(valueAfter("NAME="));
+        name.text = valueAfter("NAME=");
+        name.starts = utf8Starts(name.text);
         name.defaultColor = kLinkColor;
         name.color = kLinkColor;
         name.type = RICH_NAME;

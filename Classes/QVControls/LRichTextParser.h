@@ -35,7 +35,8 @@ public:
 
 private:
     struct State {
-        std::vector<std::string> chars;
+        std::string text;
+        std::vector<size_t> starts;  // where each character of text starts (utf8Starts)
         size_t pos = 0;
         engine::Color3B defaultColor;
         engine::Color3B color;
@@ -50,7 +51,7 @@ private:
     };
 
     void read(State& st);
-    bool atLast(const State& st) const { return st.pos + 1 >= st.chars.size(); }
+    bool atLast(const State& st) const { return st.pos + 1 >= st.starts.size(); }
     void newItem(State& st, bool forBreak);
     // An item of its own (picture, command, line, time), then plain text again.
     void addOwnItem(State& st, uint8_t type, const std::string& run, const std::string& command, bool forBreak);

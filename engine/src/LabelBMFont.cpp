@@ -62,38 +62,49 @@ bool firstReport(const std::string& key) {
     return seen.insert(key).second;
 }
 
-// key=value pairs of one line; values may be quoted.
-std::map<std::string, std::string> fields(const std::string& line) {
-    std::map<std::string, std::string> out;
-    size_t i = 0;
-    const size_t n = line.size();
+// key=value pairs of one line; values may be quoted. A key given twice keeps its last value.
+// A line has a handful of keys: a flat list looked through beats a tree per line.
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+const std::string* field(const Fields& f, const char* key) {
+    for (const auto& kv : f)
+        if (kv.first == key) return &kv.second;
+    return nullptr;
+}
+
+// Fills out (emptied first, its room kept for the next line) from the line text[from, n).
+void fields(const std::string& text, size_t from, size_t n, Fields& out) {
+    out.clear();
+    size_t i = from;
     while (i < n) {
-        while (i < n && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
         size_t keyStart = i;
-        while (i < n && line[i] != '=' && line[i] != ' ' && line[i] != '\t') ++i;
-        std::string key = line.substr(keyStart, i - keyStart);
-        if (i >= n || line[i] != '=') continue;
+        while (i < n && text[i] != '=' && text[i] != ' ' && text[i] != '\t') ++i;
+        std::string key = text.substr(keyStart, i - keyStart);
+        if (i >= n || text[i] != '=') continue;
         ++i;
         std::string value;
-        if (i < n && line[i] == '"') {
-            size_t end = line.find('"', i + 1);
-            if (end == std::string::npos) end = n;
-            value = line.substr(i + 1, end - i - 1);
+        if (i < n && text[i] == '"') {
+            size_t end = i + 1;
+            while (end < n && text[end] != '"') ++end;
+            value = text.substr(i + 1, end - i - 1);
             i = end + 1;
         } else {
             size_t vs = i;
-            while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-            value = line.substr(vs, i - vs);
+            while (i < n && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') ++i;
+            value = text.substr(vs, i - vs);
         }
-        if (!key.empty()) out[key] = value;
+        if (key.empty()) continue;
+        auto same = std::find_if(out.begin(), out.end(), [&key](const auto& kv) { return kv.first == key; });
+        if (same != out.end()) same->second = std::move(value);
+        else out.emplace_back(std::move(key), std::move(value));
     }
-    return out;
 }
 
-int num(const std::map<std::string, std::string>& f, const char* key, int fallback = 0) {
-    auto it = f.find(key);
-    if (it == f.end()) return fallback;
-    long v = std::strtol(it->second.c_str(), nullptr, 10);
+int num(const Fields& f, const char* key, int fallback = 0) {
+    const std::string* value = field(f, key);
+    if (!value) return fallback;
+    long v = std::strtol(value->c_str(), nullptr, 10);
     return int(std::clamp(v, -100000L, 100000L));
 }
 
@@ -112,46 +123,40 @@ std::shared_ptr<Page> loadPage(const std::string& path) {
     return page;
 }
 
-std::shared_ptr<Font> loadFont(const std::string& fntFile) {
-    if (fntFile.empty()) return nullptr;
-    std::string full = FileUtils::getInstance()->fullPathForFilename(fntFile);
-    if (full.empty() || !FileUtils::getInstance()->isFileExist(full)) {
-        if (firstReport("fnt:" + fntFile)) log("LabelBMFont: font file not found: %s", fntFile.c_str());
-        return nullptr;
-    }
-    auto& cache = fontCache();
-    auto it = cache.find(full);
-    if (it != cache.end()) return it->second;
-
-    std::string data = FileUtils::getInstance()->getStringFromFile(full);
+// The font a ".fnt" text describes, named `name` in the log. With readPages its page images are
+// read from dir (where the font file is); without, the pages stay empty.
+std::shared_ptr<Font> parseFont(const std::string& data, const std::string& dir, bool readPages,
+                                const std::string& name) {
     auto font = std::make_shared<Font>();
-    std::string dir;
-    size_t slash = full.find_last_of('/');
-    if (slash != std::string::npos) dir = full.substr(0, slash + 1);
     bool sawCommon = false;
+    Fields f;
+    f.reserve(16);  // more than a char line's keys
     size_t pos = 0;
     while (pos < data.size()) {
         size_t end = data.find('\n', pos);
         if (end == std::string::npos) end = data.size();
-        std::string line = data.substr(pos, end - pos);
+        // The line is data[pos, end): read in place, not copied.
+        size_t sp = pos;
+        while (sp < end && data[sp] != ' ' && data[sp] != '\t') ++sp;
+        std::string tag = data.substr(pos, sp - pos);
+        fields(data, sp, end, f);
         pos = end + 1;
-        size_t sp = line.find_first_of(" \t");
-        std::string tag = line.substr(0, sp);
-        auto f = fields(sp == std::string::npos ? std::string() : line.substr(sp));
         if (tag == "common") {
             sawCommon = true;
             font->lineHeight = std::max(0, num(f, "lineHeight"));
             font->base = num(f, "base");
         } else if (tag == "page") {
             int id = num(f, "id", -1);
-            auto file = f.find("file");
-            if (id < 0 || id >= kMaxPages || file == f.end() || file->second.empty()) continue;
+            const std::string* file = field(f, "file");
+            if (id < 0 || id >= kMaxPages || !file || file->empty()) continue;
             if (size_t(id) >= font->pages.size()) font->pages.resize(size_t(id) + 1);
             // Page names are relative to the font file.
-            const std::string& name = file->second;
-            font->pages[size_t(id)] = loadPage(name[0] == '/' ? name : dir + name);
+            const std::string& page = *file;
+            font->pages[size_t(id)] =
+                readPages ? loadPage(page[0] == '/' ? page : dir + page) : std::make_shared<Page>();
         } else if (tag == "char") {
-            long id = std::strtol(f.count("id") ? f["id"].c_str() : "-1", nullptr, 10);
+            const std::string* idText = field(f, "id");
+            long id = std::strtol(idText ? idText->c_str() : "-1", nullptr, 10);
             if (id < 0 || id > 0x10FFFF) continue;
             Glyph g;
             g.x = num(f, "x");
@@ -164,16 +169,36 @@ std::shared_ptr<Font> loadFont(const std::string& fntFile) {
             g.page = num(f, "page");
             font->glyphs[uint32_t(id)] = g;
         } else if (tag == "kerning") {
-            long a = std::strtol(f.count("first") ? f["first"].c_str() : "-1", nullptr, 10);
-            long b = std::strtol(f.count("second") ? f["second"].c_str() : "-1", nullptr, 10);
+            const std::string* first = field(f, "first");
+            const std::string* second = field(f, "second");
+            long a = std::strtol(first ? first->c_str() : "-1", nullptr, 10);
+            long b = std::strtol(second ? second->c_str() : "-1", nullptr, 10);
             if (a < 0 || b < 0 || a > 0x10FFFF || b > 0x10FFFF) continue;
             font->kerning[{uint32_t(a), uint32_t(b)}] = num(f, "amount");
         }
     }
     if (!sawCommon || font->glyphs.empty()) {
-        if (firstReport("bad:" + full)) log("LabelBMFont: not a bitmap font file: %s", full.c_str());
+        if (firstReport("bad:" + name)) log("LabelBMFont: not a bitmap font file: %s", name.c_str());
         font.reset();
     }
+    return font;
+}
+
+std::shared_ptr<Font> loadFont(const std::string& fntFile) {
+    if (fntFile.empty()) return nullptr;
+    std::string full = FileUtils::getInstance()->fullPathForFilename(fntFile);
+    if (full.empty() || !FileUtils::getInstance()->isFileExist(full)) {
+        if (firstReport("fnt:" + fntFile)) log("LabelBMFont: font file not found: %s", fntFile.c_str());
+        return nullptr;
+    }
+    auto& cache = fontCache();
+    auto it = cache.find(full);
+    if (it != cache.end()) return it->second;
+
+    std::string dir;
+    size_t slash = full.find_last_of('/');
+    if (slash != std::string::npos) dir = full.substr(0, slash + 1);
+    auto font = parseFont(FileUtils::getInstance()->getStringFromFile(full), dir, true, full);
     cache[full] = font;
     return font;
 }
@@ -251,6 +276,19 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& fnt
     font_ = loadFont(fntFile_);
     relayout();
     return true;
+}
+
+LabelBMFont* LabelBMFont::createWithFontData(const std::string& text, const std::string& fntData) {
+    auto* l = new LabelBMFont();
+    if (!l->Sprite::init()) {
+        delete l;
+        return nullptr;
+    }
+    l->text_ = text;
+    l->font_ = parseFont(fntData, std::string(), false, "(font data)");
+    l->relayout();
+    l->autorelease();
+    return l;
 }
 
 void LabelBMFont::setString(const std::string& text) {

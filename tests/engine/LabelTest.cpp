@@ -280,6 +280,21 @@ TEST_F(BitmapFontTest, MissingOrBrokenFontsAreLoggedOnceAndShowNothing) {
     EXPECT_EQ(logs.countContaining("broken.fnt"), 1u);
 }
 
+TEST_F(BitmapFontTest, FontTextFromMemoryLaysOutLikeTheFile) {
+    const std::string text = dir.read("digits.fnt");
+    for (const char* s : {"AB", "A\nAB", "CxA", ""}) {
+        LabelBMFont* file = LabelBMFont::create(s, dir.file("digits.fnt"));
+        LabelBMFont* memory = LabelBMFont::createWithFontData(s, text);
+        ASSERT_NE(memory, nullptr);
+        EXPECT_EQ(memory->getContentSize(), file->getContentSize()) << s;
+    }
+    // A key given twice keeps its last value; a line may end without a line feed.
+    LabelBMFont* twice = LabelBMFont::createWithFontData(
+        "AA", "common lineHeight=4 lineHeight=12\nchar id=65 xadvance=3 width=2 xadvance=5");
+    EXPECT_EQ(twice->getContentSize(), Size(10, 12));
+    EXPECT_EQ(LabelBMFont::createWithFontData("AB", "char id=65 xadvance=3")->getContentSize(), Size());
+}
+
 TEST_F(BitmapFontTest, GreySwitchIsThereForBitmapLabels) {
     LabelBMFont* l = LabelBMFont::create("A", dir.file("digits.fnt"));
     EXPECT_FALSE(l->isGrayScale());

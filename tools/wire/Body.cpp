@@ -1,5 +1,7 @@
 #include "Body.h"
 
+#include <cstring>
+
 namespace wire {
 
 BodyWriter& BodyWriter::u8(uint8_t v) {
@@ -7,26 +9,30 @@ BodyWriter& BodyWriter::u8(uint8_t v) {
     return *this;
 }
 
+// Little-endian, appended in one step rather than byte by byte.
 BodyWriter& BodyWriter::u16(uint16_t v) {
-    bytes_.push_back(static_cast<uint8_t>(v & 0xFF));
-    bytes_.push_back(static_cast<uint8_t>(v >> 8));
-    return *this;
+    const uint8_t b[2] = {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)};
+    return raw(b, sizeof b);
 }
 
 BodyWriter& BodyWriter::u32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
-    return *this;
+    uint8_t b[4];
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
+    return raw(b, sizeof b);
 }
 
 BodyWriter& BodyWriter::i64(int64_t v) {
     uint64_t u = static_cast<uint64_t>(v);
-    for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<uint8_t>((u >> (8 * i)) & 0xFF));
-    return *this;
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>((u >> (8 * i)) & 0xFF);
+    return raw(b, sizeof b);
 }
 
 BodyWriter& BodyWriter::raw(const void* data, size_t size) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    bytes_.insert(bytes_.end(), p, p + size);
+    if (size == 0) return *this;
+    const size_t at = bytes_.size();
+    bytes_.resize(at + size);
+    std::memcpy(bytes_.data() + at, data, size);
     return *this;
 }
 

@@ -1,5 +1,7 @@
 #include "Frame.h"
 
+#include <cstring>
+
 namespace wire {
 
 std::vector<uint8_t> encodeHeader(uint16_t id, uint32_t length, uint8_t sequence) {
@@ -14,8 +16,12 @@ void appendFrame(std::vector<uint8_t>& out, uint16_t id, const uint8_t* body, si
                                          static_cast<uint8_t>(length & 0xFF),
                                          static_cast<uint8_t>((length >> 8) & 0xFF),
                                          static_cast<uint8_t>((length >> 16) & 0xFF), sequence};
-    out.insert(out.end(), header, header + kHeaderSize);
-    for (size_t i = 0; i < size; ++i) out.push_back(static_cast<uint8_t>(body[i] ^ sequence));
+    // Grown once for the whole frame, then filled in place.
+    const size_t at = out.size();
+    out.resize(at + kHeaderSize + size);
+    uint8_t* p = out.data() + at;
+    std::memcpy(p, header, kHeaderSize);
+    for (size_t i = 0; i < size; ++i) p[kHeaderSize + i] = static_cast<uint8_t>(body[i] ^ sequence);
 }
 
 std::vector<uint8_t> encodeFrame(uint16_t id, const std::vector<uint8_t>& body, uint8_t sequence) {

@@ -1,5 +1,7 @@
 #include "Gbk.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <iconv.h>
 
@@ -29,7 +31,9 @@ iconv_t converter(bool toGbk) {
 }
 
 std::string convert(bool toGbk, const std::string& text) {
-    if (text.empty()) return text;
+    // Both code pages write ASCII as ASCII: such a text needs no converter.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return text;
     iconv_t cd = converter(toGbk);
     if (cd == kNoConverter) return text;
     std::string out;

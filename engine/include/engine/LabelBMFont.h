@@ -14,6 +14,9 @@ class LabelBMFont : public Sprite {
 public:
     static LabelBMFont* create();
     static LabelBMFont* create(const std::string& text, const std::string& fntFile);
+    // A label whose font is read from fntData, the text of a ".fnt" file, read as a font file is
+    // but not cached and without its page images (the glyphs lay out and draw nothing).
+    static LabelBMFont* createWithFontData(const std::string& text, const std::string& fntData);
     ~LabelBMFont() override;
 
     virtual void setString(const std::string& text);
