@@ -36,5 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int tag = 0; tag <= WFunctionPrompt::kMaxTag; tag += 97) (void)prompt->getShowCount(tag);
     engine::AutoreleasePool::getInstance()->clear();
+    // The stored text and the hints read go with the input: more of them than the input before
+    // had would otherwise stay allocated and cost a leak check. (A layout without the section
+    // empties the hint lists.)
+    UIConfig::writeStr("strShowCount", std::string());
+    static engine::ValueMap noSection;
+    prompt->readFromPlist(&noSection, "wFunctionPrompt");
     return 0;
 }
