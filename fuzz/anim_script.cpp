@@ -4,6 +4,7 @@
 // search path and not found.
 #include "FuzzSupport.h"
 #include "LAnimationScript.h"
+#include "SmallQuarantine.h"
 #include "engine/FileUtils.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"

@@ -6,6 +6,7 @@
 
 #include "Shop/QuickPayment.h"
 #include "engine/Log.h"
+#include "SmallQuarantine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {
