@@ -2,10 +2,10 @@
 // picture names (those of the seeds and the dictionary) are in-memory pictures, so sprites are
 // cut from textures and frame animations get frames; any other name is looked up in an empty
 // search path and not found.
-#include "FuzzSupport.h"
 #include "LAnimationScript.h"
 #include "SmallQuarantine.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 

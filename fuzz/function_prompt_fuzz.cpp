@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UIConfig::writeStr("strShowCount", std::string(reinterpret_cast<const char*>(data + 1), n));
     const uint8_t* layout = data + 1 + n;
     size_t rest = size - 1 - n;
-    if (rest >= 6 && std::memcmp(layout, "bplist", 6) == 0) return 0;
-    engine::Value root = engine::parsePlistData(layout, rest);
+    const bool binary = rest >= 6 && std::memcmp(layout, "bplist", 6) == 0;
+    engine::Value root = binary ? engine::Value() : engine::parsePlistData(layout, rest);
     if (root.getType() == engine::Value::Type::MAP) {
         prompt->readFromPlist(&root.asValueMap(), "wFunctionPrompt");
     } else {
