@@ -7,6 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "Login/AccountRecord.h"
+#include "SmallQuarantine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (fuzzsupport::quietLog(), true);

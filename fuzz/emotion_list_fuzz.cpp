@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/Ref.h"
+#include "SmallQuarantine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::setLogSink([](const std::string&) {}), true);

@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/Ref.h"
+#include "SmallQuarantine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
@@ -27,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UIConfig::writeStr("strShowCount", std::string(reinterpret_cast<const char*>(data + 1), n));
     const uint8_t* layout = data + 1 + n;
     size_t rest = size - 1 - n;
-    if (rest >= 6 && std::memcmp(layout, "bplist", 6) == 0) return 0;
-    engine::Value root = engine::parsePlistData(layout, rest);
+    const bool binary = rest >= 6 && std::memcmp(layout, "bplist", 6) == 0;
+    engine::Value root = binary ? engine::Value() : engine::parsePlistData(layout, rest);
     if (root.getType() == engine::Value::Type::MAP) {
         prompt->readFromPlist(&root.asValueMap(), "wFunctionPrompt");
     } else {
@@ -36,5 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int tag = 0; tag <= WFunctionPrompt::kMaxTag; tag += 97) (void)prompt->getShowCount(tag);
     engine::AutoreleasePool::getInstance()->clear();
+    // The stored text and the hints read go with the input: more of them than the input before
+    // had would otherwise stay allocated and cost a leak check. (A layout without the section
+    // empties the hint lists.)
+    UIConfig::writeStr("strShowCount", std::string());
+    static engine::ValueMap noSection;
+    prompt->readFromPlist(&noSection, "wFunctionPrompt");
     return 0;
 }

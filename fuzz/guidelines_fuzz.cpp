@@ -12,6 +12,7 @@
 #include "Table/WGameGuidelines.h"
 #include "engine/Plist.h"
 #include "engine/Ref.h"
+#include "SmallQuarantine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (fuzzsupport::quietLog(), true);

@@ -6,6 +6,7 @@
 
 #include "Shop/QuickPayment.h"
 #include "engine/Log.h"
+#include "SmallQuarantine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {
@@ -13,8 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)quiet;
+    // One list for the whole run, its room made once for the highest number: a reply naming a
+    // high act would otherwise map and fault in a fresh list of a thousand points every input.
+    static std::vector<qpPayPointStruct> points = [] {
+        std::vector<qpPayPointStruct> v;
+        v.reserve(static_cast<size_t>(QuickPayment::kMaxActId) + 1);
+        return v;
+    }();
     for (int sim : {0, 3}) {
-        std::vector<qpPayPointStruct> points(QuickPayment::kPointCount);
+        points.assign(QuickPayment::kPointCount, qpPayPointStruct());
         for (int i = 0; i < QuickPayment::kPointCount; ++i) points[i].actid = i;
         readQuickPayConfig(reinterpret_cast<const char*>(data), size, sim, points);
         if (points.size() > static_cast<size_t>(QuickPayment::kMaxActId) + 1) __builtin_trap();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "CommonLayout.h"
 #include "CreateHeld.h"
@@ -71,7 +72,7 @@ void WFunctionPrompt::readFromPlist(engine::ValueMap* dict, const char* key) {
         UIConfig::writeInt("PromptDayTime", today);
         UIConfig::flush();
         m_sShowCount.clear();
-        for (unsigned char& c : m_ShowCount) c = 0;
+        std::memset(m_ShowCount, 0, sizeof m_ShowCount);
     }
 
     for (int screen = 0; screen < SCENETYPE_COUNT; ++screen) readFromScene(section, kScreenKeys[screen], m_vList[screen]);
@@ -83,7 +84,7 @@ void WFunctionPrompt::readFromPlist(engine::ValueMap* dict, const char* key) {
 }
 
 void WFunctionPrompt::parseShowCount() {
-    for (unsigned char& c : m_ShowCount) c = 0;
+    std::memset(m_ShowCount, 0, sizeof m_ShowCount);
     m_sShowCount = UIConfig::readStr("strShowCount", "");
     const std::string& s = m_sShowCount;
     size_t skipped = 0;

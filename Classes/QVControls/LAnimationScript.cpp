@@ -102,33 +102,21 @@ void LAnimationScript::load(const std::vector<uint8_t>& bytes) {
     clean();
     if (bytes.empty()) return;
 
-    std::vector<std::string> lines;
-    std::string line;
-    for (uint8_t b : bytes) {
-        if (b == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else if (b != 0) {
-            line += static_cast<char>(b);
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-
     std::map<std::string, engine::Texture*> textures;  // lives while reading; the cache keeps them
     Section section = Section::None;
     engine::Animation* animation = nullptr;  // retained while its section is current
     std::string aniName;
     TimeLine* timeline = nullptr;
 
-    for (const std::string& ln : lines) {
-        if (ln.empty() || ln[0] == ';') continue;
+    auto readLine = [&](const std::string& ln) {
+        if (ln.empty() || ln[0] == ';') return;
         if (ln == "[Tex]") {
             section = Section::Tex;
-            continue;
+            return;
         }
         if (ln == "[Spr]") {
             section = Section::Spr;
-            continue;
+            return;
         }
         if (ln.find("[Ani:") != std::string::npos) {
             section = Section::Ani;
@@ -137,7 +125,7 @@ void LAnimationScript::load(const std::vector<uint8_t>& bytes) {
             engine::safeRelease(animation);
             animation = engine::Animation::create();
             animation->retain();
-            continue;
+            return;
         }
         if (ln.find("[Time:") != std::string::npos) {
             section = Section::Time;
@@ -146,9 +134,9 @@ void LAnimationScript::load(const std::vector<uint8_t>& bytes) {
             timeline = new TimeLine();
             timeline->time = strToInt(t);
             timelines_.push_back(timeline);
-            continue;
+            return;
         }
-        if (section == Section::None) continue;
+        if (section == Section::None) return;
 
         std::vector<std::string> words;
         split(ln, " ", words);
@@ -235,6 +223,23 @@ void LAnimationScript::load(const std::vector<uint8_t>& bytes) {
         default:
             break;
         }
+    };
+
+    // Lines end at LF; NUL bytes are dropped. Found with memchr rather than byte by byte.
+    const char* p = reinterpret_cast<const char*>(bytes.data());
+    const char* const end = p + bytes.size();
+    std::string line;
+    while (p < end) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* stop = nl ? nl : end;
+        line.clear();
+        for (const char* q = p; q < stop;) {
+            const char* nul = static_cast<const char*>(std::memchr(q, 0, static_cast<size_t>(stop - q)));
+            line.append(q, static_cast<size_t>((nul ? nul : stop) - q));
+            q = nul ? nul + 1 : stop;
+        }
+        readLine(line);
+        p = nl ? nl + 1 : end;
     }
     engine::safeRelease(animation);
 }
