@@ -90,7 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     static bool texture = (fuzzsupport::addPlainTexture(kPicture), true);
     (void)texture;
-    static SceneHall* hall = buildHall();
+    static SceneHall* hall = [] {
+        SceneHall* h = buildHall();
+        // The layout goes unnamed: the record of misses would name every section an input's
+        // reads meet, a string each, and forget them again after each input.
+        LayoutMisses::nameRoot(nullptr, "layout");
+        return h;
+    }();
     if (!hall) return 0;
     engine::Value root;
     if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
@@ -123,8 +129,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         changes.putBack(hallSection());
         hall->rereadLayout(changed);
     }
-    // The section names the reads met go with the input's dictionaries.
-    LayoutMisses::nameRoot(UIConfig::sharedDict(), "layout");
     fuzzsupport::settle();
     return 0;
 }

@@ -94,6 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static WLogin* window = [] {
         WLogin* w = buildWindow();
         fuzzsupport::settle();
+        // The layout goes unnamed: the record of misses would name every section an input's
+        // reads meet, a string each, and forget them again after each input.
+        LayoutMisses::nameRoot(nullptr, "layout");
         return w;
     }();
     if (!window) return 0;
@@ -119,8 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         changes.putBack(loginSection());
         window->rereadLayout(changed);
     }
-    // The section names the reads met go with the input's dictionaries.
-    LayoutMisses::nameRoot(UIConfig::sharedDict(), "layout");
     fuzzsupport::settle();
     return 0;
 }
