@@ -90,6 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     static bool texture = (fuzzsupport::addPlainTexture(kPicture), true);
     (void)texture;
+    engine::Value root;
+    if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
+    // Built with the first input read, so the first build's reading counts among what the
+    // inputs reach.
     static SceneHall* hall = [] {
         SceneHall* h = buildHall();
         // The layout goes unnamed: the record of misses would name every section an input's
@@ -98,8 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return h;
     }();
     if (!hall) return 0;
-    engine::Value root;
-    if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
     engine::ValueMap& dict = root.asValueMap();
     auto input = dict.find("hall");
     if (input == dict.end() || input->second.getType() != engine::Value::Type::MAP) return 0;

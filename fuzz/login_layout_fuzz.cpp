@@ -91,6 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)texture;
+    engine::Value root;
+    if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
+    // Built with the first input read, as a window per input was, so the first build's
+    // reading counts among what the inputs reach.
     static WLogin* window = [] {
         WLogin* w = buildWindow();
         fuzzsupport::settle();
@@ -100,8 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return w;
     }();
     if (!window) return 0;
-    engine::Value root;
-    if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
     engine::ValueMap& dict = root.asValueMap();
     auto input = dict.find("Login");
     if (input == dict.end() || input->second.getType() != engine::Value::Type::MAP) return 0;
