@@ -5,10 +5,10 @@
 // so records, entries and tournaments meet. A body the reader refuses is dropped as the network
 // pump drops it. The windows' invariants are checked afterwards.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <set>
 #include <vector>
 
 #include "CommonLayout.h"
@@ -50,9 +50,13 @@ void check() {
     FUZZ_CHECK((room->matchInfo.matchFlags & 0x08) == 0);
     WRoomList* list = SceneHall::singleton()->getRoomList();
     FUZZ_CHECK(list->roomCount() <= 20);
-    std::set<int32_t> ids;
-    // One record per tournament, however the full lists and updates mix.
-    for (const Packets::TITLEMATCHINFO& r : WMatchList::shared()->records()) FUZZ_CHECK(ids.insert(r.matchId).second);
+    // One record per tournament, however the full lists and updates mix (ids sorted in a
+    // buffer kept for the run: a tree would allocate a node per record and input).
+    static std::vector<int32_t> ids;
+    ids.clear();
+    for (const Packets::TITLEMATCHINFO& r : WMatchList::shared()->records()) ids.push_back(r.matchId);
+    std::sort(ids.begin(), ids.end());
+    FUZZ_CHECK(std::adjacent_find(ids.begin(), ids.end()) == ids.end());
     WMatchInfo* info = CommonLayout::singleton()->m_pMatchInfo;
     if (info) {
         const int rows = info->getRoomList()->getCount();

@@ -1,16 +1,26 @@
-// libFuzzer target: a layout dictionary (XML plist bytes) in place of the client's, then the
-// login window built from its section "Login" (home screen, login panel, promoter panel on the
-// sixth version tap, registration window, leaves), one drawn frame without a renderer, and
-// the window released. Every picture, animation and font name of the input is replaced by an
-// in-memory texture or dropped, so no file named by the input is read. Binary plists are left
-// out (libplist aborts on a binary dictionary key holding a NUL byte).
+// libFuzzer target: a layout dictionary (XML plist bytes) whose section "Login" holds entries
+// that replace the client's entries (see SectionEdits.h: a dictionary entry replaces the fields
+// or sub-entries it names), read into the login window (home screen, login panel, promoter
+// panel, registration window) that was built once from the client's own section, its promoter
+// panel opened by the sixth version tap and its registration window by the register button.
+// Only the controls whose entries the input replaced are read again; one frame is drawn
+// without a renderer, and the client's entries are put back and read again into the same
+// controls. An input that also holds the key "rebuild" builds a window of the changed section
+// instead (with the same taps and frame) and releases it, one such input in 1024 (by a hash of
+// its bytes), so the build's own reading (the optional controls, the armatures, the leaves)
+// stays covered without a whole window per input. Every picture, animation and font name of
+// the input is replaced by an in-memory texture or dropped, so no file named by the input is
+// read. Binary plists are left out (libplist aborts on a binary dictionary key holding a NUL
+// byte).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CheckedFormat.h"
+#include "LayoutMisses.h"
 #include "Login/WLogin.h"
 #include "StringUtil.h"
 #include "UIConfig.h"
@@ -20,6 +30,7 @@
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 #include "LayoutFuzz.h"
+#include "SectionEdits.h"
 
 namespace {
 const char* const kPicture = "fuzz/login.png";
@@ -39,6 +50,37 @@ const fuzzsupport::LayoutFiles kFiles{
         if (formatChecked("leaf", format, {1}, out) && out.size() > format.size() + 16) __builtin_trap();
         leaf->second = engine::Value(kLeaves);
     }};
+
+// The client's own section with its files rewritten as an input's are.
+const engine::Value& clientSection() {
+    static const engine::Value section = [] {
+        engine::ValueMap* shared = UIConfig::sharedDict();
+        auto it = shared->find("Login");
+        engine::Value copy = it != shared->end() ? it->second : engine::Value(engine::ValueMap());
+        if (copy.getType() != engine::Value::Type::MAP) copy = engine::Value(engine::ValueMap());
+        fuzzsupport::sanitiseLayout(copy.asValueMap(), kFiles);
+        return copy;
+    }();
+    return section;
+}
+
+engine::ValueMap& loginSection() { return (*UIConfig::sharedDict())["Login"].asValueMap(); }
+
+// A window of the section as it stands, with its promoter panel and registration window made.
+WLogin* makeWindow() {
+    WLogin* window = WLogin::create();
+    if (!window) return nullptr;
+    for (int i = 0; i < 6; ++i) window->onVersionClick(nullptr, engine::Vec2());
+    window->onRegisterClick(nullptr, engine::Vec2());
+    return window;
+}
+
+// The window the inputs read into, built from the client's section.
+WLogin* buildWindow() {
+    (*UIConfig::sharedDict())["Login"] = clientSection();
+    return makeWindow();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,16 +93,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)texture;
     engine::Value root;
     if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
-    fuzzsupport::sanitiseLayout(root.asValueMap(), kFiles);
-    // Only the login section: the shared windows keep the layout they were made with.
-    fuzzsupport::installSection(root.asValueMap(), "Login");
+    // Built with the first input read, as a window per input was, so the first build's
+    // reading counts among what the inputs reach.
+    static WLogin* window = [] {
+        WLogin* w = buildWindow();
+        fuzzsupport::settle();
+        // The layout goes unnamed: the record of misses would name every section an input's
+        // reads meet, a string each, and forget them again after each input.
+        LayoutMisses::nameRoot(nullptr, "layout");
+        return w;
+    }();
+    if (!window) return 0;
+    engine::ValueMap& dict = root.asValueMap();
+    auto input = dict.find("Login");
+    if (input == dict.end() || input->second.getType() != engine::Value::Type::MAP) return 0;
+    fuzzsupport::sanitiseLayout(input->second.asValueMap(), kFiles);
 
-    WLogin* window = WLogin::create();
-    if (window) {
-        for (int i = 0; i < 6; ++i) window->onVersionClick(nullptr, engine::Vec2());
-        window->onRegisterClick(nullptr, engine::Vec2());
+    fuzzsupport::SectionEdits changes;
+    changes.install(input->second.asValueMap(), loginSection());
+    auto changed = [&changes](const char* section, const char* key) { return changes.changed(section, key); };
+    if (dict.count("rebuild") && fuzzsupport::SectionEdits::hashOf(data, size) % 1024 == 0) {
+        if (WLogin* own = makeWindow()) {
+            own->visit();
+            own->release();
+        }
+        changes.putBack(loginSection());
+    } else if (!changes.empty()) {
+        window->rereadLayout(changed);
         window->visit();
-        window->release();
+        changes.putBack(loginSection());
+        window->rereadLayout(changed);
     }
     fuzzsupport::settle();
     return 0;

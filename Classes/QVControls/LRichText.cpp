@@ -126,13 +126,14 @@ bool LRichText::needsWrap(const std::string& runText, const std::string& ch) {
         runBytes_ = runText.size();
     }
     lastChar_ = ch;
-    const int margin = fontSize_ + 4;
-    if (x + runWidth_ + charWidth(ch) + margin < wrapWidth_) return false;
+    // In 64 bits: a layout may give any size up to the largest int.
+    const long long margin = static_cast<long long>(fontSize_) + 4;
+    if (static_cast<long long>(x) + runWidth_ + charWidth(ch) + margin < wrapWidth_) return false;
     const int exact = static_cast<int>(engine::Label::measureText(runText + ch, fontName_, size).width);
     // Right when ch joins the run; after a break the next run starts from nothing (AddItem).
     runBytes_ = runText.size() + ch.size();
     runWidth_ = exact;
-    return x + exact >= wrapWidth_;
+    return static_cast<long long>(x) + exact >= wrapWidth_;
 }
 
 void LRichText::AddItem(COMMANDITEM* item) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <utility>
 #include <vector>
@@ -70,7 +71,24 @@ TTF_Font* fontFor(const std::string& name, float size) {
     auto key = std::make_pair(path, pt);
     auto it = cache->find(key);
     if (it != cache->end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pt);
+    // Each size reads its glyphs from one copy of the file in memory: from a file stream
+    // every glyph the shaper asks for costs a seek and a read.
+    static auto* files = new std::map<std::string, std::vector<char>>();
+    auto file = files->find(path);
+    if (file == files->end()) {
+        std::vector<char> bytes;
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            char chunk[1 << 16];
+            size_t n;
+            while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+            std::fclose(f);
+        }
+        file = files->emplace(path, std::move(bytes)).first;
+    }
+    TTF_Font* font = nullptr;
+    if (!file->second.empty())
+        if (SDL_RWops* rw = SDL_RWFromConstMem(file->second.data(), int(file->second.size())))
+            font = TTF_OpenFontRW(rw, 1, pt);
     if (!font) log("Label: cannot open font %s: %s", path.c_str(), TTF_GetError());
     (*cache)[key] = font;   // failures are remembered too, so they are logged once
     return font;

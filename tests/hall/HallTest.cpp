@@ -4,6 +4,8 @@
 #include "HallFixture.h"
 #include "LoginFixture.h"
 
+#include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "CommonLayout.h"
@@ -857,6 +859,40 @@ TEST_F(HallTest, ReadingTheLayoutAgainMovesTheControlsAndMakesNone) {
     hall_->rereadLayout();
     EXPECT_EQ(hall_->getBottomBar()->getPosition(), bar);
     EXPECT_EQ(nodesUnder(hall_), before);
+}
+
+TEST_F(HallTest, ReadingChangedEntriesAgainMovesOnlyTheirControls) {
+    ASSERT_NO_FATAL_FAILURE(enterHall());
+    engine::ValueMap& hall = (*UIConfig::sharedDict())["hall"].asValueMap();
+    engine::ValueMap& bind = hall["wBindPhone"].asValueMap();
+    const engine::Vec2 task = hall_->getButton("btnTask")->getPosition();
+    const engine::Vec2 ok = hall_->getBindOkButton()->getPosition();
+    hall["bgdown"].asValueMap()["pos"] = engine::Value("{5,6}");
+    hall["btnTask"].asValueMap()["pos"] = engine::Value("{7,8}");
+    bind["btnok"].asValueMap()["pos"] = engine::Value("{9,10}");
+    std::vector<std::string> asked;
+    hall_->rereadLayout([&asked](const char* section, const char* key) {
+        asked.push_back(std::string(section ? section : "") + "/" + key);
+        return !section && std::strcmp(key, "bgdown") == 0;
+    });
+    auto placed = [](engine::ValueMap* dict, const char* key) {
+        LWindow* w = LWindow::create();
+        w->readFromPlist(dict, key);
+        engine::Vec2 p = w->getPosition();
+        w->giveUpCreationReference();
+        return p;
+    };
+    EXPECT_EQ(hall_->getBottomBar()->getPosition(), placed(&hall, "bgdown"));
+    EXPECT_EQ(hall_->getButton("btnTask")->getPosition(), task);
+    EXPECT_EQ(hall_->getBindOkButton()->getPosition(), ok);
+    // Every read of the build is asked about, those in the bind panel by their section.
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "/btnTask"), asked.end());
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "wBindPhone/btnok"), asked.end());
+    hall_->rereadLayout([](const char* section, const char* key) {
+        return section && std::strcmp(section, "wBindPhone") == 0 && std::strcmp(key, "btnok") == 0;
+    });
+    EXPECT_EQ(hall_->getBindOkButton()->getPosition(), placed(&bind, "btnok"));
+    EXPECT_EQ(hall_->getButton("btnTask")->getPosition(), task);
 }
 
 // ---- timed parts ------------------------------------------------------------------------------------

@@ -4,7 +4,9 @@
 // account.
 #include "LoginFixture.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "CommonLayout.h"
@@ -548,6 +550,29 @@ TEST_F(LoginTest, TheSmsPaymentEndShowsItsText) {
     login_->onSmsPayEnd(nullptr);
     EXPECT_FALSE(waiting());
     EXPECT_EQ(boxText(), "充值成功");
+}
+
+TEST_F(LoginTest, ReadingChangedEntriesAgainMovesOnlyTheirControls) {
+    engine::ValueMap& login = (*UIConfig::sharedDict())["Login"].asValueMap();
+    engine::ValueMap& home = login["Home"].asValueMap();
+    const engine::Vec2 start = login_->getStartButton()->getPosition();
+    const engine::Vec2 notice = login_->getNoticeButton()->getPosition();
+    home["btnStart"].asValueMap()["pos"] = engine::Value("{11,12}");
+    home["btnNotice"].asValueMap()["pos"] = engine::Value("{13,14}");
+    std::vector<std::string> asked;
+    login_->rereadLayout([&asked](const char* section, const char* key) {
+        asked.push_back(std::string(section ? section : "") + "/" + key);
+        return section && std::strcmp(section, "Home") == 0 && std::strcmp(key, "btnStart") == 0;
+    });
+    LButton* made = LButton::create();
+    made->readFromPlist(&home, "btnStart");
+    EXPECT_EQ(login_->getStartButton()->getPosition(), made->getPosition());
+    EXPECT_NE(login_->getStartButton()->getPosition(), start);
+    made->giveUpCreationReference();
+    EXPECT_EQ(login_->getNoticeButton()->getPosition(), notice);
+    // Every read of the build is asked about, by the section it reads from.
+    for (const char* read : {"Home/btnNotice", "login/btnLogin", "/back", "/hintMsg"})
+        EXPECT_NE(std::find(asked.begin(), asked.end(), read), asked.end()) << read;
 }
 
 }  // namespace

@@ -328,5 +328,21 @@ TEST_F(RichTextTest, AnyLayoutWidthGivesAWholeWrapWidth) {
     }
 }
 
+// The wrap test adds the font size to widths: the largest size a layout can give still wraps.
+TEST_F(RichTextTest, AnyLayoutFontSizeWrapsWithoutOverflow) {
+    for (const char* size : {"2147483647", "1777777777777777777777777777778", "512"}) {
+        SCOPED_TRACE(size);
+        engine::ValueMap section;
+        section["size"] = engine::Value("{580,60}");
+        section["fontsize"] = engine::Value(size);
+        engine::ValueMap dict;
+        dict["rt"] = engine::Value(section);
+        LRichText* r = make(1, 1);
+        r->readFromPlist(&dict, "rt");
+        r->setCaption("绑定手机后可用手机号码找回密码，验证码以短信发送。");
+        EXPECT_GE(r->getFontSize(), 512);
+    }
+}
+
 }  // namespace
 }  // namespace richtext_test

@@ -661,6 +661,17 @@ void SceneHall::rereadLayout() {
     readBindTexts(section(hall, "wBindPhone"));
 }
 
+void SceneHall::rereadLayout(const std::function<bool(const char* section, const char* key)>& changed) {
+    engine::ValueMap* hall = section(UIConfig::sharedDict(), "hall");
+    for (const LayoutRead& r : m_vLayoutReads)
+        if (changed(r.section, r.key)) r.read(r.control, r.section ? section(hall, r.section) : hall, r.key);
+    for (const char* key : {"strhint", "url", "authcodeurl"})
+        if (changed("wBindPhone", key)) {
+            readBindTexts(section(hall, "wBindPhone"));
+            break;
+        }
+}
+
 void SceneHall::finalize() {
     // The windows go with their children; the room list stays, emptied of the hall's buttons.
     LUIManager* manager = getUIManager();

@@ -4,6 +4,7 @@
 // it plays an enter animation on each opening, turns its lights each frame and runs the back
 // chain that closes one window per press and finally leaves for the login scene.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ public:
     // with the same keys: nothing is made or dropped; what the layout places, sizes and paints
     // follows it, and so do the bind panel's hint and addresses.
     void rereadLayout();
+    // The same for the reads whose entry changed: changed(section, key) is asked for each read
+    // of the build (section null: the entry is "hall"/key; else "hall"/section/key). The bind
+    // panel's texts are read again when any of them changed.
+    void rereadLayout(const std::function<bool(const char* section, const char* key)>& changed);
     // Base, then music and effects paused.
     void pauseSound() override;
     // Base, then music and effects resumed when the music setting is on.

@@ -114,6 +114,22 @@ constexpr const char* kTokenText = "渠道登录失败，请重试。";
 
 WLogin* WLogin::create() { return createHeld<WLogin>(); }
 
+template <class C>
+void WLogin::read(C* control, engine::ValueMap* dict, const char* sectionName, const char* key) {
+    if (!control) return;
+    control->readFromPlist(dict, key);
+    m_vLayoutReads.push_back({control, [](engine::Node* n, engine::ValueMap* d, const char* k) {
+                                  static_cast<C*>(n)->readFromPlist(d, k);
+                              },
+                              sectionName, key});
+}
+
+void WLogin::rereadLayout(const std::function<bool(const char* section, const char* key)>& changed) {
+    engine::ValueMap* login = section(UIConfig::sharedDict(), "Login");
+    for (const LayoutRead& r : m_vLayoutReads)
+        if (changed(r.section, r.key)) r.read(r.control, r.section ? section(login, r.section) : login, r.key);
+}
+
 WLogin::~WLogin() {
     NetManager* net = NetManager::Singleton();
     if (net->getNetEventTarget() == this) net->setNetEvent(nullptr, nullptr, nullptr, nullptr);
@@ -137,7 +153,7 @@ bool WLogin::init() {
 
     // 1
     setFitScreen(true);
-    readFromPlist(login, "back");
+    read(this, login, nullptr, "back");
     setOnTouches(this, nullptr, nullptr, &WLogin::onTouchEnded);
     // 2
     layoutArmatures(home);
@@ -147,14 +163,14 @@ bool WLogin::init() {
     m_pEditAccount = adopt(LEditBox::create(SceneLogin::existing()), m_pInfoPanel);
     m_pEditPassword = adopt(LEditBox::create(SceneLogin::existing()), m_pInfoPanel);
     if (!m_pInfoPanel || !m_pEditAccount || !m_pEditPassword) return false;
-    m_pInfoPanel->readFromPlist(home, "infoPannel");
-    m_pEditAccount->readFromPlist(home, "account");
+    read(m_pInfoPanel, home, "Home", "infoPannel");
+    read(m_pEditAccount, home, "Home", "account");
     m_pEditAccount->setOnChanged(this, &WLogin::onAccountChanged);
     m_pEditAccount->setOnImeShow(this, &WLogin::onImeShow);
     m_pEditAccount->setOnImeHide(this, &WLogin::onImeHide);
     m_pEditAccount->setMaxLength(16);
     m_pEditAccount->setPlaceHolder("请输入账号");
-    m_pEditPassword->readFromPlist(home, "password");
+    read(m_pEditPassword, home, "Home", "password");
     m_pEditPassword->setOnChanged(this, &WLogin::onPasswordChanged);
     m_pEditPassword->setOnImeShow(this, &WLogin::onImeShow);
     m_pEditPassword->setOnImeHide(this, &WLogin::onImeHide);
@@ -165,7 +181,7 @@ bool WLogin::init() {
     if (has(home, "logo")) {
         m_pLogoWindow = adopt(LWindow::create(), this, 900);
         if (m_pLogoWindow) {
-            m_pLogoWindow->readFromPlist(home, "logo");
+            read(m_pLogoWindow, home, "Home", "logo");
             std::string script = text(section(home, "logo"), "anifile");
             if (!script.empty()) {
                 m_pLogoAnimation = adopt(LAnimation::create(), m_pLogoWindow);
@@ -180,18 +196,18 @@ bool WLogin::init() {
     m_pChkOpenPanel = adopt(LCheckBox::create(this, &WLogin::onChkOpenPanel), this);
     m_pDropPanel = adopt(LWindow::create(), this, 100);
     if (!m_pChkOpenPanel || !m_pDropPanel) return false;
-    m_pChkOpenPanel->readFromPlist(home, "chkOpenPanel");
-    m_pDropPanel->readFromPlist(home, "wPanel");
+    read(m_pChkOpenPanel, home, "Home", "chkOpenPanel");
+    read(m_pDropPanel, home, "Home", "wPanel");
     m_pDropPanel->setVisible(false);
-    if (LWindow* split = adopt(LWindow::create(), m_pDropPanel)) split->readFromPlist(home, "imgSplitLine");
+    if (LWindow* split = adopt(LWindow::create(), m_pDropPanel)) read(split, home, "Home", "imgSplitLine");
 
     m_pBtnRegister = adopt(LButton::create(this, &WLogin::onRegisterClick), this);
     m_pBtnFindPwd = LButton::create(this, &WLogin::onBtnGetpswdClick);
     m_pBtnMyAccount = LButton::create(this, &WLogin::onBtnMyAccountClicked);
     if (!m_pBtnRegister || !m_pBtnFindPwd || !m_pBtnMyAccount) return false;
-    m_pBtnRegister->readFromPlist(home, "btnRegister");
-    m_pBtnFindPwd->readFromPlist(home, "btnFindPwd");
-    m_pBtnMyAccount->readFromPlist(home, "btnMyAccount");
+    read(m_pBtnRegister, home, "Home", "btnRegister");
+    read(m_pBtnFindPwd, home, "Home", "btnFindPwd");
+    read(m_pBtnMyAccount, home, "Home", "btnMyAccount");
     bool rangeTest = integer(home, "boSetOnCheckInRange") == 1;
     if (rangeTest) {
         m_pBtnMyAccount->setOnCheckInRange(this, &WLogin::checkUsefulRange);
@@ -204,7 +220,7 @@ bool WLogin::init() {
     if (has(home, "imgSunlight")) {
         m_pImgSunlight = adopt(LImage::create(), this, 800);
         if (m_pImgSunlight) {
-            m_pImgSunlight->readFromPlist(home, "imgSunlight");
+            read(m_pImgSunlight, home, "Home", "imgSunlight");
             m_pImgSunlight->setCanTouch(false);
             m_pImgSunlight->setBlendFunc(engine::BlendFunc::Additive);
             m_pImgSunlight->runAction(engine::RepeatForever::create(engine::Sequence::create(
@@ -220,14 +236,14 @@ bool WLogin::init() {
 
     m_pBtnStart = adopt(LButton::create(this, &WLogin::onBtnStartClicked), this, 200);
     if (!m_pBtnStart) return false;
-    m_pBtnStart->readFromPlist(home, "btnStart");
+    read(m_pBtnStart, home, "Home", "btnStart");
 
     if (has(home, "imgMoveLight")) {
         m_pImgMoveLight = adopt(LImage::create(), this);
         m_pImgBackLight = adopt(LImage::create(), this);
         if (m_pImgMoveLight && m_pImgBackLight) {
-            m_pImgMoveLight->readFromPlist(home, "imgMoveLight");
-            m_pImgBackLight->readFromPlist(home, "imgBackLight");
+            read(m_pImgMoveLight, home, "Home", "imgMoveLight");
+            read(m_pImgBackLight, home, "Home", "imgBackLight");
             m_pImgMoveLight->setCanTouch(false);
             m_pImgBackLight->setCanTouch(false);
             std::string back = text(home, "backLight");
@@ -241,68 +257,68 @@ bool WLogin::init() {
     }
     if (has(home, "imgLogo")) {
         m_pImgLogo = adopt(LImage::create(), this);
-        if (m_pImgLogo) m_pImgLogo->readFromPlist(home, "imgLogo");
+        if (m_pImgLogo) read(m_pImgLogo, home, "Home", "imgLogo");
     }
     if (has(home, "PLmeimei")) {
         m_pImgGirl = adopt(LImage::create(), this);
-        if (m_pImgGirl) m_pImgGirl->readFromPlist(home, "PLmeimei");
+        if (m_pImgGirl) read(m_pImgGirl, home, "Home", "PLmeimei");
     }
     m_pBtnNotice = adopt(LButton::create(), this);
     m_pVersionBack = adopt(LWindow::create(), this);
     std::string version = "V" + UIConfig::singeton()->versionName;
     m_pLbVersion = LLabelTTF::create(version.c_str(), "sans", 24);
     if (!m_pBtnNotice || !m_pVersionBack || !m_pLbVersion) return false;
-    m_pBtnNotice->readFromPlist(home, "btnNotice");
+    read(m_pBtnNotice, home, "Home", "btnNotice");
     if (rangeTest) m_pBtnNotice->setOnCheckInRange(this, &WLogin::checkUsefulRange);
-    m_pVersionBack->readFromPlist(home, "versionback");
+    read(m_pVersionBack, home, "Home", "versionback");
     m_pVersionBack->addChild(m_pLbVersion);
     m_pLbVersion->setCanTouch(true);
     m_pLbVersion->setOnTouches(this, nullptr, nullptr, &WLogin::onVersionClick);
     m_pLbVersion->setPosition(engine::Vec2(880, 500));
-    m_pLbVersion->readFromPlist(home, "lbVersion");
+    read(m_pLbVersion, home, "Home", "lbVersion");
 
     // The login panel, laid out but attached nowhere.
     m_pLoginPanel = LWindow::create();
     if (!m_pLoginPanel) return false;
     m_pLoginPanel->setFitScreen(true);
-    m_pLoginPanel->readFromPlist(login, "login");
+    read(m_pLoginPanel, login, nullptr, "login");
     m_pLoginPanel->setVisible(false);
     m_pPanelBack = adopt(LWindow::create(), m_pLoginPanel);
     if (!m_pPanelBack) return false;
-    m_pPanelBack->readFromPlist(panel, "wback");
+    read(m_pPanelBack, panel, "login", "wback");
     m_panelBackPos = m_pPanelBack->getPosition();
     m_pPanelTop = adopt(LWindow::create(), m_pPanelBack);
     m_pPanelMiddle = adopt(LWindow::create(), m_pPanelBack);
     if (!m_pPanelTop || !m_pPanelMiddle) return false;
-    m_pPanelTop->readFromPlist(panel, "wtop");
-    m_pPanelMiddle->readFromPlist(panel, "wmiddle");
+    read(m_pPanelTop, panel, "login", "wtop");
+    read(m_pPanelMiddle, panel, "login", "wmiddle");
     if (has(panel, "wbottom")) {
         m_pPanelBottom = adopt(LWindow::create(), m_pPanelBack);
-        if (m_pPanelBottom) m_pPanelBottom->readFromPlist(panel, "wbottom");
+        if (m_pPanelBottom) read(m_pPanelBottom, panel, "login", "wbottom");
     }
     if (has(panel, "wshadow"))
-        if (LWindow* shadow = adopt(LWindow::create(), m_pPanelMiddle)) shadow->readFromPlist(panel, "wshadow");
-    if (LImage* back = adopt(LImage::create(), m_pPanelMiddle)) back->readFromPlist(panel, "imgBack");
-    if (LImage* title = adopt(LImage::create(), m_pPanelTop)) title->readFromPlist(panel, "title");
+        if (LWindow* shadow = adopt(LWindow::create(), m_pPanelMiddle)) read(shadow, panel, "login", "wshadow");
+    if (LImage* back = adopt(LImage::create(), m_pPanelMiddle)) read(back, panel, "login", "imgBack");
+    if (LImage* title = adopt(LImage::create(), m_pPanelTop)) read(title, panel, "login", "title");
     if (LButton* ret = adopt(LButton::create(this, &WLogin::onMyAccountBtnReturnClicked), m_pPanelTop))
-        ret->readFromPlist(panel, "btnReturn");
+        read(ret, panel, "login", "btnReturn");
     m_pBtnLogin = adopt(LButton::create(this, &WLogin::onLoginClick), m_pPanelMiddle, 4);
     if (!m_pBtnLogin) return false;
-    m_pBtnLogin->readFromPlist(panel, "btnLogin");
+    read(m_pBtnLogin, panel, "login", "btnLogin");
     LWindow* bottom = m_pPanelBottom ? m_pPanelBottom : m_pPanelMiddle;
     if (LLabelTTF* reg = adopt(LLabelTTF::create("亲，还没账号？快来", "sans", 20), bottom))
-        reg->readFromPlist(panel, "lbregister");
+        read(reg, panel, "login", "lbregister");
     m_pBtnGetPswd = adopt(LButton::create(this, &WLogin::onBtnGetpswdClick), bottom, 7);
-    if (m_pBtnGetPswd) m_pBtnGetPswd->readFromPlist(panel, "btnGetPswd");
+    if (m_pBtnGetPswd) read(m_pBtnGetPswd, panel, "login", "btnGetPswd");
 
     m_pLbHint = adopt(LLabelTTF::create("", "sans", 24), this, 100);
     if (!m_pLbHint) return false;
-    m_pLbHint->readFromPlist(login, "hintMsg");
+    read(m_pLbHint, login, nullptr, "hintMsg");
     m_pLbHint->setVisible(false);
 
     m_pCmbIdTypes = adopt(LComboBox::create(), m_pPanelBack);
     if (!m_pCmbIdTypes) return false;
-    m_pCmbIdTypes->readFromPlist(panel, "cmbidtypes");
+    read(m_pCmbIdTypes, panel, "login", "cmbidtypes");
     m_pCmbIdTypes->setOnSelect(this, &WLogin::onCmBoxClick);
 
     // 4: account types.
@@ -327,14 +343,14 @@ bool WLogin::init() {
     // 7: auto-login box and its picture.
     m_pChkAutoLogin = adopt(LCheckBox::create(this, &WLogin::onChkAutoLoginClicked), m_pPanelMiddle);
     if (!m_pChkAutoLogin) return false;
-    m_pChkAutoLogin->readFromPlist(panel, "chkAutoLogin");
+    read(m_pChkAutoLogin, panel, "login", "chkAutoLogin");
     m_pChkAutoLogin->setChecked(UIConfig::singeton()->autoLogin);
     if (has(panel, "imgautologin")) {
         m_pImgAutoLogin = adopt(LImage::create(), m_pPanelMiddle);
-        if (m_pImgAutoLogin) m_pImgAutoLogin->readFromPlist(panel, "imgautologin");
+        if (m_pImgAutoLogin) read(m_pImgAutoLogin, panel, "login", "imgautologin");
     } else {
         m_pLbAutoLogin = adopt(LLabelTTF::create("自动登录", "sans", 20), m_pPanelMiddle);
-        if (m_pLbAutoLogin) m_pLbAutoLogin->readFromPlist(panel, "lbautologin");
+        if (m_pLbAutoLogin) read(m_pLbAutoLogin, panel, "login", "lbautologin");
     }
 
     // 8
@@ -356,7 +372,7 @@ bool WLogin::init() {
         if (m_pFirefly) {
             addChild(m_pFirefly, 1000);
             m_pFirefly->release();
-            m_pFirefly->readFromPlist(home, "Firefly");
+            read(m_pFirefly, home, "Home", "Firefly");
             m_pFirefly->play();
         }
     }
@@ -525,7 +541,7 @@ void WLogin::makeRegister() {
     if (!m_pRegister) return;
     addChild(m_pRegister, 1200);
     if (m_pBtnFindPwd && !m_pBtnFindPwd->getParent()) m_pRegister->addChild(m_pBtnFindPwd);
-    m_pRegister->readFromPlist(section(UIConfig::sharedDict(), "Login"), "wRegister");
+    read(m_pRegister, section(UIConfig::sharedDict(), "Login"), nullptr, "wRegister");
     m_pRegister->setOnVisible(this, &WLogin::onWRegisterVisible);
 }
 
@@ -631,10 +647,10 @@ void WLogin::onVersionClick(LControl*, const engine::Vec2&) {
         m_pExtManPanel->addChild(m_pBtnExtManOk);
         addChild(m_pExtManPanel, 1300);
         engine::ValueMap* login = section(UIConfig::sharedDict(), "Login");
-        m_pExtManPanel->readFromPlist(login, "wExtMan");
+        read(m_pExtManPanel, login, nullptr, "wExtMan");
         engine::ValueMap* ext = section(login, "wExtMan");
-        m_pEditExtMan->readFromPlist(ext, "extman");
-        m_pBtnExtManOk->readFromPlist(ext, "btnOk");
+        read(m_pEditExtMan, ext, "wExtMan", "extman");
+        read(m_pBtnExtManOk, ext, "wExtMan", "btnOk");
     }
     m_pExtManPanel->setVisible(true);
     m_pEditExtMan->setVisible(true);
@@ -679,7 +695,7 @@ void WLogin::buildFindPwd() {
 
     m_pWFindPwd = adopt(LWindow::create(), this, 1200);
     if (!m_pWFindPwd) return;
-    m_pWFindPwd->readFromPlist(login, "wFindPwd");
+    read(m_pWFindPwd, login, nullptr, "wFindPwd");
     m_pWFindPwd->setOnVisible(this, &WLogin::onWinEdVisible);
     m_pFindBack = laid(adopt(LWindow::create(), m_pWFindPwd), find, "wback");
     laid(adopt(LWindow::create(), m_pFindBack), find, "wtop");

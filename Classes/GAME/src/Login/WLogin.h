@@ -4,7 +4,9 @@
 // network half of the login: connect, the server's greeting and moves, the login message, the
 // result, redirects, and the connection callbacks of the whole run.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "LWindow.h"
 #include "NetManager.h"
@@ -36,6 +38,10 @@ public:
     bool init() override;
     // The window, then the login time-out, then the light sweep.
     void visit() override;
+    // Reads the section "Login" of the layout again into the controls made so far whose entry
+    // changed: changed(section, key) is asked for each read (section null: "Login"/key; else
+    // "Login"/section/key, section "Home", "login" or "wExtMan"). Nothing is made or dropped.
+    void rereadLayout(const std::function<bool(const char* section, const char* key)>& changed);
 
     // ---- home screen ---------------------------------------------------------------------------
     // The account box text (UTF-8) and the password box text.
@@ -194,6 +200,19 @@ private:
     template <class T>
     friend T* createHeld();
     WLogin() = default;
+
+    // One layout read, kept for rereadLayout(): the control, how it reads, the section of
+    // "Login" it reads from and its key (both literals).
+    struct LayoutRead {
+        engine::Node* control;
+        void (*read)(engine::Node* control, engine::ValueMap* dict, const char* key);
+        const char* section;
+        const char* key;
+    };
+    // control->readFromPlist(dict, key), dict being "Login"/section, kept in m_vLayoutReads.
+    template <class C>
+    void read(C* control, engine::ValueMap* dict, const char* section, const char* key);
+    std::vector<LayoutRead> m_vLayoutReads;
 
     bool isChannelLogin() const;
     void sendChannelExchange(const char* tag, const std::string& pathAndQuery);
