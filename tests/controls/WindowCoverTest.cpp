@@ -1,6 +1,7 @@
-// What lies wholly under a window's opaque background is not drawn: the frames must hold exactly
-// the pixels drawn without that (every quad through the triangles), whether the cover is opaque,
-// translucent, moving, partly off the frame, or promised and then not drawn.
+// What lies wholly under a window's opaque background is not drawn, and what lies across its edge
+// only outside it: the frames must hold exactly the pixels drawn without that (every quad through
+// the triangles), whether the cover is opaque, translucent, moving, partly off the frame, or
+// promised and then not drawn.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -68,6 +69,11 @@ TEST_F(WindowCover, FramesMatchTheDrawingWithoutCovers) {
         return Color4B(uint8_t(x * 4), uint8_t(y * 6), uint8_t(255 - x * 4), uint8_t(x % 3 ? 30 + x * 3 : 255));
     });
     engine::Texture* solid = paint(50, 50, [](int x, int y) { return Color4B(uint8_t(x * 5), 120, uint8_t(y * 5), 255); });
+    // Held through every case: the sprites that hold them go after each.
+    for (engine::Texture* t : {ramp, solid}) {
+        t->retain();
+        keep(t);
+    }
     struct Case {
         const char* name;
         bool opaqueBack;
@@ -101,6 +107,18 @@ TEST_F(WindowCover, FramesMatchTheDrawingWithoutCovers) {
                 o->setPosition(at + Vec2(30, 10));
                 o->setScale(1.5f);
                 under->addChild(o);
+                // Added (mirrored), and faded translucent, both scaled: blended by hand around the cover.
+                engine::Sprite* added = engine::Sprite::createWithTexture(ramp);
+                added->setPosition(at + Vec2(-10, 15));
+                added->setScale(-1.5f, 1.5f);
+                added->setBlendFunc(engine::BlendFunc::Additive);
+                added->setOpacity(200);
+                under->addChild(added);
+                engine::Sprite* faded = engine::Sprite::createWithTexture(ramp);
+                faded->setPosition(at + Vec2(10, -25));
+                faded->setScale(1.25f);
+                faded->setOpacity(150);
+                under->addChild(faded);
             }
             // Above: a window whose inner window has the nine-slice background.
             LWindow* top = keep(c.hollow ? HollowWindow::create() : LWindow::create());
@@ -147,7 +165,7 @@ TEST_F(WindowCover, KeptDrawingMatchesTheDrawingAfresh) {
     });
     engine::Texture* solid = paint(50, 50, [](int x, int y) { return Color4B(uint8_t(x * 5), 120, uint8_t(y * 5), 255); });
     engine::Texture* other = paint(50, 50, [](int x, int y) { return Color4B(200, uint8_t(x * 5), uint8_t(y * 3), 160); });
-    // Held through both runs: a picture freed and made again at its address would be another one.
+    // Held through both runs.
     for (engine::Texture* t : {ramp, solid, other}) {
         t->retain();
         keep(t);
