@@ -368,6 +368,7 @@ struct Renderer::Impl {
     std::vector<Rect> recordScissors;  // the clips in force when the recording began
     bool recordBaseOn = false;
     Rect recordBase;
+    AffineTransform recordPixel, keptPixel;  // design points to frame pixels, as it was then
     std::vector<Rect> keptScissors;
     bool keptBaseOn = false;
     Rect keptBase;
@@ -1309,6 +1310,7 @@ void Renderer::beginKeptCover() {
     k.recordScissors = scissors_;
     k.recordBaseOn = baseScissorOn_;
     k.recordBase = baseScissor_;
+    k.recordPixel = k.pixel;
 }
 
 // Draws what was recorded, from the clips in force when it began; skipCover leaves out what lies
@@ -1363,7 +1365,8 @@ void Renderer::endKeptCover() {
     bool same = out && k.keptValid && k.recordKeepable && coverState_ == CoverState::Fulfilling && k.keptX0 == coverX0_ &&
                 k.keptY0 == coverY0_ && k.keptX1 == coverX1_ && k.keptY1 == coverY1_ && k.keptFrameW == out->w &&
                 k.keptFrameH == out->h && k.kept.size() == k.recorded.size() && k.keptPoints == k.recordedPoints &&
-                k.recordScissors == k.keptScissors && k.recordBaseOn == k.keptBaseOn && k.recordBase == k.keptBase;
+                k.recordScissors == k.keptScissors && k.recordBaseOn == k.keptBaseOn && k.recordBase == k.keptBase &&
+                sameTransform(k.recordPixel, k.keptPixel);
     for (size_t i = 0; same && i < k.recorded.size(); ++i) {
         const Impl::Call &a = k.recorded[i], &b = k.kept[i];
         same = a.kind == b.kind && a.textureId == b.textureId && sameTransform(a.transform, b.transform) &&
@@ -1403,6 +1406,7 @@ void Renderer::endKeptCover() {
     k.keptY1 = coverY1_;
     k.keptFrameW = out->w;
     k.keptFrameH = out->h;
+    k.keptPixel = k.recordPixel;
     k.keptScissors = k.recordScissors;
     k.keptBaseOn = k.recordBaseOn;
     k.keptBase = k.recordBase;
