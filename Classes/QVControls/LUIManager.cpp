@@ -75,9 +75,16 @@ void LUIManager::visit() {
     }
     for (LControl* w : list) {
         if (!w || !w->isVisible()) continue;
-        if (w == cover) renderer->fulfilCover();
+        if (w == cover) {
+            renderer->fulfilCover();
+            // The cover's window mostly stays as it was: its drawing inside the cover is kept.
+            renderer->beginKeptCover();
+        }
         w->visit();
-        if (w == cover) renderer->endCover();
+        if (w == cover) {
+            renderer->endKeptCover();
+            renderer->endCover();
+        }
     }
     releaseAll(list);
     list.swap(visitList_);

@@ -275,6 +275,18 @@ struct Renderer::Impl {
     void finishScaled(Renderer& r, Scaled* entry, SDL_Texture* made);
     bool readScaled(Renderer& r, Scaled& e);
     bool addScaled(Renderer& r, Scaled& e, int x, int y, SDL_Color col);
+    // The columns [x0, x1) of frame row y that a promised cover leaves to draw: f(from, to) for
+    // each run (none, one or two).
+    template <class F>
+    static void aroundCover(const Renderer& r, int y, int x0, int x1, F&& f) {
+        if (r.isCovering() && y >= r.coverY0_ && y < r.coverY1_) {
+            const int left = std::min(x1, r.coverX0_), right = std::max(x0, r.coverX1_);
+            if (x0 < left) f(x0, left);
+            if (right < x1) f(right, x1);
+            return;
+        }
+        if (x0 < x1) f(x0, x1);
+    }
     bool blendByHand(Renderer& r, Scaled& e, int x, int y, SDL_Color col);
     // The frame's surface when its pixels can be blended into by hand now; else null.
     SDL_Surface* handBlendTarget(const Renderer& r) const {
@@ -336,6 +348,46 @@ struct Renderer::Impl {
             scaledBytes -= size_t(e.w) * size_t(e.h) * 4;
         }
         return !e.spans.empty();
+    }
+    // The kept cover's drawing (see beginKeptCover): this frame's calls as recorded, those of the
+    // frame whose pixels inside the cover are kept, and those pixels.
+    struct Call {
+        enum Kind : uint8_t { Quad, Polygon, Line, PushScissor, PopScissor, SetBase, ClearBase } kind = Quad;
+        TexturedQuad quad;         // its texture retained while recorded, null once kept
+        uint64_t textureId = 0;
+        AffineTransform transform;
+        Rect rect;                 // scissors
+        Color4F color;
+        BlendFunc blend = BlendFunc::Normal;
+        float width = 0;
+        uint32_t first = 0, count = 0;  // points of a polygon or line
+    };
+    std::vector<Call> recorded, kept;
+    std::vector<Vec2> recordedPoints, keptPoints;
+    bool recordKeepable = true;
+    std::vector<Rect> recordScissors;  // the clips in force when the recording began
+    bool recordBaseOn = false;
+    Rect recordBase;
+    AffineTransform recordPixel, keptPixel;  // design points to frame pixels, as it was then
+    std::vector<Rect> keptScissors;
+    bool keptBaseOn = false;
+    Rect keptBase;
+    std::vector<uint32_t> keptPixels;
+    bool keptValid = false;
+    int keptX0 = 0, keptY0 = 0, keptX1 = 0, keptY1 = 0, keptFrameW = 0, keptFrameH = 0;
+    // A clip change while recording: held for the replay, and in force now for what asks.
+    void recordClip(Call::Kind kind, const Rect& rect) {
+        Call c;
+        c.kind = kind;
+        c.rect = rect;
+        recorded.push_back(c);
+    }
+    void releaseRecorded() {
+        for (Call& c : recorded)
+            if (c.quad.texture) {
+                c.quad.texture->release();
+                c.quad.texture = nullptr;
+            }
     }
     unsigned frame = 0;
     size_t scaledBytes = 0;
@@ -437,6 +489,8 @@ bool Renderer::init(RenderKind kind, int frameWidth, int frameHeight, const std:
 }
 
 void Renderer::shutdown() {
+    if (recording_) stopRecording();
+    impl_->keptValid = false;
     while (impl_->target) endRenderTarget();
     impl_->dropAllScaled();
     if (impl_->sdl) SDL_DestroyRenderer(impl_->sdl);  // frees every SDL texture made with it
@@ -477,6 +531,7 @@ void Renderer::beginFrame(const Color4B& clear) {
 }
 
 void Renderer::endFrame() {
+    if (recording_) stopRecording();
     if (!impl_->sdl) {
         if (!pendingShot_.empty()) {
             log("Renderer: no pixels to write to %s", pendingShot_.c_str());
@@ -633,6 +688,19 @@ bool Renderer::copySpans(const TexturedQuad& q, float minX, float minY, float ma
 }
 
 void Renderer::drawQuad(const TexturedQuad& q) {
+    if (recording_) {
+        if (!q.texture) return;
+        Impl::Call c;
+        c.kind = Impl::Call::Quad;
+        c.quad = q;
+        c.textureId = q.texture->getId();
+        c.transform = stack_.back();
+        q.texture->retain();
+        // A render target's pixels change under the same call.
+        if (q.texture->isRenderTarget()) impl_->recordKeepable = false;
+        impl_->recorded.push_back(c);
+        return;
+    }
     if (!impl_->sdl || !q.texture || clipEmpty_) return;
     if (q.dest.size.width == 0 || q.dest.size.height == 0) return;
     int tw = q.texture->getPixelsWide(), th = q.texture->getPixelsHigh();
@@ -924,42 +992,43 @@ bool Renderer::Impl::addScaled(Renderer& r, Scaled& e, int x, int y, SDL_Color c
     const int y0 = std::max(y, clip.y), y1 = std::min(y + e.h, clip.y + clip.h);
     for (int py = y0; py < y1; ++py) {
         const size_t row = size_t(py - y);
-        const int x0 = std::max(x + e.rowFrom[row], clip.x), x1 = std::min(x + e.rowTo[row], clip.x + clip.w);
-        if (x0 >= x1) continue;
-        const uint32_t* src = e.pixels.data() + row * size_t(e.w) + size_t(x0 - x);
-        uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(py) * size_t(surface->pitch)) + x0;
-        // Without branches (a full tint or alpha leaves a value as it is, and a clear pixel adds
-        // nothing): this runs about twice as fast as skipping.
-        int i = 0;
-        const int n = x1 - x0;
+        // Clear columns add nothing; a promised cover's are drawn over later.
+        aroundCover(r, py, std::max(x + e.rowFrom[row], clip.x), std::min(x + e.rowTo[row], clip.x + clip.w), [&](int x0, int x1) {
+            const uint32_t* src = e.pixels.data() + row * size_t(e.w) + size_t(x0 - x);
+            uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(py) * size_t(surface->pitch)) + x0;
+            // Without branches (a full tint or alpha leaves a value as it is, and a clear pixel adds
+            // nothing): this runs about twice as fast as skipping.
+            int i = 0;
+            const int n = x1 - x0;
 #if defined(__SSE2__)
-        // Four pixels at a time, as 16-bit channels; x / 255 is (x + 1 + (x >> 8)) >> 8 below 65536.
-        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
-        const __m128i tint = _mm_set_epi16(0, short(mr), short(mg), short(mb), 0, short(mr), short(mg), short(mb));
-        const __m128i fade = _mm_set1_epi16(short(ma));
-        auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8); };
-        auto half = [&](__m128i sw) {
-            __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sw, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-            a = div255(_mm_mullo_epi16(a, fade));
-            return div255(_mm_mullo_epi16(div255(_mm_mullo_epi16(sw, tint)), a));
-        };
-        for (; i + 4 <= n; i += 4) {
-            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-            const __m128i add = _mm_packus_epi16(half(_mm_unpacklo_epi8(sv, zero)), half(_mm_unpackhi_epi8(sv, zero)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(dv, add));
-        }
+            // Four pixels at a time, as 16-bit channels; x / 255 is (x + 1 + (x >> 8)) >> 8 below 65536.
+            const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+            const __m128i tint = _mm_set_epi16(0, short(mr), short(mg), short(mb), 0, short(mr), short(mg), short(mb));
+            const __m128i fade = _mm_set1_epi16(short(ma));
+            auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8); };
+            auto half = [&](__m128i sw) {
+                __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sw, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+                a = div255(_mm_mullo_epi16(a, fade));
+                return div255(_mm_mullo_epi16(div255(_mm_mullo_epi16(sw, tint)), a));
+            };
+            for (; i + 4 <= n; i += 4) {
+                const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+                const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+                const __m128i add = _mm_packus_epi16(half(_mm_unpacklo_epi8(sv, zero)), half(_mm_unpackhi_epi8(sv, zero)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(dv, add));
+            }
 #endif
-        for (; i < n; ++i) {
-            const uint32_t s = src[i], d = dst[i];
-            const uint32_t a = (s >> 24) * ma / 255;
-            const uint32_t r = ((s >> 16) & 0xFF) * mr / 255 * a / 255;
-            const uint32_t g = ((s >> 8) & 0xFF) * mg / 255 * a / 255;
-            const uint32_t b = (s & 0xFF) * mb / 255 * a / 255;
-            const uint32_t dr = std::min(255u, ((d >> 16) & 0xFF) + r), dg = std::min(255u, ((d >> 8) & 0xFF) + g),
-                           db = std::min(255u, (d & 0xFF) + b);
-            dst[i] = (d & 0xFF000000u) | dr << 16 | dg << 8 | db;
-        }
+            for (; i < n; ++i) {
+                const uint32_t s = src[i], d = dst[i];
+                const uint32_t a = (s >> 24) * ma / 255;
+                const uint32_t cr = ((s >> 16) & 0xFF) * mr / 255 * a / 255;
+                const uint32_t cg = ((s >> 8) & 0xFF) * mg / 255 * a / 255;
+                const uint32_t cb = (s & 0xFF) * mb / 255 * a / 255;
+                const uint32_t dr = std::min(255u, ((d >> 16) & 0xFF) + cr), dg = std::min(255u, ((d >> 8) & 0xFF) + cg),
+                               db = std::min(255u, (d & 0xFF) + cb);
+                dst[i] = (d & 0xFF000000u) | dr << 16 | dg << 8 | db;
+            }
+        });
     }
     return true;
 }
@@ -987,15 +1056,30 @@ bool Renderer::Impl::blendByHand(Renderer& r, Scaled& e, int x, int y, SDL_Color
     const int y0 = std::max(y, clip.y), y1 = std::min(y + e.h, clip.y + clip.h);
     for (int py = y0; py < y1; ++py) {
         const size_t row = size_t(py - y);
-        const int x0 = std::max(x + e.rowFrom[row], clip.x), x1 = std::min(x + e.rowTo[row], clip.x + clip.w);
-        if (x0 >= x1) continue;
-        uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + size_t(py) * size_t(out->pitch)) + x0;
-        PixelSpans::blendRowTinted(dst, e.pixels.data() + row * size_t(e.w) + size_t(x0 - x), x1 - x0, tint);
+        aroundCover(r, py, std::max(x + e.rowFrom[row], clip.x), std::min(x + e.rowTo[row], clip.x + clip.w),
+                    [&](int x0, int x1) {
+                        uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
+                                                                    size_t(py) * size_t(out->pitch)) + x0;
+                        PixelSpans::blendRowTinted(dst, e.pixels.data() + row * size_t(e.w) + size_t(x0 - x), x1 - x0, tint);
+                    });
     }
     return true;
 }
 
 void Renderer::drawSolidPolygon(const Vec2* points, size_t count, const Color4F& color, BlendFunc blend) {
+    if (recording_) {
+        if (count < 3) return;
+        Impl::Call c;
+        c.kind = Impl::Call::Polygon;
+        c.transform = stack_.back();
+        c.color = color;
+        c.blend = blend;
+        c.first = uint32_t(impl_->recordedPoints.size());
+        c.count = uint32_t(count);
+        impl_->recordedPoints.insert(impl_->recordedPoints.end(), points, points + count);
+        impl_->recorded.push_back(c);
+        return;
+    }
     if (!impl_->sdl || count < 3 || clipEmpty_) return;
     AffineTransform m = impl_->pixel.concat(stack_.back());
     SDL_Color col = toSdl(color);
@@ -1037,6 +1121,19 @@ void Renderer::drawSolidRect(const Vec2& origin, const Vec2& dest, const Color4F
 }
 
 void Renderer::drawLine(const Vec2& from, const Vec2& to, const Color4F& color, float width) {
+    if (recording_) {
+        Impl::Call c;
+        c.kind = Impl::Call::Line;
+        c.transform = stack_.back();
+        c.color = color;
+        c.width = width;
+        c.first = uint32_t(impl_->recordedPoints.size());
+        c.count = 2;
+        impl_->recordedPoints.push_back(from);
+        impl_->recordedPoints.push_back(to);
+        impl_->recorded.push_back(c);
+        return;
+    }
     if (!impl_->sdl || clipEmpty_) return;
     AffineTransform m = impl_->pixel.concat(stack_.back());
     Vec2 a = m.apply(from), b = m.apply(to);
@@ -1120,6 +1217,7 @@ void Renderer::applyClip() {
 }
 
 void Renderer::pushScissor(const Rect& designRect) {
+    if (recording_) impl_->recordClip(Impl::Call::PushScissor, designRect);
     scissors_.push_back(designRect);
     applyClip();
 }
@@ -1129,17 +1227,20 @@ void Renderer::popScissor() {
         log("Renderer: scissor stack underflow");
         return;
     }
+    if (recording_) impl_->recordClip(Impl::Call::PopScissor, Rect());
     scissors_.pop_back();
     applyClip();
 }
 
 void Renderer::setBaseScissor(const Rect& designRect) {
+    if (recording_) impl_->recordClip(Impl::Call::SetBase, designRect);
     baseScissor_ = designRect;
     baseScissorOn_ = true;
     applyClip();
 }
 
 void Renderer::clearBaseScissor() {
+    if (recording_) impl_->recordClip(Impl::Call::ClearBase, Rect());
     baseScissorOn_ = false;
     applyClip();
 }
@@ -1147,6 +1248,7 @@ void Renderer::clearBaseScissor() {
 // ---- covers ----------------------------------------------------------------------------------
 
 void Renderer::beginCover(const Rect& rect) {
+    if (recording_) stopRecording();
     coverState_ = CoverState::None;
     // Without direct copies every quad is drawn, the pixels to compare with.
     if (coversOff_ || !directCopies_ || !impl_->sdl || impl_->target) return;
@@ -1163,10 +1265,12 @@ void Renderer::beginCover(const Rect& rect) {
 }
 
 void Renderer::fulfilCover() {
+    if (recording_) stopRecording();
     if (coverState_ == CoverState::Skipping) coverState_ = CoverState::Fulfilling;
 }
 
 bool Renderer::endCover() {
+    if (recording_) stopRecording();
     const bool broken = coverState_ == CoverState::Skipping || coverState_ == CoverState::Fulfilling;
     coverState_ = CoverState::None;
     if (!broken) return true;
@@ -1177,9 +1281,144 @@ bool Renderer::endCover() {
     return false;
 }
 
+// ---- kept covers -----------------------------------------------------------------------------
+
+namespace {
+bool sameTransform(const AffineTransform& x, const AffineTransform& y) {
+    return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
+}
+} // namespace
+
+void Renderer::setDirectCopies(bool on) {
+    if (recording_) stopRecording();
+    directCopies_ = on;
+}
+
+void Renderer::setKeptCovers(bool on) {
+    if (recording_) stopRecording();
+    keptCovers_ = on;
+    impl_->keptValid = false;
+}
+
+void Renderer::beginKeptCover() {
+    if (recording_ || !keptCovers_ || coverState_ != CoverState::Fulfilling || !impl_->handBlendTarget(*this)) return;
+    recording_ = true;
+    Impl& k = *impl_;
+    k.recordKeepable = true;
+    k.recorded.clear();
+    k.recordedPoints.clear();
+    k.recordScissors = scissors_;
+    k.recordBaseOn = baseScissorOn_;
+    k.recordBase = baseScissor_;
+    k.recordPixel = k.pixel;
+}
+
+// Draws what was recorded, from the clips in force when it began; skipCover leaves out what lies
+// wholly inside the cover (its pixels come from the kept frame).
+void Renderer::replayRecorded(bool skipCover) {
+    Impl& k = *impl_;
+    scissors_ = k.recordScissors;
+    baseScissorOn_ = k.recordBaseOn;
+    baseScissor_ = k.recordBase;
+    applyClip();
+    const CoverState state = coverState_;
+    if (skipCover) coverState_ = CoverState::Skipping;
+    const AffineTransform top = stack_.back();
+    for (const Impl::Call& c : k.recorded) {
+        switch (c.kind) {
+        case Impl::Call::Quad:
+            stack_.back() = c.transform;
+            drawQuad(c.quad);
+            break;
+        case Impl::Call::Polygon:
+            stack_.back() = c.transform;
+            drawSolidPolygon(&k.recordedPoints[c.first], c.count, c.color, c.blend);
+            break;
+        case Impl::Call::Line:
+            stack_.back() = c.transform;
+            drawLine(k.recordedPoints[c.first], k.recordedPoints[c.first + 1], c.color, c.width);
+            break;
+        case Impl::Call::PushScissor: pushScissor(c.rect); break;
+        case Impl::Call::PopScissor: popScissor(); break;
+        case Impl::Call::SetBase: setBaseScissor(c.rect); break;
+        case Impl::Call::ClearBase: clearBaseScissor(); break;
+        }
+    }
+    stack_.back() = top;
+    if (skipCover) coverState_ = state;
+    k.releaseRecorded();
+}
+
+// What cannot be recorded comes: what was is drawn now, and this frame keeps nothing.
+void Renderer::stopRecording() {
+    recording_ = false;
+    impl_->keptValid = false;
+    replayRecorded(false);
+}
+
+void Renderer::endKeptCover() {
+    coverKept_ = false;
+    if (!recording_) return;
+    recording_ = false;
+    Impl& k = *impl_;
+    SDL_Surface* out = k.handBlendTarget(*this);
+    bool same = out && k.keptValid && k.recordKeepable && coverState_ == CoverState::Fulfilling && k.keptX0 == coverX0_ &&
+                k.keptY0 == coverY0_ && k.keptX1 == coverX1_ && k.keptY1 == coverY1_ && k.keptFrameW == out->w &&
+                k.keptFrameH == out->h && k.kept.size() == k.recorded.size() && k.keptPoints == k.recordedPoints &&
+                k.recordScissors == k.keptScissors && k.recordBaseOn == k.keptBaseOn && k.recordBase == k.keptBase &&
+                sameTransform(k.recordPixel, k.keptPixel);
+    for (size_t i = 0; same && i < k.recorded.size(); ++i) {
+        const Impl::Call &a = k.recorded[i], &b = k.kept[i];
+        same = a.kind == b.kind && a.textureId == b.textureId && sameTransform(a.transform, b.transform) &&
+               a.rect == b.rect && a.color == b.color && a.blend == b.blend && a.width == b.width && a.first == b.first &&
+               a.count == b.count;
+        if (same && a.kind == Impl::Call::Quad) {
+            const TexturedQuad &p = a.quad, &q = b.quad;
+            same = p.source == q.source && p.dest == q.dest && p.flipX == q.flipX && p.flipY == q.flipY &&
+                   p.rotated == q.rotated && p.color == q.color && p.blend == q.blend && p.grey == q.grey;
+        }
+    }
+    const int x0 = coverX0_, y0 = coverY0_, w = coverX1_ - coverX0_, h = coverY1_ - coverY0_;
+    if (same) {
+        // Outside the cover as drawn; inside, the kept frame's pixels over whatever came.
+        replayRecorded(true);
+        SDL_RenderFlush(k.sdl);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(static_cast<uint8_t*>(out->pixels) + size_t(y0 + y) * size_t(out->pitch) + size_t(x0) * 4,
+                        &k.keptPixels[size_t(y) * size_t(w)], size_t(w) * 4);
+        coverState_ = CoverState::Fulfilled;
+        coverKept_ = true;
+        return;
+    }
+    k.keptValid = false;
+    replayRecorded(false);
+    // Only a kept promise makes the pixels inside the cover the window's own.
+    if (!out || !k.recordKeepable || coverState_ != CoverState::Fulfilled) return;
+    SDL_RenderFlush(k.sdl);
+    k.keptPixels.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&k.keptPixels[size_t(y) * size_t(w)],
+                    static_cast<const uint8_t*>(out->pixels) + size_t(y0 + y) * size_t(out->pitch) + size_t(x0) * 4,
+                    size_t(w) * 4);
+    k.keptX0 = coverX0_;
+    k.keptY0 = coverY0_;
+    k.keptX1 = coverX1_;
+    k.keptY1 = coverY1_;
+    k.keptFrameW = out->w;
+    k.keptFrameH = out->h;
+    k.keptPixel = k.recordPixel;
+    k.keptScissors = k.recordScissors;
+    k.keptBaseOn = k.recordBaseOn;
+    k.keptBase = k.recordBase;
+    std::swap(k.kept, k.recorded);
+    std::swap(k.keptPoints, k.recordedPoints);
+    k.keptValid = true;
+}
+
 // ---- render targets --------------------------------------------------------------------------
 
 bool Renderer::beginRenderTarget(Texture* target, const Color4B& clear) {
+    if (recording_) stopRecording();
     if (!impl_->sdl || !target || !target->isRenderTarget()) return false;
     // A target cannot draw into itself.
     if (target == impl_->target) return false;

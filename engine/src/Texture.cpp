@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/Log.h"
@@ -74,6 +75,11 @@ bool Texture::isOpaqueIn(int x, int y, int w, int h) const {
     if (opaqueRegions_.size() >= 256) opaqueRegions_.clear();
     opaqueRegions_.push_back(OpaqueRegion{x, y, w, h, opaque});
     return opaque;
+}
+
+Texture::Texture() {
+    static std::atomic<uint64_t> last{0};
+    id_ = ++last;
 }
 
 Texture* Texture::createWithRGBA(const uint8_t* rgba, int width, int height) {

@@ -1,6 +1,7 @@
-// What lies wholly under a window's opaque background is not drawn: the frames must hold exactly
-// the pixels drawn without that (every quad through the triangles), whether the cover is opaque,
-// translucent, moving, partly off the frame, or promised and then not drawn.
+// What lies wholly under a window's opaque background is not drawn, and what lies across its edge
+// only outside it: the frames must hold exactly the pixels drawn without that (every quad through
+// the triangles), whether the cover is opaque, translucent, moving, partly off the frame, or
+// promised and then not drawn.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "ControlsFixture.h"
 #include "CreateHeld.h"
 #include "LWindow.h"
+#include "engine/ActionInterval.h"
 #include "engine/Renderer.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
@@ -67,6 +69,11 @@ TEST_F(WindowCover, FramesMatchTheDrawingWithoutCovers) {
         return Color4B(uint8_t(x * 4), uint8_t(y * 6), uint8_t(255 - x * 4), uint8_t(x % 3 ? 30 + x * 3 : 255));
     });
     engine::Texture* solid = paint(50, 50, [](int x, int y) { return Color4B(uint8_t(x * 5), 120, uint8_t(y * 5), 255); });
+    // Held through every case: the sprites that hold them go after each.
+    for (engine::Texture* t : {ramp, solid}) {
+        t->retain();
+        keep(t);
+    }
     struct Case {
         const char* name;
         bool opaqueBack;
@@ -100,6 +107,18 @@ TEST_F(WindowCover, FramesMatchTheDrawingWithoutCovers) {
                 o->setPosition(at + Vec2(30, 10));
                 o->setScale(1.5f);
                 under->addChild(o);
+                // Added (mirrored), and faded translucent, both scaled: blended by hand around the cover.
+                engine::Sprite* added = engine::Sprite::createWithTexture(ramp);
+                added->setPosition(at + Vec2(-10, 15));
+                added->setScale(-1.5f, 1.5f);
+                added->setBlendFunc(engine::BlendFunc::Additive);
+                added->setOpacity(200);
+                under->addChild(added);
+                engine::Sprite* faded = engine::Sprite::createWithTexture(ramp);
+                faded->setPosition(at + Vec2(10, -25));
+                faded->setScale(1.25f);
+                faded->setOpacity(150);
+                under->addChild(faded);
             }
             // Above: a window whose inner window has the nine-slice background.
             LWindow* top = keep(c.hollow ? HollowWindow::create() : LWindow::create());
@@ -132,5 +151,103 @@ TEST_F(WindowCover, FramesMatchTheDrawingWithoutCovers) {
         size_t differing = 0;
         for (size_t i = 0; i < pixels[0].size(); i += 4) differing += std::memcmp(&pixels[0][i], &pixels[1][i], 4) != 0;
         EXPECT_EQ(differing, 0u) << c.name;
+    }
+}
+
+// The covering window's drawing kept from frame to frame: after each kind of change (a child
+// moved, turned, recoloured, faded, hidden, given another picture, added, an action running, the
+// window itself moved) the frames must hold the pixels of the window drawn afresh,
+// and a frame with nothing changed must come from the kept one.
+TEST_F(WindowCover, KeptDrawingMatchesTheDrawingAfresh) {
+    const std::string opaque = panel(true);
+    engine::Texture* ramp = paint(60, 40, [](int x, int y) {
+        return Color4B(uint8_t(x * 4), uint8_t(y * 6), uint8_t(255 - x * 4), uint8_t(x % 3 ? 30 + x * 3 : 255));
+    });
+    engine::Texture* solid = paint(50, 50, [](int x, int y) { return Color4B(uint8_t(x * 5), 120, uint8_t(y * 5), 255); });
+    engine::Texture* other = paint(50, 50, [](int x, int y) { return Color4B(200, uint8_t(x * 5), uint8_t(y * 3), 160); });
+    // Held through both runs.
+    for (engine::Texture* t : {ramp, solid, other}) {
+        t->retain();
+        keep(t);
+    }
+    engine::Renderer* r = engine::Renderer::current();
+    struct Parts {
+        LWindow* top;
+        engine::Sprite* a;  // translucent
+        engine::Sprite* b;  // opaque, scaled
+    };
+    // One step per frame: a change, or none (-).
+    const char* steps[] = {"-", "-", "move", "-", "turn", "-", "colour", "fade", "-", "hide", "-", "show", "picture", "-",
+                           "add", "-", "action", "action", "action", "-", "window", "-", "-"};
+    std::vector<uint8_t> pixels[2];
+    std::vector<bool> kept;
+    for (int keeping = 0; keeping < 2; ++keeping) {
+        r->setKeptCovers(keeping == 1);
+        LWindow* under = keep(LWindow::create());
+        under->setContentSize(Size(960, 540));
+        manager()->addControl(under);
+        for (const Vec2& at : {Vec2(420, 260), Vec2(310, 170), Vec2(100, 100)}) {
+            engine::Sprite* s = engine::Sprite::createWithTexture(ramp);
+            s->setPosition(at);
+            under->addChild(s);
+        }
+        Parts p{};
+        p.top = keep(LWindow::create());
+        p.top->setPosition(Vec2(300, 150));
+        p.top->setContentSize(Size(300, 200));
+        p.top->setFileName9(opaque.c_str(), Rect(), Rect(10, 10, 10, 10));
+        p.a = engine::Sprite::createWithTexture(ramp);
+        p.a->setPosition(Vec2(80, 60));
+        p.top->addChild(p.a);
+        p.b = engine::Sprite::createWithTexture(solid);
+        p.b->setPosition(Vec2(200, 120));
+        p.b->setScale(1.5f);
+        p.top->addChild(p.b);
+        // Across the window's edge: drawn partly outside the cover.
+        engine::Sprite* edge = engine::Sprite::createWithTexture(ramp);
+        edge->setPosition(Vec2(295, 20));
+        p.top->addChild(edge);
+        manager()->addControl(p.top);
+        for (const char* step : steps) {
+            const std::string s = step;
+            if (s == "move") p.a->setPosition(Vec2(90, 70));
+            if (s == "turn") p.b->setRotation(20);
+            if (s == "colour") p.b->setColor(engine::Color3B(200, 90, 40));
+            if (s == "fade") p.a->setOpacity(120);
+            if (s == "hide") p.a->setVisible(false);
+            if (s == "show") p.a->setVisible(true);
+            if (s == "picture") p.b->setTexture(other);
+            if (s == "add") {
+                engine::Sprite* more = engine::Sprite::createWithTexture(other);
+                more->setPosition(Vec2(150, 150));
+                p.top->addChild(more);
+            }
+            if (s == "action" && p.a->getNumberOfRunningActions() == 0) p.a->runAction(engine::MoveBy::create(0.1f, Vec2(30, 0)));
+            if (s == "window") p.top->setPosition(Vec2(320, 160));
+            frame();
+            if (keeping == 1) kept.push_back(r->wasCoverKept());
+            std::vector<uint8_t> one;
+            int w = 0, h = 0;
+            ASSERT_TRUE(r->readPixels(one, w, h));
+            pixels[keeping].insert(pixels[keeping].end(), one.begin(), one.end());
+        }
+        manager()->delControl(p.top);
+        manager()->delControl(under);
+    }
+    r->setKeptCovers(true);
+    ASSERT_EQ(pixels[0].size(), pixels[1].size());
+    const size_t frameBytes = pixels[0].size() / (sizeof steps / sizeof *steps);
+    for (size_t i = 0; i < sizeof steps / sizeof *steps; ++i) {
+        size_t differing = 0;
+        for (size_t j = i * frameBytes; j < (i + 1) * frameBytes; j += 4)
+            differing += std::memcmp(&pixels[0][j], &pixels[1][j], 4) != 0;
+        EXPECT_EQ(differing, 0u) << "frame " << i << " after " << steps[i];
+    }
+    // Kept when nothing changed since the frame before (the first frame has none to keep); a
+    // running action changes every frame.
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const bool unchanged = i > 0 && std::string(steps[i]) == "-" && std::string(steps[i - 1]) != "action";
+        if (unchanged) EXPECT_TRUE(kept[i]) << "frame " << i;
+        if (std::string(steps[i]) != "-") EXPECT_FALSE(kept[i]) << "frame " << i << " after " << steps[i];
     }
 }

@@ -81,7 +81,7 @@ public:
     // Upright quads go through plain copies (on by default): texel for pixel, or from a scaled
     // copy kept while a picture is drawn at the same size frame after frame. Off draws every quad
     // as two triangles, the pixels the copies must match.
-    void setDirectCopies(bool on) { directCopies_ = on; }
+    void setDirectCopies(bool on);
     // A filled axis-aligned rectangle in local points (turned by the current transform).
     void drawSolidRect(const Vec2& origin, const Vec2& dest, const Color4F& color,
                        BlendFunc blend = BlendFunc::Normal);
@@ -119,6 +119,21 @@ public:
         redraw_ = false;
         return again;
     }
+
+    // ---- kept covers --------------------------------------------------------------------
+    // The drawing of the window that keeps a promised cover (begun inside fulfilCover ..
+    // endCover), kept from frame to frame: until endKeptCover its draw calls are recorded, not
+    // drawn. The same calls as the last frame's (the same pictures, transforms, colours and clips)
+    // give the same pixels inside the cover, which then come from that frame and only what lies
+    // outside is drawn; other calls are all drawn and their pixels kept. Anything a recording
+    // cannot hold (a render target, a render target's picture) draws what came so far and keeps
+    // nothing that frame. Only for the software frame.
+    void beginKeptCover();
+    void endKeptCover();
+    // On by default; off draws the window every frame (the pixels to compare with).
+    void setKeptCovers(bool on);
+    // Whether the last endKeptCover took the pixels inside the cover from the kept frame.
+    bool wasCoverKept() const { return coverKept_; }
 
     // ---- render targets ----------------------------------------------------------------
     // Draws go into the target texture (made by Texture::createRenderTarget) until
@@ -160,6 +175,8 @@ private:
     bool copySpans(const TexturedQuad& q, float minX, float minY, float maxX, float maxY, uint32_t tint);
     bool copyRasterised(void* nativeTexture, const TexturedQuad& q, const Color4B& color, void* vertices, int mirror);
     bool copyTurned(void* nativeTexture, const TexturedQuad& q, const Color4B& color, void* vertices);
+    void stopRecording();
+    void replayRecorded(bool skipCover);
     bool copyScaled(void* nativeTexture, const TexturedQuad& q, const Color4B& color, float minX, float minY,
                     float maxX, float maxY);
     std::unique_ptr<Impl> impl_;
@@ -179,6 +196,9 @@ private:
     int coverX0_ = 0, coverY0_ = 0, coverX1_ = 0, coverY1_ = 0;  // frame pixels, inclusive-exclusive
     bool coversOff_ = false;
     bool redraw_ = false;
+    bool keptCovers_ = true;
+    bool recording_ = false;
+    bool coverKept_ = false;
 };
 
 } // namespace engine

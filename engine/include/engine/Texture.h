@@ -47,6 +47,9 @@ public:
     bool isPlaceholder() const { return placeholder_; }
     void setPlaceholder(bool value) { placeholder_ = value; }
     bool isRenderTarget() const { return renderTarget_; }
+    // Never the same for two textures of one process (a picture's pixels never change, so a
+    // drawing kept between frames can tell its pictures by it even where an address comes again).
+    uint64_t getId() const { return id_; }
     // Every pixel fully opaque (known when the pixels are set; false for render targets).
     bool isOpaque() const { return opaque_; }
     // Every pixel of the rectangle (pixels, rows from the top) fully opaque: a region of a picture
@@ -62,7 +65,7 @@ public:
     const PixelSpans* getSpans(bool grey) const;
 
 private:
-    Texture() = default;
+    Texture();
     void dropNative();
 
     int width_ = 0, height_ = 0;
@@ -80,6 +83,7 @@ private:
     void* nativeGrey_ = nullptr;
     mutable std::unique_ptr<PixelSpans> spans_[2];  // plain, grey
     unsigned generation_ = 0;
+    uint64_t id_ = 0;
 };
 
 // Writes RGBA pixels (rows from the top) as a PNG file. false and a log line on failure.
