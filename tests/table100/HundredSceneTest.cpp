@@ -314,3 +314,30 @@ TEST_F(SceneTest, OneLayoutEntryReadAgainChangesWhatReadsItAndNothingElse) {
     ASSERT_NE(t_->getTypeAnimation(0), nullptr);
     EXPECT_EQ(t_->getTypeAnimation(0)->getParent(), holder);
 }
+
+TEST_F(SceneTest, OneChildOfTheSettlementWindowReadAgainLeavesItsOtherChildren) {
+    engine::ValueMap& balance = (*UIConfig::sharedDict())["game100"].asValueMap()["balance"].asValueMap();
+    WBalance* window = t_->getBalance();
+    ASSERT_NE(window, nullptr);
+    const engine::Vec2 home = window->getPosition();
+    const engine::Vec2 cont = window->getContinueButton()->getPosition();
+    balance["btnReturn"].asValueMap()["pos"] = engine::Value("{7,8}");
+    balance["btnContinue"].asValueMap()["pos"] = engine::Value("{9,10}");
+    balance["pos"] = engine::Value("{11,12}");
+    t_->rereadLayoutChild("balance", "btnReturn");
+    EXPECT_EQ(window->getReturnButton()->getPosition(), engine::Vec2(7, 8));
+    EXPECT_EQ(window->getContinueButton()->getPosition(), cont);
+    EXPECT_EQ(window->getPosition(), home);
+
+    // A key of the window itself, or a child it has not, reads the whole entry.
+    t_->rereadLayoutChild("balance", "pos");
+    EXPECT_EQ(window->getPosition(), engine::Vec2(11, 12));
+    EXPECT_EQ(window->getContinueButton()->getPosition(), engine::Vec2(9, 10));
+    balance["btnContinue"].asValueMap()["pos"] = engine::Value("{1,1}");
+    t_->rereadLayoutChild("balance", "nothing");
+    EXPECT_EQ(window->getContinueButton()->getPosition(), engine::Vec2(1, 1));
+    // Another entry with a child named is read whole.
+    (*UIConfig::sharedDict())["game100"].asValueMap()["wchipbtn"].asValueMap()["pos"] = engine::Value("{3,4}");
+    t_->rereadLayoutChild("wchipbtn", "btnhalo");
+    EXPECT_EQ(t_->getChipPanelHome(), engine::Vec2(3, 4));
+}

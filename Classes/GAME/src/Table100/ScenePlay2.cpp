@@ -503,6 +503,14 @@ void ScenePlay2::rereadLayout(const char* part) {
     readLayout(section(UIConfig::sharedDict(), "game100"), part);
 }
 
+void ScenePlay2::rereadLayoutChild(const char* part, const char* child) {
+    if (!m_bLoaded || !part) return;
+    if (child && m_pBalance && std::strcmp(part, "balance") == 0 &&
+        m_pBalance->readChild(section(UIConfig::sharedDict(), "game100"), "balance", child))
+        return;
+    rereadLayout(part);
+}
+
 void ScenePlay2::readLayout(engine::ValueMap* game, const char* part) {
     auto wants = [part](const char* entry) { return !part || std::strcmp(part, entry) == 0; };
     if (wants("bgm")) {

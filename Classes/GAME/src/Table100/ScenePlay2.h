@@ -86,6 +86,9 @@ public:
     // The entry part of the loaded section "game100" (a control's key or a window's entry) read
     // again into what was built from it, for a layout that changed one entry.
     void rereadLayout(const char* part);
+    // As rereadLayout(part), for a change inside the entry's child `child` only: a window that
+    // can reads that child alone, any other entry is read whole.
+    void rereadLayoutChild(const char* part, const char* child);
     void onBtnReady(LControl* sender, const engine::Vec2& point) override;
     void showTableInfo() override;
     void showMatchInfo() override {}
