@@ -253,8 +253,11 @@ private:
     LLabelBMFont* makeFont(const char* key, LControl* parent);
     static const char* layoutPartOf(const std::string& key);
     void readLayout(engine::ValueMap* game, const char* part);
-    // part: only what reads that entry of game, or everything when null.
-    void readControls(engine::ValueMap* game, const char* part);
+    // part: only what reads that entry of game, or everything when null. child: only what reads
+    // that child of the entry (true when something did).
+    bool readControls(engine::ValueMap* game, const char* part, const char* child = nullptr);
+    // Where the controls moved by the table's state go back to, as read.
+    void readHomes(const char* part);
     void readAnimations(engine::ValueMap* game, const char* part);
     void onOrderCardDead(LBaseSprite* sprite);
     void onTongTimer(LBaseSprite* sprite);
