@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -318,6 +319,13 @@ void playWholeScene(Table& t, bool empty, std::vector<Replaced>& undo) {
     LayoutMisses::nameRoot(nullptr, "layout");
 }
 }  // namespace
+
+// A layout plays no sound: the sound devices are not probed, which took a good part of the
+// start-up.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
