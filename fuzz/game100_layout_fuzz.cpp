@@ -374,14 +374,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         t.sinceWhole = 0;
         playWholeScene(t, (asks & 0x0F) == 0x0F, undo);
     } else {
-        // What an earlier input changed is read again from the client's entry, unless this
-        // input reads all of it anyway.
-        if (!t.changed.empty() && (t.changed != name || (!child.empty() && t.changedChild != child)))
-            t.scene->rereadLayoutChild(t.changed.c_str(), t.changedChild.empty() ? nullptr : t.changedChild.c_str());
-        t.scene->rereadLayoutChild(name.c_str(), child.empty() ? nullptr : child.c_str());
-        t.changed = name;
-        t.changedChild = child;
-        if ((asks & 0xF0) == 0x80 && t.sinceRound >= kRoundEvery) {
+        // An input whose edits all missed changes nothing to read; a round still starts from
+        // the client's layout.
+        const bool round = (asks & 0xF0) == 0x80 && t.sinceRound >= kRoundEvery;
+        if (!undo.empty() || round) {
+            // What an earlier input changed is read again from the client's entry, unless this
+            // input reads all of it anyway.
+            if (!t.changed.empty() && (t.changed != name || (!child.empty() && t.changedChild != child)))
+                t.scene->rereadLayoutChild(t.changed.c_str(), t.changedChild.empty() ? nullptr : t.changedChild.c_str());
+            t.scene->rereadLayoutChild(name.c_str(), child.empty() ? nullptr : child.c_str());
+            t.changed = name;
+            t.changedChild = child;
+        }
+        if (round) {
             t.sinceRound = 0;
             playRound(t.scene);
             clearRound(t.scene);
