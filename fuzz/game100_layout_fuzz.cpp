@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -214,14 +215,17 @@ engine::Value makeValue(FuzzedDataProvider& in, uint8_t what) {
 }
 
 // One edit inside entry: walk down a few dictionaries, then set, add or take away one key.
-void editEntry(FuzzedDataProvider& in, engine::ValueMap& entry, std::vector<Replaced>& undo) {
+// top is the entry's own key the edit is in (the first step down, or the key set).
+void editEntry(FuzzedDataProvider& in, engine::ValueMap& entry, std::vector<Replaced>& undo, std::string& top) {
     engine::ValueMap* map = &entry;
+    top.clear();
     for (int depth = in.ConsumeIntegralInRange(0, 4); depth > 0; --depth) {
         const KeyList* list = keysOf(map);
         if (!list || list->dictionaries.empty()) break;
         // An earlier edit of the input may have made it something else.
         auto it = map->find(list->dictionaries[in.ConsumeIntegralInRange<size_t>(0, list->dictionaries.size() - 1)]);
         if (it == map->end() || it->second.getType() != engine::Value::Type::MAP) break;
+        if (map == &entry) top = it->first;
         map = &it->second.asValueMap();
     }
     const uint8_t what = in.ConsumeIntegral<uint8_t>();
@@ -235,6 +239,7 @@ void editEntry(FuzzedDataProvider& in, engine::ValueMap& entry, std::vector<Repl
         if (!list || list->keys.empty()) return;
         key = list->keys[in.ConsumeIntegralInRange<size_t>(0, list->keys.size() - 1)];
     }
+    if (map == &entry) top = key;
     auto it = map->find(key);
     if (what & 0x40) {
         if (it == map->end()) return;
@@ -269,6 +274,7 @@ struct Table {
     // The entry the scene holds an input's reading of, read again from the client's when a
     // later input edits another one.
     std::string changed;
+    std::string changedChild;  // the one child of it changed, or "" for more
     unsigned sinceRound = kRoundEvery;
     unsigned sinceWhole = kWholeEvery;
 };
@@ -314,6 +320,13 @@ void playWholeScene(Table& t, bool empty, std::vector<Replaced>& undo) {
 }
 }  // namespace
 
+// A layout plays no sound: the sound devices are not probed, which took a good part of the
+// start-up.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
     (void)quiet;
@@ -332,6 +345,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     engine::ValueMap& shared = (*UIConfig::sharedDict())[kSection].asValueMap();
     std::vector<Replaced> undo;
+    std::string child;
     auto it = shared.find(name);
     if (it != shared.end()) {
         if (it->second.getType() != engine::Value::Type::MAP) {
@@ -340,7 +354,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             undo.push_back({&shared, name, true, std::move(it->second)});
             it->second = std::move(value);
         } else {
-            for (int i = 0; i < kMaxEdits && in.remaining_bytes() > 0; ++i) editEntry(in, it->second.asValueMap(), undo);
+            // The edits all inside one child of the entry need only that child read again.
+            std::string top;
+            bool one = true;
+            for (int i = 0; i < kMaxEdits && in.remaining_bytes() > 0; ++i) {
+                const size_t before = undo.size();
+                editEntry(in, it->second.asValueMap(), undo, top);
+                if (undo.size() == before) continue;
+                if (child.empty() && one)
+                    child = top;
+                else if (child != top)
+                    one = false;
+            }
+            if (!one) child.clear();
         }
     }
 
@@ -348,10 +374,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         t.sinceWhole = 0;
         playWholeScene(t, (asks & 0x0F) == 0x0F, undo);
     } else {
-        if (!t.changed.empty() && t.changed != name) t.scene->rereadLayout(t.changed.c_str());
-        t.scene->rereadLayout(name.c_str());
-        t.changed = name;
-        if ((asks & 0xF0) == 0x80 && t.sinceRound >= kRoundEvery) {
+        // An input whose edits all missed changes nothing to read; a round still starts from
+        // the client's layout.
+        const bool round = (asks & 0xF0) == 0x80 && t.sinceRound >= kRoundEvery;
+        if (!undo.empty() || round) {
+            // What an earlier input changed is read again from the client's entry, unless this
+            // input reads all of it anyway.
+            if (!t.changed.empty() && (t.changed != name || (!child.empty() && t.changedChild != child)))
+                t.scene->rereadLayoutChild(t.changed.c_str(), t.changedChild.empty() ? nullptr : t.changedChild.c_str());
+            t.scene->rereadLayoutChild(name.c_str(), child.empty() ? nullptr : child.c_str());
+            t.changed = name;
+            t.changedChild = child;
+        }
+        if (round) {
             t.sinceRound = 0;
             playRound(t.scene);
             clearRound(t.scene);

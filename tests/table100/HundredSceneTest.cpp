@@ -9,6 +9,7 @@
 #include "LCheckBox.h"
 #include "LImage.h"
 #include "LLabelTTF.h"
+#include "LListView.h"
 #include "LSpriteEngine.h"
 #include "Packets/AllPackets.h"
 #include "Player.h"
@@ -313,4 +314,61 @@ TEST_F(SceneTest, OneLayoutEntryReadAgainChangesWhatReadsItAndNothingElse) {
     EXPECT_EQ(holder->getChildrenCount(), children);
     ASSERT_NE(t_->getTypeAnimation(0), nullptr);
     EXPECT_EQ(t_->getTypeAnimation(0)->getParent(), holder);
+}
+
+TEST_F(SceneTest, OneChildOfTheSettlementWindowReadAgainLeavesItsOtherChildren) {
+    engine::ValueMap& balance = (*UIConfig::sharedDict())["game100"].asValueMap()["balance"].asValueMap();
+    WBalance* window = t_->getBalance();
+    ASSERT_NE(window, nullptr);
+    const engine::Vec2 home = window->getPosition();
+    const engine::Vec2 cont = window->getContinueButton()->getPosition();
+    balance["btnReturn"].asValueMap()["pos"] = engine::Value("{7,8}");
+    balance["btnContinue"].asValueMap()["pos"] = engine::Value("{9,10}");
+    balance["pos"] = engine::Value("{11,12}");
+    t_->rereadLayoutChild("balance", "btnReturn");
+    EXPECT_EQ(window->getReturnButton()->getPosition(), engine::Vec2(7, 8));
+    EXPECT_EQ(window->getContinueButton()->getPosition(), cont);
+    EXPECT_EQ(window->getPosition(), home);
+
+    // A key of the window itself, or a child it has not, reads the whole entry.
+    t_->rereadLayoutChild("balance", "pos");
+    EXPECT_EQ(window->getPosition(), engine::Vec2(11, 12));
+    EXPECT_EQ(window->getContinueButton()->getPosition(), engine::Vec2(9, 10));
+    balance["btnContinue"].asValueMap()["pos"] = engine::Value("{1,1}");
+    t_->rereadLayoutChild("balance", "nothing");
+    EXPECT_EQ(window->getContinueButton()->getPosition(), engine::Vec2(1, 1));
+    // An entry without children read alone is read whole.
+    (*UIConfig::sharedDict())["game100"].asValueMap()["btnBack"].asValueMap()["pos"] = engine::Value("{3,4}");
+    t_->rereadLayoutChild("btnBack", "pos");
+    EXPECT_EQ(t_->getButton("btnBack")->getPosition(), engine::Vec2(3, 4));
+}
+
+TEST_F(SceneTest, OneChildOfATableWindowReadAgainLeavesTheWindowAndItsOtherChildren) {
+    engine::ValueMap& game = (*UIConfig::sharedDict())["game100"].asValueMap();
+    engine::ValueMap& app = game["wAppBanker"].asValueMap();
+    LWindow* window = t_->getAppBankerWindow();
+    const engine::Vec2 home = window->getPosition();
+    const engine::Vec2 list = t_->getBankerList()->getPosition();
+    app["pos"] = engine::Value("{5,6}");
+    app["bankerlist"].asValueMap()["pos"] = engine::Value("{21,22}");
+    app["back"].asValueMap()["pos"] = engine::Value("{23,24}");
+    t_->rereadLayoutChild("wAppBanker", "back");
+    EXPECT_EQ(window->getPosition(), home);
+    EXPECT_EQ(t_->getBankerList()->getPosition(), list);
+    t_->rereadLayoutChild("wAppBanker", "bankerlist");
+    EXPECT_EQ(t_->getBankerList()->getPosition(), engine::Vec2(21, 22));
+    EXPECT_EQ(window->getPosition(), home);
+    // The window's own key is no child: the whole entry.
+    t_->rereadLayoutChild("wAppBanker", "pos");
+    EXPECT_EQ(window->getPosition(), engine::Vec2(5, 6));
+
+    // A child of the chip panel read alone is one of its buttons, not the panel.
+    engine::ValueMap& chips = game["wchipbtn"].asValueMap();
+    const engine::Vec2 panel = t_->getChipPanelHome();
+    chips["pos"] = engine::Value("{31,32}");
+    chips["btnhalo"].asValueMap()["pos"] = engine::Value("{33,34}");
+    t_->rereadLayoutChild("wchipbtn", "btnhalo");
+    EXPECT_EQ(t_->getChipPanelHome(), panel);
+    t_->rereadLayoutChild("wchipbtn", nullptr);
+    EXPECT_EQ(t_->getChipPanelHome(), engine::Vec2(31, 32));
 }

@@ -345,15 +345,19 @@ const char* ScenePlay2::layoutPartOf(const std::string& key) {
     return "wAppBanker";
 }
 
-void ScenePlay2::readControls(engine::ValueMap* game, const char* part) {
+bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const char* child) {
     auto wants = [part](const char* entry) { return !part || std::strcmp(part, entry) == 0; };
-    if (wants("back")) m_wBack->readFromPlist(game, "back");
-    for (int i = 0; i < kAreas; ++i) {
+    // With a child named, only what reads that child of the window's entry; the window's own
+    // reads and every other entry wait for a whole read.
+    bool read = false;
+    auto inside = [child, &read](const char* name) { return (!child || std::strcmp(child, name) == 0) && (read = true); };
+    if (!child && wants("back")) m_wBack->readFromPlist(game, "back");
+    for (int i = 0; i < kAreas && !child; ++i) {
         char key[16];
         std::snprintf(key, sizeof key, "betSeat%d", i);
         if (wants(key)) m_betSeat[i]->readFromPlist(game, key);
     }
-    if (wants("timer")) m_pTimer->readFromPlist(game, "timer");
+    if (!child && wants("timer")) m_pTimer->readFromPlist(game, "timer");
     // The windows' entries, looked up only for a read that takes them.
     engine::ValueMap* chips = wants("wchipbtn") ? section(game, "wchipbtn") : nullptr;
     engine::ValueMap* banker = wants("wbankerinfo") ? section(game, "wbankerinfo") : nullptr;
@@ -363,68 +367,72 @@ void ScenePlay2::readControls(engine::ValueMap* game, const char* part) {
     engine::ValueMap* history = wants("wHistory") ? section(game, "wHistory") : nullptr;
     auto readKeyed = [&](LControl* control, const std::string& key, const char* entry) {
         if (!*entry) {
-            if (wants(key.c_str())) control->readFromPlist(game, key.c_str());
-        } else if (wants(entry)) {
+            if (!child && wants(key.c_str())) control->readFromPlist(game, key.c_str());
+        } else if (wants(entry) && inside(key.c_str())) {
             control->readFromPlist(section(game, entry), key.c_str());
         }
     };
     for (size_t i = 0; i < m_vButtons.size(); ++i)
         if (m_vButtons[i].second != m_btnChip[5]) readKeyed(m_vButtons[i].second, m_vButtons[i].first, m_vButtonParts[i]);
     for (size_t i = 0; i < m_vLabels.size(); ++i) readKeyed(m_vLabels[i].second, m_vLabels[i].first, m_vLabelParts[i]);
-    if (wants("wchipbtn")) {
-        m_imgHalo->readFromPlist(chips, "btnhalo");
-        m_wChipBtn->readFromPlist(game, "wchipbtn");
-    }
-    if (wants("wbankerinfo")) m_wBankerInfo->readFromPlist(game, "wbankerinfo");
-    if (wants("imgbanker")) m_imgBanker->readFromPlist(game, "imgbanker");
+    const bool halo = wants("wchipbtn") && inside("btnhalo");
+    if (halo) m_imgHalo->readFromPlist(chips, "btnhalo");
+    if (!child && wants("wchipbtn")) m_wChipBtn->readFromPlist(game, "wchipbtn");
+    if (!child && wants("wbankerinfo")) m_wBankerInfo->readFromPlist(game, "wbankerinfo");
+    if (!child && wants("imgbanker")) m_imgBanker->readFromPlist(game, "imgbanker");
     if (wants("wbankerinfo")) {
-        m_imgAutoBanker->readFromPlist(banker, "imgautobanker");
-        m_chkAutoBanker->readFromPlist(banker, "btnautoappbanker");
+        if (inside("imgautobanker")) m_imgAutoBanker->readFromPlist(banker, "imgautobanker");
+        if (inside("btnautoappbanker")) m_chkAutoBanker->readFromPlist(banker, "btnautoappbanker");
     }
-    if (wants("imgnobanker")) m_imgNoBanker->readFromPlist(game, "imgnobanker");
-    if (wants("imgisbanker")) m_imgIsBanker->readFromPlist(game, "imgisbanker");
-    if (wants("wTimeBack")) m_wTimeBack->readFromPlist(game, "wTimeBack");
-    if (m_pNetBattery && wants("netbattery")) m_pNetBattery->readFromPlist(game, "netbattery");
+    if (!child && wants("imgnobanker")) m_imgNoBanker->readFromPlist(game, "imgnobanker");
+    if (!child && wants("imgisbanker")) m_imgIsBanker->readFromPlist(game, "imgisbanker");
+    if (!child && wants("wTimeBack")) m_wTimeBack->readFromPlist(game, "wTimeBack");
+    if (!child && m_pNetBattery && wants("netbattery")) m_pNetBattery->readFromPlist(game, "netbattery");
     if (wants("wMyInfo")) {
-        m_wMyInfo->readFromPlist(game, "wMyInfo");
-        m_imgHead->readFromPlist(mine, "myHeadPic");
-        m_pVip->readFromPlist(mine, "VIP");
-        m_imgLevelBack->readFromPlist(mine, "myLevelBack");
-        m_fntMyLevel->readFromPlist(mine, "myLevel");
+        if (!child) m_wMyInfo->readFromPlist(game, "wMyInfo");
+        if (inside("myHeadPic")) m_imgHead->readFromPlist(mine, "myHeadPic");
+        if (inside("VIP")) m_pVip->readFromPlist(mine, "VIP");
+        if (inside("myLevelBack")) m_imgLevelBack->readFromPlist(mine, "myLevelBack");
+        if (inside("myLevel")) m_fntMyLevel->readFromPlist(mine, "myLevel");
     }
-    if (wants("wroominfo")) m_wRoomInfo->readFromPlist(game, "wroominfo");
+    if (!child && wants("wroominfo")) m_wRoomInfo->readFromPlist(game, "wroominfo");
     if (wants("tableInfo")) {
-        m_wTableInfo->readFromPlist(game, "tableInfo");
-        m_fntBankerCount->readFromPlist(table, "bankercount");
-        m_fntBankerLast->readFromPlist(table, "bankerLastFnt");
-        m_fntBankerTotal->readFromPlist(table, "bankerTotalFnt");
+        if (!child) m_wTableInfo->readFromPlist(game, "tableInfo");
+        if (inside("bankercount")) m_fntBankerCount->readFromPlist(table, "bankercount");
+        if (inside("bankerLastFnt")) m_fntBankerLast->readFromPlist(table, "bankerLastFnt");
+        if (inside("bankerTotalFnt")) m_fntBankerTotal->readFromPlist(table, "bankerTotalFnt");
     }
     if (wants("wAppBanker")) {
-        m_wAppBanker->readFromPlist(game, "wAppBanker");
-        m_wAppBankerBack->readFromPlist(app, "back");
-        m_wMid->readFromPlist(app, "wMid");
-        m_wTitle->readFromPlist(app, "wTitle");
-        m_lstBanker->readFromPlist(app, "bankerlist");
-        m_wPayHint->readFromPlist(app, "wPayHint");
-        m_imgPayHint->readFromPlist(section(app, "wPayHint"), "imgPayHint");
-        for (const char* k : {"btnPay", "btnPayLater"})
-            if (LButton* b = getButton(k)) b->readFromPlist(section(app, "wPayHint"), k);
+        if (!child) m_wAppBanker->readFromPlist(game, "wAppBanker");
+        if (inside("back")) m_wAppBankerBack->readFromPlist(app, "back");
+        if (inside("wMid")) m_wMid->readFromPlist(app, "wMid");
+        if (inside("wTitle")) m_wTitle->readFromPlist(app, "wTitle");
+        if (inside("bankerlist")) m_lstBanker->readFromPlist(app, "bankerlist");
+        if (inside("wPayHint")) {
+            m_wPayHint->readFromPlist(app, "wPayHint");
+            m_imgPayHint->readFromPlist(section(app, "wPayHint"), "imgPayHint");
+            for (const char* k : {"btnPay", "btnPayLater"})
+                if (LButton* b = getButton(k)) b->readFromPlist(section(app, "wPayHint"), k);
+        }
     }
     if (wants("wHistory")) {
-        m_wHistory->readFromPlist(game, "wHistory");
-        m_wHistoryBack->readFromPlist(history, "wHistoryBack");
-        m_lstHistory->readFromPlist(section(history, "wHistoryBack"), "historylist");
-        m_lstHistory->setScrollOrientation(SCROLL_HORIZONTAL);
-        m_lstHistory->setScrollbarStyle(SCROLLBAR_NONE);
-        m_sWinFont = text(history, "hwinfont");
-        m_sLostFont = text(history, "hlostfont");
+        if (!child) m_wHistory->readFromPlist(game, "wHistory");
+        if (inside("wHistoryBack")) {
+            m_wHistoryBack->readFromPlist(history, "wHistoryBack");
+            m_lstHistory->readFromPlist(section(history, "wHistoryBack"), "historylist");
+            m_lstHistory->setScrollOrientation(SCROLL_HORIZONTAL);
+            m_lstHistory->setScrollbarStyle(SCROLLBAR_NONE);
+        }
+        if (inside("hwinfont")) m_sWinFont = text(history, "hwinfont");
+        if (inside("hlostfont")) m_sLostFont = text(history, "hlostfont");
     }
-    if (m_pBalance && wants("balance")) m_pBalance->readFromPlist(game, "balance");
-    if (m_pPlayerInfo && wants("wPlayerInfo")) m_pPlayerInfo->readFromPlist(game, "wPlayerInfo");
-    if (wants("tablestatepos"))
+    if (!child && m_pBalance && wants("balance")) m_pBalance->readFromPlist(game, "balance");
+    if (!child && m_pPlayerInfo && wants("wPlayerInfo")) m_pPlayerInfo->readFromPlist(game, "wPlayerInfo");
+    if (!child && wants("tablestatepos"))
         for (int i = 0; i < 4; ++i) m_imgState[i]->setPosition(m_stateSignPos);
     // The layout is the centre of the halo's turn.
-    if (wants("wchipbtn")) m_imgHalo->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    if (halo) m_imgHalo->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    return read;
 }
 
 void ScenePlay2::readAnimations(engine::ValueMap* game, const char* part) {
@@ -503,6 +511,19 @@ void ScenePlay2::rereadLayout(const char* part) {
     readLayout(section(UIConfig::sharedDict(), "game100"), part);
 }
 
+void ScenePlay2::rereadLayoutChild(const char* part, const char* child) {
+    if (!m_bLoaded || !part) return;
+    engine::ValueMap* game = section(UIConfig::sharedDict(), "game100");
+    if (child && m_pBalance && std::strcmp(part, "balance") == 0 && m_pBalance->readChild(game, "balance", child)) return;
+    if (child && readControls(game, part, child)) {
+        // The one home a child holds; the others are where their windows were read, not are.
+        if (std::strcmp(part, "wbankerinfo") == 0 && std::strcmp(child, "btnautoappbanker") == 0)
+            m_autoBoxHome = m_chkAutoBanker->getPosition();
+        return;
+    }
+    rereadLayout(part);
+}
+
 void ScenePlay2::readLayout(engine::ValueMap* game, const char* part) {
     auto wants = [part](const char* entry) { return !part || std::strcmp(part, entry) == 0; };
     if (wants("bgm")) {
@@ -517,6 +538,11 @@ void ScenePlay2::readLayout(engine::ValueMap* game, const char* part) {
     if (wants("someonePath")) m_sNoBankerPic = text(game, "someonePath");
     readControls(game, part);
     readAnimations(game, part);
+    readHomes(part);
+}
+
+void ScenePlay2::readHomes(const char* part) {
+    auto wants = [part](const char* entry) { return !part || std::strcmp(part, entry) == 0; };
     if (wants("wchipbtn")) m_chipPanelHome = m_wChipBtn->getPosition();
     if (wants("wbankerinfo")) m_autoBoxHome = m_chkAutoBanker->getPosition();
     if (wants("imgbanker")) m_bankerPicHome = m_imgBanker->getPosition();

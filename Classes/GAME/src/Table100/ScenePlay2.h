@@ -86,6 +86,9 @@ public:
     // The entry part of the loaded section "game100" (a control's key or a window's entry) read
     // again into what was built from it, for a layout that changed one entry.
     void rereadLayout(const char* part);
+    // As rereadLayout(part), for a change inside the entry's child `child` only: a window that
+    // can reads that child alone, any other entry is read whole.
+    void rereadLayoutChild(const char* part, const char* child);
     void onBtnReady(LControl* sender, const engine::Vec2& point) override;
     void showTableInfo() override;
     void showMatchInfo() override {}
@@ -250,8 +253,11 @@ private:
     LLabelBMFont* makeFont(const char* key, LControl* parent);
     static const char* layoutPartOf(const std::string& key);
     void readLayout(engine::ValueMap* game, const char* part);
-    // part: only what reads that entry of game, or everything when null.
-    void readControls(engine::ValueMap* game, const char* part);
+    // part: only what reads that entry of game, or everything when null. child: only what reads
+    // that child of the entry (true when something did).
+    bool readControls(engine::ValueMap* game, const char* part, const char* child = nullptr);
+    // Where the controls moved by the table's state go back to, as read.
+    void readHomes(const char* part);
     void readAnimations(engine::ValueMap* game, const char* part);
     void onOrderCardDead(LBaseSprite* sprite);
     void onTongTimer(LBaseSprite* sprite);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "CreateHeld.h"
 #include "LButton.h"
@@ -58,12 +59,25 @@ void WBalance::readFromPlist(engine::ValueMap* dict, const char* key) {
     engine::ValueMap* s = section(dict, key);
     if (!s) return;
     LWindow::readFromPlist(dict, key);
-    m_wBack->readFromPlist(s, "wBack");
-    m_btnReturn->readFromPlist(s, "btnReturn");
-    m_btnContinue->readFromPlist(s, "btnContinue");
-    m_lbTimer->readFromPlist(s, "lbTimer");
-    m_lbBanker->readFromPlist(s, "lbbanker");
-    if (engine::ValueMap* animation = section(s, "animation")) {
+    readChildren(s, nullptr);
+}
+
+bool WBalance::readChild(engine::ValueMap* dict, const char* key, const char* child) {
+    engine::ValueMap* s = section(dict, key);
+    if (!s || !child) return false;
+    return readChildren(s, child);
+}
+
+bool WBalance::readChildren(engine::ValueMap* s, const char* child) {
+    auto wants = [child](const char* name) { return !child || std::strcmp(child, name) == 0; };
+    bool read = false;
+    auto take = [&](const char* name) { return wants(name) && (read = true); };
+    if (take("wBack")) m_wBack->readFromPlist(s, "wBack");
+    if (take("btnReturn")) m_btnReturn->readFromPlist(s, "btnReturn");
+    if (take("btnContinue")) m_btnContinue->readFromPlist(s, "btnContinue");
+    if (take("lbTimer")) m_lbTimer->readFromPlist(s, "lbTimer");
+    if (take("lbbanker")) m_lbBanker->readFromPlist(s, "lbbanker");
+    if (engine::ValueMap* animation = take("animation") ? section(s, "animation") : nullptr) {
         auto* data = engine::ArmatureDataManager::getInstance();
         for (int i = 0; i < 4; ++i) {
             engine::ValueMap* entry = section(animation, std::to_string(i).c_str());
@@ -82,21 +96,24 @@ void WBalance::readFromPlist(engine::ValueMap* dict, const char* key) {
     }
     for (int i = 0; i < 2; ++i) {
         const std::string n = std::to_string(i);
-        m_wTitle[i]->readFromPlist(s, ("wTitle" + n).c_str());
-        m_sBackFile[i] = text(s, ("sBackFile" + n).c_str());
-        m_wHeadFrame[i]->readFromPlist(s, ("headFrame" + n).c_str());
-        m_imgHead[i]->readFromPlist(s, ("imgHead" + n).c_str());
+        if (take(("wTitle" + n).c_str())) m_wTitle[i]->readFromPlist(s, ("wTitle" + n).c_str());
+        if (take(("sBackFile" + n).c_str())) m_sBackFile[i] = text(s, ("sBackFile" + n).c_str());
+        if (take(("headFrame" + n).c_str())) m_wHeadFrame[i]->readFromPlist(s, ("headFrame" + n).c_str());
+        if (take(("imgHead" + n).c_str())) m_imgHead[i]->readFromPlist(s, ("imgHead" + n).c_str());
     }
-    m_imgExpBack->readFromPlist(s, "wExpBack0");
-    m_imgExpBar->readFromPlist(s, "wExpBack1");
-    m_imgExpBar->setAutoSize(false);
-    m_imgExpBar->setCenter(false);
-    m_imgExpBar->setStretch(true);
-    m_lbExp->readFromPlist(s, "lbExp");
-    m_lbLevel->readFromPlist(s, "lbLevel");
-    m_lbGold->readFromPlist(s, "myGoldFnt");
-    m_sWinFont = text(s, "winFnt");
-    m_sLostFont = text(s, "lostFnt");
+    if (take("wExpBack0")) m_imgExpBack->readFromPlist(s, "wExpBack0");
+    if (take("wExpBack1")) {
+        m_imgExpBar->readFromPlist(s, "wExpBack1");
+        m_imgExpBar->setAutoSize(false);
+        m_imgExpBar->setCenter(false);
+        m_imgExpBar->setStretch(true);
+    }
+    if (take("lbExp")) m_lbExp->readFromPlist(s, "lbExp");
+    if (take("lbLevel")) m_lbLevel->readFromPlist(s, "lbLevel");
+    if (take("myGoldFnt")) m_lbGold->readFromPlist(s, "myGoldFnt");
+    if (take("winFnt")) m_sWinFont = text(s, "winFnt");
+    if (take("lostFnt")) m_sLostFont = text(s, "lostFnt");
+    return read;
 }
 
 void WBalance::setGameOver(const Packets::SCGameOver100& m) {

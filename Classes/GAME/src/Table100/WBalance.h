@@ -26,6 +26,9 @@ public:
     bool init() override;
     void visit() override;
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
+    // Reads again only the child entry `child` of the window's entry, as readFromPlist() does;
+    // false (nothing read) when it names none of them, e.g. one of the window's own keys.
+    bool readChild(engine::ValueMap* dict, const char* key, const char* child);
 
     // The table's copy of the game-over message (fields assigned).
     void setGameOver(const Packets::SCGameOver100& message);
@@ -54,6 +57,7 @@ public:
     const std::string& getBackPicture(int i) const { return m_sBackFile[i == 1 ? 1 : 0]; }
 
 private:
+    bool readChildren(engine::ValueMap* entry, const char* child);
     void stopAnimations();
     void release171();
 
