@@ -115,4 +115,23 @@ inline void installSection(engine::ValueMap& dict, const char* name) {
     else shared->erase(name);
 }
 
+// The picture in the cache under name, of one of a few sizes two input bytes pick (from one
+// pixel through sizes either side of the 14 by 4 card cut to a whole sheet). All are made once,
+// so an input only swaps the cache's entry. One name per target.
+inline void useSheetPicture(const char* name, uint8_t a, uint8_t b) {
+    static const int kWidths[] = {1, 13, 14, 15, 28, 140, 200}, kHeights[] = {1, 3, 4, 5, 8, 40, 60};
+    constexpr int kW = sizeof kWidths / sizeof *kWidths, kH = sizeof kHeights / sizeof *kHeights;
+    static engine::Texture* made[kW][kH] = {};
+    static engine::Texture* shown = nullptr;
+    const int w = a % kW, h = b % kH;
+    engine::Texture*& t = made[w][h];
+    if (!t) {
+        std::vector<uint8_t> rgba(size_t(kWidths[w]) * size_t(kHeights[h]) * 4, 0xFF);
+        t = engine::Texture::createWithRGBA(rgba.data(), kWidths[w], kHeights[h]);
+        t->retain();
+    }
+    if (t != shown) engine::TextureCache::getInstance()->addTexture(name, t);
+    shown = t;
+}
+
 }  // namespace fuzzsupport

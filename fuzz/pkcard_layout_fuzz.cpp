@@ -21,25 +21,6 @@ namespace {
 
 const char* const kSheetKey = "fuzz/pkcard.png";
 
-// The picture in the cache under kSheetKey, of one of a few sizes the first two bytes pick (from
-// one pixel through sizes either side of the 14 by 4 cut to a whole sheet). All are made once,
-// so an input only swaps the cache's entry.
-void useSheet(uint8_t a, uint8_t b) {
-    static const int kWidths[] = {1, 13, 14, 15, 28, 140, 200}, kHeights[] = {1, 3, 4, 5, 8, 40, 60};
-    constexpr int kW = sizeof kWidths / sizeof *kWidths, kH = sizeof kHeights / sizeof *kHeights;
-    static engine::Texture* made[kW][kH] = {};
-    static engine::Texture* shown = nullptr;
-    const int w = a % kW, h = b % kH;
-    engine::Texture*& t = made[w][h];
-    if (!t) {
-        std::vector<uint8_t> rgba(size_t(kWidths[w]) * size_t(kHeights[h]) * 4, 0xFF);
-        t = engine::Texture::createWithRGBA(rgba.data(), kWidths[w], kHeights[h]);
-        t->retain();
-    }
-    if (t != shown) engine::TextureCache::getInstance()->addTexture(kSheetKey, t);
-    shown = t;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -47,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     if (size < 2) return 0;
     if (size >= 8 && std::memcmp(data + 2, "bplist", 6) == 0) return 0;
-    useSheet(data[0], data[1]);
+    fuzzsupport::useSheetPicture(kSheetKey, data[0], data[1]);
 
     engine::Value root = engine::parsePlistData(data + 2, size - 2);
     if (root.getType() == engine::Value::Type::MAP) {

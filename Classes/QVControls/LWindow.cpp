@@ -77,7 +77,7 @@ bool coverInside(engine::Node* node, engine::Rect& best, int depth) {
     bool found = false;
     for (engine::Node* child : node->getChildren()) {
         if (!child->isVisible()) continue;
-        engine::Rect r, inNode;
+        engine::Rect r;
         LWindow* w = dynamic_cast<LWindow*>(child);
         if (!(w ? w->opaqueCover(r, depth) : depth > 0 && coverInside(child, r, depth - 1))) continue;
         if (!w && !through(child->getNodeToParentTransform(), r, r)) continue;

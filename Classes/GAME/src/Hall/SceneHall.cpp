@@ -648,23 +648,19 @@ C* SceneHall::read(C* control, const char* sub, const char* key) {
     if (!control) return nullptr;
     engine::ValueMap* hall = section(UIConfig::sharedDict(), "hall");
     control->readFromPlist(sub ? section(hall, sub) : hall, key);
-    m_vLayoutReads.push_back({control, [](engine::Node* n, engine::ValueMap* d, const char* k) {
-                                  static_cast<C*>(n)->readFromPlist(d, k);
-                              },
-                              sub, key});
+    m_vLayoutReads.add(control, sub, key);
     return control;
 }
 
 void SceneHall::rereadLayout() {
     engine::ValueMap* hall = section(UIConfig::sharedDict(), "hall");
-    for (const LayoutRead& r : m_vLayoutReads) r.read(r.control, r.section ? section(hall, r.section) : hall, r.key);
+    m_vLayoutReads.reread(hall);
     readBindTexts(section(hall, "wBindPhone"));
 }
 
-void SceneHall::rereadLayout(const std::function<bool(const char* section, const char* key)>& changed) {
+void SceneHall::rereadLayout(const LayoutReads::Changed& changed) {
     engine::ValueMap* hall = section(UIConfig::sharedDict(), "hall");
-    for (const LayoutRead& r : m_vLayoutReads)
-        if (changed(r.section, r.key)) r.read(r.control, r.section ? section(hall, r.section) : hall, r.key);
+    m_vLayoutReads.reread(hall, changed);
     for (const char* key : {"strhint", "url", "authcodeurl"})
         if (changed("wBindPhone", key)) {
             readBindTexts(section(hall, "wBindPhone"));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameScene.h"
+#include "LayoutReads.h"
 #include "engine/Types.h"
 #include "engine/Value.h"
 
@@ -77,7 +78,7 @@ public:
     // The same for the reads whose entry changed: changed(section, key) is asked for each read
     // of the build (section null: the entry is "hall"/key; else "hall"/section/key). The bind
     // panel's texts are read again when any of them changed.
-    void rereadLayout(const std::function<bool(const char* section, const char* key)>& changed);
+    void rereadLayout(const LayoutReads::Changed& changed);
     // Base, then music and effects paused.
     void pauseSound() override;
     // Base, then music and effects resumed when the music setting is on.
@@ -214,14 +215,6 @@ private:
     friend T* createHeld();
     SceneHall();
 
-    // One layout read of the build, kept for rereadLayout(): the control, how it reads, the
-    // section of "hall" it reads from (null: "hall" itself) and its key (both literals).
-    struct LayoutRead {
-        engine::Node* control;
-        void (*read)(engine::Node* control, engine::ValueMap* dict, const char* key);
-        const char* section;
-        const char* key;
-    };
     // control->readFromPlist(section of "hall", key), kept in m_vLayoutReads.
     template <class C>
     C* read(C* control, const char* section, const char* key);
@@ -236,7 +229,8 @@ private:
     void buildAnimationLayer(engine::ValueMap* ani);
     void registerSharedWindows(LUIManager* manager);
 
-    std::vector<LayoutRead> m_vLayoutReads;
+    // The layout reads of the build, kept for rereadLayout().
+    LayoutReads m_vLayoutReads;
     // 1
     LWindow* m_pContentRoot = nullptr;
     // The content layer (m_pContent is the same window seen as a window).

@@ -118,16 +118,11 @@ template <class C>
 void WLogin::read(C* control, engine::ValueMap* dict, const char* sectionName, const char* key) {
     if (!control) return;
     control->readFromPlist(dict, key);
-    m_vLayoutReads.push_back({control, [](engine::Node* n, engine::ValueMap* d, const char* k) {
-                                  static_cast<C*>(n)->readFromPlist(d, k);
-                              },
-                              sectionName, key});
+    m_vLayoutReads.add(control, sectionName, key);
 }
 
-void WLogin::rereadLayout(const std::function<bool(const char* section, const char* key)>& changed) {
-    engine::ValueMap* login = section(UIConfig::sharedDict(), "Login");
-    for (const LayoutRead& r : m_vLayoutReads)
-        if (changed(r.section, r.key)) r.read(r.control, r.section ? section(login, r.section) : login, r.key);
+void WLogin::rereadLayout(const LayoutReads::Changed& changed) {
+    m_vLayoutReads.reread(section(UIConfig::sharedDict(), "Login"), changed);
 }
 
 WLogin::~WLogin() {

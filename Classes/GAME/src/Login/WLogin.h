@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LWindow.h"
+#include "LayoutReads.h"
 #include "NetManager.h"
 #include "engine/Types.h"
 
@@ -41,7 +42,7 @@ public:
     // Reads the section "Login" of the layout again into the controls made so far whose entry
     // changed: changed(section, key) is asked for each read (section null: "Login"/key; else
     // "Login"/section/key, section "Home", "login" or "wExtMan"). Nothing is made or dropped.
-    void rereadLayout(const std::function<bool(const char* section, const char* key)>& changed);
+    void rereadLayout(const LayoutReads::Changed& changed);
 
     // ---- home screen ---------------------------------------------------------------------------
     // The account box text (UTF-8) and the password box text.
@@ -201,18 +202,10 @@ private:
     friend T* createHeld();
     WLogin() = default;
 
-    // One layout read, kept for rereadLayout(): the control, how it reads, the section of
-    // "Login" it reads from and its key (both literals).
-    struct LayoutRead {
-        engine::Node* control;
-        void (*read)(engine::Node* control, engine::ValueMap* dict, const char* key);
-        const char* section;
-        const char* key;
-    };
     // control->readFromPlist(dict, key), dict being "Login"/section, kept in m_vLayoutReads.
     template <class C>
     void read(C* control, engine::ValueMap* dict, const char* section, const char* key);
-    std::vector<LayoutRead> m_vLayoutReads;
+    LayoutReads m_vLayoutReads;
 
     bool isChannelLogin() const;
     void sendChannelExchange(const char* tag, const std::string& pathAndQuery);
