@@ -134,4 +134,23 @@ inline void useSheetPicture(const char* name, uint8_t a, uint8_t b) {
     shown = t;
 }
 
+// A copy of the client's section of that name (an empty dictionary when it has none) with its
+// files rewritten as an input's are.
+inline engine::Value clientSectionCopy(const char* name, const LayoutFiles& files) {
+    engine::ValueMap* shared = UIConfig::sharedDict();
+    auto it = shared->find(name);
+    engine::Value copy = it != shared->end() ? it->second : engine::Value(engine::ValueMap());
+    if (copy.getType() != engine::Value::Type::MAP) copy = engine::Value(engine::ValueMap());
+    sanitiseLayout(copy.asValueMap(), files);
+    return copy;
+}
+
+// Whether the window of `section` runs for an input: the input holds it, or holds none of the
+// target's sections.
+inline bool sectionRuns(const engine::ValueMap& dict, std::initializer_list<const char*> sections, const char* section) {
+    for (const char* s : sections)
+        if (dict.count(s)) return dict.count(section) != 0;
+    return true;
+}
+
 }  // namespace fuzzsupport

@@ -35,13 +35,9 @@ void shortHeroTexts(SinggleDataControl* hub) {
     }
 }
 
-const char* const kSections[] = {"selectHero", "unlockHeroAndSkill", "gateView"};
-
 // The window of this section runs: the input holds it, or holds none of the three.
 bool runs(const engine::ValueMap& dict, const char* section) {
-    for (const char* s : kSections)
-        if (dict.count(s)) return dict.count(section) != 0;
-    return true;
+    return fuzzsupport::sectionRuns(dict, {"selectHero", "unlockHeroAndSkill", "gateView"}, section);
 }
 
 }  // namespace

@@ -20,13 +20,9 @@
 
 namespace {
 
-const char* const kSections[] = {"playerFace0", "VS", "wBalance"};
-
 // The window of this section runs: the input holds it, or holds none of the three.
 bool runs(const engine::ValueMap& dict, const char* section) {
-    for (const char* s : kSections)
-        if (dict.count(s)) return dict.count(section) != 0;
-    return true;
+    return fuzzsupport::sectionRuns(dict, {"playerFace0", "VS", "wBalance"}, section);
 }
 
 }  // namespace

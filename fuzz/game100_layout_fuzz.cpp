@@ -64,14 +64,7 @@ bool isDroppedKey(const std::string& key) {
 
 // The client's own section with its files rewritten as an input's would be.
 const engine::Value& clientSection() {
-    static const engine::Value section = [] {
-        engine::ValueMap* shared = UIConfig::sharedDict();
-        auto it = shared->find(kSection);
-        engine::Value copy = it != shared->end() ? it->second : engine::Value(engine::ValueMap());
-        if (copy.getType() != engine::Value::Type::MAP) copy = engine::Value(engine::ValueMap());
-        fuzzsupport::sanitiseLayout(copy.asValueMap(), kFiles);
-        return copy;
-    }();
+    static const engine::Value section = fuzzsupport::clientSectionCopy(kSection, kFiles);
     return section;
 }
 

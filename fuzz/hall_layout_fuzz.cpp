@@ -63,14 +63,7 @@ void exercise(SceneHall* scene) {
 
 // The client's own section with its files and addresses rewritten as an input's are.
 const engine::Value& clientSection() {
-    static const engine::Value section = [] {
-        engine::ValueMap* shared = UIConfig::sharedDict();
-        auto it = shared->find("hall");
-        engine::Value copy = it != shared->end() ? it->second : engine::Value(engine::ValueMap());
-        if (copy.getType() != engine::Value::Type::MAP) copy = engine::Value(engine::ValueMap());
-        fuzzsupport::sanitiseLayout(copy.asValueMap(), kFiles);
-        return copy;
-    }();
+    static const engine::Value section = fuzzsupport::clientSectionCopy("hall", kFiles);
     return section;
 }
 

@@ -53,14 +53,7 @@ const fuzzsupport::LayoutFiles kFiles{
 
 // The client's own section with its files rewritten as an input's are.
 const engine::Value& clientSection() {
-    static const engine::Value section = [] {
-        engine::ValueMap* shared = UIConfig::sharedDict();
-        auto it = shared->find("Login");
-        engine::Value copy = it != shared->end() ? it->second : engine::Value(engine::ValueMap());
-        if (copy.getType() != engine::Value::Type::MAP) copy = engine::Value(engine::ValueMap());
-        fuzzsupport::sanitiseLayout(copy.asValueMap(), kFiles);
-        return copy;
-    }();
+    static const engine::Value section = fuzzsupport::clientSectionCopy("Login", kFiles);
     return section;
 }
 

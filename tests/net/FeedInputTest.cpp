@@ -10,22 +10,6 @@ using namespace nettest;
 
 namespace {
 
-std::vector<uint8_t> frame(uint16_t id, const std::vector<uint8_t>& body, uint8_t seq = 0) {
-    return LoopbackServer::encodeFrame(id, body, seq);
-}
-
-std::vector<uint8_t> pattern(size_t n, uint8_t start = 0) {
-    std::vector<uint8_t> v(n);
-    for (size_t k = 0; k < n; ++k) v[k] = static_cast<uint8_t>(start + k * 31);
-    return v;
-}
-
-std::vector<uint8_t> concat(std::initializer_list<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 class FeedInputTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {

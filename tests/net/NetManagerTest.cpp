@@ -19,16 +19,6 @@ using namespace nettest;
 
 namespace {
 
-std::vector<uint8_t> frame(uint16_t id, const std::vector<uint8_t>& body, uint8_t seq = 0) {
-    return LoopbackServer::encodeFrame(id, body, seq);
-}
-
-std::vector<uint8_t> concat(std::initializer_list<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 // A manager with no connection, for the connect tests.
 class ConnectTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "LogCapture.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -159,5 +160,23 @@ protected:
 
 // The writable folder of the whole test binary (settings written by the network code land here).
 support::TempDir& testDir();
+
+// A frame as the server sends it.
+inline std::vector<uint8_t> frame(uint16_t id, const std::vector<uint8_t>& body, uint8_t seq = 0) {
+    return LoopbackServer::encodeFrame(id, body, seq);
+}
+// The parts one after another.
+inline std::vector<uint8_t> concat(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+// n bytes that differ from their neighbours, so a byte in the wrong place shows.
+inline std::vector<uint8_t> pattern(size_t n, uint8_t start = 0) {
+    std::vector<uint8_t> v(n);
+    for (size_t k = 0; k < n; ++k) v[k] = static_cast<uint8_t>(start + k * 31);
+    return v;
+}
+
 
 } // namespace nettest
