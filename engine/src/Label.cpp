@@ -73,18 +73,9 @@ TTF_Font* fontFor(const std::string& name, float size) {
     if (it != cache->end()) return it->second;
     // Each size reads its glyphs from one copy of the file in memory: from a file stream
     // every glyph the shaper asks for costs a seek and a read.
-    static auto* files = new std::map<std::string, std::vector<char>>();
+    static auto* files = new std::map<std::string, std::vector<uint8_t>>();
     auto file = files->find(path);
-    if (file == files->end()) {
-        std::vector<char> bytes;
-        if (FILE* f = std::fopen(path.c_str(), "rb")) {
-            char chunk[1 << 16];
-            size_t n;
-            while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-            std::fclose(f);
-        }
-        file = files->emplace(path, std::move(bytes)).first;
-    }
+    if (file == files->end()) file = files->emplace(path, FileUtils::getInstance()->getDataFromFile(path)).first;
     TTF_Font* font = nullptr;
     if (!file->second.empty())
         if (SDL_RWops* rw = SDL_RWFromConstMem(file->second.data(), int(file->second.size())))
