@@ -77,17 +77,21 @@ int PKCardSprite::loadResource(engine::ValueMap* dict, const char* name) {
             g_faces[i] = fresh[i];
         }
     }
+    readPlacements(*section);
+    g_loadedSection = name;
+    m_boLoad = true;
+    return 1;
+}
+
+void PKCardSprite::readPlacements(engine::ValueMap& section) {
     char key[16];
     for (int seat = 0; seat < kSeatCount; ++seat) {
         std::snprintf(key, sizeof key, "seat%d", seat);
-        engine::ValueMap* sub = getSectionByKey(section, key);
+        engine::ValueMap* sub = getSectionByKey(&section, key);
         if (!sub) continue;
         readPos(*sub, "handpos", "handInterval", "handScale", g_handPos[seat]);
         readPos(*sub, "outpos", "outInterval", "outScale", g_outPos[seat]);
     }
-    g_loadedSection = name;
-    m_boLoad = true;
-    return 1;
 }
 
 int PKCardSprite::getFaceIndex(uint8_t card) {

@@ -41,6 +41,9 @@ public:
     // Cuts the sheet named by "filename" of the section and reads "seat0".."seat4". Nothing
     // (and 1) while m_boLoad is set; 0 when the section is missing.
     static int loadResource(engine::ValueMap* dict, const char* name);
+    // The "seat0".."seat4" placements of a section alone, as loadResource reads them (the sheet
+    // and m_boLoad untouched).
+    static void readPlacements(engine::ValueMap& section);
     // The shared frame of a card byte, or null (suits 4..14, or nothing loaded).
     static engine::Sprite* getFaceSpr(uint8_t card);
     // The frame index of a card byte, or -1 when it has none.
