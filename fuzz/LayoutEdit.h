@@ -197,6 +197,16 @@ public:
         reader_ = nullptr;
     }
 
+    // The part (an index of the reader's parts_) each edit of the last apply() went into, or -1
+    // for an edit of a section's own entries: for a target that reads again only what changed.
+    std::vector<int> editedParts() const {
+        std::vector<int> parts;
+        for (const Pending& e : pending_) parts.push_back(e.level->part);
+        return parts;
+    }
+    // Whether the last apply() brought in the part (an index of the reader's parts_).
+    bool partIn(size_t part) const { return part < live_.size() && live_[part]; }
+
 private:
     struct Undo {
         engine::ValueMap* map;

@@ -1,59 +1,142 @@
-// libFuzzer target: a layout dictionary (plist bytes) read into a five-seat face as the table
-// reads "playerFace0", then the face's rank, chat and light calls. Picture names of the input
-// become an in-memory picture and font files go, so nothing outside the input is read. Binary plists are left
-// out for the engine loader's fault on NUL keys (see the card layout target).
+// libFuzzer target: edits of the client's five-seat face section ("playerFace0" of the table,
+// see LayoutEdit.h, every part in) read into a face as the table reads it, then the face's
+// rank, chat and light calls. Picture names become an in-memory picture and font files go, in
+// the base and in every edit, so nothing outside the input is read. The first byte: bit 0 reads
+// a second time what was read (one read is the table's), bit 3 reads from a layout without the
+// section first, bits 1-2 the rank.
+//
+// An input whose edits all went into children of the face (its parts) reads only those again;
+// one that edited the face's own entries reads all of it. What an input read with its edits is
+// read again from the client's values by the next input (unless that one reads it anyway), so
+// each input starts from the face the client's layout makes.
+//
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "FuzzSupport.h"
 #include "LayoutEdit.h"
 #include "LayoutFuzz.h"
-#include "FuzzSupport.h"
+#include "SmallQuarantine.h"
 #include "Table/WPlayerFace.h"
 #include "UIConfig.h"
-#include "engine/Plist.h"
 #include "engine/Ref.h"
 
 namespace {
 
-// The control files' rewrites, and font sizes kept within the ones opened at start-up.
-const fuzzsupport::LayoutFiles& faceFiles() {
-    static const fuzzsupport::LayoutFiles files{
-        fuzzsupport::controlFiles().picture, fuzzsupport::controlFiles().pictures, fuzzsupport::controlFiles().dropped,
-        [](engine::ValueMap& map) {
-            auto it = map.find("fontsize");
-            if (it != map.end()) layoutedit::fontSizeWithin(it->second);
-        }};
-    return files;
+const char* const kSection = "playerFace0";
+
+struct Base {
+    engine::ValueMap root;  // {"playerFace0": the client's section}
+    std::vector<layoutedit::Reader> reader;
+    layoutedit::Editor editor;
+};
+
+engine::ValueMap* sectionOf(engine::ValueMap& dict, const char* key) {
+    auto it = dict.find(key);
+    return it != dict.end() && it->second.getType() == engine::Value::Type::MAP ? &it->second.asValueMap() : nullptr;
+}
+
+Base& base() {
+    static Base* b = [] {
+        Base* out = new Base;
+        engine::ValueMap* shared = UIConfig::sharedDict();
+        // The table the chat bubble goes on is built from the client's layout, its pictures plain.
+        layoutedit::plainLayoutPictures(*shared);
+        layoutedit::openFontSizes();
+        fuzzsupport::controlPicture();
+        engine::ValueMap* game = sectionOf(*shared, "game");
+        engine::ValueMap* face = game ? sectionOf(*game, kSection) : nullptr;
+        out->root[kSection] = engine::Value(face ? *face : engine::ValueMap());
+        fuzzsupport::sanitiseLayout(out->root, fuzzsupport::controlFiles());
+        out->reader.emplace_back(std::vector<engine::ValueMap*>{sectionOf(out->root, kSection)});
+        out->editor.addKeys(out->reader[0]);
+        out->editor.addPictureKeys(out->reader[0]);
+        out->editor.addKeys({"VIP", "timerFile", "gold", "readyflagpos", "wOrd", "lbOrd", "wChatBack", "lbChat",
+                             "wLevel", "levelFnt", "align", "autosize", "center", "fontcolor", "fontsize", "stretch",
+                             "text", "HorzAlign", "VertAlign", "sparkFilename", "filename"});
+        return out;
+    }();
+    return *b;
+}
+
+// An edit's value as the base's: picture keys name the in-memory picture, file keys go.
+bool fixValue(const std::string& key, engine::Value& value) {
+    const fuzzsupport::LayoutFiles& files = fuzzsupport::controlFiles();
+    for (const char* k : files.dropped)
+        if (key == k) return false;
+    for (const char* k : files.pictures)
+        if (key == k) value = engine::Value(files.picture);
+    if (key == "timerFile" || base().editor.isPictureKey(key)) value = engine::Value(files.picture);
+    if (key == "fontsize") layoutedit::fontSizeWithin(value);
+    return true;
 }
 
 }  // namespace
 
+// A layout plays no sound: the sound devices are not probed, which took a good part of the
+// start-up.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (fuzzsupport::quietLog(), true);
     (void)quiet;
-    // The table the chat bubble goes on is built from the client's layout, its pictures plain.
-    static bool plain = (layoutedit::plainLayoutPictures(*UIConfig::sharedDict()), layoutedit::openFontSizes(), true);
-    (void)plain;
-    engine::Value root;
-    if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
-    fuzzsupport::controlPicture();
-    fuzzsupport::sanitiseLayout(root.asValueMap(), faceFiles());
-    engine::ValueMap& dict = root.asValueMap();
+    if (size < 1) return 0;
+    Base& b = base();
+    const std::vector<layoutedit::Reader::Part>& parts = b.reader[0].parts_;
     // One face for the process, read again by each input as a table's faces are: a face made
     // per input would leave its chat bubble on the table it attached to.
     static WPKPlayerFace* face = WPKPlayerFace::create();
     FUZZ_CHECK(face != nullptr);
-    face->readFromPlist(&dict, "playerFace0");
-    // A second read replaces what the first made (odd sizes only: one read is the table's).
-    if (size & 1) face->readFromPlist(&dict, "playerFace0");
-    face->setMatchOrd(static_cast<int>(size % 3));
+    // What the last input read with its edits: all of it, or these parts.
+    static bool dirtyAll = true;
+    static std::vector<int> dirty = [] {
+        std::vector<int> v;
+        v.reserve(64);
+        return v;
+    }();
+
+    if (data[0] & 8) {
+        engine::ValueMap none;
+        face->readFromPlist(&none, kSection);
+    }
+    b.editor.apply(b.reader[0], data + 1, size - 1, fixValue, true);
+    std::vector<int> edited = b.editor.editedParts();
+    std::sort(edited.begin(), edited.end());
+    edited.erase(std::unique(edited.begin(), edited.end()), edited.end());
+    const bool whole = dirtyAll || (!edited.empty() && edited.front() < 0);
+    const int reads = data[0] & 1 ? 2 : 1;
+    if (whole) {
+        for (int i = 0; i < reads; ++i) face->readFromPlist(&b.root, kSection);
+    } else {
+        for (int d : dirty)
+            if (!std::binary_search(edited.begin(), edited.end(), d))
+                face->readChild(&b.root, kSection, parts[static_cast<size_t>(d)].key.c_str());
+        for (int i = 0; i < reads; ++i)
+            for (int p : edited)
+                if (!face->readChild(&b.root, kSection, parts[static_cast<size_t>(p)].key.c_str()))
+                    face->readFromPlist(&b.root, kSection);
+    }
+    dirtyAll = !edited.empty() && edited.front() < 0;
+    dirty.assign(edited.begin(), edited.end());
+
+    face->setMatchOrd(static_cast<int>(data[0] / 2 % 4));
     face->setVisible(true);
     face->showChat("fuzz");
     FUZZ_CHECK(face->isChatShown());
     face->setLight(true, -1);
     face->setVisible(false);
     FUZZ_CHECK(!face->isChatShown());
+    b.editor.restore();
     fuzzsupport::settle();
     return 0;
 }
+
+#pragma clang attribute pop

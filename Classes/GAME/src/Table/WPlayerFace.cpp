@@ -1,5 +1,6 @@
 #include "WPlayerFace.h"
 
+#include <cstring>
 #include <string>
 
 #include "CreateHeld.h"
@@ -79,26 +80,47 @@ void WPlayerFace::readFromPlist(engine::ValueMap* dict, const char* key) {
     engine::ValueMap* s = getSectionByKey(dict, key);
     if (!s) return;
     LWindow::readFromPlist(dict, key);
-    if (s->count("gold")) {
-        // A layout read before without one let the label go.
-        if (m_pLbGold) m_pLbGold->readFromPlist(s, "gold");
-    } else if (m_pLbGold) {
-        // Stays a child, never updated.
-        m_pLbGold = nullptr;
+    readChildren(s, nullptr);
+}
+
+bool WPlayerFace::readChild(engine::ValueMap* dict, const char* key, const char* child) {
+    engine::ValueMap* s = getSectionByKey(dict, key);
+    if (!s || !child) return false;
+    return readChildren(s, child);
+}
+
+bool WPlayerFace::readChildren(engine::ValueMap* s, const char* child) {
+    bool read = false;
+    auto take = [&](const char* name) { return (!child || std::strcmp(child, name) == 0) && (read = true); };
+    if (take("gold")) {
+        if (s->count("gold")) {
+            // A layout read before without one let the label go.
+            if (m_pLbGold) m_pLbGold->readFromPlist(s, "gold");
+        } else if (m_pLbGold) {
+            // Stays a child, never updated.
+            m_pLbGold = nullptr;
+        }
     }
-    m_pLbName->readFromPlist(s, "name");
-    auto flag = s->find("readyflagpos");
-    if (flag != s->end() && !flag->second.asString().empty())
-        engine::parsePoint(flag->second.asString(), m_readyFlagPos);
-    m_pHeadFrame->readFromPlist(s, "headFrame");
-    m_pHeadPic->readFromPlist(s, "headPic");
-    m_pWOrd->readFromPlist(s, "wOrd");
-    m_pLbOrd->readFromPlist(getSectionByKey(s, "wOrd") ? getSectionByKey(s, "wOrd") : s, "lbOrd");
-    m_pVip->readFromPlist(s, "VIP");
-    m_pWChatBack->readFromPlist(s, "wChatBack");
-    if (engine::ValueMap* chat = getSectionByKey(s, "wChatBack")) m_pLbChat->readFromPlist(chat, "lbChat");
-    m_pWChatBack->setPosition(getPosition() + m_pWChatBack->getPosition());
-    if (getPosition().x > kChatLeftFromX) m_pWChatBack->setAnchorPoint(engine::Vec2(1, 1));
+    if (take("name")) m_pLbName->readFromPlist(s, "name");
+    if (!child) {
+        auto flag = s->find("readyflagpos");
+        if (flag != s->end() && !flag->second.asString().empty())
+            engine::parsePoint(flag->second.asString(), m_readyFlagPos);
+    }
+    if (take("headFrame")) m_pHeadFrame->readFromPlist(s, "headFrame");
+    if (take("headPic")) m_pHeadPic->readFromPlist(s, "headPic");
+    if (take("wOrd")) {
+        m_pWOrd->readFromPlist(s, "wOrd");
+        m_pLbOrd->readFromPlist(getSectionByKey(s, "wOrd") ? getSectionByKey(s, "wOrd") : s, "lbOrd");
+    }
+    if (take("VIP")) m_pVip->readFromPlist(s, "VIP");
+    if (take("wChatBack")) {
+        m_pWChatBack->readFromPlist(s, "wChatBack");
+        if (engine::ValueMap* chat = getSectionByKey(s, "wChatBack")) m_pLbChat->readFromPlist(chat, "lbChat");
+        m_pWChatBack->setPosition(getPosition() + m_pWChatBack->getPosition());
+        if (getPosition().x > kChatLeftFromX) m_pWChatBack->setAnchorPoint(engine::Vec2(1, 1));
+    }
+    return read;
 }
 
 void WPlayerFace::setPlayer(Player* player) {
@@ -210,14 +232,7 @@ void WPKPlayerFace::readFromPlist(engine::ValueMap* dict, const char* key) {
     WPlayerFace::readFromPlist(dict, key);
     engine::ValueMap* s = getSectionByKey(dict, key);
     if (!s) return;
-    if (!m_pWLevel) {
-        m_pWLevel = LWindow::create();
-        m_pLbLevel = LLabelBMFont::create();
-        if (m_pWLevel) addChild(m_pWLevel);
-        if (m_pLbLevel) addChild(m_pLbLevel);
-    }
-    if (m_pWLevel) m_pWLevel->readFromPlist(s, "wLevel");
-    if (m_pLbLevel) m_pLbLevel->readFromPlist(s, "levelFnt");
+    readLevel(s);
     auto file = s->find("timerFile");
     if (file == s->end() || file->second.asString().empty()) return;
     if (m_pRing) {
@@ -233,6 +248,26 @@ void WPKPlayerFace::readFromPlist(engine::ValueMap* dict, const char* key) {
     m_pRing->setAnchorPoint(engine::Vec2(0, 0));
     m_pRing->retain();
     m_pRing->onEnter();
+}
+
+bool WPKPlayerFace::readChild(engine::ValueMap* dict, const char* key, const char* child) {
+    if (!child || (std::strcmp(child, "wLevel") != 0 && std::strcmp(child, "levelFnt") != 0))
+        return WPlayerFace::readChild(dict, key, child);
+    engine::ValueMap* s = getSectionByKey(dict, key);
+    if (!s) return false;
+    readLevel(s);
+    return true;
+}
+
+void WPKPlayerFace::readLevel(engine::ValueMap* s) {
+    if (!m_pWLevel) {
+        m_pWLevel = LWindow::create();
+        m_pLbLevel = LLabelBMFont::create();
+        if (m_pWLevel) addChild(m_pWLevel);
+        if (m_pLbLevel) addChild(m_pLbLevel);
+    }
+    if (m_pWLevel) m_pWLevel->readFromPlist(s, "wLevel");
+    if (m_pLbLevel) m_pLbLevel->readFromPlist(s, "levelFnt");
 }
 
 void WPKPlayerFace::setPlayer(Player* player) {

@@ -31,6 +31,9 @@ public:
     void visit() override;
     void doTouchEnd(const engine::Vec2&) override {}
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
+    // Reads again only the child entry `child` of the face's entry, as readFromPlist() does;
+    // false (nothing read) when it names none of them, e.g. one of the face's own keys.
+    virtual bool readChild(engine::ValueMap* dict, const char* key, const char* child);
 
     virtual void setMatchOrd(int rank);
     // Fills the face from the player; null hides it.
@@ -59,6 +62,8 @@ public:
     const engine::Vec2& getReadyFlagPos() const { return m_readyFlagPos; }
 
 protected:
+    bool readChildren(engine::ValueMap* section, const char* child);
+
     int m_nMatchOrd = -1;
     LLabelTTF* m_pLbGold = nullptr;
     LLabelTTF* m_pLbName = nullptr;
@@ -85,6 +90,8 @@ public:
     ~WPKPlayerFace() override;
     void visit() override;
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
+    // The level window and label ("wLevel", "levelFnt") too.
+    bool readChild(engine::ValueMap* dict, const char* key, const char* child) override;
     // Null leaves the face as it is.
     void setPlayer(Player* player) override;
     // The seat light on or off; with a delay of 0 or more seconds it flips back after it.
@@ -94,6 +101,8 @@ public:
     LLabelBMFont* getLevelLabel() const { return m_pLbLevel; }
 
 private:
+    void readLevel(engine::ValueMap* section);
+
     engine::ProgressTimer* m_pRing = nullptr;
     LWindow* m_pWLevel = nullptr;
     LLabelBMFont* m_pLbLevel = nullptr;
