@@ -6,7 +6,12 @@
 // ("ctrlPnl") and the auto-play overlay ("wAutoOutCard"), then one drawn frame without a
 // renderer. The base is the client's own sections read once; picture names become an
 // in-memory picture and armature and font files go, in the base and in every edit.
+//
+// The harness, and the inline library code it brings in, carry no coverage: only the readers'
+// own edges guide the fuzzer and take its per-input bookkeeping.
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -14,6 +19,7 @@
 #include "FuzzSupport.h"
 #include "LayoutEdit.h"
 #include "LayoutFuzz.h"
+#include "SmallQuarantine.h"
 #include "Table/ImgFlag.h"
 #include "Table/RandWheel.h"
 #include "Table/WAutoOutCard.h"
@@ -93,6 +99,13 @@ bool fixValue(const std::string& key, engine::Value& value) {
 
 }  // namespace
 
+// A layout plays no sound: the sound devices are not probed, which took a good part of the
+// start-up.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (fuzzsupport::quietLog(), true);
     (void)quiet;
@@ -124,8 +137,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     case kBalance: {
+        // The parts brought in read again alone, unless the input edited the window's own
+        // entries or brought in every part.
         static WBalanceNew* balance = WBalanceNew::create();
-        balance->readLayout(&dict, "balancenew");
+        static bool read = false;
+        const layoutedit::Reader& r = b.readers[kBalance];
+        bool whole = !read || (size > 1 && data[1] == 255);
+        for (int part : b.editor.editedParts()) whole |= part < 0;
+        for (size_t i = 0; i < r.parts_.size() && !whole; ++i)
+            if (b.editor.partIn(i)) whole = !balance->readChild(&dict, "balancenew", r.parts_[i].key.c_str());
+        if (whole) balance->readLayout(&dict, "balancenew");
+        read = true;
         balance->showBalance();
         balance->visit();
         FUZZ_CHECK(balance->bankerPositions().size() <= WBalanceNew::kMaxBankerPos);
@@ -154,3 +176,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::settle();
     return 0;
 }
+
+#pragma clang attribute pop

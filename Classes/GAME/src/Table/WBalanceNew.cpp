@@ -1,6 +1,7 @@
 #include "WBalanceNew.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "CheckedFormat.h"
 #include "CommonLayout.h"
@@ -140,31 +141,49 @@ int WBalanceNew::readLayout(engine::ValueMap* dict, const char* key) {
     const bool shown = isVisible();
     LWindow::readFromPlist(dict, key);
     setVisible(shown);
-    m_pBack->readFromPlist(s, "wBack");
-    m_pExp0->readFromPlist(s, "wExpBack0");
-    m_pExp1->readFromPlist(s, "wExpBack1");
-    m_pExp1->setAutoSize(false);
-    m_pExp1->setCenter(false);
-    m_pLbExp->readFromPlist(s, "lbExp");
-    m_pLbLevel->readFromPlist(s, "lbLevel");
-    m_pHeadFrame->readFromPlist(s, "headFrame");
-    m_pHead->readFromPlist(s, "imgHead");
-    m_pMyGold->readFromPlist(s, "myGoldFnt");
-    m_pNNType->readFromPlist(s, "nnTypeFnt");
+    readChildren(s, nullptr);
+    return 1;
+}
+
+bool WBalanceNew::readChild(engine::ValueMap* dict, const char* key, const char* child) {
+    engine::ValueMap* s = getSectionByKey(dict, key);
+    if (!s || !child) return false;
+    return readChildren(s, child);
+}
+
+bool WBalanceNew::readChildren(engine::ValueMap* s, const char* child) {
+    bool read = false;
+    auto take = [&](const char* name) { return (!child || std::strcmp(child, name) == 0) && (read = true); };
+    if (take("wBack")) m_pBack->readFromPlist(s, "wBack");
+    if (take("wExpBack0")) m_pExp0->readFromPlist(s, "wExpBack0");
+    if (take("wExpBack1")) {
+        m_pExp1->readFromPlist(s, "wExpBack1");
+        m_pExp1->setAutoSize(false);
+        m_pExp1->setCenter(false);
+    }
+    if (take("lbExp")) m_pLbExp->readFromPlist(s, "lbExp");
+    if (take("lbLevel")) m_pLbLevel->readFromPlist(s, "lbLevel");
+    if (take("headFrame")) m_pHeadFrame->readFromPlist(s, "headFrame");
+    if (take("imgHead")) m_pHead->readFromPlist(s, "imgHead");
+    if (take("myGoldFnt")) m_pMyGold->readFromPlist(s, "myGoldFnt");
+    if (take("nnTypeFnt")) m_pNNType->readFromPlist(s, "nnTypeFnt");
     // 3
-    m_bankerPos.clear();
-    if (engine::ValueMap* flag = getSectionByKey(s, "imgBankerFlag")) {
-        m_pBankerFlag->readFromPlist(s, "imgBankerFlag");
-        for (int i = 0; i < 64; ++i) {
-            char k[16];
-            std::snprintf(k, sizeof k, "pos%d", i);
-            std::string p = LPlistReader::getString(*flag, k);
-            if (p.empty()) break;
-            if (static_cast<int>(m_bankerPos.size()) < kMaxBankerPos) m_bankerPos.push_back(engine::pointFromString(p));
+    if (take("imgBankerFlag")) {
+        m_bankerPos.clear();
+        if (engine::ValueMap* flag = getSectionByKey(s, "imgBankerFlag")) {
+            m_pBankerFlag->readFromPlist(s, "imgBankerFlag");
+            for (int i = 0; i < 64; ++i) {
+                char k[16];
+                std::snprintf(k, sizeof k, "pos%d", i);
+                std::string p = LPlistReader::getString(*flag, k);
+                if (p.empty()) break;
+                if (static_cast<int>(m_bankerPos.size()) < kMaxBankerPos) m_bankerPos.push_back(engine::pointFromString(p));
+            }
         }
     }
     // 4
-    if (engine::ValueMap* ani = getSectionByKey(s, "animation")) {
+    engine::ValueMap* ani = take("animation") ? getSectionByKey(s, "animation") : nullptr;
+    if (ani) {
         for (int i = 0; i < 64; ++i) {
             engine::ValueMap* rec = getSectionByKey(ani, std::to_string(i).c_str());
             if (!rec) break;
@@ -185,50 +204,66 @@ int WBalanceNew::readLayout(engine::ValueMap* dict, const char* key) {
         }
     }
     // 5
-    m_pList->readFromPlist(s, "playerList");
-    m_cardPos = engine::pointFromString(str(s, "cardPos"));
-    std::string rowPattern = str(getSectionByKey(s, "playerList"), "itemBackFile");
+    const bool rows = take("playerList");
+    if (rows) m_pList->readFromPlist(s, "playerList");
+    if (!child) m_cardPos = engine::pointFromString(str(s, "cardPos"));
+    std::string rowPattern = rows ? str(getSectionByKey(s, "playerList"), "itemBackFile") : "";
     for (int i = 0; i < 2; ++i) {
-        if (!formatChecked("itemBackFile", rowPattern, {i}, m_rowFile[i])) m_rowFile[i].clear();
+        if (rows && !formatChecked("itemBackFile", rowPattern, {i}, m_rowFile[i])) m_rowFile[i].clear();
         char k[16];
         std::snprintf(k, sizeof k, "sBackFile%d", i);
-        m_backFile[i] = str(s, k);
+        if (!child) m_backFile[i] = str(s, k);
         std::snprintf(k, sizeof k, "wTitle%d", i);
-        m_pTitle[i]->readFromPlist(s, k);
-        m_pTitle[i]->setVisible(false);
+        if (take(k)) {
+            m_pTitle[i]->readFromPlist(s, k);
+            m_pTitle[i]->setVisible(false);
+        }
     }
     // 6
-    m_pBtnReturn->readFromPlist(s, "btnReturn");
-    m_pBtnContinue->readFromPlist(s, "btnContinue");
-    m_pBtnByGold->readFromPlist(s, "btnByGold");
-    m_pBtnByNiuqi->readFromPlist(s, "btnByNiuqi");
-    m_pType0->readFromPlist(s, "wBalanceType0");
-    m_pType1->readFromPlist(s, "wBalanceType1");
-    m_pLbCount0->readFromPlist(getSectionByKey(s, "wBalanceType0"), "lbnCount");
-    m_pLbCount1->readFromPlist(getSectionByKey(s, "wBalanceType1"), "lbnCount");
-    m_pLbNQHint->readFromPlist(s, "lbNQHint");
-    m_pLbNQHint->setCaption(str(s, "sNQHint").c_str());
-    m_winFnt = str(s, "winFnt");
-    m_lostFnt = str(s, "lostFnt");
-    m_pLbTimer->readFromPlist(s, "lbTimer");
-    m_pLbTimerNQ->readFromPlist(s, "lbTimer_NQ");
+    if (take("btnReturn")) m_pBtnReturn->readFromPlist(s, "btnReturn");
+    if (take("btnContinue")) m_pBtnContinue->readFromPlist(s, "btnContinue");
+    if (take("btnByGold")) m_pBtnByGold->readFromPlist(s, "btnByGold");
+    if (take("btnByNiuqi")) m_pBtnByNiuqi->readFromPlist(s, "btnByNiuqi");
+    const bool type0 = take("wBalanceType0"), type1 = take("wBalanceType1");
+    if (type0) m_pType0->readFromPlist(s, "wBalanceType0");
+    if (type1) m_pType1->readFromPlist(s, "wBalanceType1");
+    if (type0) m_pLbCount0->readFromPlist(getSectionByKey(s, "wBalanceType0"), "lbnCount");
+    if (type1) m_pLbCount1->readFromPlist(getSectionByKey(s, "wBalanceType1"), "lbnCount");
+    if (take("lbNQHint")) {
+        m_pLbNQHint->readFromPlist(s, "lbNQHint");
+        m_pLbNQHint->setCaption(str(s, "sNQHint").c_str());
+    }
+    if (!child) {
+        m_winFnt = str(s, "winFnt");
+        m_lostFnt = str(s, "lostFnt");
+    }
+    if (take("lbTimer")) m_pLbTimer->readFromPlist(s, "lbTimer");
+    if (take("lbTimer_NQ")) m_pLbTimerNQ->readFromPlist(s, "lbTimer_NQ");
     const char* hidden[6] = {"winBg", "lostBg", "imgStarBg", "Stars1", "Stars2", "Stars3"};
     for (int i = 0; i < 6; ++i) {
+        if (!take(hidden[i])) continue;
         m_pHidden[i]->readFromPlist(s, hidden[i]);
         m_pHidden[i]->setVisible(false);
     }
-    m_pGoldLess->readFromPlist(s, "glodLess");
-    m_pBtnCZ->readFromPlist(getSectionByKey(s, "glodLess") && getSectionByKey(getSectionByKey(s, "glodLess"), "btnCZ")
-                                ? getSectionByKey(s, "glodLess")
-                                : s,
-                            "btnCZ");
-    m_pBtnToHigher->readFromPlist(s, "btnToHigher");
-    m_pBtnShare->readFromPlist(s, "btnShare");
-    m_pBtnShare->setVisible(false);
-    m_nHigher = 0;
-    // 7
-    for (int i = 0; i < 16; ++i) m_niuNames[i] = kNiuNames[i];
-    return 1;
+    // The charge button may sit in the low-gold panel's entry: read again with it.
+    const bool lowGold = take("glodLess");
+    if (lowGold) m_pGoldLess->readFromPlist(s, "glodLess");
+    if (lowGold | take("btnCZ"))
+        m_pBtnCZ->readFromPlist(getSectionByKey(s, "glodLess") && getSectionByKey(getSectionByKey(s, "glodLess"), "btnCZ")
+                                    ? getSectionByKey(s, "glodLess")
+                                    : s,
+                                "btnCZ");
+    if (take("btnToHigher")) m_pBtnToHigher->readFromPlist(s, "btnToHigher");
+    if (take("btnShare")) {
+        m_pBtnShare->readFromPlist(s, "btnShare");
+        m_pBtnShare->setVisible(false);
+    }
+    if (!child) {
+        m_nHigher = 0;
+        // 7
+        for (int i = 0; i < 16; ++i) m_niuNames[i] = kNiuNames[i];
+    }
+    return read;
 }
 
 const char* WBalanceNew::niuName(int value) const {

@@ -33,6 +33,9 @@ public:
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
     // 0 when the section is missing.
     int readLayout(engine::ValueMap* dict, const char* key);
+    // Reads again only the child entry `child` of the window's entry, as readLayout() does;
+    // false (nothing read) when it names none of them, e.g. one of the window's own keys.
+    bool readChild(engine::ValueMap* dict, const char* key, const char* child);
 
     // The round's result, copied whole.
     void setResult(const Packets::GAMERESULT& result) { m_result = result; }
@@ -66,6 +69,7 @@ public:
     LImage* expBack() const { return m_pExp0; }
 
 private:
+    bool readChildren(engine::ValueMap* section, const char* child);
     void addRow(const char* name, const char* niu, const char* gold);
 
     Packets::GAMERESULT m_result{};
