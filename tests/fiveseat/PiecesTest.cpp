@@ -467,6 +467,29 @@ TEST_F(Pieces, TheBullLuckChoiceSendsItsMessage) {
     CommonLayout::singleton()->m_pNiuqiBox->m_nPoints = 0;
 }
 
+TEST_F(Pieces, ASettlementChildReadAloneChangesOnlyThatChild) {
+    using engine::Value;
+    using engine::ValueMap;
+    auto at = [](const char* pos) { return Value(ValueMap{{"pos", Value(pos)}}); };
+    ValueMap layout{{"balancenew", Value(ValueMap{{"btnReturn", at("{10,10}")}, {"btnContinue", at("{20,10}")},
+                                                  {"glodLess", Value(ValueMap{{"btnCZ", at("{3,4}")}})}})}};
+    WBalanceNew* w = WBalanceNew::create();
+    ASSERT_EQ(w->readLayout(&layout, "balancenew"), 1);
+    ValueMap& s = layout["balancenew"].asValueMap();
+    s["btnReturn"] = at("{11,12}");
+    s["btnContinue"] = at("{21,12}");
+    s["glodLess"] = Value(ValueMap{{"btnCZ", at("{5,6}")}});
+    EXPECT_TRUE(w->readChild(&layout, "balancenew", "btnReturn"));
+    EXPECT_EQ(w->button("btnReturn")->getPosition(), engine::Vec2(11, 12));
+    EXPECT_EQ(w->button("btnContinue")->getPosition(), engine::Vec2(20, 10));
+    // The charge button inside the low-gold panel's entry comes with the panel.
+    EXPECT_TRUE(w->readChild(&layout, "balancenew", "glodLess"));
+    EXPECT_EQ(w->button("btnCZ")->getPosition(), engine::Vec2(5, 6));
+    EXPECT_FALSE(w->readChild(&layout, "balancenew", "sBackFile0"));
+    EXPECT_FALSE(w->readChild(&layout, "balance", "btnReturn"));
+    w->giveUpCreationReference();
+}
+
 TEST_F(Pieces, AHigherRoomIsOfferedOnlyOutsideTournaments) {
     me()->getUserInfo().gold = 7000;
     WBalanceNew* w = play_->getBalance();

@@ -300,6 +300,29 @@ TEST_F(SeatTest, FaceReadAgainWithGoldAfterALayoutWithout) {
     face->giveUpCreationReference();
 }
 
+TEST_F(SeatTest, AFaceChildReadAloneChangesOnlyThatChild) {
+    using engine::Value;
+    using engine::ValueMap;
+    auto at = [](const char* pos) { return Value(ValueMap{{"pos", Value(pos)}}); };
+    ValueMap layout{{"playerFace0", Value(ValueMap{{"pos", Value("{10,20}")}, {"wOrd", at("{90,120}")},
+                                                    {"wChatBack", at("{0,100}")}})}};
+    WPKPlayerFace* face = WPKPlayerFace::create();
+    face->readFromPlist(&layout, "playerFace0");
+    ValueMap& s = layout["playerFace0"].asValueMap();
+    s["wOrd"] = at("{80,110}");
+    s["wChatBack"] = at("{0,90}");
+    EXPECT_TRUE(face->readChild(&layout, "playerFace0", "wOrd"));
+    EXPECT_EQ(face->getRankWindow()->getPosition(), Vec2(80, 110));
+    EXPECT_EQ(face->getChatBubble()->getPosition(), Vec2(10, 120));
+    // The bubble read alone takes the face's position once, as a whole read does.
+    EXPECT_TRUE(face->readChild(&layout, "playerFace0", "wChatBack"));
+    EXPECT_EQ(face->getChatBubble()->getPosition(), Vec2(10, 110));
+    EXPECT_TRUE(face->readChild(&layout, "playerFace0", "levelFnt"));
+    EXPECT_FALSE(face->readChild(&layout, "playerFace0", "pos"));
+    EXPECT_FALSE(face->readChild(&layout, "playerFace1", "wOrd"));
+    face->giveUpCreationReference();
+}
+
 TEST_F(SeatTest, FiveSeatFaceIgnoresNull) {
     WPKPlayerFace* face = table_->face(0);
     face->setVisible(true);
