@@ -48,6 +48,8 @@ Base& base() {
     static Base* b = [] {
         Base* out = new Base;
         engine::ValueMap* shared = UIConfig::sharedDict();
+        // The settlement's win and loss sounds would look their files up on every input.
+        UIConfig::singeton()->playEffect = false;
         layoutedit::plainLayoutPictures(*shared);
         layoutedit::openFontSizes();
         engine::ValueMap* game = sectionOf(*shared, "game");
