@@ -2,9 +2,10 @@
 // one of the table's readers, picked by the input: a seat flag ("imgflag0" with the parent's
 // badge and animation entries), the banker wheel ("randWheel", its light pattern filled only
 // when it holds one integer conversion), the settlement window ("balancenew": banker
-// positions, armatures, the row pattern) shown once from an empty result, the control bar
-// ("ctrlPnl") and the auto-play overlay ("wAutoOutCard"), then one drawn frame without a
-// renderer. The base is the client's own sections read once; picture names become an
+// positions, armatures, the row pattern; only the parts an input brought in read again unless
+// it edited the window's own entries) shown from an empty result when the first byte asks, the
+// control bar ("ctrlPnl") and the auto-play overlay ("wAutoOutCard"), then one drawn frame
+// without a renderer. The base is the client's own sections read once; picture names become an
 // in-memory picture and armature and font files go, in the base and in every edit.
 //
 // The harness, and the inline library code it brings in, carry no coverage: only the readers'
@@ -150,8 +151,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (b.editor.partIn(i)) whole = !balance->readChild(&dict, "balancenew", r.parts_[i].key.c_str());
         if (whole) balance->readLayout(&dict, "balancenew");
         read = true;
-        balance->showBalance();
-        balance->visit();
+        // Shown and drawn when the first byte asks: the rows made for each showing cost more
+        // than the read.
+        if (data[0] / kReaders % 2) {
+            balance->showBalance();
+            balance->visit();
+        }
         FUZZ_CHECK(balance->bankerPositions().size() <= WBalanceNew::kMaxBankerPos);
         balance->setVisible(false);
         break;
