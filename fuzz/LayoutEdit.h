@@ -197,12 +197,18 @@ public:
         reader_ = nullptr;
     }
 
-    // The part (an index of the reader's parts_) each edit of the last apply() went into, or -1
-    // for an edit of a section's own entries: for a target that reads again only what changed.
-    std::vector<int> editedParts() const {
-        std::vector<int> parts;
-        for (const Pending& e : pending_) parts.push_back(e.level->part);
-        return parts;
+    // Each edit of the last apply(): the part (an index of the reader's parts_) it went into, or
+    // -1 for an edit of a section's own entries, the dictionary it edited and its key. For a
+    // target that reads again only what changed.
+    struct Edited {
+        int part;
+        const engine::ValueMap* map;
+        const std::string* key;
+    };
+    std::vector<Edited> edited() const {
+        std::vector<Edited> out;
+        for (const Pending& e : pending_) out.push_back(Edited{e.level->part, e.level->map, e.key});
+        return out;
     }
     // Whether the last apply() brought in the part (an index of the reader's parts_).
     bool partIn(size_t part) const { return part < live_.size() && live_[part]; }

@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static bool read = false;
         const layoutedit::Reader& r = b.readers[kBalance];
         bool whole = !read || (size > 1 && data[1] == 255);
-        for (int part : b.editor.editedParts()) whole |= part < 0;
+        for (const layoutedit::Editor::Edited& e : b.editor.edited()) whole |= e.part < 0;
         for (size_t i = 0; i < r.parts_.size() && !whole; ++i)
             if (b.editor.partIn(i)) whole = !balance->readChild(&dict, "balancenew", r.parts_[i].key.c_str());
         if (whole) balance->readLayout(&dict, "balancenew");

@@ -1,14 +1,14 @@
 // libFuzzer target: edits of the client's five-seat face section ("playerFace0" of the table,
-// see LayoutEdit.h, every part in) read into a face as the table reads it, then the face's
-// rank, chat and light calls. Picture names become an in-memory picture and font files go, in
-// the base and in every edit, so nothing outside the input is read. The first byte: bit 0 reads
-// a second time what was read (one read is the table's), bit 3 reads from a layout without the
-// section first, bits 1-2 the rank.
+// see LayoutEdit.h, with the layout's root as the section) read into a face as the table reads
+// it, then the face's rank, chat and light calls. Picture names become an in-memory picture and
+// font files go, in the base and in every edit, so nothing outside the input is read. The first
+// byte: bit 0 reads a second time what was read (one read is the table's), bit 3 reads from a
+// layout without the section first, bits 1-2 the rank.
 //
-// An input whose edits all went into children of the face (its parts) reads only those again;
-// one that edited the face's own entries reads all of it. What an input read with its edits is
-// read again from the client's values by the next input (unless that one reads it anyway), so
-// each input starts from the face the client's layout makes.
+// An input whose edits all went into children of the face (its parts) or its own entries reads
+// only those again; one that edited an entry naming a child reads all of it. What an input read
+// with its edits is read again from the client's values by the next input (unless that one
+// reads it anyway), so each input starts from the face the client's layout makes.
 //
 #pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -34,7 +35,16 @@ struct Base {
     engine::ValueMap root;  // {"playerFace0": the client's section}
     std::vector<layoutedit::Reader> reader;
     layoutedit::Editor editor;
+    std::vector<std::string> children;  // the face's child entries (dictionaries)
+    // The child entry each dictionary under the face belongs to (an index of children).
+    std::vector<std::pair<const engine::ValueMap*, size_t>> childOf;
 };
+
+void collectChild(Base& b, const engine::ValueMap& map, size_t child) {
+    b.childOf.emplace_back(&map, child);
+    for (const auto& kv : map)
+        if (kv.second.getType() == engine::Value::Type::MAP) collectChild(b, kv.second.asValueMap(), child);
+}
 
 engine::ValueMap* sectionOf(engine::ValueMap& dict, const char* key) {
     auto it = dict.find(key);
@@ -53,7 +63,14 @@ Base& base() {
         engine::ValueMap* face = game ? sectionOf(*game, kSection) : nullptr;
         out->root[kSection] = engine::Value(face ? *face : engine::ValueMap());
         fuzzsupport::sanitiseLayout(out->root, fuzzsupport::controlFiles());
-        out->reader.emplace_back(std::vector<engine::ValueMap*>{sectionOf(out->root, kSection)});
+        for (const auto& kv : *sectionOf(out->root, kSection))
+            if (kv.second.getType() == engine::Value::Type::MAP) {
+                out->children.push_back(kv.first);
+                collectChild(*out, kv.second.asValueMap(), out->children.size() - 1);
+            }
+        // The root is the reader's section: one part (the face's entry) comes in per input, and
+        // an edit may take the entry away.
+        out->reader.emplace_back(std::vector<engine::ValueMap*>{&out->root});
         out->editor.addKeys(out->reader[0]);
         out->editor.addPictureKeys(out->reader[0]);
         out->editor.addKeys({"VIP", "timerFile", "gold", "readyflagpos", "wOrd", "lbOrd", "wChatBack", "lbChat",
@@ -62,6 +79,26 @@ Base& base() {
         return out;
     }();
     return *b;
+}
+
+// Whether a key of the face's own entries names one of its children (read by the whole read).
+bool namesChild(const std::string& key) {
+    for (const char* k : {"gold", "name", "headFrame", "headPic", "wOrd", "lbOrd", "VIP", "wChatBack", "wLevel",
+                          "levelFnt"})
+        if (key == k) return true;
+    for (const std::string& c : base().children)
+        if (key == c) return true;
+    return false;
+}
+
+// The child entry an edited dictionary belongs to; -1 for the face's entry itself, -2 for the
+// root.
+int childOf(const engine::ValueMap* map) {
+    Base& b = base();
+    if (map == &b.root) return -2;
+    for (const auto& c : b.childOf)
+        if (c.first == map) return static_cast<int>(c.second);
+    return -1;
 }
 
 // An edit's value as the base's: picture keys name the in-memory picture, file keys go.
@@ -90,13 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     if (size < 1) return 0;
     Base& b = base();
-    const std::vector<layoutedit::Reader::Part>& parts = b.reader[0].parts_;
+    const std::vector<std::string>& parts = b.children;
     // One face for the process, read again by each input as a table's faces are: a face made
     // per input would leave its chat bubble on the table it attached to.
     static WPKPlayerFace* face = WPKPlayerFace::create();
     FUZZ_CHECK(face != nullptr);
-    // What the last input read with its edits: all of it, or these parts.
-    static bool dirtyAll = true;
+    // What the last input read with its edits: all of it, its own entries, these parts.
+    static bool dirtyAll = true, dirtyOwn = false;
     static std::vector<int> dirty = [] {
         std::vector<int> v;
         v.reserve(64);
@@ -108,23 +145,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         face->readFromPlist(&none, kSection);
     }
     b.editor.apply(b.reader[0], data + 1, size - 1, fixValue, true);
-    std::vector<int> edited = b.editor.editedParts();
+    // Edits of the face's own entries read those again, unless one names a child (which the
+    // whole read takes up).
+    bool child = false, own = false;
+    std::vector<int> edited;
+    for (const layoutedit::Editor::Edited& e : b.editor.edited()) {
+        const int c = childOf(e.map);
+        if (c >= 0) edited.push_back(c);
+        else if (c == -2) child |= *e.key == kSection;  // the root's other entries are no face's
+        else if (namesChild(*e.key)) child = true;
+        else own = true;
+    }
+    const bool whole = dirtyAll || child;
     std::sort(edited.begin(), edited.end());
     edited.erase(std::unique(edited.begin(), edited.end()), edited.end());
-    const bool whole = dirtyAll || (!edited.empty() && edited.front() < 0);
     const int reads = data[0] & 1 ? 2 : 1;
     if (whole) {
         for (int i = 0; i < reads; ++i) face->readFromPlist(&b.root, kSection);
     } else {
+        if (dirtyOwn || own)
+            for (int i = 0; i < (own ? reads : 1); ++i) face->readOwn(&b.root, kSection);
         for (int d : dirty)
             if (!std::binary_search(edited.begin(), edited.end(), d))
-                face->readChild(&b.root, kSection, parts[static_cast<size_t>(d)].key.c_str());
+                face->readChild(&b.root, kSection, parts[static_cast<size_t>(d)].c_str());
         for (int i = 0; i < reads; ++i)
             for (int p : edited)
-                if (!face->readChild(&b.root, kSection, parts[static_cast<size_t>(p)].key.c_str()))
+                if (!face->readChild(&b.root, kSection, parts[static_cast<size_t>(p)].c_str())) {
                     face->readFromPlist(&b.root, kSection);
+                    child = true;
+                }
     }
-    dirtyAll = !edited.empty() && edited.front() < 0;
+    dirtyAll = child;
+    dirtyOwn = own;
     dirty.assign(edited.begin(), edited.end());
 
     face->setMatchOrd(static_cast<int>(data[0] / 2 % 4));

@@ -300,7 +300,7 @@ TEST_F(SeatTest, FaceReadAgainWithGoldAfterALayoutWithout) {
     face->giveUpCreationReference();
 }
 
-TEST_F(SeatTest, AFaceChildReadAloneChangesOnlyThatChild) {
+TEST_F(SeatTest, AFaceChildOrItsOwnEntriesReadAloneChangeOnlyThat) {
     using engine::Value;
     using engine::ValueMap;
     auto at = [](const char* pos) { return Value(ValueMap{{"pos", Value(pos)}}); };
@@ -319,6 +319,12 @@ TEST_F(SeatTest, AFaceChildReadAloneChangesOnlyThatChild) {
     EXPECT_EQ(face->getChatBubble()->getPosition(), Vec2(10, 110));
     EXPECT_TRUE(face->readChild(&layout, "playerFace0", "levelFnt"));
     EXPECT_FALSE(face->readChild(&layout, "playerFace0", "pos"));
+    // The own entries read alone place the bubble again from the new position.
+    s["pos"] = Value("{20,30}");
+    face->readOwn(&layout, "playerFace0");
+    EXPECT_EQ(face->getPosition(), Vec2(20, 30));
+    EXPECT_EQ(face->getChatBubble()->getPosition(), Vec2(20, 120));
+    EXPECT_EQ(face->getRankWindow()->getPosition(), Vec2(80, 110));
     EXPECT_FALSE(face->readChild(&layout, "playerFace1", "wOrd"));
     face->giveUpCreationReference();
 }

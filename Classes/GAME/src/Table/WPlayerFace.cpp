@@ -83,6 +83,22 @@ void WPlayerFace::readFromPlist(engine::ValueMap* dict, const char* key) {
     readChildren(s, nullptr);
 }
 
+void WPlayerFace::readOwn(engine::ValueMap* dict, const char* key) {
+    engine::ValueMap* s = getSectionByKey(dict, key);
+    if (!s) return;
+    LWindow::readFromPlist(dict, key);
+    if (!s->count("gold")) m_pLbGold = nullptr;
+    readReadyFlag(s);
+    // The bubble is placed from the face's position.
+    readChildren(s, "wChatBack");
+}
+
+void WPlayerFace::readReadyFlag(engine::ValueMap* s) {
+    auto flag = s->find("readyflagpos");
+    if (flag != s->end() && !flag->second.asString().empty())
+        engine::parsePoint(flag->second.asString(), m_readyFlagPos);
+}
+
 bool WPlayerFace::readChild(engine::ValueMap* dict, const char* key, const char* child) {
     engine::ValueMap* s = getSectionByKey(dict, key);
     if (!s || !child) return false;
@@ -102,11 +118,7 @@ bool WPlayerFace::readChildren(engine::ValueMap* s, const char* child) {
         }
     }
     if (take("name")) m_pLbName->readFromPlist(s, "name");
-    if (!child) {
-        auto flag = s->find("readyflagpos");
-        if (flag != s->end() && !flag->second.asString().empty())
-            engine::parsePoint(flag->second.asString(), m_readyFlagPos);
-    }
+    if (!child) readReadyFlag(s);
     if (take("headFrame")) m_pHeadFrame->readFromPlist(s, "headFrame");
     if (take("headPic")) m_pHeadPic->readFromPlist(s, "headPic");
     if (take("wOrd")) {
@@ -233,6 +245,15 @@ void WPKPlayerFace::readFromPlist(engine::ValueMap* dict, const char* key) {
     engine::ValueMap* s = getSectionByKey(dict, key);
     if (!s) return;
     readLevel(s);
+    readRing(s);
+}
+
+void WPKPlayerFace::readOwn(engine::ValueMap* dict, const char* key) {
+    WPlayerFace::readOwn(dict, key);
+    if (engine::ValueMap* s = getSectionByKey(dict, key)) readRing(s);
+}
+
+void WPKPlayerFace::readRing(engine::ValueMap* s) {
     auto file = s->find("timerFile");
     if (file == s->end() || file->second.asString().empty()) return;
     if (m_pRing) {

@@ -34,6 +34,10 @@ public:
     // Reads again only the child entry `child` of the face's entry, as readFromPlist() does;
     // false (nothing read) when it names none of them, e.g. one of the face's own keys.
     virtual bool readChild(engine::ValueMap* dict, const char* key, const char* child);
+    // Reads again only the face's own entries of its layout entry (the window's keys, the
+    // ready-flag point; the gold label let go without a "gold" entry) and the bubble placed from
+    // them, as readFromPlist() does.
+    virtual void readOwn(engine::ValueMap* dict, const char* key);
 
     virtual void setMatchOrd(int rank);
     // Fills the face from the player; null hides it.
@@ -63,6 +67,7 @@ public:
 
 protected:
     bool readChildren(engine::ValueMap* section, const char* child);
+    void readReadyFlag(engine::ValueMap* section);
 
     int m_nMatchOrd = -1;
     LLabelTTF* m_pLbGold = nullptr;
@@ -92,6 +97,8 @@ public:
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
     // The level window and label ("wLevel", "levelFnt") too.
     bool readChild(engine::ValueMap* dict, const char* key, const char* child) override;
+    // The timer ring ("timerFile") too.
+    void readOwn(engine::ValueMap* dict, const char* key) override;
     // Null leaves the face as it is.
     void setPlayer(Player* player) override;
     // The seat light on or off; with a delay of 0 or more seconds it flips back after it.
@@ -102,6 +109,7 @@ public:
 
 private:
     void readLevel(engine::ValueMap* section);
+    void readRing(engine::ValueMap* section);
 
     engine::ProgressTimer* m_pRing = nullptr;
     LWindow* m_pWLevel = nullptr;
