@@ -2,7 +2,7 @@
 // see LayoutEdit.h, with the layout's root as the section) read into a face as the table reads
 // it, then the face's rank, chat and light calls. Picture names become an in-memory picture and
 // font files go, in the base and in every edit, so nothing outside the input is read. The first
-// byte: bit 0 reads a second time what was read (one read is the table's), bit 3 reads from a
+// byte: bit 0 reads a whole face a second time (one read is the table's), bit 3 reads from a
 // layout without the section first, bits 1-2 the rank.
 //
 // An input whose edits all went into children of the face (its parts) or its own entries reads
@@ -159,21 +159,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool whole = dirtyAll || child;
     std::sort(edited.begin(), edited.end());
     edited.erase(std::unique(edited.begin(), edited.end()), edited.end());
-    const int reads = data[0] & 1 ? 2 : 1;
     if (whole) {
-        for (int i = 0; i < reads; ++i) face->readFromPlist(&b.root, kSection);
+        // A second read replaces what the first made (a partial read always reads over what
+        // earlier inputs made).
+        for (int i = 0; i < (data[0] & 1 ? 2 : 1); ++i) face->readFromPlist(&b.root, kSection);
     } else {
-        if (dirtyOwn || own)
-            for (int i = 0; i < (own ? reads : 1); ++i) face->readOwn(&b.root, kSection);
+        if (dirtyOwn || own) face->readOwn(&b.root, kSection);
         for (int d : dirty)
             if (!std::binary_search(edited.begin(), edited.end(), d))
                 face->readChild(&b.root, kSection, parts[static_cast<size_t>(d)].c_str());
-        for (int i = 0; i < reads; ++i)
-            for (int p : edited)
-                if (!face->readChild(&b.root, kSection, parts[static_cast<size_t>(p)].c_str())) {
-                    face->readFromPlist(&b.root, kSection);
-                    child = true;
-                }
+        for (int p : edited)
+            if (!face->readChild(&b.root, kSection, parts[static_cast<size_t>(p)].c_str())) {
+                face->readFromPlist(&b.root, kSection);
+                child = true;
+            }
     }
     dirtyAll = child;
     dirtyOwn = own;
