@@ -2,8 +2,8 @@
 // one of the table's readers, picked by the input: a seat flag ("imgflag0" with the parent's
 // badge and animation entries), the banker wheel ("randWheel", its light pattern filled only
 // when it holds one integer conversion), the settlement window ("balancenew": banker
-// positions, armatures, the row pattern; only the parts an input brought in read again unless
-// it edited the window's own entries) shown from an empty result when the first byte asks, the
+// positions, armatures, the row pattern; only the parts an input brought in and the entries
+// it edited read again) shown from an empty result when the first byte asks, the
 // control bar ("ctrlPnl") and the auto-play overlay ("wAutoOutCard"), then one drawn frame
 // without a renderer. The base is the client's own sections read once; picture names become an
 // in-memory picture and armature and font files go, in the base and in every edit.
@@ -140,17 +140,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     case kBalance: {
-        // The parts brought in read again alone, unless the input edited the window's own
-        // entries or brought in every part.
+        // The parts brought in read again alone, and the window's own entries when the input
+        // (or the last one) edited them; an edit of the window's entry naming a child reads that
+        // child. All of it on the first input and when every part comes in.
         static WBalanceNew* balance = WBalanceNew::create();
-        static bool read = false;
+        static bool read = false, ownEdited = false;
         const layoutedit::Reader& r = b.readers[kBalance];
-        bool whole = !read || (size > 1 && data[1] == 255);
-        for (const layoutedit::Editor::Edited& e : b.editor.edited()) whole |= e.part < 0;
+        bool whole = !read || (size > 1 && data[1] == 255), own = false;
         for (size_t i = 0; i < r.parts_.size() && !whole; ++i)
             if (b.editor.partIn(i)) whole = !balance->readChild(&dict, "balancenew", r.parts_[i].key.c_str());
+        for (const layoutedit::Editor::Edited& e : b.editor.edited())
+            if (e.part < 0 && !whole && !balance->readChild(&dict, "balancenew", e.key->c_str())) own = true;
         if (whole) balance->readLayout(&dict, "balancenew");
+        else if (own || ownEdited) balance->readOwn(&dict, "balancenew");
         read = true;
+        ownEdited = own;
         // Shown and drawn when the first byte asks: the rows made for each showing cost more
         // than the read.
         if (data[0] / kReaders % 2) {

@@ -467,7 +467,7 @@ TEST_F(Pieces, TheBullLuckChoiceSendsItsMessage) {
     CommonLayout::singleton()->m_pNiuqiBox->m_nPoints = 0;
 }
 
-TEST_F(Pieces, ASettlementChildReadAloneChangesOnlyThatChild) {
+TEST_F(Pieces, ASettlementChildOrItsOwnEntriesReadAloneChangeOnlyThat) {
     using engine::Value;
     using engine::ValueMap;
     auto at = [](const char* pos) { return Value(ValueMap{{"pos", Value(pos)}}); };
@@ -487,6 +487,11 @@ TEST_F(Pieces, ASettlementChildReadAloneChangesOnlyThatChild) {
     EXPECT_EQ(w->button("btnCZ")->getPosition(), engine::Vec2(5, 6));
     EXPECT_FALSE(w->readChild(&layout, "balancenew", "sBackFile0"));
     EXPECT_FALSE(w->readChild(&layout, "balance", "btnReturn"));
+    s["pos"] = Value("{7,8}");
+    s["btnReturn"] = at("{1,1}");
+    w->readOwn(&layout, "balancenew");
+    EXPECT_EQ(w->getPosition(), engine::Vec2(7, 8));
+    EXPECT_EQ(w->button("btnReturn")->getPosition(), engine::Vec2(11, 12));
     w->giveUpCreationReference();
 }
 

@@ -147,12 +147,23 @@ int WBalanceNew::readLayout(engine::ValueMap* dict, const char* key) {
 
 bool WBalanceNew::readChild(engine::ValueMap* dict, const char* key, const char* child) {
     engine::ValueMap* s = getSectionByKey(dict, key);
-    if (!s || !child) return false;
+    if (!s || !child || !*child) return false;
     return readChildren(s, child);
 }
 
+void WBalanceNew::readOwn(engine::ValueMap* dict, const char* key) {
+    engine::ValueMap* s = getSectionByKey(dict, key);
+    if (!s) return;
+    const bool shown = isVisible();
+    LWindow::readFromPlist(dict, key);
+    setVisible(shown);
+    readChildren(s, "");
+}
+
+// child: null for every entry, "" for the window's own entries alone, else that child entry.
 bool WBalanceNew::readChildren(engine::ValueMap* s, const char* child) {
     bool read = false;
+    const bool own = !child || !*child;
     auto take = [&](const char* name) { return (!child || std::strcmp(child, name) == 0) && (read = true); };
     if (take("wBack")) m_pBack->readFromPlist(s, "wBack");
     if (take("wExpBack0")) m_pExp0->readFromPlist(s, "wExpBack0");
@@ -206,13 +217,13 @@ bool WBalanceNew::readChildren(engine::ValueMap* s, const char* child) {
     // 5
     const bool rows = take("playerList");
     if (rows) m_pList->readFromPlist(s, "playerList");
-    if (!child) m_cardPos = engine::pointFromString(str(s, "cardPos"));
+    if (own) m_cardPos = engine::pointFromString(str(s, "cardPos"));
     std::string rowPattern = rows ? str(getSectionByKey(s, "playerList"), "itemBackFile") : "";
     for (int i = 0; i < 2; ++i) {
         if (rows && !formatChecked("itemBackFile", rowPattern, {i}, m_rowFile[i])) m_rowFile[i].clear();
         char k[16];
         std::snprintf(k, sizeof k, "sBackFile%d", i);
-        if (!child) m_backFile[i] = str(s, k);
+        if (own) m_backFile[i] = str(s, k);
         std::snprintf(k, sizeof k, "wTitle%d", i);
         if (take(k)) {
             m_pTitle[i]->readFromPlist(s, k);
@@ -229,11 +240,10 @@ bool WBalanceNew::readChildren(engine::ValueMap* s, const char* child) {
     if (type1) m_pType1->readFromPlist(s, "wBalanceType1");
     if (type0) m_pLbCount0->readFromPlist(getSectionByKey(s, "wBalanceType0"), "lbnCount");
     if (type1) m_pLbCount1->readFromPlist(getSectionByKey(s, "wBalanceType1"), "lbnCount");
-    if (take("lbNQHint")) {
-        m_pLbNQHint->readFromPlist(s, "lbNQHint");
-        m_pLbNQHint->setCaption(str(s, "sNQHint").c_str());
-    }
-    if (!child) {
+    const bool hint = take("lbNQHint");
+    if (hint) m_pLbNQHint->readFromPlist(s, "lbNQHint");
+    if (hint || own) m_pLbNQHint->setCaption(str(s, "sNQHint").c_str());
+    if (own) {
         m_winFnt = str(s, "winFnt");
         m_lostFnt = str(s, "lostFnt");
     }
@@ -258,7 +268,7 @@ bool WBalanceNew::readChildren(engine::ValueMap* s, const char* child) {
         m_pBtnShare->readFromPlist(s, "btnShare");
         m_pBtnShare->setVisible(false);
     }
-    if (!child) {
+    if (own) {
         m_nHigher = 0;
         // 7
         for (int i = 0; i < 16; ++i) m_niuNames[i] = kNiuNames[i];

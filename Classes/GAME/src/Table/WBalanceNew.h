@@ -36,6 +36,9 @@ public:
     // Reads again only the child entry `child` of the window's entry, as readLayout() does;
     // false (nothing read) when it names none of them, e.g. one of the window's own keys.
     bool readChild(engine::ValueMap* dict, const char* key, const char* child);
+    // Reads again only the window's own entries (its keys, the card point, the back pictures'
+    // names, the fonts, the hint text), as readLayout() does.
+    void readOwn(engine::ValueMap* dict, const char* key);
 
     // The round's result, copied whole.
     void setResult(const Packets::GAMERESULT& result) { m_result = result; }
