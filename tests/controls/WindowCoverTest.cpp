@@ -119,6 +119,19 @@ TEST_F(WindowCover, FramesMatchTheDrawingWithoutCovers) {
                 faded->setScale(1.25f);
                 faded->setOpacity(150);
                 under->addChild(faded);
+                // Turned and tinted: drawn around the cover through clips of their own.
+                engine::Sprite* turned = engine::Sprite::createWithTexture(ramp);
+                turned->setPosition(at + Vec2(-20, 30));
+                turned->setRotation(25);
+                turned->setScale(1.3f);
+                turned->setColor(engine::Color3B(220, 160, 90));
+                turned->setOpacity(210);
+                under->addChild(turned);
+                engine::Sprite* glow = engine::Sprite::createWithTexture(ramp);
+                glow->setPosition(at + Vec2(25, -30));
+                glow->setRotation(-40);
+                glow->setBlendFunc(engine::BlendFunc::Additive);
+                under->addChild(glow);
             }
             // Above: a window whose inner window has the nine-slice background.
             LWindow* top = keep(c.hollow ? HollowWindow::create() : LWindow::create());
@@ -191,6 +204,22 @@ TEST_F(WindowCover, KeptDrawingMatchesTheDrawingAfresh) {
             s->setPosition(at);
             under->addChild(s);
         }
+        // Across the cover's edge every frame: one turning, one added and growing (the
+        // renderer's triangles draw both).
+        engine::Sprite* turning = engine::Sprite::createWithTexture(ramp);
+        turning->setPosition(Vec2(305, 250));
+        under->addChild(turning);
+        engine::Sprite* growing = engine::Sprite::createWithTexture(ramp);
+        growing->setPosition(Vec2(600, 200));
+        growing->setBlendFunc(engine::BlendFunc::Additive);
+        growing->setOpacity(180);
+        under->addChild(growing);
+        // Over the cover on some frames.
+        LWindow* above = keep(LWindow::create());
+        above->setContentSize(Size(60, 40));
+        above->setPosition(Vec2(400, 250));
+        engine::Sprite* onAbove = engine::Sprite::createWithTexture(other);
+        above->addChild(onAbove);
         Parts p{};
         p.top = keep(LWindow::create());
         p.top->setPosition(Vec2(300, 150));
@@ -208,8 +237,14 @@ TEST_F(WindowCover, KeptDrawingMatchesTheDrawingAfresh) {
         edge->setPosition(Vec2(295, 20));
         p.top->addChild(edge);
         manager()->addControl(p.top);
+        int n = 0;
         for (const char* step : steps) {
             const std::string s = step;
+            ++n;
+            turning->setRotation(float(n * 7));
+            growing->setScale(1.f + float(n % 5) * 0.13f);
+            if (n == 5) manager()->addControl(above);
+            if (n == 9) manager()->delControl(above);
             if (s == "move") p.a->setPosition(Vec2(90, 70));
             if (s == "turn") p.b->setRotation(20);
             if (s == "colour") p.b->setColor(engine::Color3B(200, 90, 40));
