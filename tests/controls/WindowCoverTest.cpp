@@ -191,7 +191,8 @@ TEST_F(WindowCover, KeptDrawingMatchesTheDrawingAfresh) {
     };
     // One step per frame: a change, or none (-).
     const char* steps[] = {"-", "-", "move", "-", "turn", "-", "colour", "fade", "-", "hide", "-", "show", "picture", "-",
-                           "add", "-", "action", "action", "action", "-", "window", "-", "-"};
+                           "add", "-", "action", "action", "action", "-", "window", "-", "-",
+                           "away", "back", "-", "-"};
     std::vector<uint8_t> pixels[2];
     std::vector<bool> kept;
     for (int keeping = 0; keeping < 2; ++keeping) {
@@ -259,6 +260,8 @@ TEST_F(WindowCover, KeptDrawingMatchesTheDrawingAfresh) {
             }
             if (s == "action" && p.a->getNumberOfRunningActions() == 0) p.a->runAction(engine::MoveBy::create(0.1f, Vec2(30, 0)));
             if (s == "window") p.top->setPosition(Vec2(320, 160));
+            if (s == "away") p.top->setVisible(false);
+            if (s == "back") p.top->setVisible(true);
             frame();
             if (keeping == 1) kept.push_back(r->wasCoverKept());
             std::vector<uint8_t> one;
@@ -279,10 +282,16 @@ TEST_F(WindowCover, KeptDrawingMatchesTheDrawingAfresh) {
         EXPECT_EQ(differing, 0u) << "frame " << i << " after " << steps[i];
     }
     // Kept when nothing changed since the frame before (the first frame has none to keep); a
-    // running action changes every frame.
+    // running action changes every frame. A frame without the window keeps nothing, and the one
+    // that brings it back may take the pixels kept before.
     for (size_t i = 0; i < kept.size(); ++i) {
+        if (std::string(steps[i]) == "away" || std::string(steps[i]) == "back") continue;
         const bool unchanged = i > 0 && std::string(steps[i]) == "-" && std::string(steps[i - 1]) != "action";
-        if (unchanged) EXPECT_TRUE(kept[i]) << "frame " << i;
-        if (std::string(steps[i]) != "-") EXPECT_FALSE(kept[i]) << "frame " << i << " after " << steps[i];
+        if (unchanged) {
+            EXPECT_TRUE(kept[i]) << "frame " << i;
+        }
+        if (std::string(steps[i]) != "-") {
+            EXPECT_FALSE(kept[i]) << "frame " << i << " after " << steps[i];
+        }
     }
 }
