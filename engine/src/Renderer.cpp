@@ -578,8 +578,8 @@ struct Renderer::Impl {
         for (auto& entry : turned) dropScaled(entry.second);
         turned.clear();
     }
-    // Entries not drawn in the last frames go: one only seen after two, a made one after two
-    // seconds (an animation's pictures come round again).
+    // Entries not drawn in the last frames go: one only seen after two, a made one after sixty
+    // (two seconds; an animation's pictures come round again).
     static bool stale(const Scaled& e, unsigned now) {
         const bool made = e.made || !e.spans.empty() || !e.pixels.empty();
         return now - e.lastFrame > (made ? 60u : 2u);
