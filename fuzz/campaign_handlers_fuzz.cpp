@@ -188,11 +188,30 @@ struct Baseline {
     }
 };
 
+MessageFeed& feed() {
+    static MessageFeed made;
+    return made;
+}
+
+const Baseline& baseline() {
+    static const Baseline made;
+    return made;
+}
+
 }  // namespace
 
+// The reader, the hub's start values and both campaign scenes are made before the fuzzing
+// starts: building the scenes is most of a run's start-up. The sound devices are not probed.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    feed();
+    baseline();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static MessageFeed feed;
-    static const Baseline baseline;
+    MessageFeed& feed = ::feed();
+    const Baseline& baseline = ::baseline();
     const bool drawn = drawsWindows(data, size);
     // The dealer's generator starts alike for every input, so an input deals the same hands
     // whenever it runs.
