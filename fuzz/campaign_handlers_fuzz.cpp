@@ -55,8 +55,8 @@ void check() {
 }
 
 // The client's reader fed from memory: the frame header goes into the stream's ring and the
-// body is lent from the input where it lies, so a read past the body's end is caught there.
-// A body the reader refuses, or does not take whole, is dropped as the pump drops it.
+// body is lent from the input where it lies (no copy, no socket). A body the reader refuses,
+// or does not take whole, is dropped as the pump drops it.
 class MessageFeed {
 public:
     MessageFeed() : in_(nullptr, 1 << 12, 1 << 14) {
