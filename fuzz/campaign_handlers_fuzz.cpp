@@ -122,8 +122,6 @@ constexpr size_t kListRoom = 256;
 // the hall data write the tables (skill prices), so each input restores just that table.
 struct Baseline {
     SinggleDataControl& start = *new SinggleDataControl();
-    Plot* plot = nullptr;
-    WMsgBox* notices = nullptr;
 
     Baseline() {
         start.init();
@@ -132,8 +130,6 @@ struct Baseline {
         shortRecordTexts(start.m_heroes);
         shortRecordTexts(start.m_monsters);
         shortStories();
-        plot = CommonLayout::singleton()->m_pPlot;
-        notices = CommonLayout::singleton()->m_pMsgBox;
         SinggleDataControl* hub = SinggleDataControl::singeton();
         hub->m_heroSkills = start.m_heroSkills;
         hub->m_monsterSkills = start.m_monsterSkills;
@@ -177,15 +173,34 @@ struct Baseline {
         if (!drawn) return;
         if (SceneSinggleHall* hall = SceneSinggleHall::singleton()) hall->showVit(false);
     }
+};
 
-    // Detached, the handlers find no scene, story or notice box, as before the hall is shown.
-    void detach(bool detached) const {
+// While it lives the handlers find no campaign scene, story or notice box, as before the hall
+// is first shown; the story and notice box it took go back when it ends.
+class Detached {
+public:
+    Detached() : common_(CommonLayout::singleton()), plot_(common_->m_pPlot), notices_(common_->m_pMsgBox) {
+        scenes(true);
+        common_->m_pPlot = nullptr;
+        common_->m_pMsgBox = nullptr;
+    }
+    ~Detached() {
+        scenes(false);
+        common_->m_pPlot = plot_;
+        common_->m_pMsgBox = notices_;
+    }
+    Detached(const Detached&) = delete;
+    Detached& operator=(const Detached&) = delete;
+
+private:
+    static void scenes(bool detached) {
         SceneSinggleHall::setDetached(detached);
         SceneSinggleGame::setDetached(detached);
-        CommonLayout* common = CommonLayout::singleton();
-        common->m_pPlot = detached ? nullptr : plot;
-        common->m_pMsgBox = detached ? nullptr : notices;
     }
+
+    CommonLayout* common_;
+    Plot* plot_;
+    WMsgBox* notices_;
 };
 
 MessageFeed& feed() {
@@ -216,7 +231,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The dealer's generator starts alike for every input, so an input deals the same hands
     // whenever it runs.
     srand48(1);
-    baseline.detach(!drawn);
+    std::optional<Detached> detached;
+    if (!drawn) detached.emplace();
     bool hallDrawn = false;
     size_t at = 0;
     while (at + 2 <= size) {
@@ -232,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     check();
     baseline.restore(*SinggleDataControl::singeton(), hallDrawn);
-    baseline.detach(false);
+    detached.reset();
     fuzzsupport::settle();
     return 0;
 }
