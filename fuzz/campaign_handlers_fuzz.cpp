@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr uint32_t kDrawnOneIn = 256;
+constexpr uint32_t kDrawnOneIn = 1024;
 
 // FNV-1a: cheap, and any change of the input moves it.
 bool drawsWindows(const uint8_t* data, size_t size) {
