@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "CommonLayout.h"
@@ -27,6 +28,9 @@
 #include "Packets/CommonPackets.h"
 #include "Packets/PacketRecords.h"
 #include "PlayerManager.h"
+#include "SmallQuarantine.h"
+#include "UIConfig.h"
+#include "engine/Value.h"
 #include "engine/Ref.h"
 
 namespace {
@@ -34,7 +38,26 @@ namespace {
 const uint16_t kIds[] = {6, 8, 22, 24, 25, 190, 192, 194, 196, 197, 198, 199, 201, 246, 290, 311};
 constexpr size_t kIdCount = sizeof kIds / sizeof kIds[0];
 
+const char* const kPicture = "fuzz/hall_handlers.png";
+
+// Every single picture the layout names becomes one in-memory picture (sheets keep theirs): the
+// windows are built once per process, and decoding their files was most of the start-up.
+void plainPictures(engine::ValueMap& map, int depth = 0) {
+    if (depth > 32) return;
+    for (auto& [key, value] : map) {
+        if (value.getType() == engine::Value::Type::MAP) {
+            plainPictures(value.asValueMap(), depth + 1);
+        } else if (value.getType() == engine::Value::Type::STRING && key != "sPng" && key != "pic") {
+            const std::string& name = value.asString();
+            if (name.size() > 4 && (name.compare(name.size() - 4, 4, ".png") == 0 || name.compare(name.size() - 4, 4, ".jpg") == 0))
+                value = engine::Value(kPicture);
+        }
+    }
+}
+
 void setUp() {
+    fuzzsupport::addPlainTexture(kPicture);
+    plainPictures(*UIConfig::sharedDict());
     Packets::CLIENTUSER me{};
     me.userId = 1;
     std::strcpy(me.nickname, "fuzz");
