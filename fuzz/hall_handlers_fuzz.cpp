@@ -102,7 +102,7 @@ void reset() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzzsupport::HandlerPipe pipe;
+    static fuzzsupport::FedHandlerPipe pipe;
     static bool ready = (setUp(), true);
     (void)ready;
     pipe.runRecords(data, size, [](uint8_t selector) { return kIds[selector % kIdCount]; });
