@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "CommonLayout.h"
@@ -30,7 +29,6 @@
 #include "PlayerManager.h"
 #include "SmallQuarantine.h"
 #include "UIConfig.h"
-#include "engine/Value.h"
 #include "engine/Ref.h"
 
 namespace {
@@ -40,24 +38,10 @@ constexpr size_t kIdCount = sizeof kIds / sizeof kIds[0];
 
 const char* const kPicture = "fuzz/hall_handlers.png";
 
-// Every single picture the layout names becomes one in-memory picture (sheets keep theirs): the
-// windows are built once per process, and decoding their files was most of the start-up.
-void plainPictures(engine::ValueMap& map, int depth = 0) {
-    if (depth > 32) return;
-    for (auto& [key, value] : map) {
-        if (value.getType() == engine::Value::Type::MAP) {
-            plainPictures(value.asValueMap(), depth + 1);
-        } else if (value.getType() == engine::Value::Type::STRING && key != "sPng" && key != "pic") {
-            const std::string& name = value.asString();
-            if (name.size() > 4 && (name.compare(name.size() - 4, 4, ".png") == 0 || name.compare(name.size() - 4, 4, ".jpg") == 0))
-                value = engine::Value(kPicture);
-        }
-    }
-}
-
 void setUp() {
+    // The windows are built once per process: from one in-memory picture, not the files.
     fuzzsupport::addPlainTexture(kPicture);
-    plainPictures(*UIConfig::sharedDict());
+    fuzzsupport::plainSinglePictures(*UIConfig::sharedDict(), kPicture);
     Packets::CLIENTUSER me{};
     me.userId = 1;
     std::strcpy(me.nickname, "fuzz");
