@@ -80,7 +80,7 @@ void reset() {
     std::vector<uint8_t>().swap(room->m_vTableStates);
     room->m_nTableCount = 0;
     SceneHall::singleton()->getRoomList()->setRoomCount(0, nullptr);
-    WMatchList::shared()->setMatchList(nullptr, 0);
+    WMatchList::shared()->forgetMatches();
 }
 
 }  // namespace
