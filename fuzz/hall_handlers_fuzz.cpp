@@ -21,6 +21,7 @@
 #include "Hall/WMatchList.h"
 #include "Hall/WRoomList.h"
 #include "LListView.h"
+#include "LayoutMisses.h"
 #include "NetManager.h"
 #include "Packet.h"
 #include "PacketFactoryManager.h"
@@ -48,6 +49,9 @@ void setUp() {
     me.gold = 100000;
     PlayerManager::Singleton()->newPlayer(&me);
     CommonLayout::singleton();
+    // The layout goes unnamed: the record of misses would name every section the handlers'
+    // windows look up, a string each, per input.
+    LayoutMisses::nameRoot(nullptr, "layout");
 }
 
 void check() {
