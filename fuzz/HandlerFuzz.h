@@ -89,4 +89,63 @@ private:
     SocketInputStream* in_ = nullptr;
 };
 
+// As HandlerPipe, with the frames fed to the client's input stream from memory, as a fill from
+// the socket would take them: the same reader and handlers, without two system calls and a
+// frame allocation per message.
+class FedHandlerPipe {
+public:
+    FedHandlerPipe() {
+        quietLog();
+        engine::HttpClient::getInstance()->shutdown();
+        CommonPackets::init();
+        GamePackets::init();
+        in_ = new SocketInputStream(nullptr, 1 << 12, 1 << 14);
+        frame_.reserve(6 + 0xFFFF);
+    }
+
+    // One message through reader and handler; a body the reader refuses is dropped.
+    void run(uint16_t id, const uint8_t* body, size_t len) {
+        PacketFactoryManager* factories = PacketFactoryManager::singleton();
+        Packet* packet = factories->CreatePacket(id);
+        if (!packet) return;
+        frame_.assign({uint8_t(id), uint8_t(id >> 8), uint8_t(len), uint8_t(len >> 8), 0, 0});
+        frame_.insert(frame_.end(), body, body + len);
+        if (in_->Feed(frame_.data(), static_cast<unsigned int>(frame_.size())) != frame_.size()) {
+            if (in_->Length() > 0) in_->Skip(in_->Length());
+            factories->RemovePacket(packet);
+            return;
+        }
+        const unsigned int before = in_->Length();
+        int result = 0;
+        try {
+            result = in_->ReadPacket(packet);
+        } catch (const std::exception&) {
+            result = 0;
+        }
+        const unsigned int consumed = before - in_->Length();
+        if (in_->Length() > 0) in_->Skip(in_->Length());
+        if (result != 0 && !in_->BodyOverrun() && consumed == frame_.size()) packet->Execute(nullptr);
+        factories->RemovePacket(packet);
+    }
+
+    // The records of an input in order, as HandlerPipe::runRecords takes them.
+    template <class PickId>
+    void runRecords(const uint8_t* data, size_t size, PickId pickId) {
+        size_t at = 0;
+        while (at + 2 <= size) {
+            const uint16_t id = pickId(data[at]);
+            size_t len = data[at + 1];
+            at += 2;
+            if (len > size - at) len = size - at;
+            run(id, data + at, len);
+            at += len;
+            NetManager::BlockProcess(0);
+        }
+    }
+
+private:
+    SocketInputStream* in_ = nullptr;
+    std::vector<uint8_t> frame_;
+};
+
 }  // namespace fuzzsupport

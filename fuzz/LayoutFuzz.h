@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -151,6 +152,23 @@ inline bool sectionRuns(const engine::ValueMap& dict, std::initializer_list<cons
     for (const char* s : sections)
         if (dict.count(s)) return dict.count(section) != 0;
     return true;
+}
+
+// Every single picture (a ".png" or ".jpg" name; sheets, under "sPng" and "pic", keep theirs)
+// of a layout the client reads becomes `picture`, added once with addPlainTexture: windows a
+// target builds once per process then decode no files, which was most of their start-up.
+inline void plainSinglePictures(engine::ValueMap& map, const char* picture, int depth = 0) {
+    if (depth > 32) return;
+    for (auto& [key, value] : map) {
+        if (value.getType() == engine::Value::Type::MAP) {
+            plainSinglePictures(value.asValueMap(), picture, depth + 1);
+        } else if (value.getType() == engine::Value::Type::STRING && key != "sPng" && key != "pic") {
+            const std::string& name = value.asString();
+            const size_t n = name.size();
+            if (n > 4 && (name.compare(n - 4, 4, ".png") == 0 || name.compare(n - 4, 4, ".jpg") == 0))
+                value = engine::Value(picture);
+        }
+    }
 }
 
 }  // namespace fuzzsupport

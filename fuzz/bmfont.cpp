@@ -2,6 +2,7 @@
 // with the font. The label reads the input as it reads a font file (the file path goes through
 // the same reader), from memory and without the page images, so no file is written per input.
 #include "FuzzSupport.h"
+#include "SmallQuarantine.h"
 #include "engine/LabelBMFont.h"
 #include "engine/Ref.h"
 

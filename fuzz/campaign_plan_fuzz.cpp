@@ -1,13 +1,13 @@
 // libFuzzer target: a campaign plan file (the hand types the local server deals in order) read
 // by the server's campaign, then a gate entered and its rounds counted until the plan and the
 // fight run out, so every line read drives a deal and a result.
-#include <cstddef>
-#include <cstdint>
-#include <random>
-#include <string>
+#include "cover/StdWithoutCoverage.h"
 
 #include "Campaign.h"
 #include "Log.h"
+
+// The harness counts no edges: an input's features are the campaign's own branches.
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 
 namespace {
 
@@ -50,3 +50,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     campaign.handle(chest, ignore);
     return answers >= 0 ? 0 : 1;
 }
+#pragma clang attribute pop

@@ -21,12 +21,15 @@
 #include "Hall/WMatchList.h"
 #include "Hall/WRoomList.h"
 #include "LListView.h"
+#include "LayoutMisses.h"
 #include "NetManager.h"
 #include "Packet.h"
 #include "PacketFactoryManager.h"
 #include "Packets/CommonPackets.h"
 #include "Packets/PacketRecords.h"
 #include "PlayerManager.h"
+#include "SmallQuarantine.h"
+#include "UIConfig.h"
 #include "engine/Ref.h"
 
 namespace {
@@ -34,13 +37,21 @@ namespace {
 const uint16_t kIds[] = {6, 8, 22, 24, 25, 190, 192, 194, 196, 197, 198, 199, 201, 246, 290, 311};
 constexpr size_t kIdCount = sizeof kIds / sizeof kIds[0];
 
+const char* const kPicture = "fuzz/hall_handlers.png";
+
 void setUp() {
+    // The windows are built once per process: from one in-memory picture, not the files.
+    fuzzsupport::addPlainTexture(kPicture);
+    fuzzsupport::plainSinglePictures(*UIConfig::sharedDict(), kPicture);
     Packets::CLIENTUSER me{};
     me.userId = 1;
     std::strcpy(me.nickname, "fuzz");
     me.gold = 100000;
     PlayerManager::Singleton()->newPlayer(&me);
     CommonLayout::singleton();
+    // The layout goes unnamed: the record of misses would name every section the handlers'
+    // windows look up, a string each, per input.
+    LayoutMisses::nameRoot(nullptr, "layout");
 }
 
 void check() {
@@ -73,13 +84,13 @@ void reset() {
     std::vector<uint8_t>().swap(room->m_vTableStates);
     room->m_nTableCount = 0;
     SceneHall::singleton()->getRoomList()->setRoomCount(0, nullptr);
-    WMatchList::shared()->setMatchList(nullptr, 0);
+    WMatchList::shared()->forgetMatches();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzzsupport::HandlerPipe pipe;
+    static fuzzsupport::FedHandlerPipe pipe;
     static bool ready = (setUp(), true);
     (void)ready;
     pipe.runRecords(data, size, [](uint8_t selector) { return kIds[selector % kIdCount]; });

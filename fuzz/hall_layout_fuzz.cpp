@@ -29,6 +29,7 @@
 #include "engine/TextureCache.h"
 #include "LayoutFuzz.h"
 #include "SectionEdits.h"
+#include "SmallQuarantine.h"
 
 namespace {
 const char* const kPicture = "fuzz/hall.png";
@@ -72,6 +73,14 @@ engine::ValueMap& hallSection() { return (*UIConfig::sharedDict())["hall"].asVal
 
 // The hall the inputs read into, built from the client's section.
 SceneHall* buildHall() {
+    // The other windows the hall builds are the client's own, read from one in-memory picture.
+    static bool plain = [] {
+        for (auto& [name, section] : *UIConfig::sharedDict())
+            if (name != "hall" && section.getType() == engine::Value::Type::MAP)
+                fuzzsupport::plainSinglePictures(section.asValueMap(), kPicture);
+        return true;
+    }();
+    (void)plain;
     (*UIConfig::sharedDict())["hall"] = clientSection();
     return SceneHall::singleton();
 }

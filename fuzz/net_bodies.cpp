@@ -2,6 +2,7 @@
 // (every one reachable), the rest is its body, cut to the id's largest accepted size as the
 // framing does. The message reads it inside its body window and goes back to the registry.
 #include "FuzzSupport.h"
+#include "SmallQuarantine.h"
 #include "NetManager.h"
 #include "Packet.h"
 #include "PacketFactoryManager.h"

@@ -4,6 +4,7 @@
 // size) handed to the manager from memory, where whole frames are read in place. Queued messages
 // go back to the registry unexecuted when the connection is closed after each input.
 #include "FuzzSupport.h"
+#include "SmallQuarantine.h"
 #include "NetManager.h"
 #include "Packets/CommonPackets.h"
 

@@ -2,6 +2,7 @@
 // whether tags are read and whether the layout wraps lines early. Like the rich-text control, the
 // layout keeps the runs while the text is read (the reader still marks the last one's line end).
 #include "FuzzSupport.h"
+#include "SmallQuarantine.h"
 #include "LRichTextParser.h"
 
 #include <cstddef>

@@ -96,8 +96,13 @@ std::vector<std::string> FileUtils::getSearchPaths() const {
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return std::string();
     if (isAbsolute(filename)) return filename;
-    for (const auto& dir : getSearchPaths()) {
-        std::string full = dir + filename;
+    // Every picture and file a screen names comes through here: the search list is walked in
+    // place rather than copied. A path listed twice is only looked at twice.
+    std::string full = resourceRoot_ + filename;
+    if (isRegularFile(full)) return full;
+    for (const auto& p : extraPaths_) {
+        full = resolveSearchPath(p);
+        full += filename;
         if (isRegularFile(full)) return full;
     }
     return std::string();

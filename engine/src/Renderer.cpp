@@ -181,6 +181,96 @@ bool triangleBlendMatches() {
     return matches;
 }
 
+// Whether the renderer's clear gives the pixel SDL_MapRGBA gives, and whether its triangles give
+// the same pixels drawn through a few clips side by side as drawn once (turned both ways and
+// stretched, plain, tinted and added, over a background): a turned quad across a promised cover is
+// then drawn only around it. (Upright quads it copies, and a clip moves a copy's sampling.) Once
+// per process.
+bool bandsMatch() {
+    static const bool matches = [] {
+        constexpr int tw = 32, th = 24, ow = 64, oh = 64;
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* once = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = out ? SDL_CreateSoftwareRenderer(out) : nullptr;
+        SDL_Texture* t = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th) : nullptr;
+        bool same = t && once;
+        if (same) {
+            SDL_SetRenderDrawColor(r, 12, 34, 56, 78);
+            SDL_RenderClear(r);
+            SDL_RenderFlush(r);
+            SDL_LockSurface(out);
+            same = *static_cast<const uint32_t*>(out->pixels) == SDL_MapRGBA(out->format, 12, 34, 56, 78);
+            SDL_UnlockSurface(out);
+        }
+        std::vector<uint32_t> src(size_t(tw) * th), back(size_t(ow) * oh);
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x) {
+                const uint32_t c = uint32_t(x * 37 + y * 91) & 0xFF;
+                src[size_t(y) * tw + size_t(x)] = uint32_t((x * 8 + y * 11) & 0xFF) << 24 | c << 16 | (255 - c) << 8 | (c ^ 0x5A);
+            }
+        for (size_t i = 0; i < back.size(); ++i) back[i] = uint32_t(i * 2654435761u) | 0x40000000u;
+        if (same) SDL_UpdateTexture(t, nullptr, src.data(), tw * 4);
+        // Around the rectangle 20..44 x 18..40, inside a clip of 2..62 x 3..60.
+        const SDL_Rect bands[4] = {{2, 3, 60, 15}, {2, 40, 60, 20}, {2, 18, 18, 22}, {44, 18, 18, 22}};
+        const SDL_Rect clip{2, 3, 60, 57};
+        const SDL_Color tints[3] = {{255, 255, 255, 255}, {200, 120, 250, 170}, {255, 210, 60, 200}};
+        for (int k = 0; k < 6 && same; ++k) {
+            const float c = k % 2 ? 1.1f : 1.3f, sn = k % 2 ? -0.9f : 0.75f, mx = 31.3f, my = 29.6f;
+            const float cx[4] = {0, tw, tw, 0}, cy[4] = {0, 0, th, th}, u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+            SDL_Vertex q[4];
+            for (int i = 0; i < 4; ++i) {
+                const float px = cx[i] - tw / 2.f, py = cy[i] - th / 2.f;
+                q[i].position = SDL_FPoint{mx + px * c - py * sn, my + px * sn + py * c};
+                q[i].tex_coord = SDL_FPoint{u[i], v[i]};
+                q[i].color = tints[k % 3];
+            }
+            static const int idx[6] = {0, 1, 2, 0, 2, 3};
+            SDL_SetTextureBlendMode(t, k < 3 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD);
+            for (int pass = 0; pass < 2 && same; ++pass) {
+                putRows(out, back.data(), ow, oh);
+                if (pass == 0) {
+                    SDL_RenderSetClipRect(r, &clip);
+                    SDL_RenderGeometry(r, t, q, 4, idx, 6);
+                } else {
+                    for (const SDL_Rect& b : bands) {
+                        SDL_RenderSetClipRect(r, &b);
+                        SDL_RenderGeometry(r, t, q, 4, idx, 6);
+                    }
+                }
+                SDL_RenderSetClipRect(r, nullptr);
+                SDL_RenderFlush(r);
+                if (pass == 0) {
+                    // Inside the rectangle the bands leave the background.
+                    SDL_LockSurface(out);
+                    SDL_LockSurface(once);
+                    for (int y = 0; y < oh; ++y) {
+                        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch));
+                        for (int x = 0; x < ow; ++x)
+                            if (x >= 20 && x < 44 && y >= 18 && y < 40) row[x] = back[size_t(y) * ow + size_t(x)];
+                        std::memcpy(static_cast<uint8_t*>(once->pixels) + size_t(y) * size_t(once->pitch), row, size_t(ow) * 4);
+                    }
+                    SDL_UnlockSurface(once);
+                    SDL_UnlockSurface(out);
+                } else {
+                    SDL_LockSurface(once);
+                    std::vector<uint32_t> rows(size_t(ow) * oh);
+                    for (int y = 0; y < oh; ++y)
+                        std::memcpy(&rows[size_t(y) * ow], static_cast<uint8_t*>(once->pixels) + size_t(y) * size_t(once->pitch), size_t(ow) * 4);
+                    SDL_UnlockSurface(once);
+                    same = sameRows(out, rows.data(), ow, oh);
+                }
+            }
+        }
+        if (t) SDL_DestroyTexture(t);
+        if (r) SDL_DestroyRenderer(r);
+        if (once) SDL_FreeSurface(once);
+        if (out) SDL_FreeSurface(out);
+        if (!same) log("Renderer: this SDL clips its triangles otherwise; quads across a cover are drawn whole");
+        return same;
+    }();
+    return matches;
+}
+
 constexpr size_t kScaledEntries = 128;
 constexpr size_t kTurnedEntries = 1024;  // turned pictures kept at once (each one quad's)
 constexpr size_t kScaledBudget = size_t(48) << 20;  // bytes of kept pictures at most
@@ -313,6 +403,7 @@ struct Renderer::Impl {
         SDL_RenderFlush(sdl);
         uint8_t* pixels = static_cast<uint8_t*>(out->pixels);
         if (!r.isCovering()) {
+            touch(std::max(x, clip.x), std::max(y, clip.y), std::min(x + src.w, clip.x + clip.w), std::min(y + src.h, clip.y + clip.h));
             spans.blendInto(pixels, out->pitch, x, y, src, clip, tint);
             return true;
         }
@@ -326,7 +417,9 @@ struct Renderer::Impl {
             PixelRect c{std::max(clip.x, band.x), std::max(clip.y, band.y), 0, 0};
             c.w = std::min(clip.x + clip.w, band.x + band.w) - c.x;
             c.h = std::min(clip.y + clip.h, band.y + band.h) - c.y;
-            if (c.w > 0 && c.h > 0) spans.blendInto(pixels, out->pitch, x, y, src, c, tint);
+            if (c.w <= 0 || c.h <= 0) continue;
+            touch(std::max(x, c.x), std::max(y, c.y), std::min(x + src.w, c.x + c.w), std::min(y + src.h, c.y + c.h));
+            spans.blendInto(pixels, out->pitch, x, y, src, c, tint);
         }
         return true;
     }
@@ -375,6 +468,83 @@ struct Renderer::Impl {
     std::vector<uint32_t> keptPixels;
     bool keptValid = false;
     int keptX0 = 0, keptY0 = 0, keptX1 = 0, keptY1 = 0, keptFrameW = 0, keptFrameH = 0;
+    // The frame's pixels inside the kept cover are the kept ones, but for a run of columns per
+    // row that something drew over since they were kept or put back.
+    bool keptInFrame = false;
+    std::vector<int> dirtyFrom, dirtyTo;  // per row of the cover, frame columns; empty when from >= to
+    // The frame began without clearing the kept cover's pixels that nothing drew over (they are
+    // still the kept ones): cleared as soon as anything draws there, or at the frame's end, unless
+    // the kept cover comes again first.
+    bool held = false;
+    uint32_t heldClear = 0;
+    uint32_t* frameRow(int y) const {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch));
+    }
+    // Whatever is about to draw into the frame's pixels [x0, x1) x [y0, y1).
+    void touch(int x0, int y0, int x1, int y1) {
+        if (target || !keptInFrame) return;
+        x0 = std::max(x0, keptX0);
+        x1 = std::min(x1, keptX1);
+        y0 = std::max(y0, keptY0);
+        y1 = std::min(y1, keptY1);
+        if (x0 >= x1 || y0 >= y1) return;
+        for (int y = y0; y < y1; ++y) {
+            int& from = dirtyFrom[size_t(y - keptY0)];
+            int& to = dirtyTo[size_t(y - keptY0)];
+            const int nf = from < to ? std::min(from, x0) : x0, nt = from < to ? std::max(to, x1) : x1;
+            if (held) {
+                // The columns joining the run get the clear they missed.
+                uint32_t* row = frameRow(y);
+                if (from < to) {
+                    std::fill(row + nf, row + from, heldClear);
+                    std::fill(row + to, row + nt, heldClear);
+                } else {
+                    std::fill(row + nf, row + nt, heldClear);
+                }
+            }
+            from = nf;
+            to = nt;
+        }
+    }
+    // The same for a box of float pixels, inside the clip in force.
+    void touchBox(float minX, float minY, float maxX, float maxY) {
+        if (target || !keptInFrame) return;
+        SDL_Rect box{0, 0, 0, 0};
+        if (!(minX > -1e6f && minY > -1e6f && maxX < 1e6f && maxY < 1e6f)) {
+            box = SDL_Rect{0, 0, keptFrameW, keptFrameH};
+        } else {
+            box.x = int(std::floor(minX)) - 1;
+            box.y = int(std::floor(minY)) - 1;
+            box.w = int(std::ceil(maxX)) + 1 - box.x;
+            box.h = int(std::ceil(maxY)) + 1 - box.y;
+        }
+        if (SDL_RenderIsClipEnabled(sdl)) {
+            SDL_Rect c;
+            SDL_RenderGetClipRect(sdl, &c);
+            if (!SDL_IntersectRect(&box, &c, &box)) return;
+        }
+        touch(box.x, box.y, box.x + box.w, box.y + box.h);
+    }
+    // The clear the frame's start left out, done now: the cover's pixels are no longer the kept ones.
+    void clearHeld() {
+        held = false;
+        keptInFrame = false;
+        SDL_RenderFlush(sdl);
+        for (int y = keptY0; y < keptY1; ++y) {
+            uint32_t* row = frameRow(y);
+            const int from = dirtyFrom[size_t(y - keptY0)], to = dirtyTo[size_t(y - keptY0)];
+            if (from < to) {
+                std::fill(row + keptX0, row + from, heldClear);
+                std::fill(row + to, row + keptX1, heldClear);
+            } else {
+                std::fill(row + keptX0, row + keptX1, heldClear);
+            }
+        }
+    }
+    void cleanRows() {
+        dirtyFrom.assign(size_t(keptY1 - keptY0), 0);
+        dirtyTo.assign(size_t(keptY1 - keptY0), 0);
+    }
     // A clip change while recording: held for the replay, and in force now for what asks.
     void recordClip(Call::Kind kind, const Rect& rect) {
         Call c;
@@ -408,10 +578,15 @@ struct Renderer::Impl {
         for (auto& entry : turned) dropScaled(entry.second);
         turned.clear();
     }
-    // Entries not drawn in the last frames go.
+    // Entries not drawn in the last frames go: one only seen after two, a made one after sixty
+    // (two seconds; an animation's pictures come round again).
+    static bool stale(const Scaled& e, unsigned now) {
+        const bool made = e.made || !e.spans.empty() || !e.pixels.empty();
+        return now - e.lastFrame > (made ? 60u : 2u);
+    }
     void ageScaled() {
         for (size_t i = 0; i < scaled.size();) {
-            if (frame - scaled[i].lastFrame > 2) {
+            if (stale(scaled[i], frame)) {
                 dropScaled(scaled[i]);
                 scaled[i] = std::move(scaled.back());
                 scaled.pop_back();
@@ -420,7 +595,7 @@ struct Renderer::Impl {
             }
         }
         for (auto it = turned.begin(); it != turned.end();) {
-            if (frame - it->second.lastFrame > 2) {
+            if (stale(it->second, frame)) {
                 dropScaled(it->second);
                 it = turned.erase(it);
             } else {
@@ -491,6 +666,8 @@ bool Renderer::init(RenderKind kind, int frameWidth, int frameHeight, const std:
 void Renderer::shutdown() {
     if (recording_) stopRecording();
     impl_->keptValid = false;
+    impl_->keptInFrame = false;
+    impl_->held = false;
     while (impl_->target) endRenderTarget();
     impl_->dropAllScaled();
     if (impl_->sdl) SDL_DestroyRenderer(impl_->sdl);  // frees every SDL texture made with it
@@ -526,12 +703,38 @@ void Renderer::beginFrame(const Color4B& clear) {
     clipEmpty_ = false;
     if (!impl_->sdl) return;
     SDL_RenderSetClipRect(impl_->sdl, nullptr);
+    Impl& k = *impl_;
+    if (k.held) k.clearHeld();
+    SDL_Surface* out = k.handBlendTarget(*this);
+    // The kept cover's pixels, still in the frame, stay until something draws there: they are
+    // most often put back unchanged.
+    if (out && k.keptValid && k.keptInFrame && keptCovers_ && directCopies_ && !coversOff_ && k.keptFrameW == out->w &&
+        k.keptFrameH == out->h && bandsMatch()) {
+        SDL_RenderFlush(k.sdl);
+        k.heldClear = SDL_MapRGBA(out->format, clear.r, clear.g, clear.b, clear.a);
+        // What was drawn over them last frame is cleared too, and stays to be put back.
+        for (int y = 0; y < out->h; ++y) {
+            uint32_t* row = k.frameRow(y);
+            if (y < k.keptY0 || y >= k.keptY1) {
+                std::fill(row, row + out->w, k.heldClear);
+                continue;
+            }
+            std::fill(row, row + k.keptX0, k.heldClear);
+            std::fill(row + k.keptX1, row + out->w, k.heldClear);
+            const int from = k.dirtyFrom[size_t(y - k.keptY0)], to = k.dirtyTo[size_t(y - k.keptY0)];
+            if (from < to) std::fill(row + from, row + to, k.heldClear);
+        }
+        k.held = true;
+        return;
+    }
+    k.keptInFrame = false;
     SDL_SetRenderDrawColor(impl_->sdl, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(impl_->sdl);
 }
 
 void Renderer::endFrame() {
     if (recording_) stopRecording();
+    if (impl_->held) impl_->clearHeld();
     if (!impl_->sdl) {
         if (!pendingShot_.empty()) {
             log("Renderer: no pixels to write to %s", pendingShot_.c_str());
@@ -605,8 +808,9 @@ static bool wholeSource(const TexturedQuad& q, SDL_Rect& src) {
 // renderer blits many times faster than it rasterises two triangles, with the same pixels.
 // False when the quad needs the triangles (stretched, or a source between texels). Turned and
 // mirrored transforms never come here: the triangles sample those a texel apart from a copy.
+template <class Touch>
 static bool copyQuad(SDL_Renderer* sdl, SDL_Texture* tex, const TexturedQuad& q, SDL_Color col, float minX,
-                     float minY, float maxX, float maxY) {
+                     float minY, float maxX, float maxY, Touch&& touch) {
     SDL_Rect src;
     if (!wholeSource(q, src)) return false;
     SDL_FRect dst{minX, minY, maxX - minX, maxY - minY};
@@ -617,6 +821,7 @@ static bool copyQuad(SDL_Renderer* sdl, SDL_Texture* tex, const TexturedQuad& q,
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
     SDL_SetTextureBlendMode(tex, copyBlend(q, col));
+    touch();
     bool copied = (flip == SDL_FLIP_NONE ? SDL_RenderCopyF(sdl, tex, &src, &dst)
                                          : SDL_RenderCopyExF(sdl, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip))) == 0;
     SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -671,6 +876,7 @@ bool Renderer::copyScaled(void* nativeTexture, const TexturedQuad& q, const Colo
     SDL_SetTextureColorMod(entry->made, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(entry->made, col.a);
     SDL_SetTextureBlendMode(entry->made, copyBlend(q, col));
+    impl_->touchBox(float(x), float(y), float(x + w), float(y + h));
     SDL_FRect dst{float(x), float(y), float(w), float(h)};
     return SDL_RenderCopyF(impl_->sdl, entry->made, nullptr, &dst) == 0;
 }
@@ -753,7 +959,7 @@ void Renderer::drawQuad(const TexturedQuad& q) {
         copySpans(q, minX, minY, maxX, maxY, uint32_t(col.a) << 24 | uint32_t(col.r) << 16 | uint32_t(col.g) << 8 | col.b))
         return;
     if (directCopies_ && upright &&
-        (copyQuad(impl_->sdl, tex, q, col, minX, minY, maxX, maxY) ||
+        (copyQuad(impl_->sdl, tex, q, col, minX, minY, maxX, maxY, [&] { impl_->touchBox(minX, minY, maxX, maxY); }) ||
          copyScaled(tex, q, Color4B(col.r, col.g, col.b, col.a), minX, minY, maxX, maxY)))
         return;
     for (int i = 0; i < 4; ++i) {
@@ -781,6 +987,34 @@ void Renderer::drawQuad(const TexturedQuad& q) {
         return;
     if (directCopies_ && !snap && copyTurned(tex, q, Color4B(col.r, col.g, col.b, col.a), v)) return;
     SDL_SetTextureBlendMode(tex, toSdl(q.blend));
+    if (directCopies_ && !snap && isCovering() && !impl_->target && minX > -1e6f && minY > -1e6f && maxX < 1e6f && maxY < 1e6f &&
+        maxX > float(coverX0_) && minX < float(coverX1_) && maxY > float(coverY0_) && minY < float(coverY1_) && bandsMatch()) {
+        // Turned across a promised cover: only the bands around it, each through a clip of its own.
+        SDL_Rect clip{0, 0, frameWidth_, frameHeight_}, set{0, 0, 0, 0};
+        const bool clipped = SDL_RenderIsClipEnabled(impl_->sdl);
+        if (clipped) {
+            SDL_RenderGetClipRect(impl_->sdl, &set);
+            SDL_Rect whole{0, 0, frameWidth_, frameHeight_};
+            if (!SDL_IntersectRect(&whole, &set, &clip)) return;
+        }
+        const SDL_Rect bands[4] = {{0, 0, frameWidth_, coverY0_},
+                                   {0, coverY1_, frameWidth_, frameHeight_ - coverY1_},
+                                   {0, coverY0_, coverX0_, coverY1_ - coverY0_},
+                                   {coverX1_, coverY0_, frameWidth_ - coverX1_, coverY1_ - coverY0_}};
+        SDL_Rect box{int(std::floor(minX)) - 1, int(std::floor(minY)) - 1, 0, 0};
+        box.w = int(std::ceil(maxX)) + 2 - box.x;
+        box.h = int(std::ceil(maxY)) + 2 - box.y;
+        for (const SDL_Rect& band : bands) {
+            SDL_Rect b;
+            if (!SDL_IntersectRect(&band, &clip, &b) || !SDL_IntersectRect(&b, &box, &b)) continue;
+            impl_->touch(b.x, b.y, b.x + b.w, b.y + b.h);
+            SDL_RenderSetClipRect(impl_->sdl, &b);
+            SDL_RenderGeometry(impl_->sdl, tex, v, 4, idx, 6);
+        }
+        SDL_RenderSetClipRect(impl_->sdl, clipped ? &set : nullptr);
+        return;
+    }
+    impl_->touchBox(minX, minY, maxX, maxY);
     SDL_RenderGeometry(impl_->sdl, tex, v, 4, idx, 6);
 }
 
@@ -897,6 +1131,7 @@ bool Renderer::Impl::drawRasterised(Renderer& r, SDL_Texture* tex, Scaled& entry
     SDL_SetTextureColorMod(entry.made, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(entry.made, color.a);
     SDL_SetTextureBlendMode(entry.made, toSdl(blend));
+    touchBox(float(x), float(y), float(x + entry.w), float(y + entry.h));
     SDL_FRect dst{float(x), float(y), float(entry.w), float(entry.h)};
     return SDL_RenderCopyF(sdl, entry.made, nullptr, &dst) == 0;
 }
@@ -994,6 +1229,7 @@ bool Renderer::Impl::addScaled(Renderer& r, Scaled& e, int x, int y, SDL_Color c
         const size_t row = size_t(py - y);
         // Clear columns add nothing; a promised cover's are drawn over later.
         aroundCover(r, py, std::max(x + e.rowFrom[row], clip.x), std::min(x + e.rowTo[row], clip.x + clip.w), [&](int x0, int x1) {
+            touch(x0, py, x1, py + 1);
             const uint32_t* src = e.pixels.data() + row * size_t(e.w) + size_t(x0 - x);
             uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(py) * size_t(surface->pitch)) + x0;
             // Without branches (a full tint or alpha leaves a value as it is, and a clear pixel adds
@@ -1058,6 +1294,7 @@ bool Renderer::Impl::blendByHand(Renderer& r, Scaled& e, int x, int y, SDL_Color
         const size_t row = size_t(py - y);
         aroundCover(r, py, std::max(x + e.rowFrom[row], clip.x), std::min(x + e.rowTo[row], clip.x + clip.w),
                     [&](int x0, int x1) {
+                        touch(x0, py, x1, py + 1);
                         uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
                                                                     size_t(py) * size_t(out->pitch)) + x0;
                         PixelSpans::blendRowTinted(dst, e.pixels.data() + row * size_t(e.w) + size_t(x0 - x), x1 - x0, tint);
@@ -1111,6 +1348,12 @@ void Renderer::drawSolidPolygon(const Vec2* points, size_t count, const Color4F&
         idx[i * 3 + 1] = int(i + 1);
         idx[i * 3 + 2] = int(i + 2);
     }
+    float minX = v[0].position.x, minY = v[0].position.y, maxX = minX, maxY = minY;
+    for (size_t i = 1; i < count; ++i) {
+        minX = std::min(minX, v[i].position.x); maxX = std::max(maxX, v[i].position.x);
+        minY = std::min(minY, v[i].position.y); maxY = std::max(maxY, v[i].position.y);
+    }
+    impl_->touchBox(minX, minY, maxX, maxY);
     SDL_SetRenderDrawBlendMode(impl_->sdl, toSdl(blend));
     SDL_RenderGeometry(impl_->sdl, nullptr, v, int(count), idx, int(tris * 3));
 }
@@ -1153,6 +1396,10 @@ void Renderer::drawLine(const Vec2& from, const Vec2& to, const Color4F& color, 
         v[i].tex_coord = SDL_FPoint{0, 0};
     }
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    impl_->touchBox(std::min({v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x}),
+                    std::min({v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y}),
+                    std::max({v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x}),
+                    std::max({v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y}));
     SDL_SetRenderDrawBlendMode(impl_->sdl, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(impl_->sdl, nullptr, v, 4, idx, 6);
 }
@@ -1383,9 +1630,19 @@ void Renderer::endKeptCover() {
         // Outside the cover as drawn; inside, the kept frame's pixels over whatever came.
         replayRecorded(true);
         SDL_RenderFlush(k.sdl);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(static_cast<uint8_t*>(out->pixels) + size_t(y0 + y) * size_t(out->pitch) + size_t(x0) * 4,
-                        &k.keptPixels[size_t(y) * size_t(w)], size_t(w) * 4);
+        // Still in the frame but where something drew over them.
+        for (int y = 0; y < h; ++y) {
+            int from = x0, to = x0 + w;
+            if (k.keptInFrame) {
+                from = k.dirtyFrom[size_t(y)];
+                to = k.dirtyTo[size_t(y)];
+            }
+            if (from < to)
+                std::memcpy(k.frameRow(y0 + y) + from, &k.keptPixels[size_t(y) * size_t(w) + size_t(from - x0)], size_t(to - from) * 4);
+        }
+        k.cleanRows();
+        k.held = false;
+        k.keptInFrame = true;
         coverState_ = CoverState::Fulfilled;
         coverKept_ = true;
         return;
@@ -1394,6 +1651,8 @@ void Renderer::endKeptCover() {
     replayRecorded(false);
     // Only a kept promise makes the pixels inside the cover the window's own.
     if (!out || !k.recordKeepable || coverState_ != CoverState::Fulfilled) return;
+    // The clear left out over the rectangle about to change.
+    if (k.held) k.clearHeld();
     SDL_RenderFlush(k.sdl);
     k.keptPixels.resize(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
@@ -1413,6 +1672,8 @@ void Renderer::endKeptCover() {
     std::swap(k.kept, k.recorded);
     std::swap(k.keptPoints, k.recordedPoints);
     k.keptValid = true;
+    k.cleanRows();
+    k.keptInFrame = true;
 }
 
 // ---- render targets --------------------------------------------------------------------------
@@ -1482,6 +1743,7 @@ float Renderer::getOutputScaleY() const { return -impl_->pixel.d; }
 
 bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
     if (!impl_->sdl) return false;
+    if (impl_->held && !impl_->target) impl_->clearHeld();
     int w = impl_->target ? impl_->target->getPixelsWide() : frameWidth_;
     int h = impl_->target ? impl_->target->getPixelsHigh() : frameHeight_;
     rgba.resize(size_t(w) * size_t(h) * 4);

@@ -585,4 +585,40 @@ TEST_F(CampaignClient, AGatesMonstersHoldEverythingUntilTheOpeningReleases) {
     EXPECT_GE(tick() - shown, 2400 + static_cast<int>(SceneSinggleGame::singleton()->m_vs->getShowDuration()));
 }
 
+// With both campaign scenes detached (how the handlers fuzz target runs most messages) the
+// messages still fill the hub and the combatants, and no campaign scene is made or shown.
+TEST_F(CampaignClient, DetachedScenesLeaveTheDataToTheHubAlone) {
+    struct Detached {
+        Detached() { set(true); }
+        ~Detached() { set(false); }
+        static void set(bool on) {
+            SceneSinggleHall::setDetached(on);
+            SceneSinggleGame::setDetached(on);
+        }
+    } detached;
+    GameScene* shown = SceneManager::nextScene();
+    HallData d;
+    d.bosses = {0, 4};
+    d.heroes = {{1, 3, 20, 1, 12, 1, 30}};
+    d.owned = {1};
+    ASSERT_TRUE(sendAndWait(kScreenInfo, screenInfo(d), "人物个数"));
+    EXPECT_EQ(hub()->m_gateCount, 2);
+    ASSERT_EQ(hub()->m_gates.size(), 2u);
+    EXPECT_EQ(hub()->m_gates[1].bossPic, 4);
+    ASSERT_TRUE(sendAndWait(kMonsterInfo, monsterInfo(2, 10, {{3, 9, 1, 1}, {4, 7, 2, 2}}, 2), "SCMonsterInfoHandle"));
+    // No opening runs to release the gate's hold.
+    NetManager::BlockProcess(0);
+    ASSERT_TRUE(sendAndWait(kCardData, cardData(1, 4, {{2, 1, 0}, {6, 2, 0}}), "SCCardDataHandle"));
+    EXPECT_EQ(FigureManager::Singleton()->m_players.size(), 3u);
+    ASSERT_NE(seat(2), nullptr);
+    EXPECT_EQ(seat(2)->m_playerData.life, 7);
+    EXPECT_NE(seat(2)->m_cards[0], 0);
+    EXPECT_EQ(hub()->m_gameCount, 1);
+    EXPECT_EQ(SceneManager::nextScene(), shown);
+    EXPECT_EQ(SceneSinggleHall::singleton(), nullptr);
+    EXPECT_EQ(SceneSinggleGame::singleton(), nullptr);
+    Detached::set(false);
+    EXPECT_NE(SceneSinggleGame::singleton(), nullptr);
+}
+
 }  // namespace

@@ -119,6 +119,19 @@ TEST_F(WindowCover, FramesMatchTheDrawingWithoutCovers) {
                 faded->setScale(1.25f);
                 faded->setOpacity(150);
                 under->addChild(faded);
+                // Turned and tinted: drawn around the cover through clips of their own.
+                engine::Sprite* turned = engine::Sprite::createWithTexture(ramp);
+                turned->setPosition(at + Vec2(-20, 30));
+                turned->setRotation(25);
+                turned->setScale(1.3f);
+                turned->setColor(engine::Color3B(220, 160, 90));
+                turned->setOpacity(210);
+                under->addChild(turned);
+                engine::Sprite* glow = engine::Sprite::createWithTexture(ramp);
+                glow->setPosition(at + Vec2(25, -30));
+                glow->setRotation(-40);
+                glow->setBlendFunc(engine::BlendFunc::Additive);
+                under->addChild(glow);
             }
             // Above: a window whose inner window has the nine-slice background.
             LWindow* top = keep(c.hollow ? HollowWindow::create() : LWindow::create());
@@ -178,7 +191,8 @@ TEST_F(WindowCover, KeptDrawingMatchesTheDrawingAfresh) {
     };
     // One step per frame: a change, or none (-).
     const char* steps[] = {"-", "-", "move", "-", "turn", "-", "colour", "fade", "-", "hide", "-", "show", "picture", "-",
-                           "add", "-", "action", "action", "action", "-", "window", "-", "-"};
+                           "add", "-", "action", "action", "action", "-", "window", "-", "-",
+                           "away", "back", "-", "-"};
     std::vector<uint8_t> pixels[2];
     std::vector<bool> kept;
     for (int keeping = 0; keeping < 2; ++keeping) {
@@ -191,6 +205,22 @@ TEST_F(WindowCover, KeptDrawingMatchesTheDrawingAfresh) {
             s->setPosition(at);
             under->addChild(s);
         }
+        // Across the cover's edge every frame: one turning, one added and growing (the
+        // renderer's triangles draw both).
+        engine::Sprite* turning = engine::Sprite::createWithTexture(ramp);
+        turning->setPosition(Vec2(305, 250));
+        under->addChild(turning);
+        engine::Sprite* growing = engine::Sprite::createWithTexture(ramp);
+        growing->setPosition(Vec2(600, 200));
+        growing->setBlendFunc(engine::BlendFunc::Additive);
+        growing->setOpacity(180);
+        under->addChild(growing);
+        // Over the cover on some frames.
+        LWindow* above = keep(LWindow::create());
+        above->setContentSize(Size(60, 40));
+        above->setPosition(Vec2(400, 250));
+        engine::Sprite* onAbove = engine::Sprite::createWithTexture(other);
+        above->addChild(onAbove);
         Parts p{};
         p.top = keep(LWindow::create());
         p.top->setPosition(Vec2(300, 150));
@@ -208,8 +238,14 @@ TEST_F(WindowCover, KeptDrawingMatchesTheDrawingAfresh) {
         edge->setPosition(Vec2(295, 20));
         p.top->addChild(edge);
         manager()->addControl(p.top);
+        int n = 0;
         for (const char* step : steps) {
             const std::string s = step;
+            ++n;
+            turning->setRotation(float(n * 7));
+            growing->setScale(1.f + float(n % 5) * 0.13f);
+            if (n == 5) manager()->addControl(above);
+            if (n == 9) manager()->delControl(above);
             if (s == "move") p.a->setPosition(Vec2(90, 70));
             if (s == "turn") p.b->setRotation(20);
             if (s == "colour") p.b->setColor(engine::Color3B(200, 90, 40));
@@ -224,6 +260,8 @@ TEST_F(WindowCover, KeptDrawingMatchesTheDrawingAfresh) {
             }
             if (s == "action" && p.a->getNumberOfRunningActions() == 0) p.a->runAction(engine::MoveBy::create(0.1f, Vec2(30, 0)));
             if (s == "window") p.top->setPosition(Vec2(320, 160));
+            if (s == "away") p.top->setVisible(false);
+            if (s == "back") p.top->setVisible(true);
             frame();
             if (keeping == 1) kept.push_back(r->wasCoverKept());
             std::vector<uint8_t> one;
@@ -244,10 +282,16 @@ TEST_F(WindowCover, KeptDrawingMatchesTheDrawingAfresh) {
         EXPECT_EQ(differing, 0u) << "frame " << i << " after " << steps[i];
     }
     // Kept when nothing changed since the frame before (the first frame has none to keep); a
-    // running action changes every frame.
+    // running action changes every frame. A frame without the window keeps nothing, and the one
+    // that brings it back may take the pixels kept before.
     for (size_t i = 0; i < kept.size(); ++i) {
+        if (std::string(steps[i]) == "away" || std::string(steps[i]) == "back") continue;
         const bool unchanged = i > 0 && std::string(steps[i]) == "-" && std::string(steps[i - 1]) != "action";
-        if (unchanged) EXPECT_TRUE(kept[i]) << "frame " << i;
-        if (std::string(steps[i]) != "-") EXPECT_FALSE(kept[i]) << "frame " << i << " after " << steps[i];
+        if (unchanged) {
+            EXPECT_TRUE(kept[i]) << "frame " << i;
+        }
+        if (std::string(steps[i]) != "-") {
+            EXPECT_FALSE(kept[i]) << "frame " << i << " after " << steps[i];
+        }
     }
 }

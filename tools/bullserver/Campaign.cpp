@@ -189,6 +189,7 @@ void Campaign::enterGate(uint8_t gate, uint8_t heroId, Clock::time_point now) {
     prizeReady_ = false;
     monsters_.clear();
     const int n = monsterCount(gate);
+    monsters_.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         Monster m{};
         m.id = static_cast<uint8_t>(1 + (gate + i) % 8);
@@ -232,6 +233,9 @@ bool planSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' 
 void Campaign::setPlan(const std::string& text) {
     plan_.clear();
     planNext_ = 0;
+    // Room for every line at once; lines are fixed records, so the parse allocates nothing more.
+    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    plan_.reserve(std::min(lines, kMaxPlanLines));
     int number = 0;
     std::string word;
     // Each '\n' ends a line; what follows the last one is a line when it is not empty.
@@ -241,7 +245,8 @@ void Campaign::setPlan(const std::string& text) {
         ++number;
         const void* hash = std::memchr(text.data() + at, '#', end - at);
         const size_t stop = hash ? static_cast<size_t>(static_cast<const char*>(hash) - text.data()) : end;
-        std::vector<uint8_t> types;
+        PlanLine line;
+        size_t words = 0;
         bool bad = false;
         for (size_t i = at; i < stop && !bad;) {
             while (i < stop && planSpace(text[i])) ++i;
@@ -251,16 +256,18 @@ void Campaign::setPlan(const std::string& text) {
             word.assign(text, from, i - from);
             char* wordEnd = nullptr;
             long v = std::strtol(word.c_str(), &wordEnd, 10);
-            bad = *wordEnd != '\0' || v < 0 || v > 14 || types.size() >= 5;
-            types.push_back(static_cast<uint8_t>(v));
+            bad = *wordEnd != '\0' || v < 0 || v > 14 || words >= line.types.size();
+            if (!bad) line.types[words] = static_cast<uint8_t>(v);
+            ++words;
         }
         at = end + 1;
-        if (types.empty()) continue;
+        if (words == 0) continue;
         if (bad) {
             logLine("campaign: plan line %d is not hand types 0 to 14 (at most five); skipped", number);
             continue;
         }
-        plan_.push_back(std::move(types));
+        line.count = static_cast<uint8_t>(words);
+        plan_.push_back(line);
     }
 }
 
@@ -279,12 +286,12 @@ void Campaign::deal(uint8_t skill) {
         doubleHurt_ = false;
     }
     if (skill == 0 && planNext_ < plan_.size()) {
-        const std::vector<uint8_t>& line = plan_[planNext_++];
-        ownType_ = line[0];
+        const PlanLine& line = plan_[planNext_++];
+        ownType_ = line.types[0];
         size_t k = 1;
         for (Monster& m : monsters_) {
             if (m.left <= 0) continue;
-            m.type = k < line.size() ? line[k++] : 0;
+            m.type = k < line.count ? line.types[k++] : 0;
             m.flag = m.type == ownType_ ? 1 : 0;
         }
         fight_ = Fight::Dealt;

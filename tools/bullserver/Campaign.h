@@ -108,7 +108,12 @@ private:
     uint16_t revivePrice_ = 10;
     bool prizeReady_ = false;
     std::vector<Monster> monsters_;
-    std::vector<std::vector<uint8_t>> plan_;
+    // One planned deal: the player's type, then the monsters' in seat order.
+    struct PlanLine {
+        uint8_t count = 0;
+        std::array<uint8_t, 5> types{};
+    };
+    std::vector<PlanLine> plan_;
     size_t planNext_ = 0;
 };
 

@@ -101,8 +101,15 @@ constexpr const char* kChestHint = "三星通关可以获得神秘宝箱哦！";
 
 SceneSinggleGame* SceneSinggleGame::create() { return createHeld<SceneSinggleGame>(); }
 
+namespace {
+bool fightDetached = false;
+}
+
+void SceneSinggleGame::setDetached(bool detached) { fightDetached = detached; }
+
 SceneSinggleGame* SceneSinggleGame::singleton() {
     static SceneSinggleGame* fight = nullptr;
+    if (fightDetached) return nullptr;
     if (!fight) fight = create();
     if (fight && !fight->isInitialized()) fight->initialize();
     if (fight) fight->setTag(kTag);

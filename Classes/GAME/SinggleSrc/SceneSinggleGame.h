@@ -48,8 +48,11 @@ public:
     // The Part's own form (allocate, init, retain); the game-type table uses singleton().
     static SceneSinggleGame* create();
     // Made on first use and kept for the run; initialize() runs whenever it is not initialised;
-    // the node tag is 100 after every call.
+    // the node tag is 100 after every call. Null while detached.
     static SceneSinggleGame* singleton();
+    // Detached, singleton() gives null and the scene (made or not) is left as it is, so the
+    // campaign's data and handlers run without drawing a fight.
+    static void setDetached(bool detached);
     ~SceneSinggleGame() override;
 
     void onEnter() override;

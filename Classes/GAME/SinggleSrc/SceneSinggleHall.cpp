@@ -74,8 +74,15 @@ C* made(engine::ValueMap* dict, const char* key, engine::Node* parent) {
 
 SceneSinggleHall* SceneSinggleHall::create() { return createHeld<SceneSinggleHall>(); }
 
+namespace {
+bool hallDetached = false;
+}
+
+void SceneSinggleHall::setDetached(bool detached) { hallDetached = detached; }
+
 SceneSinggleHall* SceneSinggleHall::singleton() {
     static SceneSinggleHall* hall = nullptr;
+    if (hallDetached) return nullptr;
     if (!hall) hall = create();
     if (hall && !hall->isInitialized()) hall->initialize();
     return hall;

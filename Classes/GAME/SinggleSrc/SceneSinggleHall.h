@@ -33,7 +33,11 @@ public:
 
     static SceneSinggleHall* create();
     // Made on first use and kept for the run; initialize() runs whenever it is not initialised.
+    // Null while detached.
     static SceneSinggleHall* singleton();
+    // Detached, singleton() gives null and the hall (made or not) is left as it is, so the
+    // campaign's data and handlers run without drawing it, as they do before a hall exists.
+    static void setDetached(bool detached);
     ~SceneSinggleHall() override;
 
     void onEnter() override;

@@ -218,3 +218,9 @@ const std::vector<std::string>* WMatchList::getMatchPrize(uint16_t matchId) cons
     auto it = m_prizes.find(matchId);
     return it == m_prizes.end() ? nullptr : &it->second;
 }
+
+void WMatchList::forgetMatches() {
+    m_vRecords.clear();
+    m_prizes.clear();
+    m_btRedraw = 1;
+}

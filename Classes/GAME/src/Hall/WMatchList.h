@@ -63,6 +63,8 @@ public:
     // The first list cached for a match id stays.
     void addMatchPrize(uint16_t matchId, const std::vector<std::string>& lines);
     const std::vector<std::string>* getMatchPrize(uint16_t matchId) const;
+    // No tournament and no prize stored, as before the first list; the buffers stay.
+    void forgetMatches();
 
 private:
     template <class T>

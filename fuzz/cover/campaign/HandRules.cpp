@@ -1,0 +1,3 @@
+// Compiled for the campaign fuzz targets' coverage, the standard library it uses without.
+#include "../StdWithoutCoverage.h"
+#include "../../../tools/bullserver/HandRules.cpp"
