@@ -1,7 +1,7 @@
 // libFuzzer target: edits of the fight scene's layout sections (see CampaignParts.h) read by the
 // fight's windows built once from the client's sections: a seat panel ("playerFace0"), the
 // versus splash ("VS") and the result window ("wBalance"). The input picks a window and one of
-// its parts; the window reads that part again and, when the first byte asks, the calls that use
+// its parts; the window reads that part again and, for one input in 64, the calls that use
 // what was read run: a life shown, a hand type, a frame, the result view's bars. One input in
 // 4096 (by a hash of its bytes) also builds a window of the edited section, reads it twice and
 // once with no section, and lets it go, so the build's own reading stays covered. Picture names
@@ -183,14 +183,15 @@ extern "C" CAMPAIGN_NO_COVERAGE int LLVMFuzzerTestOneInput(const uint8_t* data, 
     const bool edited = f.editor.apply(w, part, data + 2, size - 2);
     w.read(part);
     dirty = edited ? static_cast<int>(part) : -1;
-    // The calls that use the window, for the inputs that ask (a whole frame of a window per
-    // input would cost more than its read).
-    if (data[0] / 3 % 8 == 7) {
+    // The calls that use the window, for one input in 64 by a hash of its bytes: a whole frame
+    // per input would cost more than the read, and inputs that chose it would crowd the corpus.
+    const uint32_t hash = fuzzsupport::SectionEdits::hashOf(data, size);
+    if (hash % 64 == 1) {
         if (which == 0) useFace(f.face, size);
         if (which == 2) useBalance(f.balance);
         if (which == 1) f.vs->visit();
     }
-    if (fuzzsupport::SectionEdits::hashOf(data, size) % 4096 == 0) buildOne(which, &f.holder, size);
+    if (hash % 4096 == 0) buildOne(which, &f.holder, size);
     f.editor.restore();
     fuzzsupport::settle();
     return 0;
