@@ -7,6 +7,10 @@
 // window of the edited section, reads it twice and once with no section, and lets it go, so the
 // build's own reading stays covered. Picture names of the input become an in-memory picture;
 // armature and font files go (none is looked up).
+// Nothing the harness brings in guides the fuzzer: the library and engine code its headers
+// instantiate here (containers, values) would otherwise be the instrumented copy the whole
+// program links, and every input's features would count their branches.
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +31,7 @@
 #include "UIConfig.h"
 #include "UnlockHeroAndSkill.h"
 #include "engine/Ref.h"
+#pragma clang attribute pop
 
 namespace {
 
