@@ -86,10 +86,17 @@ public:
                                                                                         : nullptr;
     }
 
+    // What an input changed in a part: the keys it set in the part's entry and whether the
+    // entry itself was replaced (everything under it is read again then).
+    struct Change {
+        std::vector<const std::string*> keys;
+        bool deep = false;
+    };
+
     // Reads part (an index) again with what its entry now holds.
-    CAMPAIGN_NO_COVERAGE void read(size_t part) {
+    CAMPAIGN_NO_COVERAGE void read(size_t part, const Change& change) {
         const Part& p = parts_[part];
-        reread_([&p](const char* sub, const char* key) { return within(p, sub, key); });
+        reread_([&p, &change](const char* sub, const char* key) { return within(p, change, sub, key); });
     }
 
     const std::vector<std::string>& part(size_t i) const { return parts_[i].path; }
@@ -115,15 +122,21 @@ private:
         std::vector<std::string> under;  // sorted
     };
 
-    // Whether the read of sub/key (see the windows' rereadLayout) is part p or under it. Asked
-    // for every read of a window: no copies.
-    CAMPAIGN_NO_COVERAGE static bool within(const Part& part, const char* sub, const char* key) {
+    // Whether the read of sub/key (see the windows' rereadLayout) meets what change did to
+    // part: the part's own read, the reads of the entries its edits set, and with a replaced
+    // entry every read under it. Asked for every read of a window: no copies.
+    CAMPAIGN_NO_COVERAGE static bool within(const Part& part, const Change& change, const char* sub, const char* key) {
         const std::vector<std::string>& p = part.path;
         if (!key) return p.empty();
-        if (p.empty()) return false;
-        if (same(p.back().c_str(), key)) return sub ? p.size() >= 2 && same(p[p.size() - 2].c_str(), sub) : p.size() == 1;
-        if (!sub) return false;
-        if (same(p.back().c_str(), sub)) return true;
+        if (!p.empty() && same(p.back().c_str(), key) &&
+            (sub ? p.size() >= 2 && same(p[p.size() - 2].c_str(), sub) : p.size() == 1))
+            return true;
+        const bool inPart = p.empty() ? !sub : sub && same(p.back().c_str(), sub);
+        if (inPart)
+            for (const std::string* k : change.keys)
+                if (same(k->c_str(), key)) return true;
+        if (!change.deep || p.empty() || !sub) return false;
+        if (inPart) return true;
         for (const std::string& u : part.under)
             if (same(u.c_str(), sub)) return true;
         return false;
@@ -195,6 +208,7 @@ public:
         // entry itself.
         engine::ValueMap* holder = w.container(p);
         engine::ValueMap* into = p.empty() ? w.section() : holder ? entryIn(*holder, p.back()) : nullptr;
+        change_ = Window::Change();
         size_t edits = 0;
         while (size >= 2 && edits < kMaxEdits && !keys_.empty()) {
             const size_t index = data[0] % keys_.size();
@@ -209,6 +223,7 @@ public:
                 if (kind % 10 == 8) set(*holder, p.back(), true, engine::Value());
                 else set(*holder, p.back(), false, engine::Value(key));
                 into = nullptr;
+                change_.deep = true;
                 continue;
             }
             engine::Value value;
@@ -249,12 +264,18 @@ public:
                 // An entry the section lacks (or an edit made a text) is made.
                 set(*holder, p.back(), false, engine::Value(engine::ValueMap()));
                 into = entryIn(*holder, p.back());
+                change_.deep = true;
             }
             if (!into) continue;
+            const size_t before = undo_.size();
             set(*into, key, erase, std::move(value));
+            if (undo_.size() != before) change_.keys.push_back(&key);
         }
         return !undo_.empty();
     }
+
+    // What the last apply() changed.
+    const Window::Change& change() const { return change_; }
 
     // Puts back what apply() changed.
     CAMPAIGN_NO_COVERAGE void restore() {
@@ -304,6 +325,7 @@ private:
     std::vector<Use> uses_;
     const char* picture_ = "";
     std::vector<Undo> undo_;
+    Window::Change change_;
 };
 
 }  // namespace campaignparts

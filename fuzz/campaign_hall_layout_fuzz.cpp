@@ -76,8 +76,10 @@ struct Hall {
     std::vector<campaignparts::Window> windows;
     campaignparts::Editor editor;
     std::vector<std::string> pictureKeys;
-    // The part of each window an earlier input read with its edits, or -1.
+    // The part of each window an earlier input read with its edits (or -1), and what they
+    // changed.
     int dirty[3] = {-1, -1, -1};
+    campaignparts::Window::Change dirtyChange[3];
 };
 
 CAMPAIGN_NO_COVERAGE void collectPictureKeys(const engine::ValueMap& map, std::vector<std::string>& out) {
@@ -219,12 +221,20 @@ extern "C" CAMPAIGN_NO_COVERAGE int LLVMFuzzerTestOneInput(const uint8_t* data, 
     const int which = data[0] % 3;
     campaignparts::Window& w = h.windows[static_cast<size_t>(which)];
     const size_t part = data[1] % w.partCount();
-    // The part an earlier input left read with its edits goes back to the client's values.
+    // The part an earlier input left read with its edits goes back to the client's values, or
+    // is read with both inputs' changes.
     int& dirty = h.dirty[which];
-    if (dirty >= 0 && static_cast<size_t>(dirty) != part) w.read(static_cast<size_t>(dirty));
+    campaignparts::Window::Change& was = h.dirtyChange[which];
+    if (dirty >= 0 && static_cast<size_t>(dirty) != part) w.read(static_cast<size_t>(dirty), was);
     const bool edited = h.editor.apply(w, part, data + 2, size - 2);
-    w.read(part);
+    campaignparts::Window::Change change = h.editor.change();
+    if (dirty >= 0 && static_cast<size_t>(dirty) == part) {
+        change.keys.insert(change.keys.end(), was.keys.begin(), was.keys.end());
+        change.deep = change.deep || was.deep;
+    }
+    w.read(part, change);
     dirty = edited ? static_cast<int>(part) : -1;
+    was = h.editor.change();
     // The calls that use the window, for one input in 64 by a hash of its bytes: a whole frame
     // per input would cost more than the read, and inputs that chose it would crowd the corpus.
     const uint32_t hash = fuzzsupport::SectionEdits::hashOf(data, size);
