@@ -281,8 +281,8 @@ public:
     CAMPAIGN_NO_COVERAGE void restore() {
         while (!undo_.empty()) {
             Undo& u = undo_.back();
-            if (u.had) (*u.map)[u.key] = std::move(u.old);
-            else u.map->erase(u.key);
+            if (u.had) (*u.map)[*u.key] = std::move(u.old);
+            else u.map->erase(*u.key);
             undo_.pop_back();
         }
     }
@@ -290,7 +290,7 @@ public:
 private:
     struct Undo {
         engine::ValueMap* map;
-        std::string key;
+        const std::string* key;  // one of the keys or a part's path: they outlive the edits
         bool had;
         engine::Value old;
     };
@@ -310,7 +310,7 @@ private:
         auto it = map.find(key);
         const bool had = it != map.end();
         if (erase && !had) return;
-        undo_.push_back(Undo{&map, key, had, had ? std::move(it->second) : engine::Value()});
+        undo_.push_back(Undo{&map, &key, had, had ? std::move(it->second) : engine::Value()});
         if (erase) map.erase(it);
         else if (had) it->second = std::move(value);
         else map.emplace(key, std::move(value));

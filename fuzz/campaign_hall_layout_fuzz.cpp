@@ -1,8 +1,8 @@
 // libFuzzer target: edits of the campaign hall's layout sections (see CampaignParts.h) read by
 // the hall's windows built once from the client's sections: the hero choice ("selectHero"), the
 // unlock notice ("unlockHeroAndSkill") and a gate button ("gateView"). The input picks a window
-// and one of its parts; the window reads that part again into the controls it made and, for one input in
-// 64, the calls that use what was read run: the choice drawn and paged over two
+// and one of its parts; the window reads that part again into the controls it made and, for one
+// input in 256, the calls that use what was read run: the choice drawn and paged over two
 // heroes, both notices filled, a frame. One input in 4096 (by a hash of its bytes) also builds a
 // window of the edited section, reads it twice and once with no section, and lets it go, so the
 // build's own reading stays covered. Picture names of the input become an in-memory picture;
@@ -235,10 +235,11 @@ extern "C" CAMPAIGN_NO_COVERAGE int LLVMFuzzerTestOneInput(const uint8_t* data, 
     w.read(part, change);
     dirty = edited ? static_cast<int>(part) : -1;
     was = h.editor.change();
-    // The calls that use the window, for one input in 64 by a hash of its bytes: a whole frame
-    // per input would cost more than the read, and inputs that chose it would crowd the corpus.
+    // The calls that use the window, for one input in 256 by a hash of its bytes: the hero drawing
+    // measures its texts glyph by glyph, far more than the read, and inputs that chose it would
+    // crowd the corpus.
     const uint32_t hash = fuzzsupport::SectionEdits::hashOf(data, size);
-    if (hash % 64 == 1) {
+    if (hash % 256 == 1) {
         if (which == 0) useChoice(h.choice, size);
         if (which == 1) useNotice(h.notice, size);
         if (which == 2) h.gate->visit();
