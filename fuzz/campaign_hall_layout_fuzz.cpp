@@ -1,29 +1,53 @@
-// libFuzzer target: a layout dictionary (plist bytes) read as the campaign hall's windows read
-// their sections: the hero choice from "selectHero" (then drawn and paged over two heroes), the
-// unlock notice from "unlockHeroAndSkill" (both notices filled) and a gate button from
-// "gateView", each twice. A window is made and read only when the input holds its section; an
-// input with none of them reads all three with no layout. Picture names of the input become an
-// in-memory picture, armature and font files go. Binary plists are left out (the engine loader's
-// fault on NUL keys, see the card layout target).
+// libFuzzer target: edits of the campaign hall's layout sections (see CampaignParts.h) read by
+// the hall's windows built once from the client's sections: the hero choice ("selectHero"), the
+// unlock notice ("unlockHeroAndSkill") and a gate button ("gateView"). The input picks a window
+// and one of its parts; the window reads that part again into the controls it made and, for one
+// input in 256, the calls that use what was read run: the choice drawn and paged over two
+// heroes, both notices filled, a frame. One input in 4096 (by a hash of its bytes) also builds a
+// window of the edited section, reads it twice and once with no section, and lets it go, so the
+// build's own reading stays covered. Picture names of the input become an in-memory picture;
+// armature and font files go (none is looked up).
+// Nothing the harness brings in guides the fuzzer: the library and engine code its headers
+// instantiate here (containers, values) would otherwise be the instrumented copy the whole
+// program links, and every input's features would count their branches.
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
-#include "LayoutFuzz.h"
+#include "CampaignParts.h"
 #include "FuzzSupport.h"
+#include "LayoutEdit.h"
+#include "LayoutFuzz.h"
+#include "SectionEdits.h"
 #include "SelectHero.h"
 #include "SinggleDataControl.h"
+#include "SmallQuarantine.h"
 #include "SpriteGate.h"
+#include "UIConfig.h"
 #include "UnlockHeroAndSkill.h"
-#include "engine/Plist.h"
 #include "engine/Ref.h"
+#pragma clang attribute pop
 
 namespace {
 
+const char* const kChoice = "selectHero";
+const char* const kNotice = "unlockHeroAndSkill";
+const char* const kGate = "gateView";
+
+engine::ValueMap* sectionOf(engine::ValueMap* dict, const char* key) {
+    if (!dict) return nullptr;
+    auto it = dict->find(key);
+    return it != dict->end() && it->second.getType() == engine::Value::Type::MAP ? &it->second.asValueMap() : nullptr;
+}
+
 // Short texts for the two heroes the windows draw: the text reader has its own target, and a
-// long story measured glyph by glyph for every input would cost more than the layout's read.
-void shortHeroTexts(SinggleDataControl* hub) {
+// long story measured glyph by glyph would cost more than the layout's read.
+CAMPAIGN_NO_COVERAGE void shortHeroTexts(SinggleDataControl* hub) {
     static const char* const kNames[] = {"甲", "乙乙"};
     static const char* const kDescs[] = {"一二三四", "五六 七八 九十"};
     hub->m_heroes.resize(2);
@@ -35,67 +59,193 @@ void shortHeroTexts(SinggleDataControl* hub) {
     }
 }
 
-// The window of this section runs: the input holds it, or holds none of the three.
-bool runs(const engine::ValueMap& dict, const char* section) {
-    return fuzzsupport::sectionRuns(dict, {"selectHero", "unlockHeroAndSkill", "gateView"}, section);
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = (fuzzsupport::quietLog(), true);
-    (void)quiet;
-    engine::Value root;
-    if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
-    fuzzsupport::controlPicture();
-    fuzzsupport::sanitiseLayout(root.asValueMap(), fuzzsupport::controlFiles());
-    engine::ValueMap& dict = root.asValueMap();
-
+// The two heroes, the first owned; the input's size picks a life maximum and the current one.
+CAMPAIGN_NO_COVERAGE void heroes(size_t size) {
     SinggleDataControl* hub = SinggleDataControl::singeton();
-    static bool texts = (shortHeroTexts(hub), true);
-    (void)texts;
     const uint8_t maxLife = static_cast<uint8_t>(size % 3);
     hub->m_heroList = {FigureData{1, 3, maxLife, 3, 9, 1, 30, 0}, FigureData{2, 9, 20, 12, 40, 99, 80, 0x80}};
     hub->m_ownedHeroes = {1};
     hub->m_currPeopleID = static_cast<uint8_t>(1 + size % 2);
+}
 
-    // What an input made goes at its end, after everything it made was drawn.
+struct Hall {
+    engine::ValueMap holder;
     SelectHero* choice = nullptr;
     UnlockHeroAndSkill* notice = nullptr;
     SpriteGate* gate = nullptr;
-    if (runs(dict, "selectHero")) {
-        choice = SelectHero::create();
-        FUZZ_CHECK(choice != nullptr);
-        choice->readFromPlist(&dict, "selectHero");
-        choice->readFromPlist(&dict, "selectHero");
-        choice->setCurMaxIdNum(static_cast<char>(size % 4));
-        choice->upDateCurSelectData(static_cast<int>(size % 5) - 2);
-        choice->onBtnSelectLayerNext(nullptr, engine::Vec2());
-        choice->onBtnSelectLayerPrev(nullptr, engine::Vec2());
-        choice->setMyContentSize(static_cast<float>(size % 7) - 3.f);
-        choice->visit();
-    }
+    std::vector<campaignparts::Window> windows;
+    campaignparts::Editor editor;
+    std::vector<std::string> pictureKeys;
+    // The part of each window an earlier input read with its edits (or -1), and what they
+    // changed.
+    int dirty[3] = {-1, -1, -1};
+    campaignparts::Window::Change dirtyChange[3];
+};
 
-    if (runs(dict, "unlockHeroAndSkill")) {
-        notice = UnlockHeroAndSkill::create();
-        FUZZ_CHECK(notice != nullptr);
-        notice->readFromPlist(&dict, "unlockHeroAndSkill");
-        notice->readFromPlist(&dict, "unlockHeroAndSkill");
-        notice->updateHero(1, size % 2 == 0);
-        notice->updateSkill(2);
-        notice->visit();
+CAMPAIGN_NO_COVERAGE void collectPictureKeys(const engine::ValueMap& map, std::vector<std::string>& out) {
+    for (const auto& kv : map) {
+        if (kv.second.getType() == engine::Value::Type::MAP) {
+            collectPictureKeys(kv.second.asValueMap(), out);
+        } else if (kv.second.getType() == engine::Value::Type::STRING) {
+            const std::string v = kv.second.asString();
+            if (layoutedit::Editor::endsWith(v, ".png") || layoutedit::Editor::endsWith(v, ".jpg")) out.push_back(kv.first);
+        }
     }
+}
 
-    if (runs(dict, "gateView")) {
-        gate = SpriteGate::create();
-        FUZZ_CHECK(gate != nullptr);
-        gate->readFromPlist(LControl::getSectionByKey(&dict, "gateView"));
-        gate->readFromPlist(LControl::getSectionByKey(&dict, "gateView"));
+// What an edit's value under key becomes, as the base's values did.
+CAMPAIGN_NO_COVERAGE campaignparts::Use useOf(const std::vector<std::string>& pictureKeys, const std::string& key) {
+    const fuzzsupport::LayoutFiles& files = fuzzsupport::controlFiles();
+    for (const char* k : files.dropped)
+        if (key == k) return campaignparts::Use::kDrop;
+    for (const char* k : files.pictures)
+        if (key == k) return campaignparts::Use::kPicture;
+    // A text under a key the client gives a picture is one too.
+    if (std::binary_search(pictureKeys.begin(), pictureKeys.end(), key)) return campaignparts::Use::kPicture;
+    if (key == "fontsize") return campaignparts::Use::kFontSize;
+    return campaignparts::Use::kPlain;
+}
+
+// The client's three sections, files rewritten, and the windows read from them once.
+CAMPAIGN_NO_COVERAGE Hall& hall() {
+    static Hall* h = [] {
+        Hall* out = new Hall;
+        engine::ValueMap* shared = UIConfig::sharedDict();
+        layoutedit::plainLayoutPictures(*shared);
+        layoutedit::openFontSizes();
+        fuzzsupport::controlPicture();
+        shortHeroTexts(SinggleDataControl::singeton());
+        heroes(0);
+        engine::ValueMap* campaign = sectionOf(shared, "singgleGame");
+        auto copy = [&](engine::ValueMap* from, const char* key) {
+            engine::ValueMap* s = sectionOf(from, key);
+            out->holder[key] = engine::Value(s ? *s : engine::ValueMap());
+        };
+        copy(campaign, kChoice);
+        copy(campaign, kNotice);
+        copy(sectionOf(campaign, "singgleHall"), kGate);
+        fuzzsupport::sanitiseLayout(out->holder, fuzzsupport::controlFiles());
+        collectPictureKeys(out->holder, out->pictureKeys);
+        std::sort(out->pictureKeys.begin(), out->pictureKeys.end());
+
+        out->choice = SelectHero::create();
+        out->notice = UnlockHeroAndSkill::create();
+        out->gate = SpriteGate::create();
+        FUZZ_CHECK(out->choice && out->notice && out->gate);
+        out->choice->readFromPlist(&out->holder, kChoice);
+        out->notice->readFromPlist(&out->holder, kNotice);
+        out->gate->readFromPlist(sectionOf(&out->holder, kGate));
+        engine::ValueMap* holder = &out->holder;
+        out->windows.emplace_back(holder, kChoice,
+                                  [out](const LayoutReads::Changed& c) { out->choice->rereadLayout(&out->holder, kChoice, c); });
+        out->windows.emplace_back(holder, kNotice,
+                                  [out](const LayoutReads::Changed& c) { out->notice->rereadLayout(&out->holder, kNotice, c); });
+        out->windows.emplace_back(holder, kGate, [out](const LayoutReads::Changed& c) {
+            out->gate->rereadLayout(sectionOf(&out->holder, kGate), c);
+        });
+        out->editor.addKeys(out->holder);
+        out->editor.addKeys({"align", "autosize", "center", "color", "contentFilename", "fontcolor", "fontsize", "imgRect",
+                             "inRect", "interval", "pos", "size", "stresscolor", "stretch", "textWidth", "btnpos1",
+                             "btnpos2", "path", "floating", "highlight", "str0", "str1", "str2"});
+        out->editor.classify([out](const std::string& key) { return useOf(out->pictureKeys, key); },
+                             fuzzsupport::controlFiles().picture);
+        // The layout goes unnamed: the record of misses would name every section the hero
+        // drawing looks up, a string each.
+        LayoutMisses::nameRoot(nullptr, "layout");
+        fuzzsupport::settle();
+        return out;
+    }();
+    return *h;
+}
+
+// What the hall does with a window after reading it.
+CAMPAIGN_NO_COVERAGE void useChoice(SelectHero* choice, size_t size) {
+    heroes(size);
+    choice->setCurMaxIdNum(static_cast<char>(size % 4));
+    choice->upDateCurSelectData(static_cast<int>(size % 5) - 2);
+    choice->onBtnSelectLayerNext(nullptr, engine::Vec2());
+    choice->onBtnSelectLayerPrev(nullptr, engine::Vec2());
+    choice->setMyContentSize(static_cast<float>(size % 7) - 3.f);
+    choice->visit();
+}
+
+CAMPAIGN_NO_COVERAGE void useNotice(UnlockHeroAndSkill* notice, size_t size) {
+    heroes(size);
+    notice->updateHero(1, size % 2 == 0);
+    notice->updateSkill(2);
+    notice->visit();
+}
+
+// A window of the edited section, read twice, used, read with no section and let go.
+CAMPAIGN_NO_COVERAGE void buildOne(int which, engine::ValueMap* holder, size_t size) {
+    engine::ValueMap none;
+    heroes(size);
+    switch (which) {
+    case 0: {
+        SelectHero* choice = SelectHero::create();
+        choice->readFromPlist(holder, kChoice);
+        choice->readFromPlist(holder, kChoice);
+        useChoice(choice, size);
+        choice->readFromPlist(&none, kChoice);
+        choice->giveUpCreationReference();
+        break;
+    }
+    case 1: {
+        UnlockHeroAndSkill* notice = UnlockHeroAndSkill::create();
+        notice->readFromPlist(holder, kNotice);
+        notice->readFromPlist(holder, kNotice);
+        useNotice(notice, size);
+        notice->readFromPlist(&none, kNotice);
+        notice->giveUpCreationReference();
+        break;
+    }
+    default: {
+        SpriteGate* gate = SpriteGate::create();
+        FUZZ_CHECK(!gate->readFromPlist(nullptr));
+        gate->readFromPlist(sectionOf(holder, kGate));
+        gate->readFromPlist(sectionOf(holder, kGate));
         gate->visit();
+        gate->giveUpCreationReference();
+        break;
     }
-    if (gate) gate->giveUpCreationReference();
-    if (notice) notice->giveUpCreationReference();
-    if (choice) choice->giveUpCreationReference();
+    }
+}
+
+}  // namespace
+
+extern "C" CAMPAIGN_NO_COVERAGE int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = (fuzzsupport::quietLog(), true);
+    (void)quiet;
+    if (size < 2) return 0;
+    Hall& h = hall();
+    const int which = data[0] % 3;
+    campaignparts::Window& w = h.windows[static_cast<size_t>(which)];
+    const size_t part = data[1] % w.partCount();
+    // The part an earlier input left read with its edits goes back to the client's values, or
+    // is read with both inputs' changes.
+    int& dirty = h.dirty[which];
+    campaignparts::Window::Change& was = h.dirtyChange[which];
+    if (dirty >= 0 && static_cast<size_t>(dirty) != part) w.read(static_cast<size_t>(dirty), was);
+    const bool edited = h.editor.apply(w, part, data + 2, size - 2);
+    campaignparts::Window::Change change = h.editor.change();
+    if (dirty >= 0 && static_cast<size_t>(dirty) == part) {
+        change.keys.insert(change.keys.end(), was.keys.begin(), was.keys.end());
+        change.deep = change.deep || was.deep;
+    }
+    w.read(part, change);
+    dirty = edited ? static_cast<int>(part) : -1;
+    was = h.editor.change();
+    // The calls that use the window, for one input in 256 by a hash of its bytes: the hero drawing
+    // measures its texts glyph by glyph, far more than the read, and inputs that chose it would
+    // crowd the corpus.
+    const uint32_t hash = fuzzsupport::SectionEdits::hashOf(data, size);
+    if (hash % 256 == 1) {
+        if (which == 0) useChoice(h.choice, size);
+        if (which == 1) useNotice(h.notice, size);
+        if (which == 2) h.gate->visit();
+    }
+    if (hash % 4096 == 0) buildOne(which, &h.holder, size);
+    h.editor.restore();
     fuzzsupport::settle();
     return 0;
 }

@@ -1,78 +1,213 @@
-// libFuzzer target: a layout dictionary (plist bytes) read as the fight scene reads its section:
-// a seat panel from "playerFace0", the versus splash from "VS" and the result window from
-// "wBalance", each twice (a second read replaces what the first made), then the calls that use
-// what was read: a life shown, a restore, a bubble, the result views. A window is made and read
-// only when the input holds its section; an input with none of them reads all three with no
-// layout. Picture names of the input become an in-memory picture, armature and font files go
-// (none is looked up). Binary plists are left out (the engine loader's fault on NUL keys, see
-// the card layout target).
+// libFuzzer target: edits of the fight scene's layout sections (see CampaignParts.h) read by the
+// fight's windows built once from the client's sections: a seat panel ("playerFace0"), the
+// versus splash ("VS") and the result window ("wBalance"). The input picks a window and one of
+// its parts; the window reads that part again and, for one input in 64, the calls that use
+// what was read run: a life shown, a hand type, a frame, the result view's bars. One input in
+// 4096 (by a hash of its bytes) also builds a window of the edited section, reads it twice and
+// once with no section, and lets it go, so the build's own reading stays covered. Picture names
+// of the input become an in-memory picture; armature and font files go (none is looked up).
+// Nothing the harness brings in guides the fuzzer: the library and engine code its headers
+// instantiate here (containers, values) would otherwise be the instrumented copy the whole
+// program links, and every input's features would count their branches.
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
-#include "LayoutFuzz.h"
+#include "CampaignParts.h"
 #include "FuzzSupport.h"
+#include "LayoutEdit.h"
+#include "LayoutFuzz.h"
+#include "SectionEdits.h"
 #include "SinggleBalance.h"
 #include "SingglePlayerFace.h"
+#include "SmallQuarantine.h"
+#include "UIConfig.h"
 #include "VS.h"
-#include "engine/Plist.h"
 #include "engine/Ref.h"
+#pragma clang attribute pop
 
 namespace {
 
-// The window of this section runs: the input holds it, or holds none of the three.
-bool runs(const engine::ValueMap& dict, const char* section) {
-    return fuzzsupport::sectionRuns(dict, {"playerFace0", "VS", "wBalance"}, section);
+const char* const kFace = "playerFace0";
+const char* const kVS = "VS";
+const char* const kBalance = "wBalance";
+
+engine::ValueMap* sectionOf(engine::ValueMap* dict, const char* key) {
+    if (!dict) return nullptr;
+    auto it = dict->find(key);
+    return it != dict->end() && it->second.getType() == engine::Value::Type::MAP ? &it->second.asValueMap() : nullptr;
+}
+
+struct Fight {
+    engine::ValueMap holder;
+    SingglePlayerFace* face = nullptr;
+    VS* vs = nullptr;
+    SinggleBalance* balance = nullptr;
+    std::vector<campaignparts::Window> windows;
+    campaignparts::Editor editor;
+    std::vector<std::string> pictureKeys;
+    // The part of each window an earlier input read with its edits (or -1), and what they
+    // changed.
+    int dirty[3] = {-1, -1, -1};
+    campaignparts::Window::Change dirtyChange[3];
+};
+
+CAMPAIGN_NO_COVERAGE void collectPictureKeys(const engine::ValueMap& map, std::vector<std::string>& out) {
+    for (const auto& kv : map) {
+        if (kv.second.getType() == engine::Value::Type::MAP) {
+            collectPictureKeys(kv.second.asValueMap(), out);
+        } else if (kv.second.getType() == engine::Value::Type::STRING) {
+            const std::string v = kv.second.asString();
+            if (layoutedit::Editor::endsWith(v, ".png") || layoutedit::Editor::endsWith(v, ".jpg")) out.push_back(kv.first);
+        }
+    }
+}
+
+// What an edit's value under key becomes, as the base's values did.
+CAMPAIGN_NO_COVERAGE campaignparts::Use useOf(const std::vector<std::string>& pictureKeys, const std::string& key) {
+    const fuzzsupport::LayoutFiles& files = fuzzsupport::controlFiles();
+    for (const char* k : files.dropped)
+        if (key == k) return campaignparts::Use::kDrop;
+    for (const char* k : files.pictures)
+        if (key == k) return campaignparts::Use::kPicture;
+    // A text under a key the client gives a picture is one too.
+    if (std::binary_search(pictureKeys.begin(), pictureKeys.end(), key)) return campaignparts::Use::kPicture;
+    if (key == "fontsize") return campaignparts::Use::kFontSize;
+    return campaignparts::Use::kPlain;
+}
+
+// The client's three sections, files rewritten, and the windows read from them once.
+CAMPAIGN_NO_COVERAGE Fight& fight() {
+    static Fight* f = [] {
+        Fight* out = new Fight;
+        engine::ValueMap* shared = UIConfig::sharedDict();
+        layoutedit::plainLayoutPictures(*shared);
+        layoutedit::openFontSizes();
+        fuzzsupport::controlPicture();
+        engine::ValueMap* game = sectionOf(sectionOf(shared, "singgleGame"), "singgleGame");
+        engine::ValueMap* players = sectionOf(game, "playerList");
+        auto copy = [&](engine::ValueMap* from, const char* key) {
+            engine::ValueMap* s = sectionOf(from, key);
+            out->holder[key] = engine::Value(s ? *s : engine::ValueMap());
+        };
+        copy(players, kFace);
+        copy(game, kVS);
+        copy(game, kBalance);
+        fuzzsupport::sanitiseLayout(out->holder, fuzzsupport::controlFiles());
+        collectPictureKeys(out->holder, out->pictureKeys);
+        std::sort(out->pictureKeys.begin(), out->pictureKeys.end());
+
+        out->face = SingglePlayerFace::create();
+        out->vs = VS::create();
+        out->balance = SinggleBalance::create();
+        FUZZ_CHECK(out->face && out->vs && out->balance);
+        out->face->readFromPlist(&out->holder, kFace);
+        out->vs->readFromPlist(&out->holder, kVS);
+        out->balance->readFromPlist(&out->holder, kBalance);
+        engine::ValueMap* h = &out->holder;
+        out->windows.emplace_back(h, kFace, [out](const LayoutReads::Changed& c) { out->face->rereadLayout(&out->holder, kFace, c); });
+        out->windows.emplace_back(h, kVS, [out](const LayoutReads::Changed& c) { out->vs->rereadLayout(&out->holder, kVS, c); });
+        out->windows.emplace_back(h, kBalance,
+                                  [out](const LayoutReads::Changed& c) { out->balance->rereadLayout(&out->holder, kBalance, c); });
+        out->editor.addKeys(out->holder);
+        out->editor.addKeys({"align", "autosize", "center", "color", "contentFilename", "fontcolor", "fontsize", "imgRect",
+                             "inRect", "interval", "moveEndPos", "moveTime", "moveType", "pos", "size", "sparkPos",
+                             "stresscolor", "stretch", "textWidth", "showDuration", "name", "floating", "highlight"});
+        out->editor.classify([out](const std::string& key) { return useOf(out->pictureKeys, key); },
+                             fuzzsupport::controlFiles().picture);
+        fuzzsupport::settle();
+        return out;
+    }();
+    return *f;
+}
+
+// What the fight does with a window after reading it.
+CAMPAIGN_NO_COVERAGE void useFace(SingglePlayerFace* face, size_t size) {
+    PlayerData d{};
+    d.life = static_cast<int32_t>(size % 7);
+    d.maxLife = static_cast<int32_t>(size % 3);
+    face->setPlayer(d);
+    face->deleteLife(d);
+    face->showNN(static_cast<int>(size % 20) - 2);
+    face->visit();
+}
+
+CAMPAIGN_NO_COVERAGE void useBalance(SinggleBalance* balance) {
+    FUZZ_CHECK(balance->getCardTypeName(15).empty() && balance->getCardTypeName(-1).empty());
+    balance->myvist();
+}
+
+// A window of the edited section, read twice, used, read with no section and let go.
+CAMPAIGN_NO_COVERAGE void buildOne(int which, engine::ValueMap* holder, size_t size) {
+    engine::ValueMap none;
+    switch (which) {
+    case 0: {
+        SingglePlayerFace* face = SingglePlayerFace::create();
+        face->readFromPlist(holder, kFace);
+        face->readFromPlist(holder, kFace);
+        useFace(face, size);
+        face->readFromPlist(&none, kFace);
+        face->giveUpCreationReference();
+        break;
+    }
+    case 1: {
+        VS* vs = VS::create();
+        vs->readFromPlist(holder, kVS);
+        vs->readFromPlist(holder, kVS);
+        vs->readFromPlist(&none, kVS);
+        vs->giveUpCreationReference();
+        break;
+    }
+    default: {
+        SinggleBalance* balance = SinggleBalance::create();
+        balance->readFromPlist(holder, kBalance);
+        balance->readFromPlist(holder, kBalance);
+        useBalance(balance);
+        balance->readFromPlist(&none, kBalance);
+        balance->giveUpCreationReference();
+        break;
+    }
+    }
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" CAMPAIGN_NO_COVERAGE int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (fuzzsupport::quietLog(), true);
     (void)quiet;
-    engine::Value root;
-    if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
-    fuzzsupport::controlPicture();
-    fuzzsupport::sanitiseLayout(root.asValueMap(), fuzzsupport::controlFiles());
-    engine::ValueMap& dict = root.asValueMap();
-
-    // What an input made goes at its end, after everything it made was drawn.
-    SingglePlayerFace* face = nullptr;
-    VS* vs = nullptr;
-    SinggleBalance* balance = nullptr;
-    if (runs(dict, "playerFace0")) {
-        face = SingglePlayerFace::create();
-        FUZZ_CHECK(face != nullptr);
-        face->readFromPlist(&dict, "playerFace0");
-        face->readFromPlist(&dict, "playerFace0");
-        PlayerData d{};
-        d.life = static_cast<int32_t>(size % 7);
-        d.maxLife = static_cast<int32_t>(size % 3);
-        face->setPlayer(d);
-        face->deleteLife(d);
-        face->showNN(static_cast<int>(size % 20) - 2);
-        face->visit();
+    if (size < 2) return 0;
+    Fight& f = fight();
+    const int which = data[0] % 3;
+    campaignparts::Window& w = f.windows[static_cast<size_t>(which)];
+    const size_t part = data[1] % w.partCount();
+    // The part an earlier input left read with its edits goes back to the client's values, or
+    // is read with both inputs' changes.
+    int& dirty = f.dirty[which];
+    campaignparts::Window::Change& was = f.dirtyChange[which];
+    if (dirty >= 0 && static_cast<size_t>(dirty) != part) w.read(static_cast<size_t>(dirty), was);
+    const bool edited = f.editor.apply(w, part, data + 2, size - 2);
+    campaignparts::Window::Change change = f.editor.change();
+    if (dirty >= 0 && static_cast<size_t>(dirty) == part) {
+        change.keys.insert(change.keys.end(), was.keys.begin(), was.keys.end());
+        change.deep = change.deep || was.deep;
     }
-
-    if (runs(dict, "VS")) {
-        vs = VS::create();
-        FUZZ_CHECK(vs != nullptr);
-        vs->readFromPlist(&dict, "VS");
-        vs->readFromPlist(&dict, "VS");
+    w.read(part, change);
+    dirty = edited ? static_cast<int>(part) : -1;
+    was = f.editor.change();
+    // The calls that use the window, for one input in 64 by a hash of its bytes: a whole frame
+    // per input would cost more than the read, and inputs that chose it would crowd the corpus.
+    const uint32_t hash = fuzzsupport::SectionEdits::hashOf(data, size);
+    if (hash % 64 == 1) {
+        if (which == 0) useFace(f.face, size);
+        if (which == 2) useBalance(f.balance);
+        if (which == 1) f.vs->visit();
     }
-
-    if (runs(dict, "wBalance")) {
-        balance = SinggleBalance::create();
-        FUZZ_CHECK(balance != nullptr);
-        balance->readFromPlist(&dict, "wBalance");
-        balance->readFromPlist(&dict, "wBalance");
-        FUZZ_CHECK(balance->getCardTypeName(15).empty() && balance->getCardTypeName(-1).empty());
-        balance->myvist();
-    }
-
-    if (balance) balance->giveUpCreationReference();
-    if (vs) vs->giveUpCreationReference();
-    if (face) face->giveUpCreationReference();
+    if (hash % 4096 == 0) buildOne(which, &f.holder, size);
+    f.editor.restore();
     fuzzsupport::settle();
     return 0;
 }

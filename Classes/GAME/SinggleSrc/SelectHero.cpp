@@ -76,71 +76,98 @@ void SelectHero::createSelectLayer(engine::ValueMap* dict, const char* key) {
         engine::log("SelectHero: no \"%s\" section", key ? key : "");
         return;
     }
-    auto window = [&](const char* k, engine::Node* parent) {
-        LWindow* w = adopt(LWindow::create(), parent);
-        w->readFromPlist(sec, k);
-        return w;
-    };
-    auto button = [&](const char* k, engine::Node* parent, void (SelectHero::*click)(LControl*, const engine::Vec2&)) {
-        LButton* b = adopt(LButton::create(this, click), parent);
-        b->readFromPlist(sec, k);
-        return b;
-    };
-    auto label = [&](const char* k, engine::Node* parent, const char* caption) {
-        LLabelTTF* l = adopt(LLabelTTF::create(), parent);
-        l->readFromPlist(sec, k);
-        if (caption) l->setCaption(caption);
-        return l;
-    };
-    back = window("back", this);
-    di = window("di", this);
-    hf = window("hf", di);
-    hw = window("hw", hf);
-    close = button("close", di, &SelectHero::onBtnSelectLayerCloseClick);
-    qxd = window("qxd", di);
-    txk = window("txk", qxd);
-    tx = adopt(LImage::create(), txk);
-    tx->readFromPlist(sec, "tx");
-    wjs = button("wjs", txk, &SelectHero::onBtnSelectLayerBuy);
-    xxk = window("xxk", qxd);
-    jsk = window("jsk", xxk);
-    jsrt = adopt(LRichText::create(), jsk);
-    jsrt->readFromPlist(sec, "jsrt");
-    jsrt->setCaption(kPlaceholder);
-    smjn = window("smjn", xxk);
-    smzd = window("smzd", xxk);
-    smzls = adopt(LImage::create(), smzd);
-    smzls->readFromPlist(sec, "smzls");
-    smzls->setAutoSize(false);
-    smzls->setCenter(false);
-    smzgg = adopt(LImage::create(), smzls);
-    smzgg->readFromPlist(sec, "smzgg");
-    smzgg->setAutoSize(false);
-    smzgg->setCenter(false);
-    smzsj = label("smzsj", smzd, "190");
-    mxjn = window("mxjn", xxk);
-    jn = label("jn", xxk, "190");
-    rwxjk = window("rwxjk", qxd);
-    rwxj = window("rwxj", rwxjk);
-    for (int i = 0; i < 10; ++i) {
-        LWindow* star = window("star", rwxjk);
-        star->setPosition(star->getPosition() + engine::Vec2(i * kStarStep, 0));
-        m_stars.push_back(star);
-    }
-    kscg = button("kscg", di, &SelectHero::onBtnSelectLayerGaming);
-    tqsy = button("tqsy", di, &SelectHero::onBtnSelectLayerBuy);
-    sx = button("sx", di, &SelectHero::onBtnUpXing);
-    lsx = label("lsx", sx, "20");
-    zfy = button("zfy", di, &SelectHero::onBtnSelectLayerPrev);
-    yfy = button("yfy", di, &SelectHero::onBtnSelectLayerNext);
-    wkf = window("wkf", di);
-    if (!text(sec, "btnpos1").empty()) LPlistReader::readPoint(*sec, "btnpos1", m_btnPos1);
-    if (!text(sec, "btnpos2").empty()) LPlistReader::readPoint(*sec, "btnpos2", m_btnPos2);
+    layOut(sec, nullptr);
 
     SinggleDataControl* data = hub();
     for (size_t i = 0; i < data->m_heroList.size(); ++i)
         if (data->m_heroList[i].id == data->m_currPeopleID) setCurSelectIndex(static_cast<char>(i));
     setCurMaxIdNum(static_cast<char>(data->m_heroList.size()));
+}
+
+void SelectHero::rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+    if (!di || !changed) return;
+    if (engine::ValueMap* sec = section(dict, key)) layOut(sec, &changed);
+}
+
+void SelectHero::layOut(engine::ValueMap* sec, const LayoutReads::Changed* changed) {
+    const bool build = !changed;
+    auto wants = [&](const char* k) { return build || (*changed)(nullptr, k); };
+    auto window = [&](LWindow*& w, const char* k, engine::Node* parent) {
+        if (build) w = adopt(LWindow::create(), parent);
+        if (wants(k)) w->readFromPlist(sec, k);
+    };
+    auto button = [&](LButton*& b, const char* k, engine::Node* parent,
+                      void (SelectHero::*click)(LControl*, const engine::Vec2&)) {
+        if (build) b = adopt(LButton::create(this, click), parent);
+        if (wants(k)) b->readFromPlist(sec, k);
+    };
+    auto label = [&](LLabelTTF*& l, const char* k, engine::Node* parent, const char* caption) {
+        if (build) l = adopt(LLabelTTF::create(), parent);
+        if (!wants(k)) return;
+        l->readFromPlist(sec, k);
+        if (caption) l->setCaption(caption);
+    };
+    auto image = [&](LImage*& i, const char* k, engine::Node* parent) {
+        if (build) i = adopt(LImage::create(), parent);
+        if (!wants(k)) return false;
+        i->readFromPlist(sec, k);
+        return true;
+    };
+    window(back, "back", this);
+    window(di, "di", this);
+    window(hf, "hf", di);
+    window(hw, "hw", hf);
+    button(close, "close", di, &SelectHero::onBtnSelectLayerCloseClick);
+    window(qxd, "qxd", di);
+    window(txk, "txk", qxd);
+    image(tx, "tx", txk);
+    button(wjs, "wjs", txk, &SelectHero::onBtnSelectLayerBuy);
+    window(xxk, "xxk", qxd);
+    window(jsk, "jsk", xxk);
+    if (build) jsrt = adopt(LRichText::create(), jsk);
+    if (wants("jsrt")) {
+        jsrt->readFromPlist(sec, "jsrt");
+        jsrt->setCaption(kPlaceholder);
+    }
+    window(smjn, "smjn", xxk);
+    window(smzd, "smzd", xxk);
+    if (image(smzls, "smzls", smzd)) {
+        smzls->setAutoSize(false);
+        smzls->setCenter(false);
+    }
+    if (image(smzgg, "smzgg", smzls)) {
+        smzgg->setAutoSize(false);
+        smzgg->setCenter(false);
+    }
+    label(smzsj, "smzsj", smzd, "190");
+    window(mxjn, "mxjn", xxk);
+    label(jn, "jn", xxk, "190");
+    window(rwxjk, "rwxjk", qxd);
+    window(rwxj, "rwxj", rwxjk);
+    if (build) {
+        for (int i = 0; i < 10; ++i) {
+            LWindow* star = nullptr;
+            window(star, "star", rwxjk);
+            star->setPosition(star->getPosition() + engine::Vec2(i * kStarStep, 0));
+            m_stars.push_back(star);
+        }
+    } else if (wants("star")) {
+        for (size_t i = 0; i < m_stars.size(); ++i) {
+            m_stars[i]->readFromPlist(sec, "star");
+            m_stars[i]->setPosition(m_stars[i]->getPosition() + engine::Vec2(static_cast<float>(i % 10) * kStarStep, 0));
+        }
+    }
+    button(kscg, "kscg", di, &SelectHero::onBtnSelectLayerGaming);
+    button(tqsy, "tqsy", di, &SelectHero::onBtnSelectLayerBuy);
+    button(sx, "sx", di, &SelectHero::onBtnUpXing);
+    label(lsx, "lsx", sx, "20");
+    button(zfy, "zfy", di, &SelectHero::onBtnSelectLayerPrev);
+    button(yfy, "yfy", di, &SelectHero::onBtnSelectLayerNext);
+    window(wkf, "wkf", di);
+    if (build || (*changed)(nullptr, nullptr)) {
+        if (!text(sec, "btnpos1").empty()) LPlistReader::readPoint(*sec, "btnpos1", m_btnPos1);
+        if (!text(sec, "btnpos2").empty()) LPlistReader::readPoint(*sec, "btnpos2", m_btnPos2);
+    }
 }
 
 bool SelectHero::validIndex(int index) const {

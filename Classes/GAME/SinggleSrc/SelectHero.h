@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LWindow.h"
+#include "LayoutReads.h"
 #include "engine/Types.h"
 
 class LButton;
@@ -21,6 +22,10 @@ public:
 
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
     void createSelectLayer(engine::ValueMap* dict, const char* key);
+    // Reads again from section key of dict, into the controls already made, only the entries
+    // changed names: (null, entry) for an entry of the section, (null, null) for the section's
+    // own fields. Nothing before a build.
+    void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
 
     void showSelectLayer(bool show);
     void setCurSelectIndex(char index);
@@ -83,5 +88,8 @@ public:
 
 private:
     void initSelectLayer();
+    // Makes the controls (without changed) and reads the entries changed names (all of them
+    // without it).
+    void layOut(engine::ValueMap* sec, const LayoutReads::Changed* changed);
     bool validIndex(int index) const;
 };

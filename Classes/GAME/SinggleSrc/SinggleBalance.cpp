@@ -157,58 +157,89 @@ bool SinggleBalance::init() {
     return true;
 }
 
-void SinggleBalance::readFromPlist(engine::ValueMap* dict, const char* key) {
+void SinggleBalance::readFromPlist(engine::ValueMap* dict, const char* key) { readParts(dict, key, nullptr); }
+
+void SinggleBalance::rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+    if (changed) readParts(dict, key, changed);
+}
+
+void SinggleBalance::readParts(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+    auto wants = [&changed](const char* sub, const char* k) { return !changed || changed(sub, k); };
+    auto lay = [&](LControl* c, engine::ValueMap* d, const char* sub, const char* k) {
+        if (wants(sub, k)) c->readFromPlist(d, k);
+    };
     engine::ValueMap* sec = section(dict, key);
     if (!sec) return;
-    LWindow::readFromPlist(dict, key);
-    m_frame->readFromPlist(sec, "WTask");
-    balanceback->readFromPlist(sec, "balanceback");
-    balanceState1->readFromPlist(sec, "balanceState1");
-    balanceState2->readFromPlist(sec, "balanceState2");
-    winConst->readFromPlist(sec, "winConst");
-    engine::ValueMap* round = section(sec, "balanceState1");
-    btnClose->readFromPlist(round, "btnClose");
-    btnContinue->readFromPlist(round, "btnContinue");
-    imgMyIcon->readFromPlist(round, "imgMyIcon");
-    imgBossIcon->readFromPlist(round, "imgBossIcon");
-    eriMineNick->readFromPlist(round, "eriMineNick");
-    eribossNick->readFromPlist(round, "eribossNick");
-    eriCardtype->readFromPlist(round, "eriCardtype");
-    imgMineLifeNum->readFromPlist(round, "imgMineLifeNum");
-    imgBossLifeNum->readFromPlist(round, "imgBossLifeNum");
-    lbMineLifeNum->readFromPlist(round, "lbMineLifeNum");
-    lbBossLifeNum->readFromPlist(round, "lbBossLifeNum");
-    lbMineShangHaiNum->readFromPlist(round, "lbMineShangHaiNum");
-    lbBossShangHaiNum->readFromPlist(round, "lbBossShangHaiNum");
-    m_lifeBarWidth = static_cast<int32_t>(imgMineLifeNum->getContentSize().width);
-    m_hurtBasePos = lbBossShangHaiNum->getPosition();
-    engine::ValueMap* gate = section(sec, "balanceState2");
-    btnRepeat->readFromPlist(gate, "btnRepeat");
-    btnReplaying->readFromPlist(gate, "btnReplaying");
-    btnReplaying->setTag(static_cast<int>(btnReplaying->getPositionX()));
-    btnNextlevel->readFromPlist(gate, "btnNextlevel");
-    imgLost->readFromPlist(gate, "imgLost");
-    imgWin->readFromPlist(gate, "imgWin");
+    if (wants(nullptr, nullptr)) LWindow::readFromPlist(dict, key);
+    const bool task = wants(nullptr, "WTask");
+    if (task) m_frame->readFromPlist(sec, "WTask");
+    lay(balanceback, sec, nullptr, "balanceback");
+    const bool roundOwn = wants(nullptr, "balanceState1");
+    if (roundOwn) balanceState1->readFromPlist(sec, "balanceState1");
+    lay(balanceState2, sec, nullptr, "balanceState2");
+    const bool stripOwn = wants(nullptr, "winConst");
+    if (stripOwn) winConst->readFromPlist(sec, "winConst");
+    const char* const kRound = "balanceState1";
+    engine::ValueMap* round = section(sec, kRound);
+    lay(btnClose, round, kRound, "btnClose");
+    lay(btnContinue, round, kRound, "btnContinue");
+    const bool myIcon = wants(kRound, "imgMyIcon"), bossIcon = wants(kRound, "imgBossIcon");
+    if (myIcon) imgMyIcon->readFromPlist(round, "imgMyIcon");
+    if (bossIcon) imgBossIcon->readFromPlist(round, "imgBossIcon");
+    lay(eriMineNick, round, kRound, "eriMineNick");
+    lay(eribossNick, round, kRound, "eribossNick");
+    lay(eriCardtype, round, kRound, "eriCardtype");
+    if (wants(kRound, "imgMineLifeNum")) {
+        imgMineLifeNum->readFromPlist(round, "imgMineLifeNum");
+        m_lifeBarWidth = static_cast<int32_t>(imgMineLifeNum->getContentSize().width);
+    }
+    lay(imgBossLifeNum, round, kRound, "imgBossLifeNum");
+    lay(lbMineLifeNum, round, kRound, "lbMineLifeNum");
+    lay(lbBossLifeNum, round, kRound, "lbBossLifeNum");
+    lay(lbMineShangHaiNum, round, kRound, "lbMineShangHaiNum");
+    if (wants(kRound, "lbBossShangHaiNum")) {
+        lbBossShangHaiNum->readFromPlist(round, "lbBossShangHaiNum");
+        m_hurtBasePos = lbBossShangHaiNum->getPosition();
+    }
+    const char* const kGate = "balanceState2";
+    engine::ValueMap* gate = section(sec, kGate);
+    lay(btnRepeat, gate, kGate, "btnRepeat");
+    if (wants(kGate, "btnReplaying")) {
+        btnReplaying->readFromPlist(gate, "btnReplaying");
+        btnReplaying->setTag(static_cast<int>(btnReplaying->getPositionX()));
+    }
+    lay(btnNextlevel, gate, kGate, "btnNextlevel");
+    lay(imgLost, gate, kGate, "imgLost");
+    lay(imgWin, gate, kGate, "imgWin");
     engine::ValueMap* win = section(gate, "imgWin");
     const char* starKeys[3] = {"imgWinstar1", "imgWinstar2", "imgWinstar3"};
-    for (int i = 0; i < 3; ++i) imgWinstar[i]->readFromPlist(win, starKeys[i]);
-    balanceIcon->readFromPlist(gate, "balanceIcon");
-    for (LImage* flash : m_daoguan) flash->readFromPlist(round, "imgDaoguan");
-    m_daoguan[0]->setPosition(imgMyIcon->getPosition() + engine::Vec2(-2, -56));
-    m_daoguan[1]->setPosition(engine::Vec2(imgBossIcon->getPositionX() - 2, imgMyIcon->getPositionY() - 56));
-    engine::ValueMap* littleSec = section(round, "imgLittleBoss");
+    for (int i = 0; i < 3; ++i) lay(imgWinstar[i], win, "imgWin", starKeys[i]);
+    lay(balanceIcon, gate, kGate, "balanceIcon");
+    const bool flashes = wants(kRound, "imgDaoguan");
+    if (flashes)
+        for (LImage* flash : m_daoguan) flash->readFromPlist(round, "imgDaoguan");
+    if (flashes || myIcon || bossIcon) {
+        m_daoguan[0]->setPosition(imgMyIcon->getPosition() + engine::Vec2(-2, -56));
+        m_daoguan[1]->setPosition(engine::Vec2(imgBossIcon->getPositionX() - 2, imgMyIcon->getPositionY() - 56));
+    }
+    const char* const kLittle = "imgLittleBoss";
+    engine::ValueMap* littleSec = section(round, kLittle);
+    const bool panels = wants(kRound, kLittle);
     for (int i = 0; i < 3; ++i) {
         LittleBoss& l = m_little[i];
-        l.panel->readFromPlist(round, "imgLittleBoss");
-        l.panel->setPositionY(l.panel->getPositionY() - 54 * i);
-        l.img->readFromPlist(littleSec, "imgLittleBossImg");
-        l.bar->readFromPlist(littleSec, "imgLittleBossbar");
-        l.nick->readFromPlist(littleSec, "labLittleBossNick");
-        l.life->readFromPlist(littleSec, "lbLittleBossLifeNum");
-        l.panel->setVisible(false);
+        if (panels) {
+            l.panel->readFromPlist(round, kLittle);
+            l.panel->setPositionY(l.panel->getPositionY() - 54 * i);
+        }
+        lay(l.img, littleSec, kLittle, "imgLittleBossImg");
+        lay(l.bar, littleSec, kLittle, "imgLittleBossbar");
+        lay(l.nick, littleSec, kLittle, "labLittleBossNick");
+        lay(l.life, littleSec, kLittle, "lbLittleBossLifeNum");
+        if (panels) l.panel->setVisible(false);
     }
-    m_littleBarWidth = static_cast<int32_t>(m_little[2].bar->getContentSize().width);
-    if (engine::ValueMap* box = section(round, "Newkaibaoxiang")) {
+    if (wants(kLittle, "imgLittleBossbar")) m_littleBarWidth = static_cast<int32_t>(m_little[2].bar->getContentSize().width);
+    engine::ValueMap* box = wants(kRound, "Newkaibaoxiang") ? section(round, "Newkaibaoxiang") : nullptr;
+    if (box) {
         engine::ArmatureDataManager::getInstance()->addArmatureFiles(text(box, "pic"), text(box, "plist"),
                                                                      text(box, "ExportJson"));
         if (m_boxArmature) {
@@ -223,31 +254,42 @@ void SinggleBalance::readFromPlist(engine::ValueMap* dict, const char* key) {
         m_boxArmature->setPosition(pos);
         m_boxArmature->setVisible(false);
     }
-    m_chestFrame->readFromPlist(sec, "WTask");
-    wBaoxiangTitle->readFromPlist(round, "wBaoxiangTitle");
-    btnBaoxiang->readFromPlist(round, "btnBaoxiang");
-    wBaoxiangGet->readFromPlist(round, "wBaoxiangGet");
-    m_chestLight->readFromPlist(round, "imgVSLight");
-    m_chestLight->stopAllActions();
-    m_chestLight->runAction(engine::RepeatForever::create(engine::RotateBy::create(3.0f, 360)));
-    m_prizeFrame->readFromPlist(sec, "WTask");
-    wBaoxingShowDi->readFromPlist(round, "wBaoxingShowDi");
+    if (task) m_chestFrame->readFromPlist(sec, "WTask");
+    lay(wBaoxiangTitle, round, kRound, "wBaoxiangTitle");
+    lay(btnBaoxiang, round, kRound, "btnBaoxiang");
+    lay(wBaoxiangGet, round, kRound, "wBaoxiangGet");
+    if (wants(kRound, "imgVSLight")) {
+        m_chestLight->readFromPlist(round, "imgVSLight");
+        m_chestLight->stopAllActions();
+        m_chestLight->runAction(engine::RepeatForever::create(engine::RotateBy::create(3.0f, 360)));
+    }
+    if (task) m_prizeFrame->readFromPlist(sec, "WTask");
+    lay(wBaoxingShowDi, round, kRound, "wBaoxingShowDi");
+    // The prize pictures are texts of the round view; an item is placed by its own and its
+    // icon's sizes.
     const char* picKeys[4] = {"strzuanshi", "strliquan", "strtili", "strjinbi"};
-    for (int k = 0; k < 4; ++k) m_prizePics[k] = text(round, picKeys[k]);
-    for (int k = 0; k < 4; ++k) {
-        m_items[k]->readFromPlist(round, "wBaoxingShowItem4");
+    if (roundOwn)
+        for (int k = 0; k < 4; ++k) m_prizePics[k] = text(round, picKeys[k]);
+    const bool items = wants(kRound, "wBaoxingShowItem4"), nums = wants(kRound, "lbItemNum"),
+               names = wants(kRound, "lbItemName");
+    for (int k = 0; k < 4 && (items || roundOwn || nums || names); ++k) {
+        if (items) m_items[k]->readFromPlist(round, "wBaoxingShowItem4");
         m_itemIcons[k]->setFileName(m_prizePics[k].c_str());
         engine::Size is = m_items[k]->getContentSize(), cs = m_itemIcons[k]->getContentSize();
         m_itemIcons[k]->setPosition(engine::Vec2((is.width - cs.width) / 2, (is.height - cs.height) / 2 + 10));
-        if (LControl* num = dynamic_cast<LControl*>(m_items[k]->getChildByTag(100))) num->readFromPlist(round, "lbItemNum");
-        if (LControl* name = dynamic_cast<LControl*>(m_items[k]->getChildByTag(101))) name->readFromPlist(round, "lbItemName");
+        if (LControl* num = nums ? dynamic_cast<LControl*>(m_items[k]->getChildByTag(100)) : nullptr)
+            num->readFromPlist(round, "lbItemNum");
+        if (LControl* name = names ? dynamic_cast<LControl*>(m_items[k]->getChildByTag(101)) : nullptr)
+            name->readFromPlist(round, "lbItemName");
     }
-    wBaoxiangShowGet->readFromPlist(round, "wBaoxiangShowGet");
-    wBaoxiangShowTitle->readFromPlist(round, "wBaoxiangShowTitle");
+    lay(wBaoxiangShowGet, round, kRound, "wBaoxiangShowGet");
+    lay(wBaoxiangShowTitle, round, kRound, "wBaoxiangShowTitle");
     engine::ValueMap* strip = section(sec, "winConst");
-    imgWinConst->readFromPlist(strip, "imgWinConst");
-    m_finishFile = text(strip, "fileConstFinish");
-    m_unfinishFile = text(strip, "fileConstUnfinished");
+    lay(imgWinConst, strip, "winConst", "imgWinConst");
+    if (stripOwn) {
+        m_finishFile = text(strip, "fileConstFinish");
+        m_unfinishFile = text(strip, "fileConstUnfinished");
+    }
 }
 
 std::string SinggleBalance::getCardTypeName(int type) const { return type >= 0 && type < 15 ? m_typeNames[type] : ""; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LWindow.h"
+#include "LayoutReads.h"
 #include "SinggleRecords.h"
 
 class LButton;
@@ -31,6 +32,10 @@ public:
     // The plain node visit, then the bar step.
     void visit() override;
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
+    // Reads again from section key of dict only the entries changed names: (null, entry) for an
+    // entry of the section, (sub, entry) for one of its sub-section sub (the views, the little
+    // boss panel, the win picture, the strip), (null, null) for the section's own fields.
+    void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
 
     void PlayFallBloodAnimation(int state, int playerDamage, int bossDamage);
     void setLLableLifeNum(LLabelTTF* label, int life, int maxLife);
@@ -147,6 +152,7 @@ public:
     bool m_chestOpened = true;
 
 private:
+    void readParts(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
     void startBar(int index, float full, const PlayerData& data);
     void shake(LImage* picture, LImage* flash, bool boss);
     void toHall(const char* text);

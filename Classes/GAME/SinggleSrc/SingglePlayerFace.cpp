@@ -63,22 +63,30 @@ bool SingglePlayerFace::init() {
     return true;
 }
 
-void SingglePlayerFace::readFromPlist(engine::ValueMap* dict, const char* key) {
+void SingglePlayerFace::readFromPlist(engine::ValueMap* dict, const char* key) { readParts(dict, key, nullptr); }
+
+void SingglePlayerFace::rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+    if (changed) readParts(dict, key, changed);
+}
+
+void SingglePlayerFace::readParts(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+    auto wants = [&changed](const char* sub, const char* k) { return !changed || changed(sub, k); };
     engine::ValueMap* entry = section(dict, key);
     if (!entry) return;
-    LWindow::readFromPlist(dict, key);
-    if (m_head) m_head->readFromPlist(entry, "headPic");
-    if (m_name) m_name->readFromPlist(entry, "name");
-    if (m_bloodBack) m_bloodBack->readFromPlist(entry, "imgBlood0");
-    if (m_bloodFront) {
+    const bool own = wants(nullptr, nullptr);
+    if (own) LWindow::readFromPlist(dict, key);
+    if (m_head && wants(nullptr, "headPic")) m_head->readFromPlist(entry, "headPic");
+    if (m_name && wants(nullptr, "name")) m_name->readFromPlist(entry, "name");
+    if (m_bloodBack && wants(nullptr, "imgBlood0")) m_bloodBack->readFromPlist(entry, "imgBlood0");
+    if (m_bloodFront && wants(nullptr, "imgBlood1")) {
         m_bloodFront->readFromPlist(entry, "imgBlood1");
         m_bloodFront->setAutoSize(false);
         m_bloodFront->setCenter(false);
     }
-    if (m_lifeText) m_lifeText->readFromPlist(entry, "lbBlood");
-    if (m_start) m_start->readFromPlist(entry, "wStart");
+    if (m_lifeText && wants(nullptr, "lbBlood")) m_lifeText->readFromPlist(entry, "lbBlood");
+    if (m_start && wants(nullptr, "wStart")) m_start->readFromPlist(entry, "wStart");
 
-    if (engine::ValueMap* nntype = section(entry, "nntype")) {
+    if (engine::ValueMap* nntype = wants(nullptr, "nntype") ? section(entry, "nntype") : nullptr) {
         engine::ArmatureDataManager::getInstance()->clearCache();
         registerArmature(nntype);
         if (m_winType) m_winType->removeFromParent();
@@ -91,10 +99,13 @@ void SingglePlayerFace::readFromPlist(engine::ValueMap* dict, const char* key) {
     }
 
     if (m_chat) {
-        m_chat->readFromPlist(entry, "wChatBack");
-        m_chat->setPosition(getPosition() + m_chat->getPosition());
-        if (getPositionX() > 700) m_chat->setAnchorPoint(engine::Vec2(1, 1));
-        if (m_chatText) m_chatText->readFromPlist(section(entry, "wChatBack"), "lbChat");
+        // The bubble's place is the face's plus its own.
+        if (own || wants(nullptr, "wChatBack")) {
+            m_chat->readFromPlist(entry, "wChatBack");
+            m_chat->setPosition(getPosition() + m_chat->getPosition());
+            if (getPositionX() > 700) m_chat->setAnchorPoint(engine::Vec2(1, 1));
+        }
+        if (m_chatText && wants("wChatBack", "lbChat")) m_chatText->readFromPlist(section(entry, "wChatBack"), "lbChat");
     }
 }
 

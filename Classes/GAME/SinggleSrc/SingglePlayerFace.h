@@ -6,6 +6,7 @@
 #include <string>
 
 #include "LWindow.h"
+#include "LayoutReads.h"
 #include "SinggleRecords.h"
 
 class LImage;
@@ -23,6 +24,10 @@ public:
     bool init() override;
     void visit() override;
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
+    // Reads again from section key of dict only the entries changed names: (null, entry) for an
+    // entry of the section, (sub, entry) for one of its sub-section sub, (null, null) for the
+    // section's own fields.
+    void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
 
     // Name (whitened), life text and bar, head picture.
     virtual void setPlayer(PlayerData& data);
@@ -55,5 +60,6 @@ public:
     engine::Armature* m_restore = nullptr;
 
 private:
+    void readParts(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
     void showLife(const PlayerData& data, float life);
 };

@@ -64,6 +64,19 @@ bool SpriteGate::readFromPlist(engine::ValueMap* dict) {
     return true;
 }
 
+void SpriteGate::rereadLayout(engine::ValueMap* dict, const LayoutReads::Changed& changed) {
+    if (!dict || !m_notPassed || !changed) return;
+    auto lay = [&](LControl* c, const char* key) {
+        if (changed(nullptr, key)) c->readFromPlist(dict, key);
+    };
+    lay(m_notPassed, "imgS0");
+    lay(m_passed, "imgS1");
+    lay(m_boss, "imgStartBoos");
+    lay(m_starBack, "imgStartBg");
+    const char* starKeys[3] = {"imgStart1", "imgStart2", "imgStart3"};
+    for (int k = 0; k < 3; ++k) lay(m_stars[k], starKeys[k]);
+}
+
 void SpriteGate::setValue(GateData data) {
     // 1
     m_data = data;

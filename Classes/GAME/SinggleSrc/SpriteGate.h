@@ -3,6 +3,7 @@
 // current gate, the hall's marker. A click enters the gate, explains why it cannot, or offers
 // stamina.
 #include "LWindow.h"
+#include "LayoutReads.h"
 #include "SinggleRecords.h"
 
 class LButton;
@@ -16,6 +17,9 @@ public:
     void visit() override;
     // The "gateView" dictionary of the hall's layout; false for none.
     virtual bool readFromPlist(engine::ValueMap* dict);
+    // Reads again from dict, into the parts already made, only the entries changed names as
+    // (null, entry). Nothing before a read.
+    void rereadLayout(engine::ValueMap* dict, const LayoutReads::Changed& changed);
     virtual void setValue(GateData data);
 
     void onBtnGateClick(LControl* sender, const engine::Vec2& point);

@@ -28,35 +28,48 @@ void UnlockHeroAndSkill::initUnlockHeroAndSkill() {
 void UnlockHeroAndSkill::readFromPlist(engine::ValueMap* dict, const char* key) {
     engine::ValueMap* sec = section(dict, key);
     if (!sec) return;
-    auto window = [&](const char* k, engine::Node* parent) {
-        LWindow* w = adopt(LWindow::create(), parent);
-        w->readFromPlist(sec, k);
-        return w;
+    layOut(sec, nullptr);
+    setVisible(false);
+}
+
+void UnlockHeroAndSkill::rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+    if (!m_back || !changed) return;
+    if (engine::ValueMap* sec = section(dict, key)) layOut(sec, &changed);
+}
+
+void UnlockHeroAndSkill::layOut(engine::ValueMap* sec, const LayoutReads::Changed* changed) {
+    const bool build = !changed;
+    auto wants = [&](const char* k) { return build || (*changed)(nullptr, k); };
+    auto window = [&](LWindow*& w, const char* k, engine::Node* parent) {
+        if (build) w = adopt(LWindow::create(), parent);
+        if (wants(k)) w->readFromPlist(sec, k);
     };
-    m_back9 = window("wndBack9", this);
-    m_back = window("wndBack", this);
-    m_title = window("wndTitle", m_back);
-    m_picBack = adopt(LImage::create(), m_back);
-    m_picBack->readFromPlist(sec, "imgBack");
-    m_main = adopt(LImage::create(), m_picBack);
-    m_main->readFromPlist(sec, "imgMain");
-    m_close = adopt(LButton::create(this, &UnlockHeroAndSkill::onBtnCloseClick), m_back);
-    m_close->readFromPlist(sec, "btnClose");
-    m_ok = adopt(LButton::create(this, &UnlockHeroAndSkill::onBtnOkClick), m_back);
-    m_ok->readFromPlist(sec, "btnOK");
-    m_text = adopt(LRichText::create(), m_back);
-    m_text->readFromPlist(sec, "rtDescribe");
-    m_heroTitle = text(sec, "strTitleHero");
-    m_skillTitle = text(sec, "strTitleSkill");
+    window(m_back9, "wndBack9", this);
+    window(m_back, "wndBack", this);
+    window(m_title, "wndTitle", m_back);
+    if (build) m_picBack = adopt(LImage::create(), m_back);
+    if (wants("imgBack")) m_picBack->readFromPlist(sec, "imgBack");
+    if (build) m_main = adopt(LImage::create(), m_picBack);
+    if (wants("imgMain")) m_main->readFromPlist(sec, "imgMain");
+    if (build) m_close = adopt(LButton::create(this, &UnlockHeroAndSkill::onBtnCloseClick), m_back);
+    if (wants("btnClose")) m_close->readFromPlist(sec, "btnClose");
+    if (build) m_ok = adopt(LButton::create(this, &UnlockHeroAndSkill::onBtnOkClick), m_back);
+    if (wants("btnOK")) m_ok->readFromPlist(sec, "btnOK");
+    if (build) m_text = adopt(LRichText::create(), m_back);
+    if (wants("rtDescribe")) m_text->readFromPlist(sec, "rtDescribe");
+    if (build || (*changed)(nullptr, nullptr)) {
+        m_heroTitle = text(sec, "strTitleHero");
+        m_skillTitle = text(sec, "strTitleSkill");
+    }
+    const bool heroTexts = wants("Hero"), skillTexts = wants("Skill");
     engine::ValueMap* hero = section(sec, "Hero");
     engine::ValueMap* skill = section(sec, "Skill");
     for (int i = 0; i < 3; ++i) {
         char k[8];
         std::snprintf(k, sizeof k, "str%d", i);
-        m_heroTexts[i] = text(hero, k);
-        m_skillTexts[i] = text(skill, k);
+        if (heroTexts) m_heroTexts[i] = text(hero, k);
+        if (skillTexts) m_skillTexts[i] = text(skill, k);
     }
-    setVisible(false);
 }
 
 void UnlockHeroAndSkill::showUnlockHeroAndSkill() { setVisible(true); }

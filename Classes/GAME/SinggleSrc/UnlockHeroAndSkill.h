@@ -4,6 +4,7 @@
 #include <string>
 
 #include "LWindow.h"
+#include "LayoutReads.h"
 
 class LButton;
 class LImage;
@@ -17,6 +18,10 @@ public:
 
     // Builds the window from section key of dict and leaves it hidden.
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
+    // Reads again from section key of dict, into the controls already made, only the entries
+    // changed names: (null, entry) for an entry of the section, (null, null) for its own texts.
+    // Nothing before a build.
+    void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
 
     void showUnlockHeroAndSkill();
     void hideUnlockHeroAndSkill();
@@ -47,4 +52,7 @@ public:
 
 private:
     void initUnlockHeroAndSkill();
+    // Makes the controls (without changed) and reads the entries changed names (all of them
+    // without it).
+    void layOut(engine::ValueMap* sec, const LayoutReads::Changed* changed);
 };

@@ -26,10 +26,6 @@ using namespace layoutparts;
 const char* const kTypeNames[15] = {"无牛", "牛一", "牛二", "牛三", "牛四", "牛五", "牛六", "牛七",
                                     "牛八", "牛九", "牛牛", "银牛", "金牛", "五小", "四炸"};
 
-void lay(LControl* c, engine::ValueMap* dict, const char* key) {
-    if (c) c->readFromPlist(dict, key);
-}
-
 engine::FiniteTimeAction* later(engine::FiniteTimeAction* action) {
     return engine::Sequence::create(engine::Delay::create(0.5f), action);
 }
@@ -73,34 +69,48 @@ bool VS::init() {
     return true;
 }
 
-void VS::readFromPlist(engine::ValueMap* dict, const char* key) {
+void VS::readFromPlist(engine::ValueMap* dict, const char* key) { readParts(dict, key, nullptr); }
+
+void VS::rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+    if (changed) readParts(dict, key, changed);
+}
+
+void VS::readParts(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+    auto wants = [&changed](const char* sub, const char* k) { return !changed || changed(sub, k); };
+    auto lay = [&](LControl* c, engine::ValueMap* d, const char* sub, const char* k) {
+        if (c && wants(sub, k)) c->readFromPlist(d, k);
+    };
     engine::ValueMap* sec = section(dict, key);
     if (!sec) return;
-    LWindow::readFromPlist(dict, key);
-    showDuration = integer(sec, "showDuration");
-    lay(wBack, sec, "wBack");
+    if (wants(nullptr, nullptr)) {
+        LWindow::readFromPlist(dict, key);
+        showDuration = integer(sec, "showDuration");
+    }
+    lay(wBack, sec, nullptr, "wBack");
     for (int i = 0; i < 2; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "vsFigure%d", i);
         engine::ValueMap* side = section(sec, name);
         VSFigure& f = m_figures[i];
-        lay(f.wFigureBack, side, "wFigureBack");
-        f.homePos = f.wFigureBack->getPosition();
-        lay(f.imgFigure, side, "imgFigure");
-        lay(f.wNameBack, side, "wNameBack");
-        lay(f.lbName, side, "lbName");
-        lay(f.wSkillBack, side, "wSkillBack");
-        lay(f.imgSkillIcon, side, "imgSkillIcon");
-        lay(f.lbSkillName, side, "lbSkillName");
-        lay(f.rtShillDesc, side, "rtShillDesc");
+        if (wants(name, "wFigureBack")) {
+            lay(f.wFigureBack, side, name, "wFigureBack");
+            f.homePos = f.wFigureBack->getPosition();
+        }
+        lay(f.imgFigure, side, name, "imgFigure");
+        lay(f.wNameBack, side, name, "wNameBack");
+        lay(f.lbName, side, name, "lbName");
+        lay(f.wSkillBack, side, name, "wSkillBack");
+        lay(f.imgSkillIcon, side, name, "imgSkillIcon");
+        lay(f.lbSkillName, side, name, "lbSkillName");
+        lay(f.rtShillDesc, side, name, "rtShillDesc");
     }
-    lay(wVSIconBack, sec, "wVSIconBack");
-    lay(imgVSLight, sec, "imgVSLight");
-    lay(imgShield, sec, "imgShield");
-    if (iconVS) iconVS->readFromPlist(sec, "iconVS");
-    lay(wWinConstBack, sec, "wWinConstBack");
-    lay(imgWinConst, sec, "imgWinConst");
-    lay(lbWinConst, sec, "lbWinConst");
+    lay(wVSIconBack, sec, nullptr, "wVSIconBack");
+    lay(imgVSLight, sec, nullptr, "imgVSLight");
+    lay(imgShield, sec, nullptr, "imgShield");
+    if (iconVS && wants(nullptr, "iconVS")) iconVS->readFromPlist(sec, "iconVS");
+    lay(wWinConstBack, sec, nullptr, "wWinConstBack");
+    lay(imgWinConst, sec, nullptr, "imgWinConst");
+    lay(lbWinConst, sec, nullptr, "lbWinConst");
 }
 
 std::string VS::getCardTypeName(int type) { return type >= 0 && type < 15 ? kTypeNames[type] : ""; }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "LWindow.h"
+#include "LayoutReads.h"
 #include "SinggleRecords.h"
 
 class LImage;
@@ -35,6 +36,10 @@ public:
     bool init() override;
     void visit() override;
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
+    // Reads again from section key of dict only the entries changed names: (null, entry) for an
+    // entry of the section, (sub, entry) for one of a side's ("vsFigure0", "vsFigure1"), (null,
+    // null) for the section's own fields.
+    void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
 
     void show(const PlayerData& hero, const PlayerData& boss);
     void onBackTouchEnd(LControl* sender, const engine::Vec2& point);
@@ -60,5 +65,6 @@ public:
     int showDuration = 8000;
 
 private:
+    void readParts(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
     void showSide(int side, const PlayerData& data);
 };
