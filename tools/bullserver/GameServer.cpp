@@ -130,12 +130,29 @@ struct GameServer::Connection {
     bool dead = false;
 };
 
-GameServer::GameServer(ServerOptions options) : options_(std::move(options)), accounts_(options_.dataDir) {
-    rng_.seed(options_.seedSet ? options_.seed : std::random_device{}());
+GameServer::GameServer(ServerOptions options)
+    : options_(std::move(options)),
+      accounts_(options_.dataDir),
+      rng_(options_.seedSet ? options_.seed : std::random_device{}()),
+      startRng_(rng_) {
     slot_.reset(new SlotMachine(rng_));
     rewards_.reset(new RewardDesk(rng_));
     if (options_.hashIterations > 0) accounts_.setHashIterations(options_.hashIterations);
     accounts_.setStartingGold(options_.startingGold);
+}
+
+void GameServer::reset() {
+    connections_.clear();
+    accounts_ = AccountStore(options_.dataDir);
+    if (options_.hashIterations > 0) accounts_.setHashIterations(options_.hashIterations);
+    accounts_.setStartingGold(options_.startingGold);
+    rng_ = startRng_;
+    slot_.reset(new SlotMachine(rng_));
+    rewards_.reset(new RewardDesk(rng_));
+    directory_.clear();
+    registering_.clear();
+    nextConnection_ = 1;
+    nextTable_ = 0;
 }
 
 GameServer::~GameServer() {
