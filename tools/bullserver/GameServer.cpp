@@ -837,11 +837,10 @@ void GameServer::finishLogin(Connection& c, const AccountStore::PendingLogin& pe
     levelFor(a->experience, user.level, user.nextLevel);
     user.wins = a->wins;
     user.losses = a->losses;
-    // The day's tasks come ahead of the login's answer.
-    c.tasks = TaskBook();
+    // The day's tasks come ahead of the login's answer. The connection's book and bar are
+    // still as made: nothing before a login reaches them, and a connection logs in once.
     send(c, taskmsg::SCTaskList, c.tasks.listBody(), JsonFields().add("tasks", static_cast<int>(c.tasks.tasks().size())));
     // The bull-luck prizes of the five-seat rooms, by room number.
-    c.niuqi = NiuqiBar();
     for (uint8_t room = 0; room < 8 && room < rooms().size(); ++room)
         if (rooms()[room].section == 0)
             send(c, niuqimsg::SCNiuqiPrize, NiuqiBar::listBody(room), JsonFields().add("room", room));
