@@ -354,10 +354,12 @@ void GameServer::feed(int connection, const uint8_t* data, size_t size) {
     }
 }
 
-void GameServer::runTimers(Clock::time_point now) {
+void GameServer::runTimers(Clock::time_point now) { runTimers(now, kLongestTimerPasses); }
+
+void GameServer::runTimers(Clock::time_point now, int passes) {
     // A table runs only the steps already due on each pass; the passes are bounded, so tables
     // whose rounds never wait for the player (the hundred-player ones) cannot run for ever.
-    for (int pass = 0; pass < kLongestTimerPasses; ++pass) {
+    for (int pass = 0; pass < passes; ++pass) {
         bool more = false;
         for (size_t i = 0; i < connections_.size(); ++i) {
             Connection& c = *connections_[i];

@@ -67,6 +67,9 @@ public:
     int openDetached();
     void feed(int connection, const uint8_t* data, size_t size);
     void runTimers(std::chrono::steady_clock::time_point now);
+    // The same in at most `passes` passes (a table's follow-up steps wait for the next pass):
+    // fewer rounds of a table whose rounds go on without the player.
+    void runTimers(std::chrono::steady_clock::time_point now, int passes);
     // In-memory use only (never started): drops every connection and account and puts the deal,
     // the side games and the counters back as a new server has them, so that one server can run
     // input after input as if each had its own.
