@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "TimeManager.h"
 #include "UIConfig.h"
 #include "WFunctionPrompt.h"
@@ -18,7 +19,7 @@
 #include "SmallQuarantine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
+    static bool quiet = (fuzzsupport::logOff(), true);
     (void)quiet;
     static WFunctionPrompt* prompt = WFunctionPrompt::create();
     if (!prompt || size < 1) return 0;

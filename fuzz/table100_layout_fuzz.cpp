@@ -15,6 +15,7 @@
 #include "Table100/NNCardSprite.h"
 #include "Table100/PKCardSprite100.h"
 #include "Table100/WBetSeat.h"
+#include "FuzzSupport.h"
 #include "LayoutFuzz.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
@@ -48,7 +49,7 @@ void replaceFile(engine::ValueMap& dict, const char* section, const std::string&
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
+    static bool quiet = (fuzzsupport::logOff(), true);
     (void)quiet;
     if (size < 2) return 0;
     if (size >= 8 && std::memcmp(data + 2, "bplist", 6) == 0) return 0;

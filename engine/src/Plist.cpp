@@ -199,8 +199,9 @@ bool xmlNestingWithin(const char* p, size_t size, int limit) {
         if (closing) ++t;
         size_t left = static_cast<size_t>(end - t);
         size_t nameLen = 0;
-        if (left >= 5 && memcmp(t, "array", 5) == 0) nameLen = 5;
-        else if (left >= 4 && memcmp(t, "dict", 4) == 0) nameLen = 4;
+        // The first letter first: most tags are neither, and a compare call per tag showed.
+        if (left >= 5 && *t == 'a' && memcmp(t, "array", 5) == 0) nameLen = 5;
+        else if (left >= 4 && *t == 'd' && memcmp(t, "dict", 4) == 0) nameLen = 4;
         if (nameLen == 0) continue;
         const char* gt = static_cast<const char*>(memchr(t, '>', left));
         if (!gt) break;  // unterminated: libplist refuses it

@@ -62,4 +62,12 @@ void AccountDirectory::take(std::vector<Registered>& registered, std::vector<Gra
     grants_.clear();
 }
 
+void AccountDirectory::clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ids_.clear();
+    nicknames_.clear();
+    std::vector<Registered>().swap(registered_);
+    std::vector<Grant>().swap(grants_);
+}
+
 } // namespace bullserver

@@ -36,6 +36,8 @@ public:
     bool postRegistration(const std::string& account, const std::string& digest);
     void postGold(int32_t id, int32_t gold, uint8_t reason);
     void take(std::vector<Registered>& registered, std::vector<Grant>& grants);
+    // Forgets every name, registration and grant (the wake-up stays).
+    void clear();
 
 private:
     mutable std::mutex mutex_;

@@ -130,12 +130,29 @@ struct GameServer::Connection {
     bool dead = false;
 };
 
-GameServer::GameServer(ServerOptions options) : options_(std::move(options)), accounts_(options_.dataDir) {
-    rng_.seed(options_.seedSet ? options_.seed : std::random_device{}());
+GameServer::GameServer(ServerOptions options)
+    : options_(std::move(options)),
+      accounts_(options_.dataDir),
+      rng_(options_.seedSet ? options_.seed : std::random_device{}()),
+      startRng_(rng_) {
     slot_.reset(new SlotMachine(rng_));
     rewards_.reset(new RewardDesk(rng_));
     if (options_.hashIterations > 0) accounts_.setHashIterations(options_.hashIterations);
     accounts_.setStartingGold(options_.startingGold);
+}
+
+void GameServer::reset() {
+    connections_.clear();
+    accounts_ = AccountStore(options_.dataDir);
+    if (options_.hashIterations > 0) accounts_.setHashIterations(options_.hashIterations);
+    accounts_.setStartingGold(options_.startingGold);
+    rng_ = startRng_;
+    slot_.reset(new SlotMachine(rng_));
+    rewards_.reset(new RewardDesk(rng_));
+    directory_.clear();
+    registering_.clear();
+    nextConnection_ = 1;
+    nextTable_ = 0;
 }
 
 GameServer::~GameServer() {
@@ -337,10 +354,12 @@ void GameServer::feed(int connection, const uint8_t* data, size_t size) {
     }
 }
 
-void GameServer::runTimers(Clock::time_point now) {
+void GameServer::runTimers(Clock::time_point now) { runTimers(now, kLongestTimerPasses); }
+
+void GameServer::runTimers(Clock::time_point now, int passes) {
     // A table runs only the steps already due on each pass; the passes are bounded, so tables
     // whose rounds never wait for the player (the hundred-player ones) cannot run for ever.
-    for (int pass = 0; pass < kLongestTimerPasses; ++pass) {
+    for (int pass = 0; pass < passes; ++pass) {
         bool more = false;
         for (size_t i = 0; i < connections_.size(); ++i) {
             Connection& c = *connections_[i];
@@ -820,11 +839,10 @@ void GameServer::finishLogin(Connection& c, const AccountStore::PendingLogin& pe
     levelFor(a->experience, user.level, user.nextLevel);
     user.wins = a->wins;
     user.losses = a->losses;
-    // The day's tasks come ahead of the login's answer.
-    c.tasks = TaskBook();
+    // The day's tasks come ahead of the login's answer. The connection's book and bar are
+    // still as made: nothing before a login reaches them, and a connection logs in once.
     send(c, taskmsg::SCTaskList, c.tasks.listBody(), JsonFields().add("tasks", static_cast<int>(c.tasks.tasks().size())));
     // The bull-luck prizes of the five-seat rooms, by room number.
-    c.niuqi = NiuqiBar();
     for (uint8_t room = 0; room < 8 && room < rooms().size(); ++room)
         if (rooms()[room].section == 0)
             send(c, niuqimsg::SCNiuqiPrize, NiuqiBar::listBody(room), JsonFields().add("room", room));

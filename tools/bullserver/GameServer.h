@@ -67,6 +67,13 @@ public:
     int openDetached();
     void feed(int connection, const uint8_t* data, size_t size);
     void runTimers(std::chrono::steady_clock::time_point now);
+    // The same in at most `passes` passes (a table's follow-up steps wait for the next pass):
+    // fewer rounds of a table whose rounds go on without the player.
+    void runTimers(std::chrono::steady_clock::time_point now, int passes);
+    // In-memory use only (never started): drops every connection and account and puts the deal,
+    // the side games and the counters back as a new server has them, so that one server can run
+    // input after input as if each had its own.
+    void reset();
     // The shared slot machine (tests force its hand types and set its pool).
     SlotMachine& slotMachine() { return *slot_; }
     // The blackjack table of the n-th open connection (made on first use; null past the end).
@@ -137,6 +144,7 @@ private:
     AccountStore accounts_;
     FrameLog log_;
     std::mt19937 rng_;
+    std::mt19937 startRng_;  // the deal as made, for reset()
     std::unique_ptr<WebServices> web_;
     std::unique_ptr<SlotMachine> slot_;
     std::unique_ptr<RewardDesk> rewards_;

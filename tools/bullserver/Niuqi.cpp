@@ -1,5 +1,7 @@
 #include "Niuqi.h"
 
+#include <string>
+
 #include "wire/Body.h"
 #include "wire/Gbk.h"
 
@@ -11,9 +13,15 @@ const std::vector<NiuqiPrize>& NiuqiBar::prizes() {
 }
 
 std::vector<uint8_t> NiuqiBar::listBody(uint8_t room) {
+    // The names in GBK once: every login lists every room's prizes.
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const NiuqiPrize& p : prizes()) out.push_back(wire::toGbk(p.name));
+        return out;
+    }();
     wire::BodyWriter w;
     w.u8(room).u8(static_cast<uint8_t>(prizes().size()));
-    for (const NiuqiPrize& p : prizes()) w.str(wire::toGbk(p.name)).i32(p.count * (room + 1));
+    for (size_t i = 0; i < prizes().size(); ++i) w.str(names[i]).i32(prizes()[i].count * (room + 1));
     return w.take();
 }
 

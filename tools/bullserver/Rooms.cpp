@@ -19,14 +19,18 @@ const std::vector<Room>& rooms() {
 bool sectionPlayed(uint8_t section) { return section <= 2; }
 
 std::vector<uint8_t> roomListBody() {
-    wire::BodyWriter w;
-    const auto& list = rooms();
-    w.u8(static_cast<uint8_t>(list.size()));
-    for (const Room& r : list) {
-        w.i16(r.id).u8(0).u16(static_cast<uint16_t>(r.section << 8)).str(wire::toGbk(r.name)).i32(r.rate);
-        w.i32(0).i32(0).u8(r.hot).u8(0).i32(r.minGold).i32(0).i16(0).str("");
-    }
-    return w.take();
+    // The rooms never change: written (and their names converted) once, not at every login.
+    static const std::vector<uint8_t> body = [] {
+        wire::BodyWriter w;
+        const auto& list = rooms();
+        w.u8(static_cast<uint8_t>(list.size()));
+        for (const Room& r : list) {
+            w.i16(r.id).u8(0).u16(static_cast<uint16_t>(r.section << 8)).str(wire::toGbk(r.name)).i32(r.rate);
+            w.i32(0).i32(0).u8(r.hot).u8(0).i32(r.minGold).i32(0).i16(0).str("");
+        }
+        return w.take();
+    }();
+    return body;
 }
 
 } // namespace bullserver

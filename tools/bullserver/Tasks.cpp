@@ -21,14 +21,43 @@ ServerTask* TaskBook::find(uint32_t id) {
     return nullptr;
 }
 
+namespace {
+
+struct GbkTexts {
+    uint32_t id;
+    std::string name, description, reward;
+};
+
+GbkTexts gbkTexts(const ServerTask& t) {
+    return {t.id, wire::toGbk(t.name), wire::toGbk(t.description), wire::toGbk(t.reward)};
+}
+
+// The day's tasks' texts in GBK, converted once: every login lists them.
+const std::vector<GbkTexts>& dayTexts() {
+    static const std::vector<GbkTexts> texts = [] {
+        std::vector<GbkTexts> out;
+        const TaskBook day;
+        for (const ServerTask& t : day.tasks()) out.push_back(gbkTexts(t));
+        return out;
+    }();
+    return texts;
+}
+
+} // namespace
+
 std::vector<uint8_t> TaskBook::listBody() const {
+    const std::vector<GbkTexts>& day = dayTexts();
     wire::BodyWriter w;
     w.i16(static_cast<int16_t>(tasks_.size()));
-    for (const ServerTask& t : tasks_) {
-        std::string description = wire::toGbk(t.description);
-        w.u32(t.id).u8(t.tab).str(wire::toGbk(t.name)).u16(static_cast<uint16_t>(description.size()));
-        w.raw(description.data(), description.size());
-        w.u8(t.state).u16(t.icon).str(wire::toGbk(t.reward)).str("").u32(t.done).u32(t.goal).u8(t.action);
+    for (size_t i = 0; i < tasks_.size(); ++i) {
+        const ServerTask& t = tasks_[i];
+        GbkTexts own;
+        const bool known = i < day.size() && day[i].id == t.id;
+        if (!known) own = gbkTexts(t);
+        const GbkTexts& texts = known ? day[i] : own;
+        w.u32(t.id).u8(t.tab).str(texts.name).u16(static_cast<uint16_t>(texts.description.size()));
+        w.raw(texts.description.data(), texts.description.size());
+        w.u8(t.state).u16(t.icon).str(texts.reward).str("").u32(t.done).u32(t.goal).u8(t.action);
         w.u8(0).u32(0).u16(0).u32(0);
     }
     return w.take();

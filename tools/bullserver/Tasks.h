@@ -15,11 +15,12 @@ enum : uint16_t { SCTaskList = 63, CSTaskInfo = 64, SCTaskInfo = 65, CSDelTask =
 struct ServerTask {
     uint32_t id;
     uint8_t tab;
-    std::string name;         // UTF-8
-    std::string description;  // UTF-8
+    // Texts are fixed (UTF-8): a book made per connection copies no text.
+    const char* name;
+    const char* description;
     uint8_t state;            // 0 open, 1 in progress, 2 reward waiting, 3 shared, 4 done
     uint16_t icon;
-    std::string reward;
+    const char* reward;
     uint32_t done;
     uint32_t goal;
     uint8_t action;

@@ -3,6 +3,22 @@
 #include <cstring>
 
 namespace wire {
+namespace {
+
+// out = in, each byte xor key; eight bytes a step (bodies run to a few hundred bytes).
+void scramble(uint8_t* out, const uint8_t* in, size_t size, uint8_t key) {
+    const uint64_t wide = 0x0101010101010101ull * key;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, in + i, 8);
+        v ^= wide;
+        std::memcpy(out + i, &v, 8);
+    }
+    for (; i < size; ++i) out[i] = static_cast<uint8_t>(in[i] ^ key);
+}
+
+} // namespace
 
 std::vector<uint8_t> encodeHeader(uint16_t id, uint32_t length, uint8_t sequence) {
     return {static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8),
@@ -21,7 +37,7 @@ void appendFrame(std::vector<uint8_t>& out, uint16_t id, const uint8_t* body, si
     out.resize(at + kHeaderSize + size);
     uint8_t* p = out.data() + at;
     std::memcpy(p, header, kHeaderSize);
-    for (size_t i = 0; i < size; ++i) p[kHeaderSize + i] = static_cast<uint8_t>(body[i] ^ sequence);
+    scramble(p + kHeaderSize, body, size, sequence);
 }
 
 std::vector<uint8_t> encodeFrame(uint16_t id, const std::vector<uint8_t>& body, uint8_t sequence) {
@@ -40,7 +56,7 @@ CutResult cutFrame(const uint8_t* data, size_t size, size_t maxBody, Frame& fram
     frame.id = static_cast<uint16_t>(data[0] | (data[1] << 8));
     frame.sequence = data[5];
     frame.body.resize(length);
-    for (uint32_t i = 0; i < length; ++i) frame.body[i] = static_cast<uint8_t>(data[kHeaderSize + i] ^ frame.sequence);
+    scramble(frame.body.data(), data + kHeaderSize, length, frame.sequence);
     used = kHeaderSize + length;
     return CutResult::Frame;
 }

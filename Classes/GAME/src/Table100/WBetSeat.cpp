@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Hall/SceneHall.h"
 #include "LLabelBMFont.h"
 #include "LPlistReader.h"
 #include "LWindow.h"
@@ -35,6 +36,8 @@ engine::Sprite* picture(const char* file) {
 }
 
 int bankerHandOpened() {
+    // Before the hall there is no table either: asking must not make the whole hall.
+    if (!SceneHall::made()) return 0;
     ScenePlay2* scene = ScenePlay2::singleton();
     return scene ? scene->getBankerHandOpened() : 0;
 }

@@ -1,0 +1,89 @@
+// A server reset after one client's session plays the next one exactly as a new server does:
+// the same account id, the same deal, the same frames. The fuzz target runs every input on one
+// server this way, so anything the reset missed would make its runs depend on each other.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "GameServer.h"
+#include "ServerFixture.h"
+#include "TempDir.h"
+
+using namespace servertest;
+
+namespace {
+
+// Login, a five-seat room and the queue; once seated, ready, a slot spin and a phone number.
+std::vector<std::vector<uint8_t>> session(const std::string& account) {
+    uint8_t seq = 0;
+    std::vector<std::vector<uint8_t>> parts(2);
+    auto add = [&](size_t part, uint16_t id, const std::vector<uint8_t>& body) {
+        std::vector<uint8_t> f = wire::encodeFrame(id, body, seq++);
+        parts[part].insert(parts[part].end(), f.begin(), f.end());
+    };
+    add(0, 2, loginBody(account, digestOf("pw"), 0x35000000));
+    add(0, 7, {0, 0});
+    add(0, 23, {});
+    add(1, 16, {});
+    add(1, 319, {0, 0, 0, 0, 0, 0, 0, 0, 0xe8, 0x03, 0, 0});
+    add(1, 315, {1, 3, 0, '1', '2', '3'});
+    return parts;
+}
+
+void play(bullserver::GameServer& server, const std::vector<std::vector<uint8_t>>& parts) {
+    int c = server.openDetached();
+    auto now = std::chrono::steady_clock::now();
+    server.feed(c, parts[0].data(), parts[0].size());
+    server.runTimers(now + std::chrono::seconds(1));
+    server.feed(c, parts[1].data(), parts[1].size());
+    server.runTimers(now + std::chrono::hours(1));
+}
+
+// The log's lines from the n-th on, without their times and the servers' own ports.
+std::vector<std::string> linesFrom(const std::string& path, size_t n) {
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    std::string line;
+    const std::regex time("\"t\":[0-9]+,"), port("\"port\":[0-9]+");
+    for (size_t i = 0; std::getline(in, line); ++i)
+        if (i >= n) out.push_back(std::regex_replace(std::regex_replace(line, time, ""), port, ""));
+    return out;
+}
+
+bullserver::ServerOptions options(const std::string& logFile) {
+    bullserver::ServerOptions o;
+    o.config = std::string(BULL_RESOURCES_DIR) + "/config.plist";
+    o.port = 0;
+    o.httpPort = 0;
+    o.logFile = logFile;
+    o.seedSet = true;
+    o.seed = 5;
+    o.paceMs = 0;
+    o.hashIterations = 1;
+    return o;
+}
+
+TEST(ResetTest, ASessionAfterAResetPlaysAsOnANewServer) {
+    support::TempDir dir;
+    bullserver::GameServer used(options(dir.file("used.log")));
+    bullserver::GameServer fresh(options(dir.file("fresh.log")));
+    std::string error;
+    ASSERT_TRUE(used.start(&error)) << error;
+    ASSERT_TRUE(fresh.start(&error)) << error;
+
+    play(used, session("first"));
+    used.reset();
+    size_t before = linesFrom(dir.file("used.log"), 0).size();
+    play(used, session("second"));
+    play(fresh, session("second"));
+
+    std::vector<std::string> expected = linesFrom(dir.file("fresh.log"), 0);
+    ASSERT_GT(expected.size(), 20u);  // a whole round was played
+    EXPECT_EQ(linesFrom(dir.file("used.log"), before), expected);
+}
+
+}  // namespace
