@@ -15,10 +15,6 @@ inline void quietLog() { engine::setLogSink([](const std::string&) {}); }
     std::abort();
 }
 
-// Stronger than quietLog(): no line is even formatted (a reader's log line per bad input cost
-// a good part of the small targets' time).
-inline void logOff() { engine::setLogOn(false); }
-
 }  // namespace fuzzsupport
 
 #define FUZZ_CHECK(cond) \

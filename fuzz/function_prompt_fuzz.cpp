@@ -19,7 +19,7 @@
 #include "SmallQuarantine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = (fuzzsupport::logOff(), true);
+    static bool quiet = (fuzzsupport::quietLog(), true);
     (void)quiet;
     static WFunctionPrompt* prompt = WFunctionPrompt::create();
     if (!prompt || size < 1) return 0;

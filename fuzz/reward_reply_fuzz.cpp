@@ -14,7 +14,7 @@
 #include "StringUtil.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = (fuzzsupport::logOff(), true);
+    static bool quiet = (fuzzsupport::quietLog(), true);
     (void)quiet;
     if (size < 1) return 0;
     const uint8_t pick = data[0];

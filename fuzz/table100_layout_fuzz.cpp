@@ -49,7 +49,7 @@ void replaceFile(engine::ValueMap& dict, const char* section, const std::string&
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = (fuzzsupport::logOff(), true);
+    static bool quiet = (fuzzsupport::quietLog(), true);
     (void)quiet;
     if (size < 2) return 0;
     if (size >= 8 && std::memcmp(data + 2, "bplist", 6) == 0) return 0;

@@ -1,6 +1,5 @@
 #include "engine/Log.h"
 
-#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -10,11 +9,9 @@ namespace engine {
 namespace {
 std::mutex& sinkMutex() { static std::mutex m; return m; }
 LogSink& sink() { static LogSink s; return s; }
-std::atomic<bool> g_on{true};
 } // namespace
 
 void log(const char* format, ...) {
-    if (!g_on.load(std::memory_order_relaxed)) return;
     char stackBuf[1024];
     va_list args;
     va_start(args, format);
@@ -40,8 +37,6 @@ void log(const char* format, ...) {
         fprintf(stderr, "%s\n", line.c_str());
     }
 }
-
-void setLogOn(bool on) { g_on.store(on, std::memory_order_relaxed); }
 
 void setLogSink(LogSink s) {
     std::lock_guard<std::mutex> lock(sinkMutex());

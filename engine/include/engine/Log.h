@@ -12,8 +12,4 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 using LogSink = std::function<void(const std::string& line)>;
 void setLogSink(LogSink sink);
 
-// Off: log() returns at once, before formatting (readers run millions of times on bad input
-// under the fuzz targets, which read no line anyway). On by default.
-void setLogOn(bool on);
-
 } // namespace engine
