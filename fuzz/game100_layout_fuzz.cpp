@@ -12,19 +12,27 @@
 //
 // Input: [entry] [asks], then edits taken by a FuzzedDataProvider: [depth] [path...] [what] [key]
 // [value].
-#include <fuzzer/FuzzedDataProvider.h>
-
+// The standard library is not under test: declared without coverage here, its code
+// instantiated for this target (the table's lookups included) counts no edges, so an input's
+// features are the table's own branches and libFuzzer's bookkeeping per input stays small.
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
+#include <fuzzer/FuzzedDataProvider.h>
+#pragma clang attribute pop
 
 #include "LButton.h"
 #include "LListView.h"
@@ -38,6 +46,8 @@
 #include "engine/Ref.h"
 #include "engine/Value.h"
 #include "LayoutFuzz.h"
+// An input re-reads one entry: a few hundred small allocations.
+#include "SmallQuarantine.h"
 
 namespace {
 const char* const kPicture = "fuzz/game100.png";

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "CardChecker100.h"
 #include "CommonLayout.h"
@@ -346,11 +347,14 @@ const char* ScenePlay2::layoutPartOf(const std::string& key) {
 }
 
 bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const char* child) {
-    auto wants = [part](const char* entry) { return !part || std::strcmp(part, entry) == 0; };
+    // Names compared by length first: a read passes every entry's name, and most differ in it.
+    const std::string_view wanted = part ? part : "";
+    auto wants = [part, wanted](std::string_view entry) { return !part || entry == wanted; };
     // With a child named, only what reads that child of the window's entry; the window's own
     // reads and every other entry wait for a whole read.
     bool read = false;
-    auto inside = [child, &read](const char* name) { return (!child || std::strcmp(child, name) == 0) && (read = true); };
+    const std::string_view only = child ? child : "";
+    auto inside = [child, only, &read](std::string_view name) { return (!child || name == only) && (read = true); };
     if (!child && wants("back")) m_wBack->readFromPlist(game, "back");
     for (int i = 0; i < kAreas && !child; ++i) {
         char key[16];
@@ -367,8 +371,8 @@ bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const ch
     engine::ValueMap* history = wants("wHistory") ? section(game, "wHistory") : nullptr;
     auto readKeyed = [&](LControl* control, const std::string& key, const char* entry) {
         if (!*entry) {
-            if (!child && wants(key.c_str())) control->readFromPlist(game, key.c_str());
-        } else if (wants(entry) && inside(key.c_str())) {
+            if (!child && wants(key)) control->readFromPlist(game, key.c_str());
+        } else if (wants(entry) && inside(key)) {
             control->readFromPlist(section(game, entry), key.c_str());
         }
     };
@@ -436,7 +440,8 @@ bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const ch
 }
 
 void ScenePlay2::readAnimations(engine::ValueMap* game, const char* part) {
-    auto wants = [part](const char* entry) { return !part || std::strcmp(part, entry) == 0; };
+    const std::string_view wanted = part ? part : "";
+    auto wants = [part, wanted](std::string_view entry) { return !part || entry == wanted; };
     // A second read replaces what the first made.
     auto drop = [](engine::Armature*& a) {
         if (a) a->removeFromParent();
@@ -525,7 +530,8 @@ void ScenePlay2::rereadLayoutChild(const char* part, const char* child) {
 }
 
 void ScenePlay2::readLayout(engine::ValueMap* game, const char* part) {
-    auto wants = [part](const char* entry) { return !part || std::strcmp(part, entry) == 0; };
+    const std::string_view wanted = part ? part : "";
+    auto wants = [part, wanted](std::string_view entry) { return !part || entry == wanted; };
     if (wants("bgm")) {
         std::string bgm = text(game, "bgm");
         if (!bgm.empty()) {
@@ -542,7 +548,8 @@ void ScenePlay2::readLayout(engine::ValueMap* game, const char* part) {
 }
 
 void ScenePlay2::readHomes(const char* part) {
-    auto wants = [part](const char* entry) { return !part || std::strcmp(part, entry) == 0; };
+    const std::string_view wanted = part ? part : "";
+    auto wants = [part, wanted](std::string_view entry) { return !part || entry == wanted; };
     if (wants("wchipbtn")) m_chipPanelHome = m_wChipBtn->getPosition();
     if (wants("wbankerinfo")) m_autoBoxHome = m_chkAutoBanker->getPosition();
     if (wants("imgbanker")) m_bankerPicHome = m_imgBanker->getPosition();
