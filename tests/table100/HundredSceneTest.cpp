@@ -358,9 +358,11 @@ TEST_F(SceneTest, OneChildOfATableWindowReadAgainLeavesTheWindowAndItsOtherChild
     t_->rereadLayoutChild("wAppBanker", "bankerlist");
     EXPECT_EQ(t_->getBankerList()->getPosition(), engine::Vec2(21, 22));
     EXPECT_EQ(window->getPosition(), home);
-    // The window's own key is no child: the whole entry.
+    // The window's own key is no child: the window alone, its children stay as read.
+    app["bankerlist"].asValueMap()["pos"] = engine::Value("{25,26}");
     t_->rereadLayoutChild("wAppBanker", "pos");
     EXPECT_EQ(window->getPosition(), engine::Vec2(5, 6));
+    EXPECT_EQ(t_->getBankerList()->getPosition(), engine::Vec2(21, 22));
 
     // A child of the chip panel read alone is one of its buttons, not the panel.
     engine::ValueMap& chips = game["wchipbtn"].asValueMap();
@@ -371,4 +373,8 @@ TEST_F(SceneTest, OneChildOfATableWindowReadAgainLeavesTheWindowAndItsOtherChild
     EXPECT_EQ(t_->getChipPanelHome(), panel);
     t_->rereadLayoutChild("wchipbtn", nullptr);
     EXPECT_EQ(t_->getChipPanelHome(), engine::Vec2(31, 32));
+    // The panel's own place read alone moves where it rests too.
+    chips["pos"] = engine::Value("{35,36}");
+    t_->rereadLayoutChild("wchipbtn", "pos");
+    EXPECT_EQ(t_->getChipPanelHome(), engine::Vec2(35, 36));
 }
