@@ -181,6 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     some(hub.m_monsterSkills);
     some(hub.m_heroes);
     some(hub.m_monsters);
+    // Each id once: the tables mostly share theirs.
+    std::sort(ids, ids + count);
+    count = static_cast<size_t>(std::unique(ids, ids + count) - ids);
     for (size_t i = 0; i < count; ++i) {
         const int id = ids[i];
         for (int table = 0; table <= 2; ++table) checkSkill(hub.getSkillData(id, table));
