@@ -161,7 +161,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     engine::ValueMap root = Reader{data, data + size}.root();
     // Twice into one hub: the second read replaces what the first left, section by section.
-    SinggleDataControl hub;
+    // One hub for the run, its tables emptied as a new hub's are: their room stays, so the
+    // records are not moved again for every input.
+    static SinggleDataControl& hub = *new SinggleDataControl();
+    hub.m_heroSkills.clear();
+    hub.m_monsterSkills.clear();
+    hub.m_heroes.clear();
+    hub.m_monsters.clear();
     hub.loadTables(root);
     hub.loadTables(root);
     for (const SkillData& s : hub.m_heroSkills) checkSkill(s);
