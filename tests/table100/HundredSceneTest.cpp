@@ -330,13 +330,17 @@ TEST_F(SceneTest, OneChildOfTheSettlementWindowReadAgainLeavesItsOtherChildren) 
     EXPECT_EQ(window->getContinueButton()->getPosition(), cont);
     EXPECT_EQ(window->getPosition(), home);
 
-    // A key of the window itself, or a child it has not, reads the whole entry.
+    // A key of the window itself, or a child it has not, reads the window alone; no child named,
+    // the whole entry.
     t_->rereadLayoutChild("balance", "pos");
     EXPECT_EQ(window->getPosition(), engine::Vec2(11, 12));
-    EXPECT_EQ(window->getContinueButton()->getPosition(), engine::Vec2(9, 10));
-    balance["btnContinue"].asValueMap()["pos"] = engine::Value("{1,1}");
+    EXPECT_EQ(window->getContinueButton()->getPosition(), cont);
+    balance["pos"] = engine::Value("{13,14}");
     t_->rereadLayoutChild("balance", "nothing");
-    EXPECT_EQ(window->getContinueButton()->getPosition(), engine::Vec2(1, 1));
+    EXPECT_EQ(window->getPosition(), engine::Vec2(13, 14));
+    EXPECT_EQ(window->getContinueButton()->getPosition(), cont);
+    t_->rereadLayoutChild("balance", nullptr);
+    EXPECT_EQ(window->getContinueButton()->getPosition(), engine::Vec2(9, 10));
     // An entry without children read alone is read whole.
     (*UIConfig::sharedDict())["game100"].asValueMap()["btnBack"].asValueMap()["pos"] = engine::Value("{3,4}");
     t_->rereadLayoutChild("btnBack", "pos");

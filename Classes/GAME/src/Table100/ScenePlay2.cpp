@@ -438,7 +438,12 @@ bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const ch
         if (inside("hwinfont")) m_sWinFont = text(history, "hwinfont");
         if (inside("hlostfont")) m_sLostFont = text(history, "hlostfont");
     }
-    if (m_pBalance && ownRead(wants("balance"))) m_pBalance->readFromPlist(game, "balance");
+    if (m_pBalance && ownRead(wants("balance"))) {
+        if (own)
+            m_pBalance->readOwn(game, "balance");
+        else
+            m_pBalance->readFromPlist(game, "balance");
+    }
     if (m_pPlayerInfo && ownRead(wants("wPlayerInfo"))) m_pPlayerInfo->readFromPlist(game, "wPlayerInfo");
     if (ownRead(wants("tablestatepos")))
         for (int i = 0; i < 4; ++i) m_imgState[i]->setPosition(m_stateSignPos);

@@ -63,6 +63,13 @@ void WBalance::readFromPlist(engine::ValueMap* dict, const char* key) {
     readChildren(s, nullptr);
 }
 
+void WBalance::readOwn(engine::ValueMap* dict, const char* key) {
+    engine::ValueMap* s = section(dict, key);
+    if (!s) return;
+    LWindow::readFromPlist(dict, key);
+    readChildren(s, "animation");
+}
+
 bool WBalance::readChild(engine::ValueMap* dict, const char* key, const char* child) {
     engine::ValueMap* s = section(dict, key);
     if (!s || !child) return false;
