@@ -4,17 +4,18 @@
 // within their fields.
 //
 // The input is the dictionary itself in a small byte form, not plist text: parsing the text
-// took two thirds of the time and is fuzzed by the plist target. Any tree a plist file can
-// hold can be written in it (and more: texts with NULs).
+// took two thirds of the time and is fuzzed by the plist target. The trees a plist file holds
+// can be written in it, within the limits below (and more: texts with NULs).
 //   value: [kind] then by kind % 9: 0 dictionary [count] count x (key value); 1 text [len8];
 //          2 text [len16 LE]; 3 integer [4 LE]; 4 integer [1, signed]; 5 real [8];
 //          6 flag [1]; 7 array [count] (count % 4) x value; 8 a text of [len16 LE] % 2048 bytes
 //          made of [n] (n % 32) bytes repeated ("x" for none): a text past a field in a few bytes
-// The first 512 values are read, to a depth of 8.
 //   key:   [k] a name the readers ask for (k < 0x80), or a text of k & 0x7F bytes
 // The root is a dictionary whose entries run to the end of the input. A value cut short by the
-// end of the input is what is left of it (a text shorter, a number zero).
-// The standard containers are not under test either: declared without coverage here, their
+// end of the input is what is left of it (a text shorter, a number zero). The first 128 values
+// are read, to a depth of 8.
+//
+// The standard containers are not under test: declared without coverage here, their
 // code instantiated for this target (the table readers' lookups included) counts no edges, and
 // an input's features are the readers' own branches.
 #pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
