@@ -11,20 +11,29 @@
 // armature and font files are dropped, so no file named by the input is read.
 //
 // Input: [entry] [asks], then edits taken by a FuzzedDataProvider: [depth] [path...] [what] [key]
-// [value].
-#include <fuzzer/FuzzedDataProvider.h>
-
+// [value]. The edits after the first stay inside the child of the entry the first touched,
+// unless the asks let them go anywhere in it.
+// The standard library is not under test: declared without coverage here, its code
+// instantiated for this target (the table's lookups included) counts no edges, so an input's
+// features are the table's own branches and libFuzzer's bookkeeping per input stays small.
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
+#include <fuzzer/FuzzedDataProvider.h>
+#pragma clang attribute pop
 
 #include "LButton.h"
 #include "LListView.h"
@@ -38,6 +47,8 @@
 #include "engine/Ref.h"
 #include "engine/Value.h"
 #include "LayoutFuzz.h"
+// An input re-reads one entry: a few hundred small allocations.
+#include "SmallQuarantine.h"
 
 namespace {
 const char* const kPicture = "fuzz/game100.png";
@@ -45,6 +56,8 @@ const char* const kSection = "game100";
 constexpr unsigned kRoundEvery = 256;
 constexpr unsigned kWholeEvery = 65536;
 constexpr int kMaxEdits = 4;
+// The asks bits of an input whose edits may be anywhere in its entry (one in four).
+constexpr uint8_t kAnywhere = 0x0C;
 
 const fuzzsupport::LayoutFiles kFiles{
     kPicture,
@@ -347,12 +360,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             undo.push_back({&shared, name, true, std::move(it->second)});
             it->second = std::move(value);
         } else {
-            // The edits all inside one child of the entry need only that child read again.
-            std::string top;
+            // The edits all inside one child of the entry need only that child read again. Most
+            // inputs keep theirs there: after the first, the edits go inside the child it
+            // touched (none when that is no dictionary). The rest edit anywhere in the entry,
+            // and the entry is read whole.
+            const bool anywhere = (asks & kAnywhere) == kAnywhere;
+            engine::ValueMap& entry = it->second.asValueMap();
+            std::string top, inner;
             bool one = true;
             for (int i = 0; i < kMaxEdits && in.remaining_bytes() > 0; ++i) {
                 const size_t before = undo.size();
-                editEntry(in, it->second.asValueMap(), undo, top);
+                if (anywhere || child.empty()) {
+                    editEntry(in, entry, undo, top);
+                } else {
+                    auto at = entry.find(child);
+                    if (at == entry.end() || at->second.getType() != engine::Value::Type::MAP) break;
+                    editEntry(in, at->second.asValueMap(), undo, inner);
+                    continue;
+                }
                 if (undo.size() == before) continue;
                 if (child.empty() && one)
                     child = top;

@@ -1,22 +1,141 @@
-// libFuzzer target: "single.plist" bytes go through the campaign hub's table reader (sections
-// heroSkill, monsterSkill, hero, monster) in memory, then through every lookup, and the story
-// reader takes the "plotConfig" section. Each record's
-// texts must come out zero-terminated and within their fields. Binary plists are left out
-// (libplist aborts on a binary dictionary key holding a NUL byte, a fault of the engine's plist
-// loader, not of this reader).
+// libFuzzer target: a "single.plist" dictionary goes through the campaign hub's table reader
+// (sections heroSkill, monsterSkill, hero, monster), then through every lookup, and the story
+// reader takes the "plotConfig" section. Each record's texts must come out zero-terminated and
+// within their fields.
+//
+// The input is the dictionary itself in a small byte form, not plist text: parsing the text
+// took two thirds of the time and is fuzzed by the plist target. The trees a plist file holds
+// can be written in it, within the limits below (and more: texts with NULs).
+//   value: [kind] then by kind % 9: 0 dictionary [count] count x (key value); 1 text [len8];
+//          2 text [len16 LE]; 3 integer [4 LE]; 4 integer [1, signed]; 5 real [8];
+//          6 flag [1]; 7 array [count] (count % 4) x value; 8 a text of [len16 LE] % 2048 bytes
+//          made of [n] (n % 32) bytes repeated ("x" for none): a text past a field in a few bytes
+//   key:   [k] a name the readers ask for (k < 0x80), or a text of k & 0x7F bytes
+// The root is a dictionary whose entries run to the end of the input. A value cut short by the
+// end of the input is what is left of it (a text shorter, a number zero). The first 128 values
+// are read, to a depth of 8.
+//
+// The standard containers are not under test: declared without coverage here, their
+// code instantiated for this target (the table readers' lookups included) counts no edges, and
+// an input's features are the readers' own branches.
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+#pragma clang attribute pop
 
-#include "LayoutFuzz.h"
 #include "Plot.h"
 #include "SinggleDataControl.h"
+// An input allocates a few hundred small values.
+#include "SmallQuarantine.h"
 #include "engine/Log.h"
-#include "engine/Plist.h"
 #include "engine/Ref.h"
+#include "engine/Value.h"
 
 namespace {
+
+const char* const kNames[] = {
+    "heroSkill", "monsterSkill", "hero", "monster", "plotConfig", "id", "price", "name", "desc", "filename",
+    "plotPic", "plotNamePic", "figure", "word", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11",
+    "gate0", "gate1", "gate2", "gate3", "scene0", "scene1", "scene2", "scene3"};
+constexpr size_t kNameCount = sizeof kNames / sizeof *kNames;
+// Past what the readers walk down (a plist file may go to 128) and past the loop counts the
+// readers tell apart: larger trees only cost time.
+constexpr int kMaxDepth = 8;
+constexpr int kMaxValues = 128;
+
+// The decoding is not the code under test: no coverage of its own, so each input's features are
+// the readers'.
+#define NO_COVERAGE __attribute__((no_sanitize("coverage")))
+
+struct Reader {
+    const uint8_t* at;
+    const uint8_t* end;
+    int values = 0;
+
+    NO_COVERAGE size_t left() const { return static_cast<size_t>(end - at); }
+    NO_COVERAGE uint8_t byte() { return at < end ? *at++ : 0; }
+    NO_COVERAGE uint64_t little(size_t n) {
+        uint64_t v = 0;
+        for (size_t i = 0; i < n; ++i) v |= uint64_t(byte()) << (8 * i);
+        return v;
+    }
+    NO_COVERAGE std::string text(size_t n) {
+        if (n > left()) n = left();
+        std::string s(reinterpret_cast<const char*>(at), n);
+        at += n;
+        return s;
+    }
+    NO_COVERAGE std::string key() {
+        const uint8_t k = byte();
+        if (k & 0x80) return text(k & 0x7F);
+        return kNames[k % kNameCount];
+    }
+
+    NO_COVERAGE engine::Value value(int depth) {
+        if (++values > kMaxValues) at = end;
+        switch (byte() % 9) {
+        case 0: {
+            engine::ValueMap map;
+            for (unsigned n = byte(); n > 0 && at < end; --n) {
+                std::string k = key();
+                engine::Value v = depth < kMaxDepth ? value(depth + 1) : engine::Value();
+                map[std::move(k)] = std::move(v);
+            }
+            return engine::Value(std::move(map));
+        }
+        case 1:
+            return engine::Value(text(byte()));
+        case 2:
+            return engine::Value(text(static_cast<size_t>(little(2))));
+        case 3:
+            return engine::Value(static_cast<int>(static_cast<uint32_t>(little(4))));
+        case 4:
+            return engine::Value(static_cast<int>(static_cast<int8_t>(byte())));
+        case 5: {
+            const uint64_t bits = little(8);
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            return engine::Value(d);
+        }
+        case 6:
+            return engine::Value((byte() & 1) != 0);
+        case 8: {
+            const size_t n = static_cast<size_t>(little(2) % 2048);
+            std::string pattern = text(byte() % 32);
+            if (pattern.empty()) pattern = "x";
+            std::string out;
+            out.reserve(n);
+            while (out.size() < n) out.append(pattern, 0, n - out.size());
+            return engine::Value(std::move(out));
+        }
+        default: {
+            // No reader walks an array: a few values stand for any.
+            engine::ValueVector list;
+            for (unsigned n = byte() % 4; n > 0 && at < end; --n)
+                list.push_back(depth < kMaxDepth ? value(depth + 1) : engine::Value());
+            return engine::Value(std::move(list));
+        }
+        }
+    }
+
+    NO_COVERAGE engine::ValueMap root() {
+        engine::ValueMap map;
+        while (at < end) {
+            std::string k = key();
+            map[std::move(k)] = value(1);
+        }
+        return map;
+    }
+};
 
 template <size_t N>
 void checkText(const char (&field)[N]) {
@@ -41,17 +160,39 @@ void checkFigure(const FigureNativeData& f) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
     (void)quiet;
-    engine::Value root;
-    if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
+    engine::ValueMap root = Reader{data, data + size}.root();
     // Twice into one hub: the second read replaces what the first left, section by section.
-    SinggleDataControl hub;
-    hub.loadTables(root.asValueMap());
-    hub.loadTables(root.asValueMap());
+    // One hub for the run, its tables emptied as a new hub's are: their room stays, so the
+    // records are not moved again for every input.
+    static SinggleDataControl& hub = *new SinggleDataControl();
+    hub.m_heroSkills.clear();
+    hub.m_monsterSkills.clear();
+    hub.m_heroes.clear();
+    hub.m_monsters.clear();
+    hub.loadTables(root);
+    hub.loadTables(root);
     for (const SkillData& s : hub.m_heroSkills) checkSkill(s);
     for (const SkillData& s : hub.m_monsterSkills) checkSkill(s);
     for (const FigureNativeData& f : hub.m_heroes) checkFigure(f);
     for (const FigureNativeData& f : hub.m_monsters) checkFigure(f);
-    for (int id = -1; id <= 8; ++id) {
+    // The lookups: ids below, at and past the skill list's ends and those of a few records of
+    // each table, found or not (each lookup copies a record of up to 3 KB).
+    int ids[3 + 2 + 4 * 4];
+    size_t count = 0;
+    for (int id : {-1, 0, 1, static_cast<int>(hub.m_heroSkills.size()), static_cast<int>(hub.m_heroSkills.size()) + 1})
+        ids[count++] = id;
+    auto some = [&](const auto& list) {
+        for (size_t i = 0; i < list.size() && i < 4; ++i) ids[count++] = static_cast<int>(list[i].id);
+    };
+    some(hub.m_heroSkills);
+    some(hub.m_monsterSkills);
+    some(hub.m_heroes);
+    some(hub.m_monsters);
+    // Each id once: the tables mostly share theirs.
+    std::sort(ids, ids + count);
+    count = static_cast<size_t>(std::unique(ids, ids + count) - ids);
+    for (size_t i = 0; i < count; ++i) {
+        const int id = ids[i];
         for (int table = 0; table <= 2; ++table) checkSkill(hub.getSkillData(id, table));
         checkSkill(hub.getHeroSkillEntry(id));
         checkFigure(hub.getNativeDataHero(id));
@@ -59,15 +200,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (hub.getName(id, 1).size() >= sizeof(FigureNativeData::name)) std::abort();
         if (hub.getName(id, 0).size() >= sizeof(FigureNativeData::name)) std::abort();
     }
-    // The stories: every gate, moment and page read, none past a gap.
-    Plot stories;
-    engine::ValueMap& map = root.asValueMap();
-    auto it = map.find("plotConfig");
-    if (it != map.end() && it->second.getType() == engine::Value::Type::MAP) {
-        stories.readStories(&it->second.asValueMap());
-        for (const GATEPLOT& g : stories.m_gates)
+    // The stories: every gate, moment and page read, none past a gap. One story layer for the
+    // run: the reader starts each read from no gates.
+    static Plot* stories = new Plot();
+    auto it = root.find("plotConfig");
+    if (it != root.end() && it->second.getType() == engine::Value::Type::MAP) {
+        stories->readStories(&it->second.asValueMap());
+        for (const GATEPLOT& g : stories->m_gates)
             for (const SCENEPLOT& sc : g.scenes)
                 if (sc.pages.size() > 100000) std::abort();
+        // Its gates go now, so the input leaves nothing behind.
+        stories->m_gates.clear();
+        stories->m_gates.shrink_to_fit();
     }
     engine::AutoreleasePool::getInstance()->clear();
     return 0;

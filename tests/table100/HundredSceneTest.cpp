@@ -330,13 +330,17 @@ TEST_F(SceneTest, OneChildOfTheSettlementWindowReadAgainLeavesItsOtherChildren) 
     EXPECT_EQ(window->getContinueButton()->getPosition(), cont);
     EXPECT_EQ(window->getPosition(), home);
 
-    // A key of the window itself, or a child it has not, reads the whole entry.
+    // A key of the window itself, or a child it has not, reads the window alone; no child named,
+    // the whole entry.
     t_->rereadLayoutChild("balance", "pos");
     EXPECT_EQ(window->getPosition(), engine::Vec2(11, 12));
-    EXPECT_EQ(window->getContinueButton()->getPosition(), engine::Vec2(9, 10));
-    balance["btnContinue"].asValueMap()["pos"] = engine::Value("{1,1}");
+    EXPECT_EQ(window->getContinueButton()->getPosition(), cont);
+    balance["pos"] = engine::Value("{13,14}");
     t_->rereadLayoutChild("balance", "nothing");
-    EXPECT_EQ(window->getContinueButton()->getPosition(), engine::Vec2(1, 1));
+    EXPECT_EQ(window->getPosition(), engine::Vec2(13, 14));
+    EXPECT_EQ(window->getContinueButton()->getPosition(), cont);
+    t_->rereadLayoutChild("balance", nullptr);
+    EXPECT_EQ(window->getContinueButton()->getPosition(), engine::Vec2(9, 10));
     // An entry without children read alone is read whole.
     (*UIConfig::sharedDict())["game100"].asValueMap()["btnBack"].asValueMap()["pos"] = engine::Value("{3,4}");
     t_->rereadLayoutChild("btnBack", "pos");
@@ -358,9 +362,11 @@ TEST_F(SceneTest, OneChildOfATableWindowReadAgainLeavesTheWindowAndItsOtherChild
     t_->rereadLayoutChild("wAppBanker", "bankerlist");
     EXPECT_EQ(t_->getBankerList()->getPosition(), engine::Vec2(21, 22));
     EXPECT_EQ(window->getPosition(), home);
-    // The window's own key is no child: the whole entry.
+    // The window's own key is no child: the window alone, its children stay as read.
+    app["bankerlist"].asValueMap()["pos"] = engine::Value("{25,26}");
     t_->rereadLayoutChild("wAppBanker", "pos");
     EXPECT_EQ(window->getPosition(), engine::Vec2(5, 6));
+    EXPECT_EQ(t_->getBankerList()->getPosition(), engine::Vec2(21, 22));
 
     // A child of the chip panel read alone is one of its buttons, not the panel.
     engine::ValueMap& chips = game["wchipbtn"].asValueMap();
@@ -371,4 +377,8 @@ TEST_F(SceneTest, OneChildOfATableWindowReadAgainLeavesTheWindowAndItsOtherChild
     EXPECT_EQ(t_->getChipPanelHome(), panel);
     t_->rereadLayoutChild("wchipbtn", nullptr);
     EXPECT_EQ(t_->getChipPanelHome(), engine::Vec2(31, 32));
+    // The panel's own place read alone moves where it rests too.
+    chips["pos"] = engine::Value("{35,36}");
+    t_->rereadLayoutChild("wchipbtn", "pos");
+    EXPECT_EQ(t_->getChipPanelHome(), engine::Vec2(35, 36));
 }

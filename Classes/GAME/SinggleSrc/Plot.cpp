@@ -1,6 +1,7 @@
 #include "Plot.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "CreateHeld.h"
 #include "FigureManager.h"
@@ -115,11 +116,11 @@ void Plot::readStories(engine::ValueMap* config) {
                 PLOTINFO info;
                 info.figure = integer(page, "figure");
                 info.word = text(page, "word");
-                sp.pages.push_back(info);
+                sp.pages.push_back(std::move(info));
             }
-            gp.scenes.push_back(sp);
+            gp.scenes.push_back(std::move(sp));
         }
-        m_gates.push_back(gp);
+        m_gates.push_back(std::move(gp));
     }
 }
 

@@ -55,14 +55,13 @@ bool readSection(const engine::ValueMap& single, const char* name, std::vector<R
     for (size_t i = 0;; ++i) {
         auto entry = entries.find(std::to_string(i));
         if (entry == entries.end()) break;
-        Record record;
-        std::memset(&record, 0, sizeof record);
+        // Filled where it stays (zeroed as it is made): a record is up to 3 KB.
+        Record& record = list.emplace_back();
         // An entry that is not a dictionary has none of the fields.
         static const engine::ValueMap kNone;
         const engine::ValueMap& fields =
             entry->second.getType() == engine::Value::Type::MAP ? entry->second.asValueMap() : kNone;
         fill(fields, record);
-        list.push_back(record);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "CardChecker100.h"
 #include "CommonLayout.h"
@@ -63,6 +64,9 @@
 using namespace layoutparts;
 
 namespace {
+
+// readControls' child for the entry's own reads alone (compared by address).
+const char kOwnValues[] = "";
 
 int now() { return TimeManager::singleton()->RunTick(); }
 
@@ -346,18 +350,26 @@ const char* ScenePlay2::layoutPartOf(const std::string& key) {
 }
 
 bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const char* child) {
-    auto wants = [part](const char* entry) { return !part || std::strcmp(part, entry) == 0; };
+    // Names compared by length first: a read passes every entry's name, and most differ in it.
+    const std::string_view wanted = part ? part : "";
+    auto wants = [part, wanted](std::string_view entry) { return !part || entry == wanted; };
     // With a child named, only what reads that child of the window's entry; the window's own
-    // reads and every other entry wait for a whole read.
+    // reads and every other entry wait for a whole read. With kOwnValues, the entry's own reads
+    // alone (its window or control), none of what it holds.
     bool read = false;
-    auto inside = [child, &read](const char* name) { return (!child || std::strcmp(child, name) == 0) && (read = true); };
-    if (!child && wants("back")) m_wBack->readFromPlist(game, "back");
-    for (int i = 0; i < kAreas && !child; ++i) {
+    const bool own = child == kOwnValues;
+    const std::string_view only = child && !own ? child : "";
+    auto inside = [child, own, only, &read](std::string_view name) {
+        return (!child || (!own && name == only)) && (read = true);
+    };
+    auto ownRead = [child, own, &read](bool wanted) { return (!child || own) && wanted && (read = true); };
+    if (ownRead(wants("back"))) m_wBack->readFromPlist(game, "back");
+    for (int i = 0; i < kAreas && (!child || own); ++i) {
         char key[16];
         std::snprintf(key, sizeof key, "betSeat%d", i);
-        if (wants(key)) m_betSeat[i]->readFromPlist(game, key);
+        if (ownRead(wants(key))) m_betSeat[i]->readFromPlist(game, key);
     }
-    if (!child && wants("timer")) m_pTimer->readFromPlist(game, "timer");
+    if (ownRead(wants("timer"))) m_pTimer->readFromPlist(game, "timer");
     // The windows' entries, looked up only for a read that takes them.
     engine::ValueMap* chips = wants("wchipbtn") ? section(game, "wchipbtn") : nullptr;
     engine::ValueMap* banker = wants("wbankerinfo") ? section(game, "wbankerinfo") : nullptr;
@@ -367,8 +379,8 @@ bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const ch
     engine::ValueMap* history = wants("wHistory") ? section(game, "wHistory") : nullptr;
     auto readKeyed = [&](LControl* control, const std::string& key, const char* entry) {
         if (!*entry) {
-            if (!child && wants(key.c_str())) control->readFromPlist(game, key.c_str());
-        } else if (wants(entry) && inside(key.c_str())) {
+            if (ownRead(wants(key))) control->readFromPlist(game, key.c_str());
+        } else if (wants(entry) && inside(key)) {
             control->readFromPlist(section(game, entry), key.c_str());
         }
     };
@@ -377,33 +389,33 @@ bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const ch
     for (size_t i = 0; i < m_vLabels.size(); ++i) readKeyed(m_vLabels[i].second, m_vLabels[i].first, m_vLabelParts[i]);
     const bool halo = wants("wchipbtn") && inside("btnhalo");
     if (halo) m_imgHalo->readFromPlist(chips, "btnhalo");
-    if (!child && wants("wchipbtn")) m_wChipBtn->readFromPlist(game, "wchipbtn");
-    if (!child && wants("wbankerinfo")) m_wBankerInfo->readFromPlist(game, "wbankerinfo");
-    if (!child && wants("imgbanker")) m_imgBanker->readFromPlist(game, "imgbanker");
+    if (ownRead(wants("wchipbtn"))) m_wChipBtn->readFromPlist(game, "wchipbtn");
+    if (ownRead(wants("wbankerinfo"))) m_wBankerInfo->readFromPlist(game, "wbankerinfo");
+    if (ownRead(wants("imgbanker"))) m_imgBanker->readFromPlist(game, "imgbanker");
     if (wants("wbankerinfo")) {
         if (inside("imgautobanker")) m_imgAutoBanker->readFromPlist(banker, "imgautobanker");
         if (inside("btnautoappbanker")) m_chkAutoBanker->readFromPlist(banker, "btnautoappbanker");
     }
-    if (!child && wants("imgnobanker")) m_imgNoBanker->readFromPlist(game, "imgnobanker");
-    if (!child && wants("imgisbanker")) m_imgIsBanker->readFromPlist(game, "imgisbanker");
-    if (!child && wants("wTimeBack")) m_wTimeBack->readFromPlist(game, "wTimeBack");
-    if (!child && m_pNetBattery && wants("netbattery")) m_pNetBattery->readFromPlist(game, "netbattery");
+    if (ownRead(wants("imgnobanker"))) m_imgNoBanker->readFromPlist(game, "imgnobanker");
+    if (ownRead(wants("imgisbanker"))) m_imgIsBanker->readFromPlist(game, "imgisbanker");
+    if (ownRead(wants("wTimeBack"))) m_wTimeBack->readFromPlist(game, "wTimeBack");
+    if (m_pNetBattery && ownRead(wants("netbattery"))) m_pNetBattery->readFromPlist(game, "netbattery");
     if (wants("wMyInfo")) {
-        if (!child) m_wMyInfo->readFromPlist(game, "wMyInfo");
+        if (ownRead(true)) m_wMyInfo->readFromPlist(game, "wMyInfo");
         if (inside("myHeadPic")) m_imgHead->readFromPlist(mine, "myHeadPic");
         if (inside("VIP")) m_pVip->readFromPlist(mine, "VIP");
         if (inside("myLevelBack")) m_imgLevelBack->readFromPlist(mine, "myLevelBack");
         if (inside("myLevel")) m_fntMyLevel->readFromPlist(mine, "myLevel");
     }
-    if (!child && wants("wroominfo")) m_wRoomInfo->readFromPlist(game, "wroominfo");
+    if (ownRead(wants("wroominfo"))) m_wRoomInfo->readFromPlist(game, "wroominfo");
     if (wants("tableInfo")) {
-        if (!child) m_wTableInfo->readFromPlist(game, "tableInfo");
+        if (ownRead(true)) m_wTableInfo->readFromPlist(game, "tableInfo");
         if (inside("bankercount")) m_fntBankerCount->readFromPlist(table, "bankercount");
         if (inside("bankerLastFnt")) m_fntBankerLast->readFromPlist(table, "bankerLastFnt");
         if (inside("bankerTotalFnt")) m_fntBankerTotal->readFromPlist(table, "bankerTotalFnt");
     }
     if (wants("wAppBanker")) {
-        if (!child) m_wAppBanker->readFromPlist(game, "wAppBanker");
+        if (ownRead(true)) m_wAppBanker->readFromPlist(game, "wAppBanker");
         if (inside("back")) m_wAppBankerBack->readFromPlist(app, "back");
         if (inside("wMid")) m_wMid->readFromPlist(app, "wMid");
         if (inside("wTitle")) m_wTitle->readFromPlist(app, "wTitle");
@@ -416,7 +428,7 @@ bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const ch
         }
     }
     if (wants("wHistory")) {
-        if (!child) m_wHistory->readFromPlist(game, "wHistory");
+        if (ownRead(true)) m_wHistory->readFromPlist(game, "wHistory");
         if (inside("wHistoryBack")) {
             m_wHistoryBack->readFromPlist(history, "wHistoryBack");
             m_lstHistory->readFromPlist(section(history, "wHistoryBack"), "historylist");
@@ -426,9 +438,14 @@ bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const ch
         if (inside("hwinfont")) m_sWinFont = text(history, "hwinfont");
         if (inside("hlostfont")) m_sLostFont = text(history, "hlostfont");
     }
-    if (!child && m_pBalance && wants("balance")) m_pBalance->readFromPlist(game, "balance");
-    if (!child && m_pPlayerInfo && wants("wPlayerInfo")) m_pPlayerInfo->readFromPlist(game, "wPlayerInfo");
-    if (!child && wants("tablestatepos"))
+    if (m_pBalance && ownRead(wants("balance"))) {
+        if (own)
+            m_pBalance->readOwn(game, "balance");
+        else
+            m_pBalance->readFromPlist(game, "balance");
+    }
+    if (m_pPlayerInfo && ownRead(wants("wPlayerInfo"))) m_pPlayerInfo->readFromPlist(game, "wPlayerInfo");
+    if (ownRead(wants("tablestatepos")))
         for (int i = 0; i < 4; ++i) m_imgState[i]->setPosition(m_stateSignPos);
     // The layout is the centre of the halo's turn.
     if (halo) m_imgHalo->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -436,7 +453,8 @@ bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const ch
 }
 
 void ScenePlay2::readAnimations(engine::ValueMap* game, const char* part) {
-    auto wants = [part](const char* entry) { return !part || std::strcmp(part, entry) == 0; };
+    const std::string_view wanted = part ? part : "";
+    auto wants = [part, wanted](std::string_view entry) { return !part || entry == wanted; };
     // A second read replaces what the first made.
     auto drop = [](engine::Armature*& a) {
         if (a) a->removeFromParent();
@@ -521,11 +539,18 @@ void ScenePlay2::rereadLayoutChild(const char* part, const char* child) {
             m_autoBoxHome = m_chkAutoBanker->getPosition();
         return;
     }
+    // A child no control of the entry reads is one of the entry's own values (its place, size,
+    // picture): its window or control alone is read again, and where it rests.
+    if (child && readControls(game, part, kOwnValues)) {
+        readHomes(part);
+        return;
+    }
     rereadLayout(part);
 }
 
 void ScenePlay2::readLayout(engine::ValueMap* game, const char* part) {
-    auto wants = [part](const char* entry) { return !part || std::strcmp(part, entry) == 0; };
+    const std::string_view wanted = part ? part : "";
+    auto wants = [part, wanted](std::string_view entry) { return !part || entry == wanted; };
     if (wants("bgm")) {
         std::string bgm = text(game, "bgm");
         if (!bgm.empty()) {
@@ -542,7 +567,8 @@ void ScenePlay2::readLayout(engine::ValueMap* game, const char* part) {
 }
 
 void ScenePlay2::readHomes(const char* part) {
-    auto wants = [part](const char* entry) { return !part || std::strcmp(part, entry) == 0; };
+    const std::string_view wanted = part ? part : "";
+    auto wants = [part, wanted](std::string_view entry) { return !part || entry == wanted; };
     if (wants("wchipbtn")) m_chipPanelHome = m_wChipBtn->getPosition();
     if (wants("wbankerinfo")) m_autoBoxHome = m_chkAutoBanker->getPosition();
     if (wants("imgbanker")) m_bankerPicHome = m_imgBanker->getPosition();

@@ -87,7 +87,8 @@ public:
     // again into what was built from it, for a layout that changed one entry.
     void rereadLayout(const char* part);
     // As rereadLayout(part), for a change inside the entry's child `child` only: a window that
-    // can reads that child alone, any other entry is read whole.
+    // can reads that child alone; a child no control reads is one of the entry's own values, and
+    // the entry's window or control alone is read; any other entry is read whole.
     void rereadLayoutChild(const char* part, const char* child);
     void onBtnReady(LControl* sender, const engine::Vec2& point) override;
     void showTableInfo() override;

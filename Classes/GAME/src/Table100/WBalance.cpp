@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "CreateHeld.h"
 #include "LButton.h"
@@ -62,6 +63,13 @@ void WBalance::readFromPlist(engine::ValueMap* dict, const char* key) {
     readChildren(s, nullptr);
 }
 
+void WBalance::readOwn(engine::ValueMap* dict, const char* key) {
+    engine::ValueMap* s = section(dict, key);
+    if (!s) return;
+    LWindow::readFromPlist(dict, key);
+    readChildren(s, "animation");
+}
+
 bool WBalance::readChild(engine::ValueMap* dict, const char* key, const char* child) {
     engine::ValueMap* s = section(dict, key);
     if (!s || !child) return false;
@@ -69,7 +77,8 @@ bool WBalance::readChild(engine::ValueMap* dict, const char* key, const char* ch
 }
 
 bool WBalance::readChildren(engine::ValueMap* s, const char* child) {
-    auto wants = [child](const char* name) { return !child || std::strcmp(child, name) == 0; };
+    const std::string_view only = child ? child : "";
+    auto wants = [child, only](std::string_view name) { return !child || name == only; };
     bool read = false;
     auto take = [&](const char* name) { return wants(name) && (read = true); };
     if (take("wBack")) m_wBack->readFromPlist(s, "wBack");

@@ -29,6 +29,9 @@ public:
     // Reads again only the child entry `child` of the window's entry, as readFromPlist() does;
     // false (nothing read) when it names none of them, e.g. one of the window's own keys.
     bool readChild(engine::ValueMap* dict, const char* key, const char* child);
+    // Reads again the window's own values of its entry, and the animations placed from where it
+    // is; the other children stay as read.
+    void readOwn(engine::ValueMap* dict, const char* key);
 
     // The table's copy of the game-over message (fields assigned).
     void setGameOver(const Packets::SCGameOver100& message);
