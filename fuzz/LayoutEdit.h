@@ -197,6 +197,15 @@ public:
         reader_ = nullptr;
     }
 
+    // Between apply() and restore(): whether an edit changed an entry of map itself (not of a
+    // dictionary under it), and whether the reader's part i came in.
+    bool editedIn(const engine::ValueMap* map) const {
+        for (const Undo& u : undo_)
+            if (u.map == map) return true;
+        return false;
+    }
+    bool partLive(size_t i) const { return i < live_.size() && live_[i]; }
+
 private:
     struct Undo {
         engine::ValueMap* map;

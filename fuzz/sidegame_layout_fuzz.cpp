@@ -17,6 +17,7 @@
 #include "SideGame/WBlackJack.h"
 #include "SideGame/WEntertainment.h"
 #include "SideGame/WTiger.h"
+#include "SmallQuarantine.h"
 #include "UIConfig.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"
@@ -107,25 +108,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Base& b = base();
     const int which = data[2] % 3;
-    b.editor.apply(b.readers[static_cast<size_t>(which)], data + 3, size - 3, fixValue);
+    layoutedit::Reader& reader = b.readers[static_cast<size_t>(which)];
+    b.editor.apply(reader, data + 3, size - 3, fixValue);
     WEntertainment* menu = made<WEntertainment>();
     WTiger* tiger = made<WTiger>();
     WBlackJack* blackJack = made<WBlackJack>();
     FUZZ_CHECK(menu && tiger && blackJack);
-    switch (which) {
-    case 0:
-        menu->readFromPlist(&b.common, kSections[0]);
-        menu->show();
-        break;
-    case 1:
-        tiger->readFromPlist(&b.common, kSections[1]);
-        tiger->show();
-        for (int t = 0; t < 11; ++t) tiger->handTypePicture(t);
-        break;
-    default:
-        blackJack->readFromPlist(&b.common, kSections[2]);
-        blackJack->show();
-        break;
+    // An edit of the window's own entries goes through its whole reader and opens it; edits
+    // inside its controls' entries only read those controls again.
+    if (b.editor.editedIn(&b.common[kSections[which]].asValueMap())) {
+        switch (which) {
+        case 0:
+            menu->readFromPlist(&b.common, kSections[0]);
+            menu->show();
+            break;
+        case 1:
+            tiger->readFromPlist(&b.common, kSections[1]);
+            tiger->show();
+            for (int t = 0; t < 11; ++t) tiger->handTypePicture(t);
+            break;
+        default:
+            blackJack->readFromPlist(&b.common, kSections[2]);
+            blackJack->show();
+            break;
+        }
+    } else {
+        static std::vector<const char*> live;
+        live.clear();
+        for (size_t i = 0; i < reader.parts_.size(); ++i)
+            if (b.editor.partLive(i)) live.push_back(reader.parts_[i].key.c_str());
+        auto changed = [](const char* sub, const char* key) {
+            const char* name = sub ? sub : key;
+            for (const char* part : live)
+                if (part[0] == name[0] && std::strcmp(part, name) == 0) return true;
+            return false;
+        };
+        if (which == 0) menu->rereadLayout(&b.common, kSections[0], changed);
+        else if (which == 1) tiger->rereadLayout(&b.common, kSections[1], changed);
+        else blackJack->rereadLayout(&b.common, kSections[2], changed);
     }
     b.editor.restore();
     fuzzsupport::settle();
