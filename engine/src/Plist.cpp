@@ -198,9 +198,16 @@ bool xmlNestingWithin(const char* p, size_t size, int limit) {
         bool closing = t < end && *t == '/';
         if (closing) ++t;
         size_t left = static_cast<size_t>(end - t);
+        // Compared by hand: a memcmp per tag is most of this scan's time under the sanitizers.
+        auto named = [t, left](const char* name, size_t n) {
+            if (left < n) return false;
+            for (size_t i = 0; i < n; ++i)
+                if (t[i] != name[i]) return false;
+            return true;
+        };
         size_t nameLen = 0;
-        if (left >= 5 && memcmp(t, "array", 5) == 0) nameLen = 5;
-        else if (left >= 4 && memcmp(t, "dict", 4) == 0) nameLen = 4;
+        if (named("array", 5)) nameLen = 5;
+        else if (named("dict", 4)) nameLen = 4;
         if (nameLen == 0) continue;
         const char* gt = static_cast<const char*>(memchr(t, '>', left));
         if (!gt) break;  // unterminated: libplist refuses it
