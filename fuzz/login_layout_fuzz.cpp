@@ -12,6 +12,10 @@
 // the input is replaced by an in-memory texture or dropped, so no file named by the input is
 // read. Binary plists are left out (libplist aborts on a binary dictionary key holding a NUL
 // byte).
+// The harness and the library templates it instantiates are left out of the coverage map:
+// they were half its edges, and the fuzzer's per-input bookkeeping grows with every edge an
+// input touches. The readers' own sources stay instrumented (see the .cover file).
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -130,3 +134,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::settle();
     return 0;
 }
+#pragma clang attribute pop

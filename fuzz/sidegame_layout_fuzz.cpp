@@ -5,6 +5,10 @@
 // base and in the edits, is replaced by an in-memory texture of a size the first two
 // bytes pick, so no file named by the input is read; format texts keep their conversions only when
 // they are the two ints the layout allows.
+// The harness and the library templates it instantiates are left out of the coverage map:
+// they were half its edges, and the fuzzer's per-input bookkeeping grows with every edge an
+// input touches. The readers' own sources stay instrumented (see the .cover file).
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -151,3 +155,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::settle();
     return 0;
 }
+#pragma clang attribute pop
