@@ -18,6 +18,7 @@
 #include "FuzzSupport.h"
 #include "LayoutEdit.h"
 #include "LayoutFuzz.h"
+#include "SectionEdits.h"
 #include "SideGame/WBlackJack.h"
 #include "SideGame/WEntertainment.h"
 #include "SideGame/WTiger.h"
@@ -113,7 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Base& b = base();
     const int which = data[2] % 3;
     layoutedit::Reader& reader = b.readers[static_cast<size_t>(which)];
-    b.editor.apply(reader, data + 3, size - 3, fixValue);
+    // Every part at once (255) reads every control of the window: one such input in 64 (by a
+    // hash of its bytes) keeps it, the others take 254, an ordinary part byte.
+    static std::vector<uint8_t> edits;
+    edits.assign(data + 3, data + size);
+    if (!edits.empty() && edits[0] == 255 && fuzzsupport::SectionEdits::hashOf(data, size) % 64 != 0) edits[0] = 254;
+    b.editor.apply(reader, edits.data(), edits.size(), fixValue);
     WEntertainment* menu = made<WEntertainment>();
     WTiger* tiger = made<WTiger>();
     WBlackJack* blackJack = made<WBlackJack>();
