@@ -1,7 +1,8 @@
 // libFuzzer target: edits of the client's side-game sections (see LayoutEdit.h) go through one
 // of the side games' readers, picked by the input: the small-games menu ("wEntertainment"), the
 // slot machine ("wTiger": its values, the glow name format, the hand-type sheet cut) or
-// blackjack ("wBlackJack"), then that window opens once. Every text naming a picture, in the
+// blackjack ("wBlackJack"), then that window opens once; an input whose edits stay inside the
+// window's controls' entries only reads those controls again. Every text naming a picture, in the
 // base and in the edits, is replaced by an in-memory texture of a size the first two
 // bytes pick, so no file named by the input is read; format texts keep their conversions only when
 // they are the two ints the layout allows.
