@@ -212,6 +212,13 @@ public:
     }
     // Whether the last apply() brought in the part (an index of the reader's parts_).
     bool partIn(size_t part) const { return part < live_.size() && live_[part]; }
+    // Between apply() and restore(): whether an edit changed an entry of map itself (not of a
+    // dictionary under it).
+    bool editedIn(const engine::ValueMap* map) const {
+        for (const Undo& u : undo_)
+            if (u.map == map) return true;
+        return false;
+    }
 
 private:
     struct Undo {

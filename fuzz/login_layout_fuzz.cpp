@@ -3,15 +3,19 @@
 // or sub-entries it names), read into the login window (home screen, login panel, promoter
 // panel, registration window) that was built once from the client's own section, its promoter
 // panel opened by the sixth version tap and its registration window by the register button.
-// Only the controls whose entries the input replaced are read again; one frame is drawn
-// without a renderer, and the client's entries are put back and read again into the same
-// controls. An input that also holds the key "rebuild" builds a window of the changed section
+// Only the controls whose entries the input replaced are read again (in the registration
+// window too); one frame is drawn without a renderer, and the client's entries are put back
+// and read again into the same controls. An input that also holds the key "rebuild" builds a window of the changed section
 // instead (with the same taps and frame) and releases it, one such input in 1024 (by a hash of
 // its bytes), so the build's own reading (the optional controls, the armatures, the leaves)
 // stays covered without a whole window per input. Every picture, animation and font name of
 // the input is replaced by an in-memory texture or dropped, so no file named by the input is
 // read. Binary plists are left out (libplist aborts on a binary dictionary key holding a NUL
 // byte).
+// The harness and the library templates it instantiates are left out of the coverage map:
+// they were half its edges, and the fuzzer's per-input bookkeeping grows with every edge an
+// input touches. The readers' own sources stay instrumented (see the .cover file).
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -30,7 +34,9 @@
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 #include "LayoutFuzz.h"
+#include "Login/WRegister.h"
 #include "SectionEdits.h"
+#include "SmallQuarantine.h"
 
 namespace {
 const char* const kPicture = "fuzz/login.png";
@@ -104,7 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fuzzsupport::SectionEdits changes;
     changes.install(input->second.asValueMap(), loginSection());
-    auto changed = [&changes](const char* section, const char* key) { return changes.changed(section, key); };
+    // The registration window reads only its own changed entries, not the whole window.
+    auto changed = [&changes](const char* section, const char* key) {
+        if (!section && key[0] == 'w' && std::strcmp(key, "wRegister") == 0) return false;
+        return changes.changed(section, key);
+    };
+    auto inRegister = [&changes](const char* sub, const char* key) { return changes.changed("wRegister", sub ? sub : key); };
+    WRegister* reg = changes.touched("wRegister") ? window->getRegister() : nullptr;
     if (dict.count("rebuild") && fuzzsupport::SectionEdits::hashOf(data, size) % 1024 == 0) {
         if (WLogin* own = makeWindow()) {
             own->visit();
@@ -113,10 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         changes.putBack(loginSection());
     } else if (!changes.empty()) {
         window->rereadLayout(changed);
+        if (reg) reg->rereadLayout(&loginSection(), "wRegister", inRegister);
         window->visit();
         changes.putBack(loginSection());
         window->rereadLayout(changed);
+        if (reg) reg->rereadLayout(&loginSection(), "wRegister", inRegister);
     }
     fuzzsupport::settle();
     return 0;
 }
+#pragma clang attribute pop

@@ -1,10 +1,15 @@
 // libFuzzer target: edits of the client's side-game sections (see LayoutEdit.h) go through one
 // of the side games' readers, picked by the input: the small-games menu ("wEntertainment"), the
 // slot machine ("wTiger": its values, the glow name format, the hand-type sheet cut) or
-// blackjack ("wBlackJack"), then that window opens once. Every text naming a picture, in the
+// blackjack ("wBlackJack"), then that window opens once; an input whose edits stay inside the
+// window's controls' entries only reads those controls again. Every text naming a picture, in the
 // base and in the edits, is replaced by an in-memory texture of a size the first two
 // bytes pick, so no file named by the input is read; format texts keep their conversions only when
 // they are the two ints the layout allows.
+// The harness and the library templates it instantiates are left out of the coverage map:
+// they were half its edges, and the fuzzer's per-input bookkeeping grows with every edge an
+// input touches. The readers' own sources stay instrumented (see the .cover file).
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,9 +19,11 @@
 #include "FuzzSupport.h"
 #include "LayoutEdit.h"
 #include "LayoutFuzz.h"
+#include "SectionEdits.h"
 #include "SideGame/WBlackJack.h"
 #include "SideGame/WEntertainment.h"
 #include "SideGame/WTiger.h"
+#include "SmallQuarantine.h"
 #include "UIConfig.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"
@@ -107,27 +114,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Base& b = base();
     const int which = data[2] % 3;
-    b.editor.apply(b.readers[static_cast<size_t>(which)], data + 3, size - 3, fixValue);
+    layoutedit::Reader& reader = b.readers[static_cast<size_t>(which)];
+    // Every part at once (255) reads every control of the window: one such input in 64 (by a
+    // hash of its bytes) keeps it, the others take 254, an ordinary part byte.
+    static std::vector<uint8_t> edits;
+    edits.assign(data + 3, data + size);
+    if (!edits.empty() && edits[0] == 255 && fuzzsupport::SectionEdits::hashOf(data, size) % 64 != 0) edits[0] = 254;
+    b.editor.apply(reader, edits.data(), edits.size(), fixValue);
     WEntertainment* menu = made<WEntertainment>();
     WTiger* tiger = made<WTiger>();
     WBlackJack* blackJack = made<WBlackJack>();
     FUZZ_CHECK(menu && tiger && blackJack);
-    switch (which) {
-    case 0:
-        menu->readFromPlist(&b.common, kSections[0]);
-        menu->show();
-        break;
-    case 1:
-        tiger->readFromPlist(&b.common, kSections[1]);
-        tiger->show();
-        for (int t = 0; t < 11; ++t) tiger->handTypePicture(t);
-        break;
-    default:
-        blackJack->readFromPlist(&b.common, kSections[2]);
-        blackJack->show();
-        break;
+    // An edit of the window's own entries goes through its whole reader and opens it; edits
+    // inside its controls' entries only read those controls again.
+    if (b.editor.editedIn(&b.common[kSections[which]].asValueMap())) {
+        switch (which) {
+        case 0:
+            menu->readFromPlist(&b.common, kSections[0]);
+            menu->show();
+            break;
+        case 1:
+            tiger->readFromPlist(&b.common, kSections[1]);
+            tiger->show();
+            for (int t = 0; t < 11; ++t) tiger->handTypePicture(t);
+            break;
+        default:
+            blackJack->readFromPlist(&b.common, kSections[2]);
+            blackJack->show();
+            break;
+        }
+    } else {
+        static std::vector<const char*> live;
+        live.clear();
+        for (size_t i = 0; i < reader.parts_.size(); ++i)
+            if (b.editor.partIn(i)) live.push_back(reader.parts_[i].key.c_str());
+        auto changed = [](const char* sub, const char* key) {
+            const char* name = sub ? sub : key;
+            for (const char* part : live)
+                if (part[0] == name[0] && std::strcmp(part, name) == 0) return true;
+            return false;
+        };
+        if (which == 0) menu->rereadLayout(&b.common, kSections[0], changed);
+        else if (which == 1) tiger->rereadLayout(&b.common, kSections[1], changed);
+        else blackJack->rereadLayout(&b.common, kSections[2], changed);
     }
     b.editor.restore();
     fuzzsupport::settle();
     return 0;
 }
+#pragma clang attribute pop

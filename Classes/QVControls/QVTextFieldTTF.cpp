@@ -111,7 +111,10 @@ void QVTextFieldTTF::setFieldFontSize(float size) {
     setFontSize(size);
     bool shown = cursor_ && cursor_->isVisible();
     float x = cursor_ ? cursor_->getPositionX() : 0;
-    makeCursor(size);
+    // A cursor of the same height stays (with its blink): layouts set the size on every read.
+    const int h = size >= 1 ? static_cast<int>(size) : 1;
+    if (cursor_ && static_cast<int>(cursor_->getContentSize().height) == h) cursor_->setColor(getColor());
+    else makeCursor(size);
     if (cursor_) {
         cursor_->setPosition(Vec2(x, getContentSize().height / 2));
         cursor_->setVisible(shown);

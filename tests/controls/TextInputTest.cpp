@@ -269,3 +269,20 @@ TEST_F(TextInputTest, NativeEditControl) {
     EXPECT_EQ(log.countContaining("editBoxEditingDidBegin"), 1u);
     EXPECT_EQ(log.countContaining("editBoxEditingDidEnd"), 1u);
 }
+
+// A font size read again keeps the shown cursor where it stands; another size makes a cursor
+// of its height, still shown at the same place.
+TEST_F(TextInputTest, SameFontSizeKeepsTheCursor) {
+    e1->openIME();
+    type("abc");
+    QVTextFieldTTF* field = e1->getTextField();
+    engine::Sprite* cursor = field->getCursor();
+    const float x = cursor->getPositionX(), h = cursor->getContentSize().height;
+    field->setFieldFontSize(h);
+    EXPECT_EQ(field->getCursor(), cursor);
+    field->setFieldFontSize(h + 7);
+    ASSERT_NE(field->getCursor(), nullptr);
+    EXPECT_EQ(field->getCursor()->getContentSize().height, h + 7);
+    EXPECT_TRUE(field->getCursor()->isVisible());
+    EXPECT_FLOAT_EQ(field->getCursor()->getPositionX(), x);
+}

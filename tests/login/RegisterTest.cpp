@@ -678,5 +678,24 @@ TEST_F(RecoveryTest, ARefusedRequestLeavesNoIndicator) {
     EXPECT_FALSE(waiting());
 }
 
+// Reading again goes only through the panels it is told changed: the normal panel's box moves,
+// the mobile panel's stays where the whole read put it.
+TEST_F(RegisterTest, ReadingAgainTakesOnlyTheChangedPanel) {
+    engine::ValueMap* login = LControl::getSectionByKey(UIConfig::sharedDict(), "Login");
+    engine::ValueMap dict{{"wRegister", engine::Value(*LControl::getSectionByKey(login, "wRegister"))}};
+    engine::ValueMap& reg = dict["wRegister"].asValueMap();
+    for (const char* panel : {"wNormalRegister", "wMobileRegister"})
+        for (const char* box : {"edtNormalAccount", "edtMobileAccount"})
+            if (reg[panel].asValueMap().count(box)) reg[panel].asValueMap()[box].asValueMap()["pos"] = engine::Value("{5,6}");
+    const engine::Vec2 mobile = reg_->getMobileAccountBox()->getPosition();
+    reg_->rereadLayout(&dict, "wRegister", [](const char* sub, const char* key) {
+        return std::string(sub ? sub : key) == "wNormalRegister";
+    });
+    EXPECT_EQ(reg_->getNormalAccountBox()->getPosition(), engine::Vec2(5, 6));
+    EXPECT_EQ(reg_->getMobileAccountBox()->getPosition(), mobile);
+    EXPECT_NE(mobile, engine::Vec2(5, 6));
+    reg_->readFromPlist(login, "wRegister");
+}
+
 } // namespace
 } // namespace login_test

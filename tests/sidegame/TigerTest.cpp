@@ -487,3 +487,26 @@ TEST_F(TigerTest, GlowFormatTakesOnlyTwoInts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reading again moves only the controls whose entries it is told changed, nested ones too;
+// the window's own values (the lost panel's place over the back) stay as the whole read left them.
+TEST_F(TigerTest, ReadingAgainTakesOnlyTheChangedControls) {
+    engine::ValueMap* common = LControl::getSectionByKey(UIConfig::sharedDict(), "CommonBox");
+    engine::ValueMap dict{{"wTiger", engine::Value(*LControl::getSectionByKey(common, "wTiger"))}};
+    engine::ValueMap& section = dict["wTiger"].asValueMap();
+    for (const char* key : {"btnClose", "btnReset", "imgLost"}) section[key].asValueMap()["pos"] = engine::Value("{7,9}");
+    section["ZJStep"].asValueMap()["ZJStep3"].asValueMap()["pos"] = engine::Value("{11,13}");
+    const engine::Vec2 reset = w->getResetButton()->getPosition(), lost = w->getLostPanel()->getPosition();
+    w->rereadLayout(&dict, "wTiger", [](const char* sub, const char* key) {
+        return sub ? std::string(sub) == "ZJStep" : std::string(key) == "btnClose";
+    });
+    EXPECT_EQ(w->getCloseButton()->getPosition(), engine::Vec2(7, 9));
+    EXPECT_EQ(w->getPayoutLabel(3)->getPosition(), engine::Vec2(11, 13));
+    EXPECT_EQ(w->getResetButton()->getPosition(), reset);
+    EXPECT_EQ(w->getLostPanel()->getPosition(), lost);
+    w->readFromPlist(common, "wTiger");
+}
+
+}  // namespace

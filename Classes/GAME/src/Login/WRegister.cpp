@@ -205,65 +205,85 @@ bool WRegister::init() {
     if (!m_pRtHint) return false;
     // A caption: taps go through to what lies under it.
     m_pRtHint->setCanTouch(false);
+    keepLayoutReads();
     return true;
 }
 
 // ---- layout ---------------------------------------------------------------------------------------
 
+void WRegister::keepLayoutReads() {
+    auto keep = [this](auto* control, const char* sub, const char* key) {
+        if (control) m_vLayoutReads.add(control, sub, key);
+    };
+    keep(m_pWBack, nullptr, "wBack");
+    keep(m_pBtnClose, nullptr, "btnClose");
+    keep(m_pImgTitle, nullptr, "imgRegisterTitle");
+    keep(m_pBtnNormal, nullptr, "btnNormalRegister");
+    keep(m_pBtnMobile, nullptr, "btnMobileRegister");
+    keep(m_pWNormal, nullptr, "wNormalRegister");
+    keep(m_pNormalTitle, "wNormalRegister", "winTitle");
+    keep(m_pImgNormalTitle, "wNormalRegister", "imgNormalRegisterTitle");
+    keep(m_pNormalMiddle, "wNormalRegister", "wMiddle");
+    keep(m_pNormalAvatarBack, "wNormalRegister", "imgAvatarBack");
+    keep(m_pImgNormalAvatar, "wNormalRegister", "imgAvatar");
+    keep(m_pBtnNormalChoose, "wNormalRegister", "btnChooseAvatar");
+    keep(m_pImgNormalEditBack, "wNormalRegister", "imgEditBack");
+    keep(m_pEdNormalAccount, "wNormalRegister", "edtNormalAccount");
+    keep(m_pEdNormalPwd, "wNormalRegister", "edtNormalPwd");
+    keep(m_pEdNormalConfirm, "wNormalRegister", "edtNormalConfirmPwd");
+    keep(m_pBtnNormalOK, "wNormalRegister", "btnOK");
+    keep(m_pBtnNormalReturn, "wNormalRegister", "btnReturn");
+    keep(m_pWMobile, nullptr, "wMobileRegister");
+    keep(m_pMobileTitle, "wMobileRegister", "winTitle");
+    keep(m_pImgMobileTitle, "wMobileRegister", "imgMobileRegisterTitle");
+    keep(m_pMobileMiddle, "wMobileRegister", "wMiddle");
+    keep(m_pMobileAvatarBack, "wMobileRegister", "imgAvatarBack");
+    keep(m_pImgMobileAvatar, "wMobileRegister", "imgAvatar");
+    keep(m_pBtnMobileChoose, "wMobileRegister", "btnChooseAvatar");
+    keep(m_pImgMobileEditBack, "wMobileRegister", "imgEditBack");
+    keep(m_pEdMobileAccount, "wMobileRegister", "edtMobileAccount");
+    keep(m_pEdMobilePwd, "wMobileRegister", "edtMobilePwd");
+    keep(m_pEdMobileAuth, "wMobileRegister", "edtMobileAuth");
+    keep(m_pBtnMobileGetAuth, "wMobileRegister", "btnMobileGetAuth");
+    keep(m_pLbMobileGetAuth, "wMobileRegister", "lbMobileGetAuth");
+    keep(m_pBtnMobileOK, "wMobileRegister", "btnOK");
+    keep(m_pBtnMobileReturn, "wMobileRegister", "btnReturn");
+    keep(m_pWChooseAvatar, nullptr, "wChooseAvatar");
+    keep(m_pWChooseAvatarBack, "wChooseAvatar", "wChooseAvatarBack");
+    keep(m_pBtnChooserClose, "wChooseAvatar", "btnClose");
+    keep(m_pChkBoy, "wChooseAvatar", "chkBoy");
+    keep(m_pChkGirl, "wChooseAvatar", "chkGirl");
+    keep(m_pLvHeadList, "wChooseAvatar", "lvHeadList");
+    keep(m_pRtHint, nullptr, "rtHint");
+}
+
 void WRegister::readFromPlist(engine::ValueMap* dict, const char* key) {
     engine::ValueMap* reg = section(dict, key);
     if (!reg) return;
     LWindow::readFromPlist(dict, key);
-    lay(m_pWBack, reg, "wBack");
-    lay(m_pBtnClose, reg, "btnClose");
-    lay(m_pImgTitle, reg, "imgRegisterTitle");
-    lay(m_pBtnNormal, reg, "btnNormalRegister");
-    lay(m_pBtnMobile, reg, "btnMobileRegister");
-    lay(m_pWNormal, reg, "wNormalRegister");
-    engine::ValueMap* normal = section(reg, "wNormalRegister");
-    lay(m_pNormalTitle, normal, "winTitle");
-    lay(m_pImgNormalTitle, normal, "imgNormalRegisterTitle");
-    lay(m_pNormalMiddle, normal, "wMiddle");
-    lay(m_pNormalAvatarBack, normal, "imgAvatarBack");
-    lay(m_pImgNormalAvatar, normal, "imgAvatar");
-    lay(m_pBtnNormalChoose, normal, "btnChooseAvatar");
-    lay(m_pImgNormalEditBack, normal, "imgEditBack");
-    lay(m_pEdNormalAccount, normal, "edtNormalAccount");
-    lay(m_pEdNormalPwd, normal, "edtNormalPwd");
-    lay(m_pEdNormalConfirm, normal, "edtNormalConfirmPwd");
-    lay(m_pBtnNormalOK, normal, "btnOK");
-    lay(m_pBtnNormalReturn, normal, "btnReturn");
-    m_sNormalRegUrl = text(normal, "normalRegUrl");
-    m_sNormalRegKey = text(normal, "normalRegKey");
-    lay(m_pWMobile, reg, "wMobileRegister");
-    engine::ValueMap* mobile = section(reg, "wMobileRegister");
-    lay(m_pMobileTitle, mobile, "winTitle");
-    lay(m_pImgMobileTitle, mobile, "imgMobileRegisterTitle");
-    lay(m_pMobileMiddle, mobile, "wMiddle");
-    lay(m_pMobileAvatarBack, mobile, "imgAvatarBack");
-    lay(m_pImgMobileAvatar, mobile, "imgAvatar");
-    lay(m_pBtnMobileChoose, mobile, "btnChooseAvatar");
-    lay(m_pImgMobileEditBack, mobile, "imgEditBack");
-    lay(m_pEdMobileAccount, mobile, "edtMobileAccount");
-    lay(m_pEdMobilePwd, mobile, "edtMobilePwd");
-    lay(m_pEdMobileAuth, mobile, "edtMobileAuth");
-    lay(m_pBtnMobileGetAuth, mobile, "btnMobileGetAuth");
-    lay(m_pLbMobileGetAuth, mobile, "lbMobileGetAuth");
-    showAuthCodeHint(kGetAuthText);
-    lay(m_pBtnMobileOK, mobile, "btnOK");
-    lay(m_pBtnMobileReturn, mobile, "btnReturn");
-    m_sMobileRegUrl = text(mobile, "mobileRegUrl");
-    m_sMobileGetAuthUrl = text(mobile, "mobileGetAuthUrl");
-    lay(m_pWChooseAvatar, reg, "wChooseAvatar");
-    engine::ValueMap* chooser = section(reg, "wChooseAvatar");
-    m_pChooserSection = chooser;
-    lay(m_pWChooseAvatarBack, chooser, "wChooseAvatarBack");
-    lay(m_pBtnChooserClose, chooser, "btnClose");
-    lay(m_pChkBoy, chooser, "chkBoy");
-    lay(m_pChkGirl, chooser, "chkGirl");
-    lay(m_pLvHeadList, chooser, "lvHeadList");
-    lay(m_pRtHint, reg, "rtHint");
+    m_vLayoutReads.reread(reg);
+    readValues(reg, nullptr);
+}
 
+void WRegister::rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+    engine::ValueMap* reg = section(dict, key);
+    if (!reg) return;
+    LWindow::readFromPlist(dict, key);
+    m_vLayoutReads.reread(reg, changed);
+    readValues(reg, &changed);
+}
+
+void WRegister::readValues(engine::ValueMap* reg, const LayoutReads::Changed* changed) {
+    auto in = [changed](const char* sub, const char* key) { return !changed || (*changed)(sub, key); };
+    engine::ValueMap* normal = section(reg, "wNormalRegister");
+    if (in("wNormalRegister", "normalRegUrl")) m_sNormalRegUrl = text(normal, "normalRegUrl");
+    if (in("wNormalRegister", "normalRegKey")) m_sNormalRegKey = text(normal, "normalRegKey");
+    engine::ValueMap* mobile = section(reg, "wMobileRegister");
+    if (in("wMobileRegister", "lbMobileGetAuth")) showAuthCodeHint(kGetAuthText);
+    if (in("wMobileRegister", "mobileRegUrl")) m_sMobileRegUrl = text(mobile, "mobileRegUrl");
+    if (in("wMobileRegister", "mobileGetAuthUrl")) m_sMobileGetAuthUrl = text(mobile, "mobileGetAuthUrl");
+    if (!in("wChooseAvatar", "lvHeadList")) return;
+    m_pChooserSection = section(reg, "wChooseAvatar");
     CommonLayout* layout = CommonLayout::singleton();
     m_nHeadCount = layout ? layout->faceCount - layout->vipFaceCount : 0;
     // Without a plain head to choose, head 0 stands and the grid stays empty.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "LWindow.h"
+#include "LayoutReads.h"
 #include "engine/Types.h"
 
 namespace engine {
@@ -33,6 +34,9 @@ public:
     // The window, then the get-code countdown.
     void visit() override;
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
+    // Reads again, from dict's section key, only the controls and values whose entries changed
+    // names (section: the panel under the window's section, null for the window's own entries).
+    void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
 
     // Fills the normal panel with a generated account and password, a random head and sex.
     void autoRegister();
@@ -101,6 +105,11 @@ public:
     static bool s_bAutoQuickStart;
 
 private:
+    // The controls' layout reads, made in init: readFromPlist and rereadLayout go through them.
+    void keepLayoutReads();
+    // The texts and the head list of the section (all of them without changed).
+    void readValues(engine::ValueMap* reg, const LayoutReads::Changed* changed);
+    LayoutReads m_vLayoutReads;
     template <class T>
     friend T* createHeld();
     WRegister() = default;

@@ -98,10 +98,45 @@ bool WBlackJack::init() {
     m_pBtnStand->setPlayClickSound(false);
     setOnTouches(this, nullptr, nullptr, &WBlackJack::onBackgroundTap);
     TigerPKCardSprite::loadResource(UIConfig::sharedDict(), "PKCard");
+    keepLayoutReads();
     if (engine::ValueMap* common = getSectionByKey(UIConfig::sharedDict(), "CommonBox"))
         if (getSectionByKey(common, "wBlackJack")) readFromPlist(common, "wBlackJack");
     LWindow::setVisible(false);
     return true;
+}
+
+void WBlackJack::keepLayoutReads() {
+    LayoutReads& r = m_vLayoutReads;
+    r.add(m_pBack, nullptr, "wBack");
+    r.add(m_pBtnClose, nullptr, "btnClose");
+    r.add(m_pBtnHelp, nullptr, "btnHelp");
+    r.add(m_pHelp, nullptr, "wHelp");
+    r.add(m_pBtnStart, nullptr, "btnStart");
+    r.add(m_pImgHintBet, nullptr, "imgHintBet");
+    static const char* const kBets[3] = {"btnBet0", "btnBet1", "btnBet2"};
+    for (int i = 0; i < 3; ++i) r.add(m_pBtnBet[i], nullptr, kBets[i]);
+    r.add(m_pBtnHit, nullptr, "btnHit");
+    r.add(m_pBtnStand, nullptr, "btnStand");
+    r.add(m_pBetBack, nullptr, "wBetBack");
+    r.add(m_pLbBetGold, nullptr, "lbBetGold");
+    r.add(m_pPointBackMyself, nullptr, "wPointBackMyself");
+    r.add(m_pLbPointMyself, nullptr, "lbPointMyself");
+    r.add(m_pPointBackJQ, nullptr, "wPointBackJQ");
+    r.add(m_pLbPointJQ, nullptr, "lbPointJQ");
+    r.add(m_pWinBack, nullptr, "wWinBack");
+    r.add(m_pWin, nullptr, "wWin");
+    r.add(m_pLbWinGold, nullptr, "lbWinGold");
+    r.add(m_pImgWinName, nullptr, "imgWinName");
+    r.add(m_pYellowLight, nullptr, "yellowLight");
+    r.add(m_pWhiteLight, nullptr, "whiteLight");
+    r.add(m_pLost, nullptr, "wLost");
+    r.add(m_pTie, nullptr, "wTie");
+    r.add(m_pImgBJMyself, nullptr, "imgBlackJackMyself");
+    r.add(m_pImgBJJQ, nullptr, "imgBlackJackJQ");
+}
+
+void WBlackJack::rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+    if (engine::ValueMap* section = getSectionByKey(dict, key)) m_vLayoutReads.reread(section, changed);
 }
 
 void WBlackJack::readFromPlist(engine::ValueMap* dict, const char* key) {
@@ -109,37 +144,9 @@ void WBlackJack::readFromPlist(engine::ValueMap* dict, const char* key) {
     if (!section) return;
     LWindow::readFromPlist(dict, key);
     const engine::ValueMap& s = *section;
-    m_pBack->readFromPlist(section, "wBack");
-    m_pBtnClose->readFromPlist(section, "btnClose");
-    m_pBtnHelp->readFromPlist(section, "btnHelp");
-    m_pHelp->readFromPlist(section, "wHelp");
-    m_pBtnStart->readFromPlist(section, "btnStart");
-    m_pImgHintBet->readFromPlist(section, "imgHintBet");
-    char name[16];
-    for (int i = 0; i < 3; ++i) {
-        std::snprintf(name, sizeof name, "btnBet%d", i);
-        m_pBtnBet[i]->readFromPlist(section, name);
-    }
-    m_pBtnHit->readFromPlist(section, "btnHit");
-    m_pBtnStand->readFromPlist(section, "btnStand");
-    m_pBetBack->readFromPlist(section, "wBetBack");
-    m_pLbBetGold->readFromPlist(section, "lbBetGold");
-    m_pPointBackMyself->readFromPlist(section, "wPointBackMyself");
-    m_pLbPointMyself->readFromPlist(section, "lbPointMyself");
-    m_pPointBackJQ->readFromPlist(section, "wPointBackJQ");
-    m_pLbPointJQ->readFromPlist(section, "lbPointJQ");
-    m_pWinBack->readFromPlist(section, "wWinBack");
-    m_pWin->readFromPlist(section, "wWin");
-    m_pLbWinGold->readFromPlist(section, "lbWinGold");
-    m_pImgWinName->readFromPlist(section, "imgWinName");
-    m_pYellowLight->readFromPlist(section, "yellowLight");
-    m_pWhiteLight->readFromPlist(section, "whiteLight");
+    m_vLayoutReads.reread(section);
     m_pYellowLight->setScale(2.5f);
     m_pWhiteLight->setScale(2.5f);
-    m_pLost->readFromPlist(section, "wLost");
-    m_pTie->readFromPlist(section, "wTie");
-    m_pImgBJMyself->readFromPlist(section, "imgBlackJackMyself");
-    m_pImgBJJQ->readFromPlist(section, "imgBlackJackJQ");
     m_ccpDeal = engine::pointFromString(LPlistReader::getString(s, "ccpDeal"));
     m_ccpMyself = engine::pointFromString(LPlistReader::getString(s, "ccpCardStartMyself"));
     m_ccpJQ = engine::pointFromString(LPlistReader::getString(s, "ccpCardStartJQ"));

@@ -9,6 +9,7 @@
 
 #include "CreateHeld.h"
 #include "LWindow.h"
+#include "LayoutReads.h"
 
 class LButton;
 class LImage;
@@ -37,6 +38,9 @@ public:
 
     bool init() override;
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
+    // Reads again, from dict's section key, only the controls whose entries changed names
+    // (section null: an entry of the window's own section); the window's values stay.
+    void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
     void setVisible(bool visible) override;
     void visit() override;
 
@@ -93,6 +97,9 @@ public:
 private:
     void clearCards();
     void endRound();
+    // The controls' layout reads, made once: readFromPlist and rereadLayout go through them.
+    void keepLayoutReads();
+    LayoutReads m_vLayoutReads;
 
     LWindow* m_pBack = nullptr;
     LButton* m_pBtnClose = nullptr;

@@ -37,6 +37,15 @@ bool WEntertainment::init() {
     m_pImgTitle->setCanTouch(false);
     m_pImgTitleLight->setCanTouch(false);
     m_pContentBack->setCanTouch(false);
+    LayoutReads& r = m_vLayoutReads;
+    r.add(m_pBack, nullptr, "wBack");
+    r.add(m_pBtnClose, nullptr, "btnClose");
+    r.add(m_pImgTitle, nullptr, "imgTitle");
+    r.add(m_pImgTitleLight, nullptr, "imgTitleLight");
+    r.add(m_pImgTopBack, nullptr, "imgTopBack");
+    r.add(m_pContentBack, nullptr, "wContentBack");
+    r.add(m_pBtnTiger, nullptr, "btnTiger");
+    r.add(m_pBtnBlackJack, nullptr, "btnBlackJack");
     engine::ValueMap* dict = UIConfig::sharedDict();
     if (getSectionByKey(dict, "CommonBox")) readFromPlist(getSectionByKey(dict, "CommonBox"), "wEntertainment");
     return true;
@@ -46,14 +55,11 @@ void WEntertainment::readFromPlist(engine::ValueMap* dict, const char* key) {
     engine::ValueMap* section = getSectionByKey(dict, key);
     if (!section) return;
     LWindow::readFromPlist(dict, key);
-    m_pBack->readFromPlist(section, "wBack");
-    m_pBtnClose->readFromPlist(section, "btnClose");
-    m_pImgTitle->readFromPlist(section, "imgTitle");
-    m_pImgTitleLight->readFromPlist(section, "imgTitleLight");
-    m_pImgTopBack->readFromPlist(section, "imgTopBack");
-    m_pContentBack->readFromPlist(section, "wContentBack");
-    m_pBtnTiger->readFromPlist(section, "btnTiger");
-    m_pBtnBlackJack->readFromPlist(section, "btnBlackJack");
+    m_vLayoutReads.reread(section);
+}
+
+void WEntertainment::rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+    if (engine::ValueMap* section = getSectionByKey(dict, key)) m_vLayoutReads.reread(section, changed);
 }
 
 void WEntertainment::show() {

@@ -3,6 +3,7 @@
 // slot machine and blackjack, which open inside this window while its own content hides.
 #include "CreateHeld.h"
 #include "LWindow.h"
+#include "LayoutReads.h"
 
 class LButton;
 class LImage;
@@ -15,6 +16,8 @@ public:
     bool init() override;
     // 0 without the section.
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
+    // Reads again, from dict's section key, only the controls whose entries changed names.
+    void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
     void visit() override;
 
     // Shows the window and restarts the title light's clock.
@@ -40,4 +43,6 @@ private:
     LButton* m_pBtnTiger = nullptr;
     LButton* m_pBtnBlackJack = nullptr;
     int m_nLightTick = 0;
+    // The controls' layout reads, made in init: readFromPlist and rereadLayout go through them.
+    LayoutReads m_vLayoutReads;
 };

@@ -195,10 +195,55 @@ bool WTiger::init() {
     }
     setOnTouches(this, nullptr, nullptr, &WTiger::onBackgroundTap);
     TigerPKCardSprite::loadResource(UIConfig::sharedDict(), "PKCard");
+    keepLayoutReads();
     if (engine::ValueMap* common = getSectionByKey(UIConfig::sharedDict(), "CommonBox"))
         if (getSectionByKey(common, "wTiger")) readFromPlist(common, "wTiger");
     LWindow::setVisible(false);
     return true;
+}
+
+void WTiger::keepLayoutReads() {
+    LayoutReads& r = m_vLayoutReads;
+    r.add(m_pBack, nullptr, "wBack");
+    r.add(m_pImgPoolLight, nullptr, "imgLotteryPoolLight");
+    r.add(m_pBtnClose, nullptr, "btnClose");
+    r.add(m_pImgStick, nullptr, "imgStick");
+    r.add(m_pBtnStart, nullptr, "btnStart");
+    r.add(m_pImgStartHint, nullptr, "imgStartHint");
+    r.add(m_pBtnHelp, nullptr, "btnHelp");
+    r.add(m_pBtnPaiHang, nullptr, "btnPaiHang");
+    r.add(m_pHelp, nullptr, "wHelp");
+    r.add(m_pHelpBack, nullptr, "wHelpBack");
+    r.add(m_pLbHelpHint0, nullptr, "lbHelpHint0");
+    r.add(m_pLbHelpHint1, nullptr, "lbHelpHint1");
+    r.add(m_pPaiHang, nullptr, "wPaiHang");
+    r.add(m_pPaiHangBack, nullptr, "wPaiHangBack");
+    r.add(m_pLvPaiHang, nullptr, "lvPaiHang");
+    r.add(m_pWinBack, nullptr, "wWinBack");
+    r.add(m_pImgWin, nullptr, "imgWin");
+    r.add(m_pImgWinName, nullptr, "imgWinName");
+    r.add(m_pYellowLight, nullptr, "yellowLight");
+    r.add(m_pWhiteLight, nullptr, "whiteLight");
+    r.add(m_pLbWinNum, nullptr, "lbWinNum");
+    r.add(m_pImgWinType, nullptr, "imgWinType");
+    r.add(m_pImgLost, nullptr, "imgLost");
+    r.add(m_pImgWaiting, nullptr, "imgWaiting");
+    static const char* const kSteps[kHandTypes] = {"ZJStep0", "ZJStep1", "ZJStep2", "ZJStep3", "ZJStep4",
+                                                   "ZJStep5", "ZJStep6", "ZJStep7", "ZJStep8", "ZJStep9"};
+    for (int i = 0; i < kHandTypes; ++i) r.add(m_pLbZJStep[i], "ZJStep", kSteps[i]);
+    r.add(m_pBtnReset, nullptr, "btnReset");
+    static const char* const kBets[3] = {"btnBet0", "btnBet1", "btnBet2"};
+    for (int i = 0; i < 3; ++i) r.add(m_pBtnBet[i], nullptr, kBets[i]);
+    r.add(m_pImgHintBet, nullptr, "imgHintBet");
+    r.add(m_pImgShade, nullptr, "imgShade");
+    r.add(m_pLbBetGold, nullptr, "lbBetGold");
+    r.add(m_pLbPoolGold, nullptr, "lbLotteryPoolGold");
+    r.add(m_pLbHintGetJCBL, nullptr, "lbHintGetJCBL");
+    r.add(m_pLbCurGetJCBL, nullptr, "lbCurGetJCBL");
+}
+
+void WTiger::rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+    if (engine::ValueMap* section = getSectionByKey(dict, key)) m_vLayoutReads.reread(section, changed);
 }
 
 void WTiger::readFromPlist(engine::ValueMap* dict, const char* key) {
@@ -206,46 +251,11 @@ void WTiger::readFromPlist(engine::ValueMap* dict, const char* key) {
     if (!section) return;
     LWindow::readFromPlist(dict, key);
     const engine::ValueMap& s = *section;
-    m_pBack->readFromPlist(section, "wBack");
-    m_pImgPoolLight->readFromPlist(section, "imgLotteryPoolLight");
-    m_pBtnClose->readFromPlist(section, "btnClose");
-    m_pImgStick->readFromPlist(section, "imgStick");
-    m_pBtnStart->readFromPlist(section, "btnStart");
+    // The controls first: what follows places some of them from where they were read.
+    m_vLayoutReads.reread(section);
     m_fPullLen = static_cast<float>(LPlistReader::getInt(s, "fBtnStartMoveLen"));
-    m_pImgStartHint->readFromPlist(section, "imgStartHint");
-    m_pBtnHelp->readFromPlist(section, "btnHelp");
-    m_pBtnPaiHang->readFromPlist(section, "btnPaiHang");
-    m_pHelp->readFromPlist(section, "wHelp");
-    m_pHelpBack->readFromPlist(section, "wHelpBack");
-    m_pLbHelpHint0->readFromPlist(section, "lbHelpHint0");
-    m_pLbHelpHint1->readFromPlist(section, "lbHelpHint1");
-    m_pPaiHang->readFromPlist(section, "wPaiHang");
-    m_pPaiHangBack->readFromPlist(section, "wPaiHangBack");
-    m_pLvPaiHang->readFromPlist(section, "lvPaiHang");
-    m_pWinBack->readFromPlist(section, "wWinBack");
-    m_pImgWin->readFromPlist(section, "imgWin");
-    m_pImgWinName->readFromPlist(section, "imgWinName");
-    m_pYellowLight->readFromPlist(section, "yellowLight");
-    m_pWhiteLight->readFromPlist(section, "whiteLight");
-    m_pLbWinNum->readFromPlist(section, "lbWinNum");
-    m_pImgWinType->readFromPlist(section, "imgWinType");
     m_pYellowLight->setScale(2.5f);
     m_pWhiteLight->setScale(2.5f);
-    m_pImgLost->readFromPlist(section, "imgLost");
-    m_pImgWaiting->readFromPlist(section, "imgWaiting");
-    if (engine::ValueMap* steps = getSectionByKey(section, "ZJStep")) {
-        char name[16];
-        for (int i = 0; i < kHandTypes; ++i) {
-            std::snprintf(name, sizeof name, "ZJStep%d", i);
-            m_pLbZJStep[i]->readFromPlist(steps, name);
-        }
-    }
-    m_pBtnReset->readFromPlist(section, "btnReset");
-    char name[16];
-    for (int i = 0; i < 3; ++i) {
-        std::snprintf(name, sizeof name, "btnBet%d", i);
-        m_pBtnBet[i]->readFromPlist(section, name);
-    }
     std::string glowFormat = LPlistReader::getString(s, "highLight");
     if (!glowFormat.empty() && !glowFormatOk(glowFormat)) {
         engine::log("WTiger: glow picture format \"%s\" takes only %%d; glows left out", glowFormat.c_str());
@@ -266,12 +276,6 @@ void WTiger::readFromPlist(engine::ValueMap* dict, const char* key) {
             }
         }
     }
-    m_pImgHintBet->readFromPlist(section, "imgHintBet");
-    m_pImgShade->readFromPlist(section, "imgShade");
-    m_pLbBetGold->readFromPlist(section, "lbBetGold");
-    m_pLbPoolGold->readFromPlist(section, "lbLotteryPoolGold");
-    m_pLbHintGetJCBL->readFromPlist(section, "lbHintGetJCBL");
-    m_pLbCurGetJCBL->readFromPlist(section, "lbCurGetJCBL");
     m_ccpCardStart = engine::pointFromString(LPlistReader::getString(s, "ccpCardStart"));
     m_fHorz = LPlistReader::getFloat(s, "horzCardInterval");
     m_fVert = LPlistReader::getFloat(s, "vertCardInterval");
