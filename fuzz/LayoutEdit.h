@@ -324,4 +324,12 @@ inline void fontSizeWithin(engine::Value& value) {
     if (n > kFontSizes) value = engine::Value(1 + (n - 1) % kFontSizes);
 }
 
+// The entry key of dict when it is a dictionary, else null (and null for no dict).
+inline engine::ValueMap* sectionOf(engine::ValueMap* dict, const char* key) {
+    if (!dict) return nullptr;
+    auto it = dict->find(key);
+    return it != dict->end() && it->second.getType() == engine::Value::Type::MAP ? &it->second.asValueMap() : nullptr;
+}
+inline engine::ValueMap* sectionOf(engine::ValueMap& dict, const char* key) { return sectionOf(&dict, key); }
+
 }  // namespace layoutedit

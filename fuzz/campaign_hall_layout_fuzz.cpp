@@ -39,11 +39,7 @@ const char* const kChoice = "selectHero";
 const char* const kNotice = "unlockHeroAndSkill";
 const char* const kGate = "gateView";
 
-engine::ValueMap* sectionOf(engine::ValueMap* dict, const char* key) {
-    if (!dict) return nullptr;
-    auto it = dict->find(key);
-    return it != dict->end() && it->second.getType() == engine::Value::Type::MAP ? &it->second.asValueMap() : nullptr;
-}
+using layoutedit::sectionOf;
 
 // Short texts for the two heroes the windows draw: the text reader has its own target, and a
 // long story measured glyph by glyph would cost more than the layout's read.

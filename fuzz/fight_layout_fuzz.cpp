@@ -36,11 +36,7 @@ const char* const kFace = "playerFace0";
 const char* const kVS = "VS";
 const char* const kBalance = "wBalance";
 
-engine::ValueMap* sectionOf(engine::ValueMap* dict, const char* key) {
-    if (!dict) return nullptr;
-    auto it = dict->find(key);
-    return it != dict->end() && it->second.getType() == engine::Value::Type::MAP ? &it->second.asValueMap() : nullptr;
-}
+using layoutedit::sectionOf;
 
 struct Fight {
     engine::ValueMap holder;

@@ -39,10 +39,7 @@ struct Base {
     layoutedit::Editor editor;
 };
 
-engine::ValueMap* sectionOf(engine::ValueMap& dict, const char* key) {
-    auto it = dict.find(key);
-    return it != dict.end() && it->second.getType() == engine::Value::Type::MAP ? &it->second.asValueMap() : nullptr;
-}
+using layoutedit::sectionOf;
 
 // The table's sections as the client holds them (missing ones empty), read once.
 Base& base() {

@@ -46,10 +46,7 @@ void collectChild(Base& b, const engine::ValueMap& map, size_t child) {
         if (kv.second.getType() == engine::Value::Type::MAP) collectChild(b, kv.second.asValueMap(), child);
 }
 
-engine::ValueMap* sectionOf(engine::ValueMap& dict, const char* key) {
-    auto it = dict.find(key);
-    return it != dict.end() && it->second.getType() == engine::Value::Type::MAP ? &it->second.asValueMap() : nullptr;
-}
+using layoutedit::sectionOf;
 
 Base& base() {
     static Base* b = [] {
