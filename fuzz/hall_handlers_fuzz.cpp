@@ -5,22 +5,16 @@
 // so records, entries and tournaments meet. A body the reader refuses is dropped as the network
 // pump drops it. The windows' invariants are checked afterwards.
 
-#include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <vector>
+#include "cover/StdWithoutCoverage.h"
 
 #include "CommonLayout.h"
-#include "FuzzSupport.h"
-#include "HandlerFuzz.h"
-#include "LayoutFuzz.h"
 #include "Hall/SceneHall.h"
 #include "Hall/SceneRoom.h"
 #include "Hall/WMatchInfo.h"
 #include "Hall/WMatchList.h"
 #include "Hall/WRoomList.h"
 #include "LListView.h"
+#include "LSpriteEngine.h"
 #include "LayoutMisses.h"
 #include "NetManager.h"
 #include "Packet.h"
@@ -29,8 +23,24 @@
 #include "Packets/PacketRecords.h"
 #include "PlayerManager.h"
 #include "SmallQuarantine.h"
+#include "Socket.h"
+#include "SocketInputStream.h"
 #include "UIConfig.h"
+#include "engine/ActionManager.h"
+#include "engine/Director.h"
+#include "engine/HttpClient.h"
+#include "engine/Log.h"
+#include "engine/Plist.h"
 #include "engine/Ref.h"
+#include "engine/Texture.h"
+#include "engine/TextureCache.h"
+
+// The harness counts no edges either: an input's features are the reader's, the handlers' and
+// the windows'.
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
+#include "FuzzSupport.h"
+#include "HandlerFuzz.h"
+#include "LayoutFuzz.h"
 
 namespace {
 
@@ -99,3 +109,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::settle();
     return 0;
 }
+#pragma clang attribute pop

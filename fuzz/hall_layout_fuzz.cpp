@@ -11,25 +11,27 @@
 // is replaced by an in-memory texture and every address made one the HTTP client refuses, so no
 // file or address named by the input is used. Binary plists are left out (libplist aborts on a
 // binary dictionary key holding a NUL byte).
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <string>
-#include <utility>
-#include <vector>
+#include "cover/StdWithoutCoverage.h"
 
 #include "Hall/SceneHall.h"
 #include "LEditBox.h"
+#include "LSpriteEngine.h"
 #include "LayoutMisses.h"
 #include "UIConfig.h"
+#include "engine/ActionManager.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
+#include "engine/Value.h"
+#include "SmallQuarantine.h"
+
+// The harness counts no edges either: an input's features are the hall's and its controls'.
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #include "LayoutFuzz.h"
 #include "SectionEdits.h"
-#include "SmallQuarantine.h"
 
 namespace {
 const char* const kPicture = "fuzz/hall.png";
@@ -136,3 +138,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::settle();
     return 0;
 }
+#pragma clang attribute pop

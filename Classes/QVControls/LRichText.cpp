@@ -97,6 +97,21 @@ void LRichText::setCaption(const std::string& text) {
 }
 
 int LRichText::charWidth(const std::string& ch) {
+    if (!ch.empty() && ch.size() <= 4) {
+        if (widthSize_ != fontSize_ || widthFont_ != fontName_) {
+            widthSlots_.fill(WidthSlot{});
+            widthFont_ = fontName_;
+            widthSize_ = fontSize_;
+        }
+        uint64_t key = static_cast<uint64_t>(ch.size()) << 32;
+        for (size_t i = 0; i < ch.size(); ++i) key |= static_cast<uint64_t>(static_cast<uint8_t>(ch[i])) << (8 * i);
+        WidthSlot& slot = widthSlots_[(key * 0x9E3779B97F4A7C15ull) >> 58];
+        if (slot.key != key) {
+            slot.key = key;
+            slot.width = static_cast<int>(engine::Label::measureText(ch, fontName_, static_cast<float>(fontSize_)).width);
+        }
+        return slot.width;
+    }
     auto it = charWidths_.find(ch);
     if (it != charWidths_.end()) return it->second;
     int w = static_cast<int>(engine::Label::measureText(ch, fontName_, static_cast<float>(fontSize_)).width);

@@ -6,6 +6,7 @@
 //
 // Runs are drawn in the parent's coordinate space from the control's left edge plus 5; the hit
 // test measures from the left edge itself.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -82,7 +83,7 @@ private:
     void AddItem(COMMANDITEM* item) override;
     bool needsWrap(const std::string& runText, const std::string& ch) override;
 
-    // Width of one character in the control's font, measured once per caption.
+    // Width of one character in the control's font: measured once while font and size stay.
     int charWidth(const std::string& ch);
 
     void resize() { layoutChanged_ = false; }
@@ -111,7 +112,17 @@ private:
     size_t runBytes_ = 0;
     int runWidth_ = 0;
     std::string lastChar_;  // the character last offered: it joins the run unless the line broke
-    std::unordered_map<std::string, int> charWidths_;
+    std::unordered_map<std::string, int> charWidths_;  // longer sequences, for one caption
+    // Widths of characters of up to 4 bytes in widthFont_ at widthSize_, kept across captions
+    // (one table in place: a caption allocates nothing for it). A slot holds the bytes and the
+    // length, so no two characters share a key.
+    struct WidthSlot {
+        uint64_t key = 0;
+        int width = 0;
+    };
+    std::array<WidthSlot, 64> widthSlots_{};
+    std::string widthFont_;
+    int widthSize_ = -1;
     SCROLLBARSTYLE scrollbarStyle_ = 2;
     uint32_t refreshTick_ = 0;
     bool autoNewLine_ = true;

@@ -97,6 +97,29 @@ TEST_F(RichTextTest, LongLineBreaksWhereTheWholeLineNoLongerFits) {
     EXPECT_EQ(all, text);
 }
 
+// Character widths outlive a caption: a control captioned again after its font size changed
+// wraps as a new control of that size does, not by the widths of the size before.
+TEST_F(RichTextTest, CaptionAfterAFontSizeChangeWrapsAsANewControl) {
+    const std::string text = "牛牛Wide和narrow ii WWW，fi中文AVAVA。牛牛Wide和narrow ii WWW，fi中文AVAVA。";
+    auto wrapped = [](const LRichText* r) {
+        std::vector<std::string> lines;
+        for (const auto& line : r->getLines()) lines.push_back(lineText(line));
+        return lines;
+    };
+    LRichText* reused = make(400, 300);
+    reused->setTextWidth(260);
+    for (int size : {14, 40, 14, 26}) {
+        reused->setFontSize(size);
+        reused->setCaption(text);
+        LRichText* fresh = make(400, 300);
+        fresh->setTextWidth(260);
+        fresh->setFontSize(size);
+        fresh->setCaption(text);
+        EXPECT_EQ(wrapped(reused), wrapped(fresh)) << "size " << size;
+        EXPECT_GE(wrapped(fresh).size(), 2u) << "size " << size;
+    }
+}
+
 TEST(RichTextG2u, EuroSignsTakeThreeBytesEach) {
     const std::string euro = "\xE2\x82\xAC";
     std::string out;

@@ -1,0 +1,3 @@
+// Compiled for the hall fuzz targets' coverage, the standard library it uses without.
+#include "../StdWithoutCoverage.h"
+#include "../../../Classes/QVControls/Firefly.cpp"
