@@ -1,8 +1,9 @@
 #pragma once
-// Included first by a fuzz target's source or by a source compiled for its coverage: the
-// standard library is not under test, so its functions are declared here without coverage and
-// what a source instantiates of them counts no edges. An input's features are then the
-// source's own branches, and libFuzzer's bookkeeping per input stays small.
+// The fuzz build puts this ahead of every fuzz source and every source compiled for a fuzz
+// target's coverage: the standard library is not under test, so its functions are declared
+// here without coverage and what a source instantiates of them counts no edges. An input's
+// features are then the source's own branches, and libFuzzer's bookkeeping per input stays
+// small.
 #pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #include <algorithm>
 #include <array>

@@ -1,3 +1,0 @@
-// Compiled for the campaign fuzz targets' coverage, the standard library it uses without.
-#include "../StdWithoutCoverage.h"
-#include "../../../Classes/GAME/SinggleSrc/FigureManager.cpp"
