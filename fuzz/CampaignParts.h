@@ -351,4 +351,35 @@ CAMPAIGN_NO_COVERAGE inline void editAndRead(Window& w, Editor& editor, Dirty& d
     dirty.change = editor.change();
 }
 
+// What a target keeps between inputs: its windows' sections (the client's, files rewritten),
+// the windows, the editor and what earlier inputs left read in each window.
+struct Harness {
+    engine::ValueMap holder;
+    std::vector<Window> windows;
+    Editor editor;
+    std::vector<Dirty> dirty;
+
+    // holder[key] becomes a copy of from's section key (an empty one without it).
+    CAMPAIGN_NO_COVERAGE void copySection(engine::ValueMap* from, const char* key) {
+        engine::ValueMap* s = layoutedit::sectionOf(from, key);
+        holder[key] = engine::Value(s ? *s : engine::ValueMap());
+    }
+    // With the windows added: the editor's keys (every key of the sections, and extra) and
+    // their uses.
+    CAMPAIGN_NO_COVERAGE void finish(std::initializer_list<const char*> extra) {
+        editor.addKeys(holder);
+        editor.addKeys(extra);
+        classifyFrom(editor, holder);
+        dirty.assign(windows.size(), Dirty());
+    }
+    // Picks a window (the first byte) and one of its parts (the second), applies the edits of
+    // the rest and reads the part again; the window's index. Needs two bytes.
+    CAMPAIGN_NO_COVERAGE size_t edit(const uint8_t* data, size_t size) {
+        const size_t which = data[0] % windows.size();
+        Window& w = windows[which];
+        editAndRead(w, editor, dirty[which], data[1] % w.partCount(), data + 2, size - 2);
+        return which;
+    }
+};
+
 }  // namespace campaignparts

@@ -64,14 +64,10 @@ CAMPAIGN_NO_COVERAGE void heroes(size_t size) {
     hub->m_currPeopleID = static_cast<uint8_t>(1 + size % 2);
 }
 
-struct Hall {
-    engine::ValueMap holder;
+struct Hall : campaignparts::Harness {
     SelectHero* choice = nullptr;
     UnlockHeroAndSkill* notice = nullptr;
     SpriteGate* gate = nullptr;
-    std::vector<campaignparts::Window> windows;
-    campaignparts::Editor editor;
-    campaignparts::Dirty dirty[3];
 };
 
 // The client's three sections, files rewritten, and the windows read from them once.
@@ -85,13 +81,9 @@ CAMPAIGN_NO_COVERAGE Hall& hall() {
         shortHeroTexts(SinggleDataControl::singeton());
         heroes(0);
         engine::ValueMap* campaign = sectionOf(shared, "singgleGame");
-        auto copy = [&](engine::ValueMap* from, const char* key) {
-            engine::ValueMap* s = sectionOf(from, key);
-            out->holder[key] = engine::Value(s ? *s : engine::ValueMap());
-        };
-        copy(campaign, kChoice);
-        copy(campaign, kNotice);
-        copy(sectionOf(campaign, "singgleHall"), kGate);
+        out->copySection(campaign, kChoice);
+        out->copySection(campaign, kNotice);
+        out->copySection(sectionOf(campaign, "singgleHall"), kGate);
         fuzzsupport::sanitiseLayout(out->holder, fuzzsupport::controlFiles());
 
         out->choice = SelectHero::create();
@@ -109,11 +101,9 @@ CAMPAIGN_NO_COVERAGE Hall& hall() {
         out->windows.emplace_back(holder, kGate, [out](const LayoutReads::Changed& c) {
             out->gate->rereadLayout(sectionOf(&out->holder, kGate), c);
         });
-        out->editor.addKeys(out->holder);
-        out->editor.addKeys({"align", "autosize", "center", "color", "contentFilename", "fontcolor", "fontsize", "imgRect",
-                             "inRect", "interval", "pos", "size", "stresscolor", "stretch", "textWidth", "btnpos1",
-                             "btnpos2", "path", "floating", "highlight", "str0", "str1", "str2"});
-        campaignparts::classifyFrom(out->editor, out->holder);
+        out->finish({"align", "autosize", "center", "color", "contentFilename", "fontcolor", "fontsize", "imgRect",
+                     "inRect", "interval", "pos", "size", "stresscolor", "stretch", "textWidth", "btnpos1",
+                     "btnpos2", "path", "floating", "highlight", "str0", "str1", "str2"});
         // The layout goes unnamed: the record of misses would name every section the hero
         // drawing looks up, a string each.
         LayoutMisses::nameRoot(nullptr, "layout");
@@ -183,10 +173,7 @@ extern "C" CAMPAIGN_NO_COVERAGE int LLVMFuzzerTestOneInput(const uint8_t* data, 
     (void)quiet;
     if (size < 2) return 0;
     Hall& h = hall();
-    const int which = data[0] % 3;
-    campaignparts::Window& w = h.windows[static_cast<size_t>(which)];
-    const size_t part = data[1] % w.partCount();
-    campaignparts::editAndRead(w, h.editor, h.dirty[which], part, data + 2, size - 2);
+    const int which = static_cast<int>(h.edit(data, size));
     // The calls that use the window, for one input in 256 by a hash of its bytes: the hero drawing
     // measures its texts glyph by glyph, far more than the read, and inputs that chose it would
     // crowd the corpus.

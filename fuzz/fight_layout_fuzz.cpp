@@ -38,14 +38,10 @@ const char* const kBalance = "wBalance";
 
 using layoutedit::sectionOf;
 
-struct Fight {
-    engine::ValueMap holder;
+struct Fight : campaignparts::Harness {
     SingglePlayerFace* face = nullptr;
     VS* vs = nullptr;
     SinggleBalance* balance = nullptr;
-    std::vector<campaignparts::Window> windows;
-    campaignparts::Editor editor;
-    campaignparts::Dirty dirty[3];
 };
 
 // The client's three sections, files rewritten, and the windows read from them once.
@@ -58,13 +54,9 @@ CAMPAIGN_NO_COVERAGE Fight& fight() {
         fuzzsupport::controlPicture();
         engine::ValueMap* game = sectionOf(sectionOf(shared, "singgleGame"), "singgleGame");
         engine::ValueMap* players = sectionOf(game, "playerList");
-        auto copy = [&](engine::ValueMap* from, const char* key) {
-            engine::ValueMap* s = sectionOf(from, key);
-            out->holder[key] = engine::Value(s ? *s : engine::ValueMap());
-        };
-        copy(players, kFace);
-        copy(game, kVS);
-        copy(game, kBalance);
+        out->copySection(players, kFace);
+        out->copySection(game, kVS);
+        out->copySection(game, kBalance);
         fuzzsupport::sanitiseLayout(out->holder, fuzzsupport::controlFiles());
 
         out->face = SingglePlayerFace::create();
@@ -79,11 +71,9 @@ CAMPAIGN_NO_COVERAGE Fight& fight() {
         out->windows.emplace_back(h, kVS, [out](const LayoutReads::Changed& c) { out->vs->rereadLayout(&out->holder, kVS, c); });
         out->windows.emplace_back(h, kBalance,
                                   [out](const LayoutReads::Changed& c) { out->balance->rereadLayout(&out->holder, kBalance, c); });
-        out->editor.addKeys(out->holder);
-        out->editor.addKeys({"align", "autosize", "center", "color", "contentFilename", "fontcolor", "fontsize", "imgRect",
-                             "inRect", "interval", "moveEndPos", "moveTime", "moveType", "pos", "size", "sparkPos",
-                             "stresscolor", "stretch", "textWidth", "showDuration", "name", "floating", "highlight"});
-        campaignparts::classifyFrom(out->editor, out->holder);
+        out->finish({"align", "autosize", "center", "color", "contentFilename", "fontcolor", "fontsize", "imgRect",
+                     "inRect", "interval", "moveEndPos", "moveTime", "moveType", "pos", "size", "sparkPos",
+                     "stresscolor", "stretch", "textWidth", "showDuration", "name", "floating", "highlight"});
         fuzzsupport::settle();
         return out;
     }();
@@ -146,10 +136,7 @@ extern "C" CAMPAIGN_NO_COVERAGE int LLVMFuzzerTestOneInput(const uint8_t* data, 
     (void)quiet;
     if (size < 2) return 0;
     Fight& f = fight();
-    const int which = data[0] % 3;
-    campaignparts::Window& w = f.windows[static_cast<size_t>(which)];
-    const size_t part = data[1] % w.partCount();
-    campaignparts::editAndRead(w, f.editor, f.dirty[which], part, data + 2, size - 2);
+    const int which = static_cast<int>(f.edit(data, size));
     // The calls that use the window, for one input in 64 by a hash of its bytes: a whole frame
     // per input would cost more than the read, and inputs that chose it would crowd the corpus.
     const uint32_t hash = fuzzsupport::SectionEdits::hashOf(data, size);
