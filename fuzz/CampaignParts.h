@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "LayoutEdit.h"
+#include "LayoutFuzz.h"
 #include "LayoutReads.h"
 #include "engine/Value.h"
 
@@ -43,7 +44,6 @@ CAMPAIGN_NO_COVERAGE inline int order(const char* a, const char* b) {
     return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
 }
 CAMPAIGN_NO_COVERAGE inline bool same(const char* a, const char* b) { return order(a, b) == 0; }
-constexpr size_t kMaxText = 48;
 
 // What an edit's value under a key becomes: dropped (file keys), the in-memory picture
 // (picture keys), a font size within the ones opened, or itself. Asked once for every key.
@@ -226,35 +226,8 @@ public:
                 change_.deep = true;
                 continue;
             }
-            engine::Value value;
             const bool erase = kind % 10 == 0;
-            switch (kind % 10) {
-            case 1: {
-                size_t n = size ? std::min<size_t>(data[0], kMaxText) : 0;
-                if (size) ++data, --size;
-                n = std::min(n, size);
-                value = engine::Value(std::string(reinterpret_cast<const char*>(data), n));
-                data += n, size -= n;
-                break;
-            }
-            case 2: value = engine::Value(static_cast<int>(take32(data, size))); break;
-            case 3: value = engine::Value(static_cast<double>(static_cast<int32_t>(take32(data, size))) / 256.0); break;
-            case 4: value = engine::Value((kind & 0x80) != 0); break;
-            case 5: value = engine::Value(engine::ValueMap()); break;
-            case 6: {
-                // A point or size text, the form most layout values take.
-                int a = size ? static_cast<int8_t>(data[0]) * 8 : 0;
-                if (size) ++data, --size;
-                int b = size ? static_cast<int8_t>(data[0]) * 8 : 0;
-                if (size) ++data, --size;
-                char text[32];
-                std::snprintf(text, sizeof text, "{%d,%d}", a, b);
-                value = engine::Value(text);
-                break;
-            }
-            case 7: value = engine::Value(engine::ValueVector()); break;
-            default: break;
-            }
+            engine::Value value = layoutedit::editValue(kind % 10, (kind & 0x80) != 0, data, size);
             if (!erase) {
                 if (use == Use::kDrop) continue;
                 if (use == Use::kPicture) value = engine::Value(picture_);
@@ -300,12 +273,6 @@ private:
         return it != holder.end() && it->second.getType() == engine::Value::Type::MAP ? &it->second.asValueMap() : nullptr;
     }
 
-    CAMPAIGN_NO_COVERAGE static uint32_t take32(const uint8_t*& data, size_t& size) {
-        uint32_t v = 0;
-        for (int i = 0; i < 4 && size; ++i, ++data, --size) v = (v << 8) | *data;
-        return v;
-    }
-
     CAMPAIGN_NO_COVERAGE void set(engine::ValueMap& map, const std::string& key, bool erase, engine::Value value) {
         auto it = map.find(key);
         const bool had = it != map.end();
@@ -326,6 +293,93 @@ private:
     const char* picture_ = "";
     std::vector<Undo> undo_;
     Window::Change change_;
+};
+
+// The keys the base gives a picture (a text ending in ".png" or ".jpg"), at any depth.
+CAMPAIGN_NO_COVERAGE inline void collectPictureKeys(const engine::ValueMap& map, std::vector<std::string>& out) {
+    for (const auto& kv : map) {
+        if (kv.second.getType() == engine::Value::Type::MAP) {
+            collectPictureKeys(kv.second.asValueMap(), out);
+        } else if (kv.second.getType() == engine::Value::Type::STRING) {
+            const std::string v = kv.second.asString();
+            if (layoutedit::Editor::endsWith(v, ".png") || layoutedit::Editor::endsWith(v, ".jpg")) out.push_back(kv.first);
+        }
+    }
+}
+
+// What an edit's value under key becomes, as the base's values did (pictureKeys sorted).
+CAMPAIGN_NO_COVERAGE inline Use useOf(const std::vector<std::string>& pictureKeys, const std::string& key) {
+    const fuzzsupport::LayoutFiles& files = fuzzsupport::controlFiles();
+    if (files.drops(key)) return Use::kDrop;
+    if (files.namesPicture(key)) return Use::kPicture;
+    // A text under a key the client gives a picture is one too.
+    if (std::binary_search(pictureKeys.begin(), pictureKeys.end(), key)) return Use::kPicture;
+    if (key == "fontsize") return Use::kFontSize;
+    return Use::kPlain;
+}
+
+// Gives the editor's keys their uses from the base in holder (sections with the control
+// files already rewritten).
+CAMPAIGN_NO_COVERAGE inline void classifyFrom(Editor& editor, const engine::ValueMap& holder) {
+    std::vector<std::string> pictureKeys;
+    collectPictureKeys(holder, pictureKeys);
+    std::sort(pictureKeys.begin(), pictureKeys.end());
+    editor.classify([&pictureKeys](const std::string& key) { return useOf(pictureKeys, key); },
+                    fuzzsupport::controlFiles().picture);
+}
+
+// The part of a window an earlier input read with its edits (or -1), and what they changed.
+struct Dirty {
+    int part = -1;
+    Window::Change change;
+};
+
+// Applies an input's edits to part of w and reads the part again. The part an earlier input
+// left read with its edits goes back to the client's values first, or is read with both
+// inputs' changes. The edits stay until editor.restore().
+CAMPAIGN_NO_COVERAGE inline void editAndRead(Window& w, Editor& editor, Dirty& dirty, size_t part, const uint8_t* data,
+                                             size_t size) {
+    if (dirty.part >= 0 && static_cast<size_t>(dirty.part) != part) w.read(static_cast<size_t>(dirty.part), dirty.change);
+    const bool edited = editor.apply(w, part, data, size);
+    Window::Change change = editor.change();
+    if (dirty.part >= 0 && static_cast<size_t>(dirty.part) == part) {
+        change.keys.insert(change.keys.end(), dirty.change.keys.begin(), dirty.change.keys.end());
+        change.deep = change.deep || dirty.change.deep;
+    }
+    w.read(part, change);
+    dirty.part = edited ? static_cast<int>(part) : -1;
+    dirty.change = editor.change();
+}
+
+// What a target keeps between inputs: its windows' sections (the client's, files rewritten),
+// the windows, the editor and what earlier inputs left read in each window.
+struct Harness {
+    engine::ValueMap holder;
+    std::vector<Window> windows;
+    Editor editor;
+    std::vector<Dirty> dirty;
+
+    // holder[key] becomes a copy of from's section key (an empty one without it).
+    CAMPAIGN_NO_COVERAGE void copySection(engine::ValueMap* from, const char* key) {
+        engine::ValueMap* s = layoutedit::sectionOf(from, key);
+        holder[key] = engine::Value(s ? *s : engine::ValueMap());
+    }
+    // With the windows added: the editor's keys (every key of the sections, and extra) and
+    // their uses.
+    CAMPAIGN_NO_COVERAGE void finish(std::initializer_list<const char*> extra) {
+        editor.addKeys(holder);
+        editor.addKeys(extra);
+        classifyFrom(editor, holder);
+        dirty.assign(windows.size(), Dirty());
+    }
+    // Picks a window (the first byte) and one of its parts (the second), applies the edits of
+    // the rest and reads the part again; the window's index. Needs two bytes.
+    CAMPAIGN_NO_COVERAGE size_t edit(const uint8_t* data, size_t size) {
+        const size_t which = data[0] % windows.size();
+        Window& w = windows[which];
+        editAndRead(w, editor, dirty[which], data[1] % w.partCount(), data + 2, size - 2);
+        return which;
+    }
 };
 
 }  // namespace campaignparts

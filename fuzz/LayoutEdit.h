@@ -31,6 +31,45 @@ namespace layoutedit {
 constexpr size_t kMaxEdits = 16;
 constexpr size_t kMaxText = 48;
 
+// The next four bytes (fewer at the end), high byte first.
+inline uint32_t take32(const uint8_t*& data, size_t& size) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4 && size; ++i, ++data, --size) v = (v << 8) | *data;
+    return v;
+}
+
+// An edit's value of the given kind, its payload taken from data: 1 a text, 2 an integer, 3 a
+// real, 4 the bool truth, 5 an empty dictionary, 6 a point text, 7 an empty array; any other
+// kind is the empty value.
+inline engine::Value editValue(unsigned kind, bool truth, const uint8_t*& data, size_t& size) {
+    switch (kind) {
+    case 1: {
+        size_t n = size ? std::min<size_t>(data[0], kMaxText) : 0;
+        if (size) ++data, --size;
+        n = std::min(n, size);
+        engine::Value text(std::string(reinterpret_cast<const char*>(data), n));
+        data += n, size -= n;
+        return text;
+    }
+    case 2: return engine::Value(static_cast<int>(take32(data, size)));
+    case 3: return engine::Value(static_cast<double>(static_cast<int32_t>(take32(data, size))) / 256.0);
+    case 4: return engine::Value(truth);
+    case 5: return engine::Value(engine::ValueMap());
+    case 6: {
+        // A point or size text, the form most layout values take.
+        int a = size ? static_cast<int8_t>(data[0]) * 8 : 0;
+        if (size) ++data, --size;
+        int b = size ? static_cast<int8_t>(data[0]) * 8 : 0;
+        if (size) ++data, --size;
+        char text[32];
+        std::snprintf(text, sizeof text, "{%d,%d}", a, b);
+        return engine::Value(text);
+    }
+    case 7: return engine::Value(engine::ValueVector());
+    default: return engine::Value();
+    }
+}
+
 // A text value of an edit: the key it goes under and the value, which a target may rewrite (a
 // picture key's text becomes the in-memory picture); false drops the edit.
 using Fix = std::function<bool(const std::string& key, engine::Value& value)>;
@@ -136,33 +175,8 @@ public:
             Pending e{&r.levels_[data[0] % r.levels_.size()], &keys_[data[1] % keys_.size()], false, engine::Value()};
             const uint8_t kind = data[2];
             data += 3, size -= 3;
-            switch (kind % 8) {
-            case 0: e.erase = true; break;
-            case 1: {
-                size_t n = size ? std::min<size_t>(data[0], kMaxText) : 0;
-                if (size) ++data, --size;
-                n = std::min(n, size);
-                e.value = engine::Value(std::string(reinterpret_cast<const char*>(data), n));
-                data += n, size -= n;
-                break;
-            }
-            case 2: e.value = engine::Value(static_cast<int>(take32(data, size))); break;
-            case 3: e.value = engine::Value(static_cast<double>(static_cast<int32_t>(take32(data, size))) / 256.0); break;
-            case 4: e.value = engine::Value((kind & 8) != 0); break;
-            case 5: e.value = engine::Value(engine::ValueMap()); break;
-            case 7: e.value = engine::Value(engine::ValueVector()); break;
-            case 6: {
-                // A point or size text, the form most layout values take.
-                int a = size ? static_cast<int8_t>(data[0]) * 8 : 0;
-                if (size) ++data, --size;
-                int b = size ? static_cast<int8_t>(data[0]) * 8 : 0;
-                if (size) ++data, --size;
-                char text[32];
-                std::snprintf(text, sizeof text, "{%d,%d}", a, b);
-                e.value = engine::Value(text);
-                break;
-            }
-            }
+            if (kind % 8 == 0) e.erase = true;
+            else e.value = editValue(kind % 8, (kind & 8) != 0, data, size);
             if (!e.erase && fix && !fix(*e.key, e.value)) continue;
             if (e.level->part >= 0) live_[static_cast<size_t>(e.level->part)] = true;
             for (size_t i = 0; i < r.parts_.size(); ++i)
@@ -228,11 +242,6 @@ private:
         engine::Value old;
     };
 
-    static uint32_t take32(const uint8_t*& data, size_t& size) {
-        uint32_t v = 0;
-        for (int i = 0; i < 4 && size; ++i, ++data, --size) v = (v << 8) | *data;
-        return v;
-    }
 
     void set(engine::ValueMap& map, const std::string& key, bool erase, engine::Value value) {
         auto it = map.find(key);

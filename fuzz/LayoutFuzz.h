@@ -41,6 +41,14 @@ struct LayoutFiles {
     std::initializer_list<const char*> pictures;
     std::initializer_list<const char*> dropped;
     std::function<void(engine::ValueMap&)> more;  // a target's own rewrites, at every level
+
+    bool drops(const std::string& key) const { return listed(dropped, key); }
+    bool namesPicture(const std::string& key) const { return listed(pictures, key); }
+    static bool listed(std::initializer_list<const char*> keys, const std::string& key) {
+        for (const char* k : keys)
+            if (key == k) return true;
+        return false;
+    }
 };
 
 // The file keys the controls and the table and campaign windows read: pictures become

@@ -64,43 +64,11 @@ CAMPAIGN_NO_COVERAGE void heroes(size_t size) {
     hub->m_currPeopleID = static_cast<uint8_t>(1 + size % 2);
 }
 
-struct Hall {
-    engine::ValueMap holder;
+struct Hall : campaignparts::Harness {
     SelectHero* choice = nullptr;
     UnlockHeroAndSkill* notice = nullptr;
     SpriteGate* gate = nullptr;
-    std::vector<campaignparts::Window> windows;
-    campaignparts::Editor editor;
-    std::vector<std::string> pictureKeys;
-    // The part of each window an earlier input read with its edits (or -1), and what they
-    // changed.
-    int dirty[3] = {-1, -1, -1};
-    campaignparts::Window::Change dirtyChange[3];
 };
-
-CAMPAIGN_NO_COVERAGE void collectPictureKeys(const engine::ValueMap& map, std::vector<std::string>& out) {
-    for (const auto& kv : map) {
-        if (kv.second.getType() == engine::Value::Type::MAP) {
-            collectPictureKeys(kv.second.asValueMap(), out);
-        } else if (kv.second.getType() == engine::Value::Type::STRING) {
-            const std::string v = kv.second.asString();
-            if (layoutedit::Editor::endsWith(v, ".png") || layoutedit::Editor::endsWith(v, ".jpg")) out.push_back(kv.first);
-        }
-    }
-}
-
-// What an edit's value under key becomes, as the base's values did.
-CAMPAIGN_NO_COVERAGE campaignparts::Use useOf(const std::vector<std::string>& pictureKeys, const std::string& key) {
-    const fuzzsupport::LayoutFiles& files = fuzzsupport::controlFiles();
-    for (const char* k : files.dropped)
-        if (key == k) return campaignparts::Use::kDrop;
-    for (const char* k : files.pictures)
-        if (key == k) return campaignparts::Use::kPicture;
-    // A text under a key the client gives a picture is one too.
-    if (std::binary_search(pictureKeys.begin(), pictureKeys.end(), key)) return campaignparts::Use::kPicture;
-    if (key == "fontsize") return campaignparts::Use::kFontSize;
-    return campaignparts::Use::kPlain;
-}
 
 // The client's three sections, files rewritten, and the windows read from them once.
 CAMPAIGN_NO_COVERAGE Hall& hall() {
@@ -113,16 +81,10 @@ CAMPAIGN_NO_COVERAGE Hall& hall() {
         shortHeroTexts(SinggleDataControl::singeton());
         heroes(0);
         engine::ValueMap* campaign = sectionOf(shared, "singgleGame");
-        auto copy = [&](engine::ValueMap* from, const char* key) {
-            engine::ValueMap* s = sectionOf(from, key);
-            out->holder[key] = engine::Value(s ? *s : engine::ValueMap());
-        };
-        copy(campaign, kChoice);
-        copy(campaign, kNotice);
-        copy(sectionOf(campaign, "singgleHall"), kGate);
+        out->copySection(campaign, kChoice);
+        out->copySection(campaign, kNotice);
+        out->copySection(sectionOf(campaign, "singgleHall"), kGate);
         fuzzsupport::sanitiseLayout(out->holder, fuzzsupport::controlFiles());
-        collectPictureKeys(out->holder, out->pictureKeys);
-        std::sort(out->pictureKeys.begin(), out->pictureKeys.end());
 
         out->choice = SelectHero::create();
         out->notice = UnlockHeroAndSkill::create();
@@ -139,12 +101,9 @@ CAMPAIGN_NO_COVERAGE Hall& hall() {
         out->windows.emplace_back(holder, kGate, [out](const LayoutReads::Changed& c) {
             out->gate->rereadLayout(sectionOf(&out->holder, kGate), c);
         });
-        out->editor.addKeys(out->holder);
-        out->editor.addKeys({"align", "autosize", "center", "color", "contentFilename", "fontcolor", "fontsize", "imgRect",
-                             "inRect", "interval", "pos", "size", "stresscolor", "stretch", "textWidth", "btnpos1",
-                             "btnpos2", "path", "floating", "highlight", "str0", "str1", "str2"});
-        out->editor.classify([out](const std::string& key) { return useOf(out->pictureKeys, key); },
-                             fuzzsupport::controlFiles().picture);
+        out->finish({"align", "autosize", "center", "color", "contentFilename", "fontcolor", "fontsize", "imgRect",
+                     "inRect", "interval", "pos", "size", "stresscolor", "stretch", "textWidth", "btnpos1",
+                     "btnpos2", "path", "floating", "highlight", "str0", "str1", "str2"});
         // The layout goes unnamed: the record of misses would name every section the hero
         // drawing looks up, a string each.
         LayoutMisses::nameRoot(nullptr, "layout");
@@ -214,23 +173,7 @@ extern "C" CAMPAIGN_NO_COVERAGE int LLVMFuzzerTestOneInput(const uint8_t* data, 
     (void)quiet;
     if (size < 2) return 0;
     Hall& h = hall();
-    const int which = data[0] % 3;
-    campaignparts::Window& w = h.windows[static_cast<size_t>(which)];
-    const size_t part = data[1] % w.partCount();
-    // The part an earlier input left read with its edits goes back to the client's values, or
-    // is read with both inputs' changes.
-    int& dirty = h.dirty[which];
-    campaignparts::Window::Change& was = h.dirtyChange[which];
-    if (dirty >= 0 && static_cast<size_t>(dirty) != part) w.read(static_cast<size_t>(dirty), was);
-    const bool edited = h.editor.apply(w, part, data + 2, size - 2);
-    campaignparts::Window::Change change = h.editor.change();
-    if (dirty >= 0 && static_cast<size_t>(dirty) == part) {
-        change.keys.insert(change.keys.end(), was.keys.begin(), was.keys.end());
-        change.deep = change.deep || was.deep;
-    }
-    w.read(part, change);
-    dirty = edited ? static_cast<int>(part) : -1;
-    was = h.editor.change();
+    const int which = static_cast<int>(h.edit(data, size));
     // The calls that use the window, for one input in 256 by a hash of its bytes: the hero drawing
     // measures its texts glyph by glyph, far more than the read, and inputs that chose it would
     // crowd the corpus.

@@ -38,43 +38,11 @@ const char* const kBalance = "wBalance";
 
 using layoutedit::sectionOf;
 
-struct Fight {
-    engine::ValueMap holder;
+struct Fight : campaignparts::Harness {
     SingglePlayerFace* face = nullptr;
     VS* vs = nullptr;
     SinggleBalance* balance = nullptr;
-    std::vector<campaignparts::Window> windows;
-    campaignparts::Editor editor;
-    std::vector<std::string> pictureKeys;
-    // The part of each window an earlier input read with its edits (or -1), and what they
-    // changed.
-    int dirty[3] = {-1, -1, -1};
-    campaignparts::Window::Change dirtyChange[3];
 };
-
-CAMPAIGN_NO_COVERAGE void collectPictureKeys(const engine::ValueMap& map, std::vector<std::string>& out) {
-    for (const auto& kv : map) {
-        if (kv.second.getType() == engine::Value::Type::MAP) {
-            collectPictureKeys(kv.second.asValueMap(), out);
-        } else if (kv.second.getType() == engine::Value::Type::STRING) {
-            const std::string v = kv.second.asString();
-            if (layoutedit::Editor::endsWith(v, ".png") || layoutedit::Editor::endsWith(v, ".jpg")) out.push_back(kv.first);
-        }
-    }
-}
-
-// What an edit's value under key becomes, as the base's values did.
-CAMPAIGN_NO_COVERAGE campaignparts::Use useOf(const std::vector<std::string>& pictureKeys, const std::string& key) {
-    const fuzzsupport::LayoutFiles& files = fuzzsupport::controlFiles();
-    for (const char* k : files.dropped)
-        if (key == k) return campaignparts::Use::kDrop;
-    for (const char* k : files.pictures)
-        if (key == k) return campaignparts::Use::kPicture;
-    // A text under a key the client gives a picture is one too.
-    if (std::binary_search(pictureKeys.begin(), pictureKeys.end(), key)) return campaignparts::Use::kPicture;
-    if (key == "fontsize") return campaignparts::Use::kFontSize;
-    return campaignparts::Use::kPlain;
-}
 
 // The client's three sections, files rewritten, and the windows read from them once.
 CAMPAIGN_NO_COVERAGE Fight& fight() {
@@ -86,16 +54,10 @@ CAMPAIGN_NO_COVERAGE Fight& fight() {
         fuzzsupport::controlPicture();
         engine::ValueMap* game = sectionOf(sectionOf(shared, "singgleGame"), "singgleGame");
         engine::ValueMap* players = sectionOf(game, "playerList");
-        auto copy = [&](engine::ValueMap* from, const char* key) {
-            engine::ValueMap* s = sectionOf(from, key);
-            out->holder[key] = engine::Value(s ? *s : engine::ValueMap());
-        };
-        copy(players, kFace);
-        copy(game, kVS);
-        copy(game, kBalance);
+        out->copySection(players, kFace);
+        out->copySection(game, kVS);
+        out->copySection(game, kBalance);
         fuzzsupport::sanitiseLayout(out->holder, fuzzsupport::controlFiles());
-        collectPictureKeys(out->holder, out->pictureKeys);
-        std::sort(out->pictureKeys.begin(), out->pictureKeys.end());
 
         out->face = SingglePlayerFace::create();
         out->vs = VS::create();
@@ -109,12 +71,9 @@ CAMPAIGN_NO_COVERAGE Fight& fight() {
         out->windows.emplace_back(h, kVS, [out](const LayoutReads::Changed& c) { out->vs->rereadLayout(&out->holder, kVS, c); });
         out->windows.emplace_back(h, kBalance,
                                   [out](const LayoutReads::Changed& c) { out->balance->rereadLayout(&out->holder, kBalance, c); });
-        out->editor.addKeys(out->holder);
-        out->editor.addKeys({"align", "autosize", "center", "color", "contentFilename", "fontcolor", "fontsize", "imgRect",
-                             "inRect", "interval", "moveEndPos", "moveTime", "moveType", "pos", "size", "sparkPos",
-                             "stresscolor", "stretch", "textWidth", "showDuration", "name", "floating", "highlight"});
-        out->editor.classify([out](const std::string& key) { return useOf(out->pictureKeys, key); },
-                             fuzzsupport::controlFiles().picture);
+        out->finish({"align", "autosize", "center", "color", "contentFilename", "fontcolor", "fontsize", "imgRect",
+                     "inRect", "interval", "moveEndPos", "moveTime", "moveType", "pos", "size", "sparkPos",
+                     "stresscolor", "stretch", "textWidth", "showDuration", "name", "floating", "highlight"});
         fuzzsupport::settle();
         return out;
     }();
@@ -177,23 +136,7 @@ extern "C" CAMPAIGN_NO_COVERAGE int LLVMFuzzerTestOneInput(const uint8_t* data, 
     (void)quiet;
     if (size < 2) return 0;
     Fight& f = fight();
-    const int which = data[0] % 3;
-    campaignparts::Window& w = f.windows[static_cast<size_t>(which)];
-    const size_t part = data[1] % w.partCount();
-    // The part an earlier input left read with its edits goes back to the client's values, or
-    // is read with both inputs' changes.
-    int& dirty = f.dirty[which];
-    campaignparts::Window::Change& was = f.dirtyChange[which];
-    if (dirty >= 0 && static_cast<size_t>(dirty) != part) w.read(static_cast<size_t>(dirty), was);
-    const bool edited = f.editor.apply(w, part, data + 2, size - 2);
-    campaignparts::Window::Change change = f.editor.change();
-    if (dirty >= 0 && static_cast<size_t>(dirty) == part) {
-        change.keys.insert(change.keys.end(), was.keys.begin(), was.keys.end());
-        change.deep = change.deep || was.deep;
-    }
-    w.read(part, change);
-    dirty = edited ? static_cast<int>(part) : -1;
-    was = f.editor.change();
+    const int which = static_cast<int>(f.edit(data, size));
     // The calls that use the window, for one input in 64 by a hash of its bytes: a whole frame
     // per input would cost more than the read, and inputs that chose it would crowd the corpus.
     const uint32_t hash = fuzzsupport::SectionEdits::hashOf(data, size);

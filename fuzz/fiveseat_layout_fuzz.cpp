@@ -84,10 +84,8 @@ Base& base() {
 // An edit's value as the base's: picture keys name the in-memory picture, file keys go.
 bool fixValue(const std::string& key, engine::Value& value) {
     const fuzzsupport::LayoutFiles& files = fuzzsupport::controlFiles();
-    for (const char* k : files.dropped)
-        if (key == k) return false;
-    for (const char* k : files.pictures)
-        if (key == k) value = engine::Value(files.picture);
+    if (files.drops(key)) return false;
+    if (files.namesPicture(key)) value = engine::Value(files.picture);
     // A text under a key the client gives a picture is one too, unless it is a format (which the
     // readers check themselves).
     if (base().editor.isPictureKey(key) &&

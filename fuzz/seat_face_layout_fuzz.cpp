@@ -101,10 +101,8 @@ int childOf(const engine::ValueMap* map) {
 // An edit's value as the base's: picture keys name the in-memory picture, file keys go.
 bool fixValue(const std::string& key, engine::Value& value) {
     const fuzzsupport::LayoutFiles& files = fuzzsupport::controlFiles();
-    for (const char* k : files.dropped)
-        if (key == k) return false;
-    for (const char* k : files.pictures)
-        if (key == k) value = engine::Value(files.picture);
+    if (files.drops(key)) return false;
+    if (files.namesPicture(key)) value = engine::Value(files.picture);
     if (key == "timerFile" || base().editor.isPictureKey(key)) value = engine::Value(files.picture);
     if (key == "fontsize") layoutedit::fontSizeWithin(value);
     return true;

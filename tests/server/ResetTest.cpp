@@ -55,14 +55,7 @@ std::vector<std::string> linesFrom(const std::string& path, size_t n) {
 }
 
 bullserver::ServerOptions options(const std::string& logFile) {
-    bullserver::ServerOptions o;
-    o.config = std::string(BULL_RESOURCES_DIR) + "/config.plist";
-    o.port = 0;
-    o.httpPort = 0;
-    o.logFile = logFile;
-    o.seedSet = true;
-    o.seed = 5;
-    o.paceMs = 0;
+    bullserver::ServerOptions o = servertest::serverOptions(5, 0, logFile);
     o.hashIterations = 1;
     return o;
 }

@@ -16,17 +16,22 @@
 
 namespace servertest {
 
-LocalServer::LocalServer(const std::string& dataDir, int paceMs, uint32_t seed, const std::string& logFile,
-                         int32_t startingGold) {
+bullserver::ServerOptions serverOptions(uint32_t seed, int paceMs, const std::string& logFile) {
     bullserver::ServerOptions o;
     o.config = std::string(BULL_RESOURCES_DIR) + "/config.plist";
     o.port = 0;
     o.httpPort = 0;
-    o.dataDir = dataDir;
     o.logFile = logFile;
     o.seedSet = true;
     o.seed = seed;
     o.paceMs = paceMs;
+    return o;
+}
+
+LocalServer::LocalServer(const std::string& dataDir, int paceMs, uint32_t seed, const std::string& logFile,
+                         int32_t startingGold) {
+    bullserver::ServerOptions o = serverOptions(seed, paceMs, logFile);
+    o.dataDir = dataDir;
     o.startingGold = startingGold;
     server_.reset(new bullserver::GameServer(o));
     started_ = server_->start(&error_);

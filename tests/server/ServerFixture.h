@@ -15,6 +15,9 @@
 
 namespace servertest {
 
+// The client's config on free ports, seeded, logging to logFile (an empty name: no log).
+bullserver::ServerOptions serverOptions(uint32_t seed, int paceMs, const std::string& logFile);
+
 class LocalServer {
 public:
     // Seed 7 and no pace unless told otherwise; the folder is the fixture's own.

@@ -136,52 +136,24 @@ bool WRegister::init() {
     m_pBtnMobile = adopt(LButton::create(this, &WRegister::onMobileRegister), m_pWBack);
 
     // Normal panel.
-    m_pWNormal = adopt(LWindow::create(), this);
-    if (!m_pWNormal) return false;
-    m_pWNormal->setVisible(false);
-    m_pNormalTitle = adopt(LWindow::create(), m_pWNormal);
-    m_pImgNormalTitle = adopt(LImage::create(), m_pNormalTitle);
-    m_pNormalMiddle = adopt(LWindow::create(), m_pWNormal);
-    m_pNormalAvatarBack = adopt(LWindow::create(), m_pWNormal);
-    m_pImgNormalAvatar = adopt(LImage::create(), m_pWNormal);
-    if (m_pImgNormalAvatar)
-        m_pImgNormalAvatar->setOnTouches<WRegister>(this, nullptr, nullptr, &WRegister::onBtnChooseAvatar);
-    m_pBtnNormalChoose = adopt(LButton::create(this, &WRegister::onBtnChooseAvatar), m_pWNormal);
-    m_pImgNormalEditBack = adopt(LImage::create(), m_pWNormal);
+    if (!makePanel(m_pWNormal, m_pNormalTitle, m_pImgNormalTitle, m_pNormalMiddle, m_pNormalAvatarBack, m_pImgNormalAvatar,
+                   m_pBtnNormalChoose, m_pImgNormalEditBack))
+        return false;
     m_pEdNormalAccount = makeBox(m_pWNormal, 12, "6-12个字符", engine::KEYBOARD_TEXT);
     m_pEdNormalPwd = makeBox(m_pWNormal, 12, "6-12个字母数字", engine::KEYBOARD_PASSWORD);
     m_pEdNormalConfirm = makeBox(m_pWNormal, 12, "6-12个字母数字", engine::KEYBOARD_PASSWORD);
-    if (!m_pEdNormalAccount || !m_pEdNormalPwd || !m_pEdNormalConfirm) return false;
-    m_pEdNormalAccount->setOnChanged(this, &WRegister::onAccountChanged);
-    for (LEditBox* box : {m_pEdNormalPwd, m_pEdNormalConfirm}) {
-        box->setOnImeShow(this, &WRegister::onImeShow);
-        box->setOnImeHide(this, &WRegister::onImeHide);
-    }
+    if (!hookBoxes(m_pEdNormalAccount, m_pEdNormalPwd, m_pEdNormalConfirm)) return false;
     m_pBtnNormalOK = adopt(LButton::create(this, &WRegister::onBtnNormalOK), m_pWNormal);
     m_pBtnNormalReturn = adopt(LButton::create(this, &WRegister::onBtnNormalReturn), m_pWNormal);
 
     // Mobile panel.
-    m_pWMobile = adopt(LWindow::create(), this);
-    if (!m_pWMobile) return false;
-    m_pWMobile->setVisible(false);
-    m_pMobileTitle = adopt(LWindow::create(), m_pWMobile);
-    m_pImgMobileTitle = adopt(LImage::create(), m_pMobileTitle);
-    m_pMobileMiddle = adopt(LWindow::create(), m_pWMobile);
-    m_pMobileAvatarBack = adopt(LWindow::create(), m_pWMobile);
-    m_pImgMobileAvatar = adopt(LImage::create(), m_pWMobile);
-    if (m_pImgMobileAvatar)
-        m_pImgMobileAvatar->setOnTouches<WRegister>(this, nullptr, nullptr, &WRegister::onBtnChooseAvatar);
-    m_pBtnMobileChoose = adopt(LButton::create(this, &WRegister::onBtnChooseAvatar), m_pWMobile);
-    m_pImgMobileEditBack = adopt(LImage::create(), m_pWMobile);
+    if (!makePanel(m_pWMobile, m_pMobileTitle, m_pImgMobileTitle, m_pMobileMiddle, m_pMobileAvatarBack, m_pImgMobileAvatar,
+                   m_pBtnMobileChoose, m_pImgMobileEditBack))
+        return false;
     m_pEdMobileAccount = makeBox(m_pWMobile, 11, "请输入手机号码", engine::KEYBOARD_TEXT);
     m_pEdMobilePwd = makeBox(m_pWMobile, 12, "6-12个字母数字", engine::KEYBOARD_PASSWORD);
     m_pEdMobileAuth = makeBox(m_pWMobile, 12, "请输入验证码", engine::KEYBOARD_PASSWORD);
-    if (!m_pEdMobileAccount || !m_pEdMobilePwd || !m_pEdMobileAuth) return false;
-    m_pEdMobileAccount->setOnChanged(this, &WRegister::onAccountChanged);
-    for (LEditBox* box : {m_pEdMobilePwd, m_pEdMobileAuth}) {
-        box->setOnImeShow(this, &WRegister::onImeShow);
-        box->setOnImeHide(this, &WRegister::onImeHide);
-    }
+    if (!hookBoxes(m_pEdMobileAccount, m_pEdMobilePwd, m_pEdMobileAuth)) return false;
     m_pBtnMobileGetAuth = adopt(LButton::create(this, &WRegister::onGetAuthCode), m_pWMobile);
     // Captioned after the layout: a label measures its text only when the text changes.
     m_pLbMobileGetAuth = adopt(LLabelTTF::create("", "sans", 20), m_pBtnMobileGetAuth);
@@ -206,6 +178,32 @@ bool WRegister::init() {
     // A caption: taps go through to what lies under it.
     m_pRtHint->setCanTouch(false);
     keepLayoutReads();
+    return true;
+}
+
+bool WRegister::makePanel(LWindow*& panel, LWindow*& title, LImage*& titleImage, LWindow*& middle,
+                          LWindow*& avatarBack, LImage*& avatar, LButton*& choose, LImage*& editBack) {
+    panel = adopt(LWindow::create(), this);
+    if (!panel) return false;
+    panel->setVisible(false);
+    title = adopt(LWindow::create(), panel);
+    titleImage = adopt(LImage::create(), title);
+    middle = adopt(LWindow::create(), panel);
+    avatarBack = adopt(LWindow::create(), panel);
+    avatar = adopt(LImage::create(), panel);
+    if (avatar) avatar->setOnTouches<WRegister>(this, nullptr, nullptr, &WRegister::onBtnChooseAvatar);
+    choose = adopt(LButton::create(this, &WRegister::onBtnChooseAvatar), panel);
+    editBack = adopt(LImage::create(), panel);
+    return true;
+}
+
+bool WRegister::hookBoxes(LEditBox* account, LEditBox* second, LEditBox* third) {
+    if (!account || !second || !third) return false;
+    account->setOnChanged(this, &WRegister::onAccountChanged);
+    for (LEditBox* box : {second, third}) {
+        box->setOnImeShow(this, &WRegister::onImeShow);
+        box->setOnImeHide(this, &WRegister::onImeHide);
+    }
     return true;
 }
 

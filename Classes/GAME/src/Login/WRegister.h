@@ -114,6 +114,11 @@ private:
     friend T* createHeld();
     WRegister() = default;
 
+    // The controls both register panels make alike, under a new hidden panel; false without it.
+    bool makePanel(LWindow*& panel, LWindow*& title, LImage*& titleImage, LWindow*& middle, LWindow*& avatarBack,
+                   LImage*& avatar, LButton*& choose, LImage*& editBack);
+    // A panel's three boxes told of typing (the account) and of the keyboard (the other two).
+    bool hookBoxes(LEditBox* account, LEditBox* second, LEditBox* third);
     void sendUsageRecord();
     void showBoxes(int panel, bool visible);
     void buildHeadList(bool boy);
