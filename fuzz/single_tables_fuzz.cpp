@@ -161,15 +161,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
     (void)quiet;
     engine::ValueMap root = Reader{data, data + size}.root();
-    // Twice into one hub: the second read replaces what the first left, section by section.
-    // One hub for the run, its tables emptied as a new hub's are: their room stays, so the
-    // records are not moved again for every input.
+    // One hub for the run. Each read finds the tables a start-up read left: a record in the
+    // hero tables, which the read replaces section by section or, lacking a section, keeps (what
+    // reading the input twice tested, at the cost of one read), and the monster tables empty, as
+    // a new hub's are. Their room stays, so the records are not moved again for every input.
     static SinggleDataControl& hub = *new SinggleDataControl();
-    hub.m_heroSkills.clear();
+    static const SinggleDataControl& before = []() -> const SinggleDataControl& {
+        static const uint8_t kOne[] = {
+            0, 0, 1, 14, 0, 1, 5, 3, 7, 0, 0, 0,  // heroSkill: {"0": {"id": 7}}
+            2, 0, 1, 14, 0, 1, 5, 3, 9, 0, 0, 0   // hero
+        };
+        auto* h = new SinggleDataControl();
+        h->loadTables(Reader{kOne, kOne + sizeof kOne}.root());
+        if (h->m_heroSkills.size() != 1 || h->m_heroes.size() != 1) std::abort();
+        return *h;
+    }();
+    hub.m_heroSkills.assign(before.m_heroSkills.begin(), before.m_heroSkills.end());
     hub.m_monsterSkills.clear();
-    hub.m_heroes.clear();
+    hub.m_heroes.assign(before.m_heroes.begin(), before.m_heroes.end());
     hub.m_monsters.clear();
-    hub.loadTables(root);
     hub.loadTables(root);
     for (const SkillData& s : hub.m_heroSkills) checkSkill(s);
     for (const SkillData& s : hub.m_monsterSkills) checkSkill(s);
