@@ -49,7 +49,6 @@ bool g_layoutLoaded = false;
 
 const char* const kLoadingText = "           正在获取商品列表...";
 const char* const kSendFailedText = "            查询商品列表失败：无法创建网络连接，请稍候再试。";
-const char* const kNetFailedRow = WShop::kNetFailedRow;
 const char* const kNetFailedBox =
     "尊敬的玩家：\n       您目前的网络信号不佳，获取商品列表失败，请设置好网络后再次尝试。";
 const char* const kNoGoodsRow = "（获取商品列表失败，请稍候再试）";
