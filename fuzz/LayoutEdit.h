@@ -137,6 +137,8 @@ public:
         tidyKeys();
     }
     size_t keyCount() const { return keys_.size(); }
+    // The i-th key of the sorted list (an edit's key refers to one of these).
+    const std::string& key(size_t i) const { return keys_[i]; }
 
     // The keys that name a picture somewhere in the base (a text ending in ".png" or ".jpg"):
     // an edit's text under one would be looked up as a picture, and every name the cache has not

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,13 +99,41 @@ int childOf(const engine::ValueMap* map) {
     return -1;
 }
 
+enum Fixing : uint8_t { kKeep, kDrop, kPicture, kFontSize };
+
+Fixing fixingOf(const std::string& key) {
+    const fuzzsupport::LayoutFiles& files = fuzzsupport::controlFiles();
+    if (files.drops(key)) return kDrop;
+    if (files.namesPicture(key)) return kPicture;
+    if (key == "timerFile" || base().editor.isPictureKey(key)) return kPicture;
+    return key == "fontsize" ? kFontSize : kKeep;
+}
+
+// What fixValue does to each of the editor's keys, worked out once: comparing every edit's key
+// with the file key lists took a good part of an input.
+const std::vector<uint8_t>& fixings() {
+    static const std::vector<uint8_t> table = [] {
+        std::vector<uint8_t> t;
+        for (size_t i = 0; i < base().editor.keyCount(); ++i) t.push_back(fixingOf(base().editor.key(i)));
+        return t;
+    }();
+    return table;
+}
+
 // An edit's value as the base's: picture keys name the in-memory picture, file keys go.
 bool fixValue(const std::string& key, engine::Value& value) {
-    const fuzzsupport::LayoutFiles& files = fuzzsupport::controlFiles();
-    if (files.drops(key)) return false;
-    if (files.namesPicture(key)) value = engine::Value(files.picture);
-    if (key == "timerFile" || base().editor.isPictureKey(key)) value = engine::Value(files.picture);
-    if (key == "fontsize") layoutedit::fontSizeWithin(value);
+    const std::vector<uint8_t>& table = fixings();
+    const Base& b = base();
+    const size_t n = b.editor.keyCount();
+    const std::string* first = n ? &b.editor.key(0) : nullptr;
+    const bool listed = n && std::less_equal<const std::string*>()(first, &key) &&
+                        std::less<const std::string*>()(&key, first + n);
+    switch (listed ? static_cast<Fixing>(table[static_cast<size_t>(&key - first)]) : fixingOf(key)) {
+    case kDrop: return false;
+    case kPicture: value = engine::Value(fuzzsupport::controlFiles().picture); break;
+    case kFontSize: layoutedit::fontSizeWithin(value); break;
+    case kKeep: break;
+    }
     return true;
 }
 
@@ -122,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     if (size < 1) return 0;
     Base& b = base();
+    (void)fixings();
     const std::vector<std::string>& parts = b.children;
     // One face for the process, read again by each input as a table's faces are: a face made
     // per input would leave its chat bubble on the table it attached to.
