@@ -1,11 +1,7 @@
 #pragma once
-// What the handler fuzz targets share: message bodies go through a socket pair into the
-// client's own input stream and reader, and a body the reader accepts whole runs its handler,
-// as the network pump would run it. Input: records of [id selector][body length][body].
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+// What the handler fuzz targets share: message bodies go into the client's own input stream
+// and reader, and a body the reader accepts whole runs its handler, as the network pump would
+// run it. Input: records of [id selector][body length][body].
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -16,86 +12,20 @@
 #include "Packet.h"
 #include "PacketFactoryManager.h"
 #include "Packets/CommonPackets.h"
-#include "Socket.h"
 #include "SocketInputStream.h"
 #include "engine/HttpClient.h"
 #include "engine/Ref.h"
 
 namespace fuzzsupport {
 
-class HandlerPipe {
-public:
-    HandlerPipe() {
-        quietLog();
-        // No request leaves the process: the statistics a scene change sends, say, are refused
-        // at once instead of waiting on a worker thread for a reply nobody dispatches.
-        engine::HttpClient::getInstance()->shutdown();
-        CommonPackets::init();
-        GamePackets::init();
-        socketpair(AF_UNIX, SOCK_STREAM, 0, fds_);
-        fcntl(fds_[1], F_SETFL, fcntl(fds_[1], F_GETFL) | O_NONBLOCK);
-        socket_ = new Socket();
-        socket_->adopt(fds_[0], "pair", 0);
-        socket_->setNonBlocking(true);
-        in_ = new SocketInputStream(socket_, 1 << 12, 1 << 14);
-    }
-
-    // One message through reader and handler; a body the reader refuses is dropped.
-    void run(uint16_t id, const uint8_t* body, size_t len) {
-        PacketFactoryManager* factories = PacketFactoryManager::singleton();
-        Packet* packet = factories->CreatePacket(id);
-        if (!packet) return;
-        std::vector<uint8_t> frame = {uint8_t(id), uint8_t(id >> 8), uint8_t(len), uint8_t(len >> 8), 0, 0};
-        frame.insert(frame.end(), body, body + len);
-        if (::write(fds_[1], frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) {
-            factories->RemovePacket(packet);
-            return;
-        }
-        while (in_->Length() < frame.size() && in_->Fill() > 0) {
-        }
-        const unsigned int before = in_->Length();
-        int result = 0;
-        try {
-            result = in_->ReadPacket(packet);
-        } catch (const std::exception&) {
-            result = 0;
-        }
-        const unsigned int consumed = before - in_->Length();
-        // Whatever the reader left goes, so the next record starts clean.
-        if (in_->Length() > 0) in_->Skip(in_->Length());
-        if (result != 0 && !in_->BodyOverrun() && consumed == frame.size()) packet->Execute(nullptr);
-        factories->RemovePacket(packet);
-    }
-
-    // Every record of the input in order, its id chosen from the selector byte; the blocking
-    // holds are released after each as the pump releases them.
-    template <class PickId>
-    void runRecords(const uint8_t* data, size_t size, PickId pickId) {
-        size_t at = 0;
-        while (at + 2 <= size) {
-            const uint16_t id = pickId(data[at]);
-            size_t len = data[at + 1];
-            at += 2;
-            if (len > size - at) len = size - at;
-            run(id, data + at, len);
-            at += len;
-            NetManager::BlockProcess(0);
-        }
-    }
-
-private:
-    int fds_[2] = {-1, -1};
-    Socket* socket_ = nullptr;
-    SocketInputStream* in_ = nullptr;
-};
-
-// As HandlerPipe, with the frames fed to the client's input stream from memory, as a fill from
-// the socket would take them: the same reader and handlers, without two system calls and a
-// frame allocation per message.
+// Frames fed to the client's input stream from memory, as a fill from the socket would take
+// them: the same reader and handlers, without system calls or a frame allocation per message.
 class FedHandlerPipe {
 public:
     FedHandlerPipe() {
         quietLog();
+        // No request leaves the process: the statistics a scene change sends, say, are refused
+        // at once instead of waiting on a worker thread for a reply nobody dispatches.
         engine::HttpClient::getInstance()->shutdown();
         CommonPackets::init();
         GamePackets::init();
@@ -128,7 +58,8 @@ public:
         factories->RemovePacket(packet);
     }
 
-    // The records of an input in order, as HandlerPipe::runRecords takes them.
+    // Every record of the input in order, its id chosen from the selector byte; the blocking
+    // holds are released after each as the pump releases them.
     template <class PickId>
     void runRecords(const uint8_t* data, size_t size, PickId pickId) {
         size_t at = 0;
