@@ -14,11 +14,6 @@
 // The root is a dictionary whose entries run to the end of the input. A value cut short by the
 // end of the input is what is left of it (a text shorter, a number zero). The first 128 values
 // are read, to a depth of 8.
-//
-// The standard containers are not under test: declared without coverage here, their
-// code instantiated for this target (the table readers' lookups included) counts no edges, and
-// an input's features are the readers' own branches.
-#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +25,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-#pragma clang attribute pop
 
 #include "Plot.h"
 #include "SinggleDataControl.h"
