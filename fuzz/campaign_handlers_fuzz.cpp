@@ -9,8 +9,6 @@
 // messages rather than the windows they redraw. One input in kDrawnOneIn, picked by a hash of
 // its bytes (a saved input replays the same way), runs with all of them, as the client does.
 
-#include "cover/StdWithoutCoverage.h"
-
 #include "CommonLayout.h"
 #include "FigureManager.h"
 #include "NetManager.h"

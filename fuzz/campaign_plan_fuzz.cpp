@@ -1,8 +1,6 @@
 // libFuzzer target: a campaign plan file (the hand types the local server deals in order) read
 // by the server's campaign, then a gate entered and its rounds counted until the plan and the
 // fight run out, so every line read drives a deal and a result.
-#include "cover/StdWithoutCoverage.h"
-
 #include "Campaign.h"
 #include "Log.h"
 

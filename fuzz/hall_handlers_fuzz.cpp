@@ -5,8 +5,6 @@
 // so records, entries and tournaments meet. A body the reader refuses is dropped as the network
 // pump drops it. The windows' invariants are checked afterwards.
 
-#include "cover/StdWithoutCoverage.h"
-
 #include "CommonLayout.h"
 #include "Hall/SceneHall.h"
 #include "Hall/SceneRoom.h"

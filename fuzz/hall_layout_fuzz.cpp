@@ -11,8 +11,6 @@
 // is replaced by an in-memory texture and every address made one the HTTP client refuses, so no
 // file or address named by the input is used. Binary plists are left out (libplist aborts on a
 // binary dictionary key holding a NUL byte).
-#include "cover/StdWithoutCoverage.h"
-
 #include "Hall/SceneHall.h"
 #include "LEditBox.h"
 #include "LSpriteEngine.h"
