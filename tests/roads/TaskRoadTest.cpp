@@ -20,12 +20,14 @@ TEST(TaskRoadTest, TheTaskButtonThenAcceptAndClaim) {
     int status = runClient(dir.path(), config,
                            std::string(kToTheHall) +
                            "tap bgdown btnTask\n"
-                           "wait 5\n"
+                           "wait-for WTask btnAct0 300  # the day's list came\n"
+                           "wait-for WTask btnAct2 300\n"
                            "screenshot " + dir.file("tasks.png") + "\n"
                            "tap WTask btnAct0  # accept the first open task\n"
                            "wait 10\n"
                            "tap WTask btnAct2  # claim the finished one\n"
-                           "wait 15\n"
+                           "wait-for wReward btnOK 300  # the server paid\n"
+                           "wait 5\n"
                            "screenshot " + dir.file("prize.png") + "\n"
                            "quit\n",
                            {"--args", "road07|secret|x|y|z|w"});
