@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -281,6 +282,28 @@ Account* AccountStore::find(int32_t id) {
     if (name == nameById_.end()) return nullptr;
     auto it = byName_.find(name->second);
     return it == byName_.end() ? nullptr : &it->second;
+}
+
+void AccountStore::copyFrom(const AccountStore& o) {
+    if (&o == this) return;
+    auto sameKeys = [](const auto& a, const auto& b) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) { return x.first == y.first; });
+    };
+    if (!sameKeys(byName_, o.byName_) || !sameKeys(nameById_, o.nameById_)) {
+        *this = o;
+        return;
+    }
+    auto to = byName_.begin();
+    for (auto from = o.byName_.begin(); from != o.byName_.end(); ++from, ++to) to->second = from->second;
+    auto name = nameById_.begin();
+    for (auto from = o.nameById_.begin(); from != o.nameById_.end(); ++from, ++name) name->second = from->second;
+    dir_ = o.dir_;
+    path_ = o.path_;
+    nextId_ = o.nextId_;
+    iterations_ = o.iterations_;
+    startingGold_ = o.startingGold_;
+    savePending_ = o.savePending_;
 }
 
 } // namespace bullserver

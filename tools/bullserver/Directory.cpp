@@ -70,4 +70,13 @@ void AccountDirectory::clear() {
     std::vector<Grant>().swap(grants_);
 }
 
+void AccountDirectory::copyFrom(const AccountDirectory& o) {
+    if (&o == this) return;
+    std::scoped_lock lock(mutex_, o.mutex_);
+    ids_ = o.ids_;
+    nicknames_ = o.nicknames_;
+    registered_ = o.registered_;
+    grants_ = o.grants_;
+}
+
 } // namespace bullserver
