@@ -46,9 +46,48 @@ constexpr size_t kNameCount = sizeof kNames / sizeof *kNames;
 constexpr int kMaxDepth = 8;
 constexpr int kMaxValues = 128;
 
+// The deepest dictionaries a reader looks into: plotConfig, a gate, a moment, a page (at depth
+// 4, its fields at 5). The contents of one deeper are never asked for, only its kind.
+constexpr int kLastAsked = 5;
+
 // The decoding is not the code under test: no coverage of its own, so each input's features are
 // the readers'.
 #define NO_COVERAGE __attribute__((no_sanitize("coverage")))
+
+// A decimal as the readers write the numbers they look up: "0" or no leading zero.
+NO_COVERAGE bool decimal(const char* s, size_t n) {
+    if (n == 0 || n > 9 || (s[0] == '0' && n > 1)) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+// Compared here, not through memcmp: the fuzzer records every unequal memcmp for its
+// mutations, and this is asked for every key.
+NO_COVERAGE bool startsWith(const std::string& k, const char* prefix, size_t n) {
+    if (k.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (k[i] != prefix[i]) return false;
+    return true;
+}
+NO_COVERAGE bool same(const std::string& k, const char* name) {
+    if (k.empty() || k[0] != name[0]) return false;
+    size_t i = 0;
+    for (; i < k.size(); ++i)
+        if (k[i] != name[i] || name[i] == 0) return false;
+    return name[i] == 0;
+}
+
+// Whether any reader may look this key up: a section, record or page field, an entry number,
+// or a gate or moment of the stories. A value under any other key is never seen by them.
+NO_COVERAGE bool asked(const std::string& k) {
+    if (decimal(k.data(), k.size())) return true;
+    if (startsWith(k, "gate", 4)) return decimal(k.data() + 4, k.size() - 4);
+    if (startsWith(k, "scene", 5)) return decimal(k.data() + 5, k.size() - 5);
+    // The names before the first entry number: sections and fields.
+    for (size_t i = 0; i < kNameCount && kNames[i][0] > '9'; ++i)
+        if (same(k, kNames[i])) return true;
+    return false;
+}
 
 struct Reader {
     const uint8_t* at;
@@ -74,6 +113,48 @@ struct Reader {
         return kNames[k % kNameCount];
     }
 
+    // A value read as value() reads it, the same bytes taken, and dropped unmade: what no reader
+    // can ask for costs no allocations.
+    NO_COVERAGE void skip(int depth) {
+        if (++values > kMaxValues) at = end;
+        switch (byte() % 9) {
+        case 0:
+            for (unsigned n = byte(); n > 0 && at < end; --n) {
+                skipKey();
+                if (depth < kMaxDepth) skip(depth + 1);
+            }
+            return;
+        case 1:
+            at += std::min<size_t>(byte(), left());
+            return;
+        case 2:
+            at += std::min<size_t>(static_cast<size_t>(little(2)), left());
+            return;
+        case 3:
+            little(4);
+            return;
+        case 4:
+        case 6:
+            byte();
+            return;
+        case 5:
+            little(8);
+            return;
+        case 8:
+            little(2);
+            at += std::min<size_t>(byte() % 32, left());
+            return;
+        default:
+            for (unsigned n = byte() % 4; n > 0 && at < end; --n)
+                if (depth < kMaxDepth) skip(depth + 1);
+            return;
+        }
+    }
+    NO_COVERAGE void skipKey() {
+        const uint8_t k = byte();
+        if (k & 0x80) at += std::min<size_t>(k & 0x7F, left());
+    }
+
     NO_COVERAGE engine::Value value(int depth) {
         if (++values > kMaxValues) at = end;
         switch (byte() % 9) {
@@ -81,6 +162,10 @@ struct Reader {
             engine::ValueMap map;
             for (unsigned n = byte(); n > 0 && at < end; --n) {
                 std::string k = key();
+                if (depth >= kLastAsked || !asked(k)) {
+                    if (depth < kMaxDepth) skip(depth + 1);
+                    continue;
+                }
                 engine::Value v = depth < kMaxDepth ? value(depth + 1) : engine::Value();
                 map[std::move(k)] = std::move(v);
             }
@@ -106,17 +191,24 @@ struct Reader {
             const size_t n = static_cast<size_t>(little(2) % 2048);
             std::string pattern = text(byte() % 32);
             if (pattern.empty()) pattern = "x";
-            std::string out;
-            out.reserve(n);
-            while (out.size() < n) out.append(pattern, 0, n - out.size());
+            // The pattern over and over, doubled in place: a byte at a time cost more than the
+            // whole read.
+            std::string out(n, '\0');
+            size_t filled = std::min(pattern.size(), n);
+            std::memcpy(&out[0], pattern.data(), filled);
+            while (filled < n) {
+                const size_t more = std::min(filled, n - filled);
+                std::memcpy(&out[filled], out.data(), more);
+                filled += more;
+            }
             return engine::Value(std::move(out));
         }
         default: {
-            // No reader walks an array: a few values stand for any.
-            engine::ValueVector list;
+            // No reader walks an array (an array reads as an empty text and zero): its values
+            // are taken and left out.
             for (unsigned n = byte() % 4; n > 0 && at < end; --n)
-                list.push_back(depth < kMaxDepth ? value(depth + 1) : engine::Value());
-            return engine::Value(std::move(list));
+                if (depth < kMaxDepth) skip(depth + 1);
+            return engine::Value(engine::ValueVector());
         }
         }
     }
@@ -125,7 +217,8 @@ struct Reader {
         engine::ValueMap map;
         while (at < end) {
             std::string k = key();
-            map[std::move(k)] = value(1);
+            if (asked(k)) map[std::move(k)] = value(1);
+            else skip(1);
         }
         return map;
     }
