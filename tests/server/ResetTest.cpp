@@ -154,4 +154,32 @@ TEST(ResetTest, AKeptStartPlaysEachSessionAsTheFirst) {
     EXPECT_EQ(linesFrom(dir.file("fresh.log"), loginLines), first);
 }
 
+// A kept connection that its input got closed (a header announcing too long a body) is back,
+// logged in, after the reset.
+TEST(ResetTest, AKeptConnectionClosedByAnInputIsBackAfterTheReset) {
+    support::TempDir dir;
+    bullserver::GameServer kept(options(dir.file("kept.log")));
+    std::string error;
+    ASSERT_TRUE(kept.start(&error)) << error;
+    const std::vector<uint8_t> login = wire::encodeFrame(2, loginBody("back", digestOf("pw"), 0x35000000), 0);
+    const int c = kept.openDetached();
+    kept.feed(c, login.data(), login.size());
+    ASSERT_TRUE(kept.keepAsStart());
+    const std::vector<uint8_t> heartbeat = wire::encodeFrame(46, {}, 1);
+    auto heard = [&] {
+        const size_t before = linesFrom(dir.file("kept.log"), 0).size();
+        kept.feed(c, heartbeat.data(), heartbeat.size());
+        return linesFrom(dir.file("kept.log"), before);
+    };
+    const std::vector<std::string> answered = heard();
+    ASSERT_EQ(answered.size(), 2u);  // received and answered
+
+    const std::vector<uint8_t> tooLong = wire::encodeHeader(46, 1 << 20, 1);
+    kept.feed(c, tooLong.data(), tooLong.size());
+    kept.runTimers(std::chrono::steady_clock::now());
+    EXPECT_TRUE(heard().empty());
+    kept.reset();
+    EXPECT_EQ(heard(), answered);
+}
+
 }  // namespace
