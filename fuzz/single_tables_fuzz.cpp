@@ -13,13 +13,15 @@
 //   key:   [k] a name the readers ask for (k < 0x80), or a text of k & 0x7F bytes
 // The root is a dictionary whose entries run to the end of the input. A value cut short by the
 // end of the input is what is left of it (a text shorter, a number zero). The first 128 values
-// are read, to a depth of 8.
+// are read, to a depth of 8. A value the readers never look up (under another key than the ones
+// they ask for where it sits, or inside an array or a field) takes its bytes but is not made.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -45,10 +47,6 @@ constexpr size_t kNameCount = sizeof kNames / sizeof *kNames;
 // readers tell apart: larger trees only cost time.
 constexpr int kMaxDepth = 8;
 constexpr int kMaxValues = 128;
-
-// The deepest dictionaries a reader looks into: plotConfig, a gate, a moment, a page (at depth
-// 4, its fields at 5). The contents of one deeper are never asked for, only its kind.
-constexpr int kLastAsked = 5;
 
 // The decoding is not the code under test: no coverage of its own, so each input's features are
 // the readers'.
@@ -77,15 +75,42 @@ NO_COVERAGE bool same(const std::string& k, const char* name) {
     return name[i] == 0;
 }
 
-// Whether any reader may look this key up: a section, record or page field, an entry number,
-// or a gate or moment of the stories. A value under any other key is never seen by them.
-NO_COVERAGE bool asked(const std::string& k) {
-    if (decimal(k.data(), k.size())) return true;
-    if (startsWith(k, "gate", 4)) return decimal(k.data() + 4, k.size() - 4);
-    if (startsWith(k, "scene", 5)) return decimal(k.data() + 5, k.size() - 5);
-    // The names before the first entry number: sections and fields.
-    for (size_t i = 0; i < kNameCount && kNames[i][0] > '9'; ++i)
-        if (same(k, kNames[i])) return true;
+// Where a value sits, as the readers walk the tree: the root, a table section, one of its
+// records, a record's or a page's field (only its kind and scalar read), the stories, a gate,
+// a moment, a page.
+enum class In { kRoot, kTable, kRecord, kField, kStories, kGate, kMoment, kPage };
+
+NO_COVERAGE bool anyOf(const std::string& k, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (same(k, n)) return true;
+    return false;
+}
+
+// Whether a reader looks key k up in a dictionary at `in`, and where its value then sits. A
+// value under any other key is never seen by them.
+NO_COVERAGE bool childOf(In in, const std::string& k, In* child) {
+    switch (in) {
+    case In::kRoot:
+        if (anyOf(k, {"heroSkill", "monsterSkill", "hero", "monster"})) return *child = In::kTable, true;
+        if (same(k, "plotConfig")) return *child = In::kStories, true;
+        return false;
+    case In::kTable:
+        return decimal(k.data(), k.size()) && (*child = In::kRecord, true);
+    case In::kRecord:
+        // The skill and the figure records' fields.
+        return anyOf(k, {"id", "price", "name", "desc", "filename", "plotPic", "plotNamePic"}) &&
+               (*child = In::kField, true);
+    case In::kStories:
+        return startsWith(k, "gate", 4) && decimal(k.data() + 4, k.size() - 4) && (*child = In::kGate, true);
+    case In::kGate:
+        return startsWith(k, "scene", 5) && decimal(k.data() + 5, k.size() - 5) && (*child = In::kMoment, true);
+    case In::kMoment:
+        return decimal(k.data(), k.size()) && (*child = In::kPage, true);
+    case In::kPage:
+        return anyOf(k, {"figure", "word"}) && (*child = In::kField, true);
+    case In::kField:
+        return false;
+    }
     return false;
 }
 
@@ -155,18 +180,19 @@ struct Reader {
         if (k & 0x80) at += std::min<size_t>(k & 0x7F, left());
     }
 
-    NO_COVERAGE engine::Value value(int depth) {
+    NO_COVERAGE engine::Value value(int depth, In in) {
         if (++values > kMaxValues) at = end;
         switch (byte() % 9) {
         case 0: {
             engine::ValueMap map;
             for (unsigned n = byte(); n > 0 && at < end; --n) {
                 std::string k = key();
-                if (depth >= kLastAsked || !asked(k)) {
+                In child;
+                if (!childOf(in, k, &child)) {
                     if (depth < kMaxDepth) skip(depth + 1);
                     continue;
                 }
-                engine::Value v = depth < kMaxDepth ? value(depth + 1) : engine::Value();
+                engine::Value v = depth < kMaxDepth ? value(depth + 1, child) : engine::Value();
                 map[std::move(k)] = std::move(v);
             }
             return engine::Value(std::move(map));
@@ -217,7 +243,8 @@ struct Reader {
         engine::ValueMap map;
         while (at < end) {
             std::string k = key();
-            if (asked(k)) map[std::move(k)] = value(1);
+            In child;
+            if (childOf(In::kRoot, k, &child)) map[std::move(k)] = value(1, child);
             else skip(1);
         }
         return map;
