@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <sstream>
 #include <vector>
 
+#include "AssignInPlace.h"
 #include "Crypto.h"
 #include "Log.h"
 
@@ -286,18 +286,8 @@ Account* AccountStore::find(int32_t id) {
 
 void AccountStore::copyFrom(const AccountStore& o) {
     if (&o == this) return;
-    auto sameKeys = [](const auto& a, const auto& b) {
-        return a.size() == b.size() &&
-               std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) { return x.first == y.first; });
-    };
-    if (!sameKeys(byName_, o.byName_) || !sameKeys(nameById_, o.nameById_)) {
-        *this = o;
-        return;
-    }
-    auto to = byName_.begin();
-    for (auto from = o.byName_.begin(); from != o.byName_.end(); ++from, ++to) to->second = from->second;
-    auto name = nameById_.begin();
-    for (auto from = o.nameById_.begin(); from != o.nameById_.end(); ++from, ++name) name->second = from->second;
+    assignInPlace(byName_, o.byName_);
+    assignInPlace(nameById_, o.nameById_);
     dir_ = o.dir_;
     path_ = o.path_;
     nextId_ = o.nextId_;

@@ -1,5 +1,7 @@
 #include "Directory.h"
 
+#include "AssignInPlace.h"
+
 #include <algorithm>
 
 namespace bullserver {
@@ -73,8 +75,8 @@ void AccountDirectory::clear() {
 void AccountDirectory::copyFrom(const AccountDirectory& o) {
     if (&o == this) return;
     std::scoped_lock lock(mutex_, o.mutex_);
-    ids_ = o.ids_;
-    nicknames_ = o.nicknames_;
+    assignInPlace(ids_, o.ids_);
+    assignInPlace(nicknames_, o.nicknames_);
     registered_ = o.registered_;
     grants_ = o.grants_;
 }

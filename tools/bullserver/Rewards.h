@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AssignInPlace.h"
 #include "FrameLog.h"
 #include "wire/Frame.h"
 
@@ -70,8 +71,8 @@ public:
     void handPlayed(int32_t account, const Send& send);
     // The bags and boxes of another desk (a server put back between fuzz inputs).
     void copyHoldings(const RewardDesk& o) {
-        bags_ = o.bags_;
-        boxes_ = o.boxes_;
+        assignInPlace(bags_, o.bags_);
+        assignInPlace(boxes_, o.boxes_);
     }
 
     static std::vector<uint8_t> itemBytes(const BagItem& item);

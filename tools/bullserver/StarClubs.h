@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AssignInPlace.h"
 #include "SideGames.h"
 
 namespace bullserver {
@@ -54,7 +55,7 @@ public:
     using Members = std::map<int32_t, Member>;
     // Each account's club: a server reset for the next input puts them back as it kept them.
     const Members& members() const { return members_; }
-    void setMembers(const Members& members) { members_ = members; }
+    void setMembers(const Members& members) { assignInPlace(members_, members); }
 
 private:
     std::vector<StarRecord> stars_;
