@@ -1,13 +1,40 @@
 // libFuzzer target: a campaign plan file (the hand types the local server deals in order) read
 // by the server's campaign, then a gate entered and its rounds counted until the plan and the
 // fight run out, so every line read drives a deal and a result.
+#include <sstream>
+#include <string>
+
 #include "Campaign.h"
 #include "Log.h"
+// An input allocates a few dozen small blocks.
+#include "SmallQuarantine.h"
 
 // The harness counts no edges: an input's features are the campaign's own branches.
 #pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 
 namespace {
+
+// The generator as seeded, with its first block of numbers already made: it draws what a new
+// one draws, without making that block again for every input. Made through the generator's
+// text form (its words, then its place in them); where that form differs, the plain one.
+std::mt19937 seededAhead(uint32_t seed) {
+    std::mt19937 made(seed);
+    made();
+    std::ostringstream out;
+    out << made;
+    std::string text = out.str();
+    const size_t place = text.rfind(' ');
+    std::mt19937 ahead;
+    if (place != std::string::npos) {
+        text.replace(place + 1, std::string::npos, "0");
+        std::istringstream in(text);
+        in >> ahead;
+    }
+    std::mt19937 fresh(seed), check = ahead;
+    for (int i = 0; i < 700; ++i)
+        if (fresh() != check()) return std::mt19937(seed);
+    return ahead;
+}
 
 wire::Frame frame(uint16_t id, std::vector<uint8_t> body) {
     wire::Frame f;
@@ -21,7 +48,7 @@ wire::Frame frame(uint16_t id, std::vector<uint8_t> body) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bullserver::setLogQuiet(true);
     // The same generator state for every input; copying it is cheaper than seeding anew.
-    static const std::mt19937 seeded(7);
+    static const std::mt19937 seeded = seededAhead(7);
     // The messages a client sends, made once.
     static const wire::Frame enter = frame(bullserver::campaign::CSGetScreen, {1, 1});
     static const wire::Frame counts[2] = {frame(bullserver::campaign::CSCardData, {1}),

@@ -13,13 +13,15 @@
 //   key:   [k] a name the readers ask for (k < 0x80), or a text of k & 0x7F bytes
 // The root is a dictionary whose entries run to the end of the input. A value cut short by the
 // end of the input is what is left of it (a text shorter, a number zero). The first 128 values
-// are read, to a depth of 8.
+// are read, to a depth of 8. A value the readers never look up (under another key than the ones
+// they ask for where it sits, or inside an array or a field) takes its bytes but is not made.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -50,6 +52,68 @@ constexpr int kMaxValues = 128;
 // the readers'.
 #define NO_COVERAGE __attribute__((no_sanitize("coverage")))
 
+// A decimal as the readers write the numbers they look up: "0" or no leading zero.
+NO_COVERAGE bool decimal(const char* s, size_t n) {
+    if (n == 0 || n > 9 || (s[0] == '0' && n > 1)) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+// Compared here, not through memcmp: the fuzzer records every unequal memcmp for its
+// mutations, and this is asked for every key.
+NO_COVERAGE bool startsWith(const std::string& k, const char* prefix, size_t n) {
+    if (k.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (k[i] != prefix[i]) return false;
+    return true;
+}
+NO_COVERAGE bool same(const std::string& k, const char* name) {
+    if (k.empty() || k[0] != name[0]) return false;
+    size_t i = 0;
+    for (; i < k.size(); ++i)
+        if (k[i] != name[i] || name[i] == 0) return false;
+    return name[i] == 0;
+}
+
+// Where a value sits, as the readers walk the tree: the root, a table section, one of its
+// records, a record's or a page's field (only its kind and scalar read), the stories, a gate,
+// a moment, a page.
+enum class In { kRoot, kTable, kRecord, kField, kStories, kGate, kMoment, kPage };
+
+NO_COVERAGE bool anyOf(const std::string& k, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (same(k, n)) return true;
+    return false;
+}
+
+// Whether a reader looks key k up in a dictionary at `in`, and where its value then sits. A
+// value under any other key is never seen by them.
+NO_COVERAGE bool childOf(In in, const std::string& k, In* child) {
+    switch (in) {
+    case In::kRoot:
+        if (anyOf(k, {"heroSkill", "monsterSkill", "hero", "monster"})) return *child = In::kTable, true;
+        if (same(k, "plotConfig")) return *child = In::kStories, true;
+        return false;
+    case In::kTable:
+        return decimal(k.data(), k.size()) && (*child = In::kRecord, true);
+    case In::kRecord:
+        // The skill and the figure records' fields.
+        return anyOf(k, {"id", "price", "name", "desc", "filename", "plotPic", "plotNamePic"}) &&
+               (*child = In::kField, true);
+    case In::kStories:
+        return startsWith(k, "gate", 4) && decimal(k.data() + 4, k.size() - 4) && (*child = In::kGate, true);
+    case In::kGate:
+        return startsWith(k, "scene", 5) && decimal(k.data() + 5, k.size() - 5) && (*child = In::kMoment, true);
+    case In::kMoment:
+        return decimal(k.data(), k.size()) && (*child = In::kPage, true);
+    case In::kPage:
+        return anyOf(k, {"figure", "word"}) && (*child = In::kField, true);
+    case In::kField:
+        return false;
+    }
+    return false;
+}
+
 struct Reader {
     const uint8_t* at;
     const uint8_t* end;
@@ -74,14 +138,61 @@ struct Reader {
         return kNames[k % kNameCount];
     }
 
-    NO_COVERAGE engine::Value value(int depth) {
+    // A value read as value() reads it, the same bytes taken, and dropped unmade: what no reader
+    // can ask for costs no allocations.
+    NO_COVERAGE void skip(int depth) {
+        if (++values > kMaxValues) at = end;
+        switch (byte() % 9) {
+        case 0:
+            for (unsigned n = byte(); n > 0 && at < end; --n) {
+                skipKey();
+                if (depth < kMaxDepth) skip(depth + 1);
+            }
+            return;
+        case 1:
+            at += std::min<size_t>(byte(), left());
+            return;
+        case 2:
+            at += std::min<size_t>(static_cast<size_t>(little(2)), left());
+            return;
+        case 3:
+            little(4);
+            return;
+        case 4:
+        case 6:
+            byte();
+            return;
+        case 5:
+            little(8);
+            return;
+        case 8:
+            little(2);
+            at += std::min<size_t>(byte() % 32, left());
+            return;
+        default:
+            for (unsigned n = byte() % 4; n > 0 && at < end; --n)
+                if (depth < kMaxDepth) skip(depth + 1);
+            return;
+        }
+    }
+    NO_COVERAGE void skipKey() {
+        const uint8_t k = byte();
+        if (k & 0x80) at += std::min<size_t>(k & 0x7F, left());
+    }
+
+    NO_COVERAGE engine::Value value(int depth, In in) {
         if (++values > kMaxValues) at = end;
         switch (byte() % 9) {
         case 0: {
             engine::ValueMap map;
             for (unsigned n = byte(); n > 0 && at < end; --n) {
                 std::string k = key();
-                engine::Value v = depth < kMaxDepth ? value(depth + 1) : engine::Value();
+                In child;
+                if (!childOf(in, k, &child)) {
+                    if (depth < kMaxDepth) skip(depth + 1);
+                    continue;
+                }
+                engine::Value v = depth < kMaxDepth ? value(depth + 1, child) : engine::Value();
                 map[std::move(k)] = std::move(v);
             }
             return engine::Value(std::move(map));
@@ -106,17 +217,24 @@ struct Reader {
             const size_t n = static_cast<size_t>(little(2) % 2048);
             std::string pattern = text(byte() % 32);
             if (pattern.empty()) pattern = "x";
-            std::string out;
-            out.reserve(n);
-            while (out.size() < n) out.append(pattern, 0, n - out.size());
+            // The pattern over and over, doubled in place: a byte at a time cost more than the
+            // whole read.
+            std::string out(n, '\0');
+            size_t filled = std::min(pattern.size(), n);
+            std::memcpy(&out[0], pattern.data(), filled);
+            while (filled < n) {
+                const size_t more = std::min(filled, n - filled);
+                std::memcpy(&out[filled], out.data(), more);
+                filled += more;
+            }
             return engine::Value(std::move(out));
         }
         default: {
-            // No reader walks an array: a few values stand for any.
-            engine::ValueVector list;
+            // No reader walks an array (an array reads as an empty text and zero): its values
+            // are taken and left out.
             for (unsigned n = byte() % 4; n > 0 && at < end; --n)
-                list.push_back(depth < kMaxDepth ? value(depth + 1) : engine::Value());
-            return engine::Value(std::move(list));
+                if (depth < kMaxDepth) skip(depth + 1);
+            return engine::Value(engine::ValueVector());
         }
         }
     }
@@ -125,7 +243,9 @@ struct Reader {
         engine::ValueMap map;
         while (at < end) {
             std::string k = key();
-            map[std::move(k)] = value(1);
+            In child;
+            if (childOf(In::kRoot, k, &child)) map[std::move(k)] = value(1, child);
+            else skip(1);
         }
         return map;
     }

@@ -79,4 +79,107 @@ TEST(ResetTest, ASessionAfterAResetPlaysAsOnANewServer) {
     EXPECT_EQ(linesFrom(dir.file("used.log"), before), expected);
 }
 
+// Login, a star club joined, then a five-seat round.
+std::vector<std::vector<uint8_t>> clubSession() {
+    uint8_t seq = 0;
+    std::vector<std::vector<uint8_t>> parts(2);
+    auto add = [&](size_t part, uint16_t id, const std::vector<uint8_t>& body) {
+        std::vector<uint8_t> f = wire::encodeFrame(id, body, seq++);
+        parts[part].insert(parts[part].end(), f.begin(), f.end());
+    };
+    add(0, 2, loginBody("fan", digestOf("pw"), 0x35000000));
+    add(0, 360, {0xe9, 0x03, 0, 0, 0, 0, 0, 0});  // star 1001
+    add(0, 7, {0, 0});
+    add(0, 23, {});
+    add(1, 16, {});
+    return parts;
+}
+
+// A club joined in one session is no longer the account's after a reset: the next login is
+// told of no club and may join again.
+TEST(ResetTest, AStarClubJoinedBeforeAResetIsForgotten) {
+    support::TempDir dir;
+    bullserver::GameServer used(options(dir.file("used.log")));
+    std::string error;
+    ASSERT_TRUE(used.start(&error)) << error;
+    play(used, clubSession());
+    std::vector<std::string> first = linesFrom(dir.file("used.log"), 0);
+    used.reset();
+    play(used, clubSession());
+    ASSERT_GT(first.size(), 20u);
+    EXPECT_EQ(linesFrom(dir.file("used.log"), first.size()), first);
+}
+
+// A server kept at a logged-in start plays each session after its login as the first one, and
+// as a new server plays it after the same login.
+TEST(ResetTest, AKeptStartPlaysEachSessionAsTheFirst) {
+    support::TempDir dir;
+    bullserver::GameServer kept(options(dir.file("kept.log")));
+    bullserver::GameServer fresh(options(dir.file("fresh.log")));
+    std::string error;
+    ASSERT_TRUE(kept.start(&error)) << error;
+    ASSERT_TRUE(fresh.start(&error)) << error;
+
+    std::vector<std::vector<uint8_t>> parts = clubSession();
+    // The login frame alone goes first; the rest of its part after the start is kept.
+    wire::Frame login;
+    size_t used = 0;
+    ASSERT_EQ(wire::cutFrame(parts[0].data(), parts[0].size(), 4096, login, used), wire::CutResult::Frame);
+    int c = kept.openDetached();
+    kept.feed(c, parts[0].data(), used);
+    ASSERT_TRUE(kept.keepAsStart());
+    const size_t loginLines = linesFrom(dir.file("kept.log"), 0).size();
+    std::vector<std::vector<uint8_t>> after = parts;
+    after[0].erase(after[0].begin(), after[0].begin() + static_cast<std::ptrdiff_t>(used));
+
+    auto playKept = [&] {
+        auto now = std::chrono::steady_clock::now();
+        kept.feed(c, after[0].data(), after[0].size());
+        kept.runTimers(now + std::chrono::seconds(1));
+        kept.feed(c, after[1].data(), after[1].size());
+        kept.runTimers(now + std::chrono::hours(1));
+    };
+    playKept();
+    std::vector<std::string> first = linesFrom(dir.file("kept.log"), loginLines);
+    ASSERT_GT(first.size(), 20u);  // a whole round was played
+    // Seated: a table is not kept.
+    EXPECT_FALSE(kept.keepAsStart());
+    kept.reset();
+    playKept();
+    EXPECT_EQ(linesFrom(dir.file("kept.log"), loginLines + first.size()), first);
+
+    // The clubs are the process's: the reset puts them back as a new server finds them.
+    fresh.reset();
+    play(fresh, parts);
+    EXPECT_EQ(linesFrom(dir.file("fresh.log"), loginLines), first);
+}
+
+// A kept connection that its input got closed (a header announcing too long a body) is back,
+// logged in, after the reset.
+TEST(ResetTest, AKeptConnectionClosedByAnInputIsBackAfterTheReset) {
+    support::TempDir dir;
+    bullserver::GameServer kept(options(dir.file("kept.log")));
+    std::string error;
+    ASSERT_TRUE(kept.start(&error)) << error;
+    const std::vector<uint8_t> login = wire::encodeFrame(2, loginBody("back", digestOf("pw"), 0x35000000), 0);
+    const int c = kept.openDetached();
+    kept.feed(c, login.data(), login.size());
+    ASSERT_TRUE(kept.keepAsStart());
+    const std::vector<uint8_t> heartbeat = wire::encodeFrame(46, {}, 1);
+    auto heard = [&] {
+        const size_t before = linesFrom(dir.file("kept.log"), 0).size();
+        kept.feed(c, heartbeat.data(), heartbeat.size());
+        return linesFrom(dir.file("kept.log"), before);
+    };
+    const std::vector<std::string> answered = heard();
+    ASSERT_EQ(answered.size(), 2u);  // received and answered
+
+    const std::vector<uint8_t> tooLong = wire::encodeHeader(46, 1 << 20, 1);
+    kept.feed(c, tooLong.data(), tooLong.size());
+    kept.runTimers(std::chrono::steady_clock::now());
+    EXPECT_TRUE(heard().empty());
+    kept.reset();
+    EXPECT_EQ(heard(), answered);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "AssignInPlace.h"
 #include "Crypto.h"
 #include "Log.h"
 
@@ -281,6 +282,18 @@ Account* AccountStore::find(int32_t id) {
     if (name == nameById_.end()) return nullptr;
     auto it = byName_.find(name->second);
     return it == byName_.end() ? nullptr : &it->second;
+}
+
+void AccountStore::copyFrom(const AccountStore& o) {
+    if (&o == this) return;
+    assignInPlace(byName_, o.byName_);
+    assignInPlace(nameById_, o.nameById_);
+    dir_ = o.dir_;
+    path_ = o.path_;
+    nextId_ = o.nextId_;
+    iterations_ = o.iterations_;
+    startingGold_ = o.startingGold_;
+    savePending_ = o.savePending_;
 }
 
 } // namespace bullserver

@@ -77,6 +77,9 @@ public:
     // nothing on disk may lower it (the fuzz target does, to stay fast).
     void setHashIterations(int iterations) { iterations_ = iterations; }
     size_t size() const { return byName_.size(); }
+    // Becomes a copy of o. Accounts both hold are assigned in place, their texts keeping their
+    // room: a server put back after each fuzz input allocates nothing for them.
+    void copyFrom(const AccountStore& o);
     const std::string& path() const { return path_; }
 
 private:

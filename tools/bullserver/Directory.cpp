@@ -1,5 +1,7 @@
 #include "Directory.h"
 
+#include "AssignInPlace.h"
+
 #include <algorithm>
 
 namespace bullserver {
@@ -68,6 +70,15 @@ void AccountDirectory::clear() {
     nicknames_.clear();
     std::vector<Registered>().swap(registered_);
     std::vector<Grant>().swap(grants_);
+}
+
+void AccountDirectory::copyFrom(const AccountDirectory& o) {
+    if (&o == this) return;
+    std::scoped_lock lock(mutex_, o.mutex_);
+    assignInPlace(ids_, o.ids_);
+    assignInPlace(nicknames_, o.nicknames_);
+    registered_ = o.registered_;
+    grants_ = o.grants_;
 }
 
 } // namespace bullserver

@@ -38,6 +38,8 @@ public:
     void take(std::vector<Registered>& registered, std::vector<Grant>& grants);
     // Forgets every name, registration and grant (the wake-up stays).
     void clear();
+    // The names, registrations and grants of another directory (the wake-up stays).
+    void copyFrom(const AccountDirectory& o);
 
 private:
     mutable std::mutex mutex_;

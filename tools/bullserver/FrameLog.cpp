@@ -72,7 +72,11 @@ std::string jsonString(const std::string& text) {
 
 // The fields are made for every frame, logged or not: they go straight into the line.
 void JsonFields::key(const char* k) {
-    if (!body_.empty()) body_ += ',';
+    if (!body_.empty()) {
+        // Past the first field, room for a few more at once rather than growing two or three times.
+        if (body_.capacity() < 64) body_.reserve(64);
+        body_ += ',';
+    }
     appendJsonString(body_, reinterpret_cast<const unsigned char*>(k), std::strlen(k));
     body_ += ':';
 }

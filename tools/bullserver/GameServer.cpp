@@ -23,6 +23,7 @@
 #include <climits>
 #include <ctime>
 #include <fstream>
+#include <utility>
 
 #include "Hundred.h"
 #include "Log.h"
@@ -128,6 +129,52 @@ struct GameServer::Connection {
     TaskBook tasks;
     NiuqiBar niuqi;
     bool dead = false;
+
+    // Everything but the tables, which a kept start has none of (keepAsStart()). The buffers'
+    // room stays: a reset per fuzz input allocates nothing here.
+    void copyWithoutTables(const Connection& o) {
+        fd = o.fd;
+        id = o.id;
+        address = o.address;
+        in = o.in;
+        out = o.out;
+        outSent = o.outSent;
+        sendSequence = o.sendSequence;
+        haveSequence = o.haveSequence;
+        lastSequence = o.lastSequence;
+        account = o.account;
+        room = o.room;
+        queued = o.queued;
+        seatAt = o.seatAt;
+        lastHeard = o.lastHeard;
+        table.reset();
+        hundred.reset();
+        blackjack.reset();
+        campaign.reset();
+        tournament.reset();
+        loggingIn = o.loggingIn;
+        overSince = o.overSince;
+        closeAt = o.closeAt;
+        tasks = o.tasks;
+        niuqi = o.niuqi;
+        dead = o.dead;
+    }
+    bool hasTables() const { return table || hundred || blackjack || campaign || tournament; }
+};
+
+// What reset() goes back to after keepAsStart().
+struct GameServer::Start {
+    Start(const AccountStore& a, std::mt19937& rng) : accounts(a), slot(rng), rewards(rng) {}
+    std::vector<std::unique_ptr<Connection>> connections;
+    AccountStore accounts;
+    std::mt19937 rng;
+    SlotMachine slot;
+    RewardDesk rewards;
+    AccountDirectory directory;
+    std::set<std::string> registering;
+    StarClubs::Members starMembers;
+    int nextConnection = 1;
+    int16_t nextTable = 0;
 };
 
 GameServer::GameServer(ServerOptions options)
@@ -142,6 +189,7 @@ GameServer::GameServer(ServerOptions options)
 }
 
 void GameServer::reset() {
+    if (start_) return resetToStart();
     connections_.clear();
     accounts_ = AccountStore(options_.dataDir);
     if (options_.hashIterations > 0) accounts_.setHashIterations(options_.hashIterations);
@@ -151,8 +199,57 @@ void GameServer::reset() {
     rewards_.reset(new RewardDesk(rng_));
     directory_.clear();
     registering_.clear();
+    starClubs().setMembers(StarClubs::Members());
     nextConnection_ = 1;
     nextTable_ = 0;
+}
+
+bool GameServer::keepAsStart() {
+    for (const auto& c : connections_)
+        if (c->hasTables() || c->fd >= 0) return false;
+    std::unique_ptr<Start> s(new Start(accounts_, rng_));
+    for (const auto& c : connections_) {
+        s->connections.emplace_back(new Connection());
+        s->connections.back()->copyWithoutTables(*c);
+    }
+    s->rng = rng_;
+    s->slot.copyState(*slot_);
+    s->rewards.copyHoldings(*rewards_);
+    s->directory.copyFrom(directory_);
+    s->registering = registering_;
+    s->starMembers = starClubs().members();
+    s->nextConnection = nextConnection_;
+    s->nextTable = nextTable_;
+    start_ = std::move(s);
+    return true;
+}
+
+void GameServer::resetToStart() {
+    const Start& s = *start_;
+    // What the input made or closed goes; the kept ones are copied over what is left of them,
+    // in place: both lists run in the order the connections were opened.
+    connections_.erase(std::remove_if(connections_.begin(), connections_.end(),
+                                      [&s](const std::unique_ptr<Connection>& c) {
+                                          return std::none_of(s.connections.begin(), s.connections.end(),
+                                                              [&c](const std::unique_ptr<Connection>& k) {
+                                                                  return k->id == c->id;
+                                                              });
+                                      }),
+                       connections_.end());
+    for (size_t i = 0; i < s.connections.size(); ++i) {
+        if (i >= connections_.size() || connections_[i]->id != s.connections[i]->id)
+            connections_.emplace(connections_.begin() + static_cast<std::ptrdiff_t>(i), new Connection());
+        connections_[i]->copyWithoutTables(*s.connections[i]);
+    }
+    accounts_.copyFrom(s.accounts);
+    rng_ = s.rng;
+    slot_->copyState(s.slot);
+    rewards_->copyHoldings(s.rewards);
+    directory_.copyFrom(s.directory);
+    registering_ = s.registering;
+    starClubs().setMembers(s.starMembers);
+    nextConnection_ = s.nextConnection;
+    nextTable_ = s.nextTable;
 }
 
 GameServer::~GameServer() {
@@ -533,8 +630,14 @@ void GameServer::handle(Connection& c, const wire::Frame& f) {
     }
     {
         int32_t gold = 0;
-        auto out = [this, &c](uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields) { send(c, id, body, fields); };
-        auto seen = [&](const JsonFields& fields) { logReceived(c, f, fields); };
+        // Made once for both desks, each small enough to be held without an allocation.
+        const RewardDesk::Send out = [this, &c](uint16_t id, const std::vector<uint8_t>& body, const JsonFields& fields) {
+            send(c, id, body, fields);
+        };
+        const std::pair<Connection*, const wire::Frame*> heard{&c, &f};
+        const RewardDesk::Log seen = [this, &heard](const JsonFields& fields) {
+            logReceived(*heard.first, *heard.second, fields);
+        };
         if (rewards_->handle(c.account, f, out, seen, &gold)) {
             Account* a = gold != 0 ? accounts_.find(c.account) : nullptr;
             if (a) {

@@ -74,6 +74,12 @@ public:
     // the side games and the counters back as a new server has them, so that one server can run
     // input after input as if each had its own.
     void reset();
+    // In-memory use only: from now on reset() puts the server back as it is now (connections,
+    // accounts, deal, side games, counters) instead of as a new server has them, so that a run
+    // of inputs can start from a logged-in connection without each logging in. False (and
+    // nothing kept) with a socket connection, or while a connection has a table, a campaign or
+    // a tournament: those are not copied.
+    bool keepAsStart();
     // The shared slot machine (tests force its hand types and set its pool).
     SlotMachine& slotMachine() { return *slot_; }
     // The blackjack table of the n-th open connection (made on first use; null past the end).
@@ -82,6 +88,8 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     struct Connection;
+    struct Start;
+    void resetToStart();
 
     void acceptClients();
     void addConnection(int fd, const std::string& address);
@@ -179,6 +187,7 @@ private:
     int wakeWrite_ = -1;
     AccountDirectory directory_;
     std::set<std::string> registering_;  // registrations whose hash is under way
+    std::unique_ptr<Start> start_;       // what reset() goes back to (keepAsStart())
 };
 
 } // namespace bullserver

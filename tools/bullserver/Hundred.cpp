@@ -1,6 +1,7 @@
 #include "Hundred.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 #include "Log.h"
@@ -308,9 +309,10 @@ void HundredTable::closeBetting() {
 }
 
 void HundredTable::deal() {
-    std::vector<uint8_t> deck;
+    std::array<uint8_t, 52> deck;
+    size_t made = 0;
     for (int p = 1; p <= 13; ++p)
-        for (int s = 0; s < 4; ++s) deck.push_back(static_cast<uint8_t>(p << 4 | s));
+        for (int s = 0; s < 4; ++s) deck[made++] = static_cast<uint8_t>(p << 4 | s);
     std::shuffle(deck.begin(), deck.end(), rng_);
     std::copy(deck.begin(), deck.begin() + 25, cards_.begin());
     orderCard_ = deck[25];

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AssignInPlace.h"
 #include "FrameLog.h"
 #include "wire/Frame.h"
 
@@ -68,6 +69,11 @@ public:
     void addToBag(int32_t account, const BagItem& item, int32_t count, const Send& send);
     // A hand was played at a table: the box counts it, and readies itself every few hands.
     void handPlayed(int32_t account, const Send& send);
+    // The bags and boxes of another desk (a server put back between fuzz inputs).
+    void copyHoldings(const RewardDesk& o) {
+        assignInPlace(bags_, o.bags_);
+        assignInPlace(boxes_, o.boxes_);
+    }
 
     static std::vector<uint8_t> itemBytes(const BagItem& item);
     static const std::vector<Prize>& prizes();

@@ -103,6 +103,7 @@ uint8_t BlackJackTable::draw() {
         return c;
     }
     if (deck_.empty()) {
+        deck_.reserve(52);
         for (int p = 1; p <= 13; ++p)
             for (int s = 0; s < 4; ++s) deck_.push_back(static_cast<uint8_t>(p << 4 | s));
         std::shuffle(deck_.begin(), deck_.end(), rng_);

@@ -55,6 +55,11 @@ public:
     // The next spins' hand types, first first (tests and scripted tries); empty: drawn.
     void forceTypes(std::vector<int32_t> types) { forced_ = std::move(types); }
     const SlotRules& rules() const { return rules_; }
+    // The pool and forced types of another machine (a server put back between fuzz inputs).
+    void copyState(const SlotMachine& o) {
+        pool_ = o.pool_;
+        forced_ = o.forced_;
+    }
 
 private:
     std::mt19937& rng_;

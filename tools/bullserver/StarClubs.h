@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AssignInPlace.h"
 #include "SideGames.h"
 
 namespace bullserver {
@@ -46,14 +47,19 @@ public:
     int64_t clubOf(int32_t account) const;
     const std::vector<StarRecord>& stars() const { return stars_; }
 
-private:
     struct Member {
         int64_t club = 0;
         double points = 0;
         double intimacy = 0;
     };
+    using Members = std::map<int32_t, Member>;
+    // Each account's club: a server reset for the next input puts them back as it kept them.
+    const Members& members() const { return members_; }
+    void setMembers(const Members& members) { assignInPlace(members_, members); }
+
+private:
     std::vector<StarRecord> stars_;
-    std::map<int32_t, Member> members_;
+    Members members_;
 };
 
 // The one set of stars of this server.

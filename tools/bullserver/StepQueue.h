@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@ public:
     // so a far `now` cannot keep the rounds going for ever. Returns when the next step is due.
     Clock::time_point runDue(Clock::time_point now) {
         std::vector<std::function<void()>> due;
+        due.reserve(static_cast<size_t>(std::distance(steps_.begin(), steps_.upper_bound(now))));
         while (!steps_.empty() && steps_.begin()->first <= now) {
             due.push_back(std::move(steps_.begin()->second));
             steps_.erase(steps_.begin());

@@ -1,6 +1,7 @@
 #include "Table.h"
 
 #include <algorithm>
+#include <array>
 
 #include "Log.h"
 #include "wire/Body.h"
@@ -103,9 +104,10 @@ void Table::startRound() {
     if (phase_ != Phase::Seated && phase_ != Phase::Over) return;
     ++round_;
     phase_ = Phase::Dealing;
-    std::vector<uint8_t> deck;
+    std::array<uint8_t, 52> deck;
+    size_t made = 0;
     for (uint8_t point = 1; point <= 13; ++point)
-        for (uint8_t suit = 0; suit < 4; ++suit) deck.push_back(static_cast<uint8_t>(point << 4 | suit));
+        for (uint8_t suit = 0; suit < 4; ++suit) deck[made++] = static_cast<uint8_t>(point << 4 | suit);
     std::shuffle(deck.begin(), deck.end(), rng_);
     size_t next = 0;
     for (Seat& s : seats_) {
