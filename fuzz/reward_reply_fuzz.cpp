@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "SmallQuarantine.h"
 #include "Reward/WGiftBagCentre.h"
 #include "Reward/WLeaderboard.h"
 #include "StringUtil.h"
