@@ -107,6 +107,7 @@ void LAnimationScript::load(const std::vector<uint8_t>& bytes) {
     engine::Animation* animation = nullptr;  // retained while its section is current
     std::string aniName;
     TimeLine* timeline = nullptr;
+    std::vector<std::string> words;  // one list for all lines: cleared, not made again
 
     auto readLine = [&](const std::string& ln) {
         if (ln.empty() || ln[0] == ';') return;
@@ -138,7 +139,7 @@ void LAnimationScript::load(const std::vector<uint8_t>& bytes) {
         }
         if (section == Section::None) return;
 
-        std::vector<std::string> words;
+        words.clear();
         split(ln, " ", words);
 
         switch (section) {
