@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 #include "StringUtil.h"
 #include "engine/ActionInterval.h"
@@ -16,8 +17,9 @@
 
 namespace {
 
+// A view, so that a word is compared byte by byte only with the words of its own length.
 struct WordCode {
-    const char* word;
+    std::string_view word;
     int code;
 };
 
