@@ -47,6 +47,7 @@ std::string withoutComment(const std::string& line) {
 
 std::vector<std::string> words(const std::string& s) {
     std::vector<std::string> out;
+    out.reserve(4);  // most steps have no more words: their list is made once
     size_t i = 0;
     while (i < s.size()) {
         while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
@@ -159,7 +160,13 @@ bool EventScript::parse(const std::string& text, const std::string& name, std::s
             continue;
         }
         auto bad = [&](const std::string& why) {
-            error = name + ":" + std::to_string(lineNumber) + ": " + why + " (\"" + line + "\")";
+            // Sized once: a chain of + grows the text several times over.
+            const std::string number = std::to_string(lineNumber);
+            std::string message;
+            message.reserve(name.size() + number.size() + why.size() + line.size() + 8);
+            message.append(name).append(":").append(number).append(": ").append(why);
+            message.append(" (\"").append(line).append("\")");
+            error = std::move(message);
             return false;
         };
         std::vector<std::string> w = words(line);

@@ -55,8 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)ready;
     {
+        // Kept from input to input: only its growth allocates.
+        static std::vector<uint8_t> bytes;
+        bytes.assign(data, data + size);
         LAnimationScript script;
-        script.load(std::vector<uint8_t>(data, data + size));
+        script.load(bytes);
         for (const auto* line : script.timelines()) (void)line->commands.size();
     }
     engine::AutoreleasePool::getInstance()->clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "SmallQuarantine.h"
 #include "Reward/WGiftBagCentre.h"
 #include "Reward/WLeaderboard.h"
 #include "StringUtil.h"
@@ -18,7 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     if (size < 1) return 0;
     const uint8_t pick = data[0];
-    std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
+    // The body and the entries' list are kept from input to input: only their growth allocates.
+    // The entries go with the input that made them (held on, the next input would free them).
+    static std::string body;
+    static std::vector<std::string> entries;
+    body.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     switch (pick & 3) {
     case 0:
@@ -32,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     case 2: {
-        std::vector<std::string> entries;
         split(body, "|", entries);
         const bool hidesFirstCharge = (pick & 4) != 0;
         int recommended = -1;
@@ -41,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (hidesFirstCharge)
             for (const GIFTBAG& bag : bags)
                 if (bag.id == 10002) __builtin_trap();
+        entries.clear();
         break;
     }
     default:

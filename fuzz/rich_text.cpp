@@ -13,16 +13,19 @@
 
 namespace {
 
+// The runs' list and the text's copy are kept from input to input: only their growth allocates
+// then, not each input (the runs themselves are new for every text, as in the control).
 class Collect : public LRichTextParser::Layout {
 public:
-    explicit Collect(bool wraps) : wraps_(wraps) {}
-    void AddItem(COMMANDITEM* item) override { items.emplace_back(item); }
+    Collect(bool wraps, std::vector<std::unique_ptr<COMMANDITEM>>& items) : items_(items), wraps_(wraps) {}
+    ~Collect() override { items_.clear(); }
+    void AddItem(COMMANDITEM* item) override { items_.emplace_back(item); }
     bool needsWrap(const std::string& runText, const std::string& ch) override {
         return wraps_ && runText.size() + ch.size() > 12;
     }
-    std::vector<std::unique_ptr<COMMANDITEM>> items;
 
 private:
+    std::vector<std::unique_ptr<COMMANDITEM>>& items_;
     bool wraps_;
 };
 
@@ -32,9 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (fuzzsupport::quietLog(), true);
     (void)quiet;
     if (size < 1) return 0;
-    Collect layout((data[0] & 2) != 0);
+    static std::vector<std::unique_ptr<COMMANDITEM>> items;
+    static std::string text;
+    Collect layout((data[0] & 2) != 0, items);
     LRichTextParser parser(&layout);
-    std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    text.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
     parser.addText(text, engine::Color3B{1, 2, 3}, (data[0] & 1) != 0);
     return 0;
 }

@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "SmallQuarantine.h"
 #include "Reward/WNotice.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (fuzzsupport::quietLog(), true);
     (void)quiet;
-    std::vector<long long> times;
-    WNotice::readShowTimes(std::string(reinterpret_cast<const char*>(data), size), times);
+    // Kept from input to input: only their growth allocates (the reader clears the list).
+    static std::string text;
+    static std::vector<long long> times;
+    text.assign(reinterpret_cast<const char*>(data), size);
+    WNotice::readShowTimes(text, times);
     return 0;
 }

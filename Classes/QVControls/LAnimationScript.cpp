@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 #include "StringUtil.h"
 #include "engine/ActionInterval.h"
@@ -16,8 +17,9 @@
 
 namespace {
 
+// A view, so that a word is compared byte by byte only with the words of its own length.
 struct WordCode {
-    const char* word;
+    std::string_view word;
     int code;
 };
 
@@ -107,6 +109,7 @@ void LAnimationScript::load(const std::vector<uint8_t>& bytes) {
     engine::Animation* animation = nullptr;  // retained while its section is current
     std::string aniName;
     TimeLine* timeline = nullptr;
+    std::vector<std::string> words;  // one list for all lines: cleared, not made again
 
     auto readLine = [&](const std::string& ln) {
         if (ln.empty() || ln[0] == ';') return;
@@ -138,7 +141,7 @@ void LAnimationScript::load(const std::vector<uint8_t>& bytes) {
         }
         if (section == Section::None) return;
 
-        std::vector<std::string> words;
+        words.clear();
         split(ln, " ", words);
 
         switch (section) {

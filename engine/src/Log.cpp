@@ -19,22 +19,29 @@ void log(const char* format, ...) {
     va_copy(copy, args);
     int n = vsnprintf(stackBuf, sizeof stackBuf, format, args);
     va_end(args);
-    std::string line;
+    const bool fits = n >= 0 && static_cast<size_t>(n) < sizeof stackBuf;
+    std::string other;  // a line longer than the buffer, or the format when it cannot be formatted
     if (n < 0) {
-        line = format;
-    } else if (static_cast<size_t>(n) < sizeof stackBuf) {
-        line.assign(stackBuf, static_cast<size_t>(n));
-    } else {
+        other = format;
+    } else if (!fits) {
         std::vector<char> big(static_cast<size_t>(n) + 1);
         vsnprintf(big.data(), big.size(), format, copy);
-        line.assign(big.data(), static_cast<size_t>(n));
+        other.assign(big.data(), static_cast<size_t>(n));
     }
     va_end(copy);
     std::lock_guard<std::mutex> lock(sinkMutex());
+    const std::string* line = &other;
+    if (fits) {
+        // Lines that fit the buffer share one text, used under the lock: once it has grown, a
+        // line costs no allocation. Never destroyed, so a log call at exit still finds it.
+        static std::string* shared = new std::string;
+        shared->assign(stackBuf, static_cast<size_t>(n));
+        line = shared;
+    }
     if (sink()) {
-        sink()(line);
+        sink()(*line);
     } else {
-        fprintf(stderr, "%s\n", line.c_str());
+        fprintf(stderr, "%s\n", line->c_str());
     }
 }
 

@@ -31,11 +31,15 @@ bool readAccountRecord(const char* bytes, size_t length, AccountRecord& record) 
 
 namespace {
 
-std::string writeInto(const std::string* old, const AccountRecord& record) {
+// keptOld: whether the bytes carry anything of the old document (its root or its byte-order
+// mark); else they are those of the record alone.
+std::string writeInto(const std::string* old, const AccountRecord& record, bool* keptOld = nullptr) {
     tinyxml2::XMLDocument doc;
     bool loaded = old && !old->empty() && doc.Parse(old->data(), old->size()) == tinyxml2::XML_SUCCESS;
     tinyxml2::XMLElement* root = loaded ? doc.RootElement() : nullptr;
-    if (!root || std::strcmp(root->Name(), "Root") != 0) {
+    const bool kept = root && std::strcmp(root->Name(), "Root") == 0;
+    if (keptOld) *keptOld = kept || doc.HasBOM();
+    if (!kept) {
         doc.Clear();
         root = doc.NewElement("Root");
         doc.InsertEndChild(root);
@@ -57,7 +61,10 @@ std::string writeInto(const std::string* old, const AccountRecord& record) {
 } // namespace
 
 std::string writeAccountRecord(const std::string* old, const AccountRecord& record) {
-    std::string bytes = writeInto(old, record);
+    bool keptOld = false;
+    std::string bytes = writeInto(old, record, &keptOld);
+    // The record alone is what the fallback below would write again: nothing to check.
+    if (!keptOld) return bytes;
     // What the old file carried besides the record may not print back as a document that
     // parses (the parser lets stray text after the root pass): then only the record is kept.
     AccountRecord back;

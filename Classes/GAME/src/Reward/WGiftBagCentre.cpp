@@ -76,9 +76,12 @@ std::vector<GIFTBAG> parseGiftBags(const std::vector<std::string>& entries, int 
     std::vector<GIFTBAG> bags;
     // 1
     if (entries.empty() || entries[0] == "0") return bags;
+    // One list each for all entries: cleared, not made again.
+    std::vector<std::string> parts;
+    std::vector<std::string> state;
     for (const std::string& entry : entries) {
         // 2
-        std::vector<std::string> parts;
+        parts.clear();
         split(entry, "#", parts);
         if (parts.size() < 3) continue;
         GIFTBAG bag;
@@ -88,7 +91,7 @@ std::vector<GIFTBAG> parseGiftBags(const std::vector<std::string>& entries, int 
         bag.name = parts[1];
         bag.description = parts[2];
         if (parts.size() > 3) {
-            std::vector<std::string> state;
+            state.clear();
             split(parts[3], ":", state);
             if (!state.empty() && state[0] == "1") {
                 bag.state = 1;
@@ -109,8 +112,9 @@ std::string prizeListText(const std::string& field) {
     split(field, "#", prizes);
     std::string out;
     bool first = true;
+    std::vector<std::string> parts;  // one list for all prizes: cleared, not made again
     for (const std::string& prize : prizes) {
-        std::vector<std::string> parts;
+        parts.clear();
         split(prize, "-", parts);
         std::string one = parts.size() >= 3 ? parts[2] + "x" + parts[1] : std::string();
         if (!first) out += ",";

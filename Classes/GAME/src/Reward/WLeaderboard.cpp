@@ -57,12 +57,9 @@ std::string bodyOf(engine::HttpResponse* response) {
 
 bool startsWithFailure(const std::string& text) { return text.compare(0, 2, "-1") == 0; }
 
-} // namespace
-
-RankInfo parseRankRow(const std::string& text, std::string* state) {
+// A row from its comma-separated fields.
+RankInfo rankRowOf(const std::vector<std::string>& f, std::string* state) {
     RankInfo row;
-    std::vector<std::string> f;
-    split(text, ",", f);
     auto field = [&f](size_t i) { return i < f.size() ? f[i] : std::string(); };
     row.rank = toInt(field(0));
     std::string name = field(2);
@@ -75,13 +72,24 @@ RankInfo parseRankRow(const std::string& text, std::string* state) {
     return row;
 }
 
+} // namespace
+
+RankInfo parseRankRow(const std::string& text, std::string* state) {
+    std::vector<std::string> f;
+    split(text, ",", f);
+    return rankRowOf(f, state);
+}
+
 std::vector<RankInfo> parseRankRows(const std::string& text) {
     std::vector<RankInfo> rows;
     std::vector<std::string> parts;
     split(text, "|", parts);
+    std::vector<std::string> f;  // one list for all rows: cleared, not made again
     for (const std::string& part : parts) {
         if (part.empty()) continue;
-        rows.push_back(parseRankRow(part));
+        f.clear();
+        split(part, ",", f);
+        rows.push_back(rankRowOf(f, nullptr));
     }
     return rows;
 }

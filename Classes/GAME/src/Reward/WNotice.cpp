@@ -288,8 +288,9 @@ bool WNotice::readShowTimes(const std::string& text, std::vector<long long>& tim
     std::vector<std::string> items;
     split(text, "-", items);
     bool lastConverted = false;
+    std::vector<std::string> parts;  // one list for all items: cleared, not made again
     for (const std::string& item : items) {
-        std::vector<std::string> parts;
+        parts.clear();
         split(item, ".", parts);
         lastConverted = false;
         if (parts.size() < 5) continue;
