@@ -40,6 +40,7 @@
 #include "LSpriteEngine.h"
 #include "LayoutMisses.h"
 #include "Packets/AllPackets.h"
+#include "Table/SceneGame.h"
 #include "Table100/ScenePlay2.h"
 #include "UIConfig.h"
 #include "engine/Label.h"
@@ -327,17 +328,19 @@ void playWholeScene(Table& t, bool empty, std::vector<Replaced>& undo) {
 }  // namespace
 
 // A layout plays no sound: the sound devices are not probed, which took a good part of the
-// start-up.
+// start-up. The table, and the hall and the five-seat table a round's table lookups make, are
+// made before the fuzzing starts, not by the first inputs.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::setLogSink([](const std::string&) {});
+    fuzzsupport::addPlainTexture(kPicture);
+    table();
+    SceneGame::singleton();
+    fuzzsupport::settle();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
-    (void)quiet;
-    static bool texture = (fuzzsupport::addPlainTexture(kPicture), true);
-    (void)texture;
     Table& t = table();
     if (!t.scene || size < 2) return 0;
     ++t.sinceRound;

@@ -132,7 +132,9 @@ LButton* ScenePlay2::makeButton(const char* key, LControl* parent,
     if (!b) return nullptr;
     adopt(b, parent);
     m_vButtons.emplace_back(key, b);
-    m_vButtonParts.push_back(layoutPartOf(key));
+    const char* part = layoutPartOf(key);
+    m_vButtonParts.push_back(part);
+    m_keyedOf[*part ? part : key].buttons.push_back(m_vButtons.size() - 1);
     return b;
 }
 
@@ -141,7 +143,9 @@ LLabelTTF* ScenePlay2::makeLabel(const char* key, LControl* parent) {
     if (!l) return nullptr;
     adopt(l, parent);
     m_vLabels.emplace_back(key, l);
-    m_vLabelParts.push_back(layoutPartOf(key));
+    const char* part = layoutPartOf(key);
+    m_vLabelParts.push_back(part);
+    m_keyedOf[*part ? part : key].labels.push_back(m_vLabels.size() - 1);
     return l;
 }
 
@@ -384,9 +388,17 @@ bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const ch
             control->readFromPlist(section(game, entry), key.c_str());
         }
     };
-    for (size_t i = 0; i < m_vButtons.size(); ++i)
+    auto readButton = [&](size_t i) {
         if (m_vButtons[i].second != m_btnChip[5]) readKeyed(m_vButtons[i].second, m_vButtons[i].first, m_vButtonParts[i]);
-    for (size_t i = 0; i < m_vLabels.size(); ++i) readKeyed(m_vLabels[i].second, m_vLabels[i].first, m_vLabelParts[i]);
+    };
+    auto readLabel = [&](size_t i) { readKeyed(m_vLabels[i].second, m_vLabels[i].first, m_vLabelParts[i]); };
+    if (!part) {
+        for (size_t i = 0; i < m_vButtons.size(); ++i) readButton(i);
+        for (size_t i = 0; i < m_vLabels.size(); ++i) readLabel(i);
+    } else if (auto keyed = m_keyedOf.find(part); keyed != m_keyedOf.end()) {
+        for (size_t i : keyed->second.buttons) readButton(i);
+        for (size_t i : keyed->second.labels) readLabel(i);
+    }
     const bool halo = wants("wchipbtn") && inside("btnhalo");
     if (halo) m_imgHalo->readFromPlist(chips, "btnhalo");
     if (ownRead(wants("wchipbtn"))) m_wChipBtn->readFromPlist(game, "wchipbtn");

@@ -5,6 +5,7 @@
 // One scene per hundred-player game type (1, and 2 the star rooms), made by ChangeGameType.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Table/SceneGame.h"
@@ -288,6 +289,13 @@ private:
     // Their entries by layoutPartOf(), made with them.
     std::vector<const char*> m_vButtonParts;
     std::vector<const char*> m_vLabelParts;
+    // Which of them a read of one entry takes (its key at the top, its window's entry inside
+    // one), so such a read does not pass every control.
+    struct KeyedOfEntry {
+        std::vector<size_t> buttons;
+        std::vector<size_t> labels;
+    };
+    std::unordered_map<std::string, KeyedOfEntry> m_keyedOf;
     WBetSeat* m_betSeat[kAreas] = {};
     TimerSprite* m_pTimer = nullptr;
     LLabelTTF* m_lbLimit = nullptr;
