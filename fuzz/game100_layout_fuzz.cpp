@@ -13,9 +13,9 @@
 // Input: [entry] [asks], then edits taken by a FuzzedDataProvider: [depth] [path...] [what] [key]
 // [value]. The edits after the first stay inside the child of the entry the first touched,
 // unless the asks let them go anywhere in it.
-// The standard library is not under test: declared without coverage here, its code
-// instantiated for this target (the table's lookups included) counts no edges, so an input's
-// features are the table's own branches and libFuzzer's bookkeeping per input stays small.
+// The harness, and the standard library and other inline code it brings in, carry no
+// coverage: an input's features are the table's own branches, and libFuzzer's bookkeeping per
+// input stays small.
 #pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #include <algorithm>
 #include <cstddef>
@@ -33,7 +33,6 @@
 #include <utility>
 #include <vector>
 #include <fuzzer/FuzzedDataProvider.h>
-#pragma clang attribute pop
 
 #include "LButton.h"
 #include "LListView.h"
@@ -418,3 +417,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::settle();
     return 0;
 }
+#pragma clang attribute pop

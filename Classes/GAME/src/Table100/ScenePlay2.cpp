@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 #include "CardChecker100.h"
 #include "CommonLayout.h"
@@ -353,38 +354,70 @@ const char* ScenePlay2::layoutPartOf(const std::string& key) {
     return "wAppBanker";
 }
 
+namespace {
+
+// The entries readControls reads something of. A read of one entry finds its own once, by
+// name, and passes over the others' reads by number.
+enum class Entry {
+    kOther, kBack, kBetSeat0, kTimer = kBetSeat0 + ScenePlay2::kAreas, kChips, kBankerInfo, kImgBanker,
+    kNoBanker, kIsBanker, kTimeBack, kNetBattery, kMine, kRoomInfo, kTable, kAppBanker, kHistory,
+    kBalance, kPlayerInfo, kStatePos
+};
+
+Entry entryOf(const char* part) {
+    static const std::unordered_map<std::string_view, Entry> entries = [] {
+        std::unordered_map<std::string_view, Entry> made{
+            {"back", Entry::kBack}, {"timer", Entry::kTimer}, {"wchipbtn", Entry::kChips},
+            {"wbankerinfo", Entry::kBankerInfo}, {"imgbanker", Entry::kImgBanker},
+            {"imgnobanker", Entry::kNoBanker}, {"imgisbanker", Entry::kIsBanker},
+            {"wTimeBack", Entry::kTimeBack}, {"netbattery", Entry::kNetBattery}, {"wMyInfo", Entry::kMine},
+            {"wroominfo", Entry::kRoomInfo}, {"tableInfo", Entry::kTable}, {"wAppBanker", Entry::kAppBanker},
+            {"wHistory", Entry::kHistory}, {"balance", Entry::kBalance}, {"wPlayerInfo", Entry::kPlayerInfo},
+            {"tablestatepos", Entry::kStatePos}};
+        static const char* const seats[ScenePlay2::kAreas] = {"betSeat0", "betSeat1", "betSeat2", "betSeat3"};
+        for (int i = 0; i < ScenePlay2::kAreas; ++i)
+            made.emplace(seats[i], static_cast<Entry>(static_cast<int>(Entry::kBetSeat0) + i));
+        return made;
+    }();
+    auto it = entries.find(part);
+    return it == entries.end() ? Entry::kOther : it->second;
+}
+
+} // namespace
+
 bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const char* child) {
-    // Names compared by length first: a read passes every entry's name, and most differ in it.
-    const std::string_view wanted = part ? part : "";
-    auto wants = [part, wanted](std::string_view entry) { return !part || entry == wanted; };
+    const Entry only = part ? entryOf(part) : Entry::kOther;
+    auto wants = [part, only](Entry entry) { return !part || only == entry; };
     // With a child named, only what reads that child of the window's entry; the window's own
     // reads and every other entry wait for a whole read. With kOwnValues, the entry's own reads
     // alone (its window or control), none of what it holds.
     bool read = false;
     const bool own = child == kOwnValues;
-    const std::string_view only = child && !own ? child : "";
-    auto inside = [child, own, only, &read](std::string_view name) {
-        return (!child || (!own && name == only)) && (read = true);
+    const std::string_view childName = child && !own ? child : "";
+    auto inside = [child, own, childName, &read](std::string_view name) {
+        return (!child || (!own && name == childName)) && (read = true);
     };
     auto ownRead = [child, own, &read](bool wanted) { return (!child || own) && wanted && (read = true); };
-    if (ownRead(wants("back"))) m_wBack->readFromPlist(game, "back");
+    if (ownRead(wants(Entry::kBack))) m_wBack->readFromPlist(game, "back");
     for (int i = 0; i < kAreas && (!child || own); ++i) {
+        if (!ownRead(wants(static_cast<Entry>(static_cast<int>(Entry::kBetSeat0) + i)))) continue;
         char key[16];
         std::snprintf(key, sizeof key, "betSeat%d", i);
-        if (ownRead(wants(key))) m_betSeat[i]->readFromPlist(game, key);
+        m_betSeat[i]->readFromPlist(game, key);
     }
-    if (ownRead(wants("timer"))) m_pTimer->readFromPlist(game, "timer");
+    if (ownRead(wants(Entry::kTimer))) m_pTimer->readFromPlist(game, "timer");
     // The windows' entries, looked up only for a read that takes them.
-    engine::ValueMap* chips = wants("wchipbtn") ? section(game, "wchipbtn") : nullptr;
-    engine::ValueMap* banker = wants("wbankerinfo") ? section(game, "wbankerinfo") : nullptr;
-    engine::ValueMap* mine = wants("wMyInfo") ? section(game, "wMyInfo") : nullptr;
-    engine::ValueMap* table = wants("tableInfo") ? section(game, "tableInfo") : nullptr;
-    engine::ValueMap* app = wants("wAppBanker") ? section(game, "wAppBanker") : nullptr;
-    engine::ValueMap* history = wants("wHistory") ? section(game, "wHistory") : nullptr;
+    engine::ValueMap* chips = wants(Entry::kChips) ? section(game, "wchipbtn") : nullptr;
+    engine::ValueMap* banker = wants(Entry::kBankerInfo) ? section(game, "wbankerinfo") : nullptr;
+    engine::ValueMap* mine = wants(Entry::kMine) ? section(game, "wMyInfo") : nullptr;
+    engine::ValueMap* table = wants(Entry::kTable) ? section(game, "tableInfo") : nullptr;
+    engine::ValueMap* app = wants(Entry::kAppBanker) ? section(game, "wAppBanker") : nullptr;
+    engine::ValueMap* history = wants(Entry::kHistory) ? section(game, "wHistory") : nullptr;
+    // The keyed controls come from m_keyedOf for a read of one entry: all of them are its own.
     auto readKeyed = [&](LControl* control, const std::string& key, const char* entry) {
         if (!*entry) {
-            if (ownRead(wants(key))) control->readFromPlist(game, key.c_str());
-        } else if (wants(entry) && inside(key)) {
+            if (ownRead(true)) control->readFromPlist(game, key.c_str());
+        } else if (inside(key)) {
             control->readFromPlist(section(game, entry), key.c_str());
         }
     };
@@ -399,34 +432,34 @@ bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const ch
         for (size_t i : keyed->second.buttons) readButton(i);
         for (size_t i : keyed->second.labels) readLabel(i);
     }
-    const bool halo = wants("wchipbtn") && inside("btnhalo");
+    const bool halo = wants(Entry::kChips) && inside("btnhalo");
     if (halo) m_imgHalo->readFromPlist(chips, "btnhalo");
-    if (ownRead(wants("wchipbtn"))) m_wChipBtn->readFromPlist(game, "wchipbtn");
-    if (ownRead(wants("wbankerinfo"))) m_wBankerInfo->readFromPlist(game, "wbankerinfo");
-    if (ownRead(wants("imgbanker"))) m_imgBanker->readFromPlist(game, "imgbanker");
-    if (wants("wbankerinfo")) {
+    if (ownRead(wants(Entry::kChips))) m_wChipBtn->readFromPlist(game, "wchipbtn");
+    if (ownRead(wants(Entry::kBankerInfo))) m_wBankerInfo->readFromPlist(game, "wbankerinfo");
+    if (ownRead(wants(Entry::kImgBanker))) m_imgBanker->readFromPlist(game, "imgbanker");
+    if (wants(Entry::kBankerInfo)) {
         if (inside("imgautobanker")) m_imgAutoBanker->readFromPlist(banker, "imgautobanker");
         if (inside("btnautoappbanker")) m_chkAutoBanker->readFromPlist(banker, "btnautoappbanker");
     }
-    if (ownRead(wants("imgnobanker"))) m_imgNoBanker->readFromPlist(game, "imgnobanker");
-    if (ownRead(wants("imgisbanker"))) m_imgIsBanker->readFromPlist(game, "imgisbanker");
-    if (ownRead(wants("wTimeBack"))) m_wTimeBack->readFromPlist(game, "wTimeBack");
-    if (m_pNetBattery && ownRead(wants("netbattery"))) m_pNetBattery->readFromPlist(game, "netbattery");
-    if (wants("wMyInfo")) {
+    if (ownRead(wants(Entry::kNoBanker))) m_imgNoBanker->readFromPlist(game, "imgnobanker");
+    if (ownRead(wants(Entry::kIsBanker))) m_imgIsBanker->readFromPlist(game, "imgisbanker");
+    if (ownRead(wants(Entry::kTimeBack))) m_wTimeBack->readFromPlist(game, "wTimeBack");
+    if (m_pNetBattery && ownRead(wants(Entry::kNetBattery))) m_pNetBattery->readFromPlist(game, "netbattery");
+    if (wants(Entry::kMine)) {
         if (ownRead(true)) m_wMyInfo->readFromPlist(game, "wMyInfo");
         if (inside("myHeadPic")) m_imgHead->readFromPlist(mine, "myHeadPic");
         if (inside("VIP")) m_pVip->readFromPlist(mine, "VIP");
         if (inside("myLevelBack")) m_imgLevelBack->readFromPlist(mine, "myLevelBack");
         if (inside("myLevel")) m_fntMyLevel->readFromPlist(mine, "myLevel");
     }
-    if (ownRead(wants("wroominfo"))) m_wRoomInfo->readFromPlist(game, "wroominfo");
-    if (wants("tableInfo")) {
+    if (ownRead(wants(Entry::kRoomInfo))) m_wRoomInfo->readFromPlist(game, "wroominfo");
+    if (wants(Entry::kTable)) {
         if (ownRead(true)) m_wTableInfo->readFromPlist(game, "tableInfo");
         if (inside("bankercount")) m_fntBankerCount->readFromPlist(table, "bankercount");
         if (inside("bankerLastFnt")) m_fntBankerLast->readFromPlist(table, "bankerLastFnt");
         if (inside("bankerTotalFnt")) m_fntBankerTotal->readFromPlist(table, "bankerTotalFnt");
     }
-    if (wants("wAppBanker")) {
+    if (wants(Entry::kAppBanker)) {
         if (ownRead(true)) m_wAppBanker->readFromPlist(game, "wAppBanker");
         if (inside("back")) m_wAppBankerBack->readFromPlist(app, "back");
         if (inside("wMid")) m_wMid->readFromPlist(app, "wMid");
@@ -439,7 +472,7 @@ bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const ch
                 if (LButton* b = getButton(k)) b->readFromPlist(section(app, "wPayHint"), k);
         }
     }
-    if (wants("wHistory")) {
+    if (wants(Entry::kHistory)) {
         if (ownRead(true)) m_wHistory->readFromPlist(game, "wHistory");
         if (inside("wHistoryBack")) {
             m_wHistoryBack->readFromPlist(history, "wHistoryBack");
@@ -450,14 +483,14 @@ bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const ch
         if (inside("hwinfont")) m_sWinFont = text(history, "hwinfont");
         if (inside("hlostfont")) m_sLostFont = text(history, "hlostfont");
     }
-    if (m_pBalance && ownRead(wants("balance"))) {
+    if (m_pBalance && ownRead(wants(Entry::kBalance))) {
         if (own)
             m_pBalance->readOwn(game, "balance");
         else
             m_pBalance->readFromPlist(game, "balance");
     }
-    if (m_pPlayerInfo && ownRead(wants("wPlayerInfo"))) m_pPlayerInfo->readFromPlist(game, "wPlayerInfo");
-    if (ownRead(wants("tablestatepos")))
+    if (m_pPlayerInfo && ownRead(wants(Entry::kPlayerInfo))) m_pPlayerInfo->readFromPlist(game, "wPlayerInfo");
+    if (ownRead(wants(Entry::kStatePos)))
         for (int i = 0; i < 4; ++i) m_imgState[i]->setPosition(m_stateSignPos);
     // The layout is the centre of the halo's turn.
     if (halo) m_imgHalo->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
