@@ -352,7 +352,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data + 2, size - 2);
 
     engine::ValueMap& shared = (*UIConfig::sharedDict())[kSection].asValueMap();
-    std::vector<Replaced> undo;
+    // Kept with room for an input's edits: no input grows it again.
+    static std::vector<Replaced> undo = [] {
+        std::vector<Replaced> made;
+        made.reserve(2 * kMaxEdits);
+        return made;
+    }();
     std::string child;
     auto it = shared.find(name);
     if (it != shared.end()) {
