@@ -523,12 +523,22 @@ void ScenePlay2::readAnimations(engine::ValueMap* game, const char* part) {
             m_aniType[i] = a;
         }
     }
-    if (!wants("animation")) return;
-    drop(m_aniYing);
-    for (engine::Armature*& a : m_aniTong) drop(a);
-    drop(m_aniAddGold);
-    engine::ValueMap* animation = section(game, "animation");
-    if (engine::ValueMap* ying = section(animation, "ying1")) {
+    if (wants("animation")) readAnimation(section(game, "animation"), nullptr);
+}
+
+void ScenePlay2::readAnimation(engine::ValueMap* animation, const char* only) {
+    const std::string_view one = only ? only : "";
+    auto wants = [only, one](std::string_view name) { return !only || name == one; };
+    // A second read replaces what the first made.
+    auto drop = [](engine::Armature*& a) {
+        if (a) a->removeFromParent();
+        a = nullptr;
+    };
+    if (wants("ying1")) drop(m_aniYing);
+    for (int i = 0; i < 2; ++i)
+        if (wants(i == 0 ? "aniTong0" : "aniTong1")) drop(m_aniTong[i]);
+    if (wants("addGold")) drop(m_aniAddGold);
+    if (engine::ValueMap* ying = wants("ying1") ? section(animation, "ying1") : nullptr) {
         registerArmature(ying);
         m_aniYing = engine::Armature::create("ying1");
         if (m_aniYing) {
@@ -538,9 +548,8 @@ void ScenePlay2::readAnimations(engine::ValueMap* game, const char* part) {
         }
     }
     for (int i = 0; i < 2; ++i) {
-        char key[16];
-        std::snprintf(key, sizeof key, "aniTong%d", i);
-        engine::ValueMap* tong = section(animation, key);
+        const char* key = i == 0 ? "aniTong0" : "aniTong1";
+        engine::ValueMap* tong = wants(key) ? section(animation, key) : nullptr;
         if (!tong) continue;
         registerArmature(tong);
         m_aniTong[i] = engine::Armature::create(text(tong, "sName"));
@@ -549,7 +558,7 @@ void ScenePlay2::readAnimations(engine::ValueMap* game, const char* part) {
         m_aniTong[i]->setVisible(false);
         m_wBack->addChild(m_aniTong[i], 800);
     }
-    if (engine::ValueMap* add = section(animation, "addGold")) {
+    if (engine::ValueMap* add = wants("addGold") ? section(animation, "addGold") : nullptr) {
         registerArmature(add);
         LButton* table = getButton("btnAddOnTable");
         m_aniAddGold = engine::Armature::create(text(add, "sName"));
@@ -559,6 +568,31 @@ void ScenePlay2::readAnimations(engine::ValueMap* game, const char* part) {
             m_aniAddGold->play(0);
         }
     }
+}
+
+bool ScenePlay2::readAnimationChild(engine::ValueMap* game, const char* part, const char* child) {
+    const std::string_view entry = part, name = child;
+    if (entry == "animation") {
+        if (name != "ying1" && name != "aniTong0" && name != "aniTong1" && name != "addGold") return false;
+        readAnimation(section(game, "animation"), child);
+        return true;
+    }
+    if (entry != "AniNnType") return false;
+    // Each type animation rests at its own place; "pos", which each of them overrides, moves none.
+    int only = -1;
+    if (name.size() == 7 && name.compare(0, 6, "anipos") == 0 && name[6] >= '0' && name[6] < '0' + kHands)
+        only = name[6] - '0';
+    else if (name != "pos")
+        return false;
+    engine::ValueMap* type = section(game, "AniNnType");
+    if (!type) return false;
+    for (int i = 0; i < kHands; ++i) {
+        if ((only >= 0 && i != only) || !m_aniType[i]) continue;
+        char key[16];
+        std::snprintf(key, sizeof key, "anipos%d", i);
+        m_aniType[i]->setPosition(point(type, key));
+    }
+    return true;
 }
 
 void ScenePlay2::load(const char*) {
@@ -578,6 +612,7 @@ void ScenePlay2::rereadLayoutChild(const char* part, const char* child) {
     if (!m_bLoaded || !part) return;
     engine::ValueMap* game = section(UIConfig::sharedDict(), "game100");
     if (child && m_pBalance && std::strcmp(part, "balance") == 0 && m_pBalance->readChild(game, "balance", child)) return;
+    if (child && readAnimationChild(game, part, child)) return;
     if (child && readControls(game, part, child)) {
         // The one home a child holds; the others are where their windows were read, not are.
         if (std::strcmp(part, "wbankerinfo") == 0 && std::strcmp(child, "btnautoappbanker") == 0)

@@ -261,6 +261,10 @@ private:
     // Where the controls moved by the table's state go back to, as read.
     void readHomes(const char* part);
     void readAnimations(engine::ValueMap* game, const char* part);
+    // The armatures of the "animation" entry, or the one named only.
+    void readAnimation(engine::ValueMap* animation, const char* only);
+    // One child of an animation entry read alone, when it is one (true then).
+    bool readAnimationChild(engine::ValueMap* game, const char* part, const char* child);
     void onOrderCardDead(LBaseSprite* sprite);
     void onTongTimer(LBaseSprite* sprite);
     void applyGameTypeLayout();
