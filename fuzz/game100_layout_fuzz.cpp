@@ -13,9 +13,9 @@
 // Input: [entry] [asks], then edits taken by a FuzzedDataProvider: [depth] [path...] [what] [key]
 // [value]. The edits after the first stay inside the child of the entry the first touched,
 // unless the asks let them go anywhere in it.
-// The standard library is not under test: declared without coverage here, its code
-// instantiated for this target (the table's lookups included) counts no edges, so an input's
-// features are the table's own branches and libFuzzer's bookkeeping per input stays small.
+// The harness, and the standard library and other inline code it brings in, carry no
+// coverage: an input's features are the table's own branches, and libFuzzer's bookkeeping per
+// input stays small.
 #pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #include <algorithm>
 #include <cstddef>
@@ -33,13 +33,13 @@
 #include <utility>
 #include <vector>
 #include <fuzzer/FuzzedDataProvider.h>
-#pragma clang attribute pop
 
 #include "LButton.h"
 #include "LListView.h"
 #include "LSpriteEngine.h"
 #include "LayoutMisses.h"
 #include "Packets/AllPackets.h"
+#include "Table/SceneGame.h"
 #include "Table100/ScenePlay2.h"
 #include "UIConfig.h"
 #include "engine/Label.h"
@@ -327,17 +327,19 @@ void playWholeScene(Table& t, bool empty, std::vector<Replaced>& undo) {
 }  // namespace
 
 // A layout plays no sound: the sound devices are not probed, which took a good part of the
-// start-up.
+// start-up. The table, and the hall and the five-seat table a round's table lookups make, are
+// made before the fuzzing starts, not by the first inputs.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::setLogSink([](const std::string&) {});
+    fuzzsupport::addPlainTexture(kPicture);
+    table();
+    SceneGame::singleton();
+    fuzzsupport::settle();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
-    (void)quiet;
-    static bool texture = (fuzzsupport::addPlainTexture(kPicture), true);
-    (void)texture;
     Table& t = table();
     if (!t.scene || size < 2) return 0;
     ++t.sinceRound;
@@ -350,7 +352,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data + 2, size - 2);
 
     engine::ValueMap& shared = (*UIConfig::sharedDict())[kSection].asValueMap();
-    std::vector<Replaced> undo;
+    // Kept with room for an input's edits: no input grows it again.
+    static std::vector<Replaced> undo = [] {
+        std::vector<Replaced> made;
+        made.reserve(2 * kMaxEdits);
+        return made;
+    }();
     std::string child;
     auto it = shared.find(name);
     if (it != shared.end()) {
@@ -415,3 +422,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::settle();
     return 0;
 }
+#pragma clang attribute pop

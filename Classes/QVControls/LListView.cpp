@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "CreateHeld.h"
 #include "LImage.h"
@@ -66,9 +67,10 @@ LISTCOLUMN* LListView::getColumn(int index) {
 
 int LListView::getColumnLeft(int index) const {
     if (index < 0 || index >= getColumnCount()) return 0;
-    int left = 0;
+    // Widths come from the layout: their sum is held wide and stops at what an int holds.
+    int64_t left = 0;
     for (int i = 0; i < index; ++i) left += columns_[static_cast<size_t>(i)].Width;
-    return left;
+    return static_cast<int>(std::clamp<int64_t>(left, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void LListView::setItemHeight(float height) {

@@ -1,5 +1,7 @@
 // The list view: rows built from columns, layout and clamping, drag and coasting over frames,
 // taps that reach a row's controls, and where the scroll bar's thumb is drawn.
+#include <limits>
+
 #include "LButton.h"
 #include "LListItem.h"
 #include "LListView.h"
@@ -79,6 +81,28 @@ TEST_F(LeafTest, RowsTakeTheirSizeAndPlaceSubControlsByColumn) {
     EXPECT_EQ(loose->getChildrenCount(), 0u);
     EXPECT_EQ(log.countContaining("LListItem::addSubitem error. 必须属于某个ListView"), 1u);
     c->release();
+}
+
+// Column widths are the layout's: a row's sub-control past columns as wide as an int goes
+// stops at the widest left edge instead of overflowing the sum.
+TEST_F(LeafTest, ColumnsWiderThanAnIntHoldsStopAtTheWidestLeftEdge) {
+    LListView* list = keep(LListView::create());
+    list->setContentSize(Size(400, 300));
+    list->setItemHeight(80);
+    list->setColumnCount(4);
+    const int widths[] = {std::numeric_limits<int>::max(), 240, std::numeric_limits<int>::min(), 0};
+    for (int i = 0; i < 4; ++i) list->getColumn(i)->Width = widths[i];
+    EXPECT_EQ(list->getColumnLeft(1), std::numeric_limits<int>::max());
+    EXPECT_EQ(list->getColumnLeft(2), std::numeric_limits<int>::max());
+    EXPECT_EQ(list->getColumnLeft(3), 239);
+    LListItem* row = LListItem::create();
+    list->addChild(row);
+    LControl* subs[3];
+    for (LControl*& sub : subs) {
+        sub = sized(40, 20);
+        row->addSubitem(sub, 0);
+    }
+    EXPECT_EQ(subs[2]->getPosition().x, static_cast<float>(std::numeric_limits<int>::max()));
 }
 
 TEST_F(LeafTest, LayoutClampsTheScrollPositionAndWaitsForResize) {

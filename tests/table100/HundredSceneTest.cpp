@@ -316,6 +316,44 @@ TEST_F(SceneTest, OneLayoutEntryReadAgainChangesWhatReadsItAndNothingElse) {
     EXPECT_EQ(t_->getTypeAnimation(0)->getParent(), holder);
 }
 
+TEST_F(SceneTest, OneChildOfAnAnimationEntryReadAgainRemakesOrMovesOnlyItsArmature) {
+    engine::ValueMap& game = (*UIConfig::sharedDict())["game100"].asValueMap();
+    engine::Armature* types[ScenePlay2::kHands];
+    for (int i = 0; i < ScenePlay2::kHands; ++i) types[i] = t_->getTypeAnimation(i);
+    ASSERT_NE(types[1], nullptr);
+    const engine::Vec2 first = types[0]->getPosition();
+    game["AniNnType"].asValueMap()["anipos1"] = engine::Value("{61,62}");
+    game["AniNnType"].asValueMap()["anipos0"] = engine::Value("{63,64}");
+    t_->rereadLayoutChild("AniNnType", "anipos1");
+    for (int i = 0; i < ScenePlay2::kHands; ++i) EXPECT_EQ(t_->getTypeAnimation(i), types[i]) << i;
+    EXPECT_EQ(types[1]->getPosition(), engine::Vec2(61, 62));
+    EXPECT_EQ(types[0]->getPosition(), first);
+    // "pos" is overridden by each one's own place: reading it sets them all from theirs.
+    t_->rereadLayoutChild("AniNnType", "pos");
+    EXPECT_EQ(types[0]->getPosition(), engine::Vec2(63, 64));
+
+    engine::ValueMap& animation = game["animation"].asValueMap();
+    engine::Armature* win = t_->getWinAnimation();
+    engine::Armature* other = t_->getTongAnimation(1);
+    ASSERT_NE(t_->getTongAnimation(0), nullptr);
+    engine::Node* holder = t_->getTongAnimation(0)->getParent();
+    ASSERT_NE(holder, nullptr);
+    const size_t children = holder->getChildrenCount();
+    animation["aniTong0"].asValueMap()["pos"] = engine::Value("{65,66}");
+    t_->rereadLayoutChild("animation", "aniTong0");
+    ASSERT_NE(t_->getTongAnimation(0), nullptr);
+    EXPECT_EQ(t_->getTongAnimation(0)->getPosition(), engine::Vec2(65, 66));
+    EXPECT_EQ(t_->getTongAnimation(0)->getParent(), holder);
+    EXPECT_EQ(holder->getChildrenCount(), children);
+    EXPECT_EQ(t_->getTongAnimation(1), other);
+    EXPECT_EQ(t_->getWinAnimation(), win);
+    // Without its entry the armature goes, as a whole read leaves it.
+    animation.erase("aniTong0");
+    t_->rereadLayoutChild("animation", "aniTong0");
+    EXPECT_EQ(t_->getTongAnimation(0), nullptr);
+    EXPECT_EQ(holder->getChildrenCount(), children - 1);
+}
+
 TEST_F(SceneTest, OneChildOfTheSettlementWindowReadAgainLeavesItsOtherChildren) {
     engine::ValueMap& balance = (*UIConfig::sharedDict())["game100"].asValueMap()["balance"].asValueMap();
     WBalance* window = t_->getBalance();

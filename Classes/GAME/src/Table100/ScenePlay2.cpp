@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 #include "CardChecker100.h"
 #include "CommonLayout.h"
@@ -132,7 +133,9 @@ LButton* ScenePlay2::makeButton(const char* key, LControl* parent,
     if (!b) return nullptr;
     adopt(b, parent);
     m_vButtons.emplace_back(key, b);
-    m_vButtonParts.push_back(layoutPartOf(key));
+    const char* part = layoutPartOf(key);
+    m_vButtonParts.push_back(part);
+    m_keyedOf[*part ? part : key].buttons.push_back(m_vButtons.size() - 1);
     return b;
 }
 
@@ -141,7 +144,9 @@ LLabelTTF* ScenePlay2::makeLabel(const char* key, LControl* parent) {
     if (!l) return nullptr;
     adopt(l, parent);
     m_vLabels.emplace_back(key, l);
-    m_vLabelParts.push_back(layoutPartOf(key));
+    const char* part = layoutPartOf(key);
+    m_vLabelParts.push_back(part);
+    m_keyedOf[*part ? part : key].labels.push_back(m_vLabels.size() - 1);
     return l;
 }
 
@@ -349,72 +354,112 @@ const char* ScenePlay2::layoutPartOf(const std::string& key) {
     return "wAppBanker";
 }
 
+namespace {
+
+// The entries readControls reads something of. A read of one entry finds its own once, by
+// name, and passes over the others' reads by number.
+enum class Entry {
+    kOther, kBack, kBetSeat0, kTimer = kBetSeat0 + ScenePlay2::kAreas, kChips, kBankerInfo, kImgBanker,
+    kNoBanker, kIsBanker, kTimeBack, kNetBattery, kMine, kRoomInfo, kTable, kAppBanker, kHistory,
+    kBalance, kPlayerInfo, kStatePos
+};
+
+Entry entryOf(const char* part) {
+    static const std::unordered_map<std::string_view, Entry> entries = [] {
+        std::unordered_map<std::string_view, Entry> made{
+            {"back", Entry::kBack}, {"timer", Entry::kTimer}, {"wchipbtn", Entry::kChips},
+            {"wbankerinfo", Entry::kBankerInfo}, {"imgbanker", Entry::kImgBanker},
+            {"imgnobanker", Entry::kNoBanker}, {"imgisbanker", Entry::kIsBanker},
+            {"wTimeBack", Entry::kTimeBack}, {"netbattery", Entry::kNetBattery}, {"wMyInfo", Entry::kMine},
+            {"wroominfo", Entry::kRoomInfo}, {"tableInfo", Entry::kTable}, {"wAppBanker", Entry::kAppBanker},
+            {"wHistory", Entry::kHistory}, {"balance", Entry::kBalance}, {"wPlayerInfo", Entry::kPlayerInfo},
+            {"tablestatepos", Entry::kStatePos}};
+        static const char* const seats[ScenePlay2::kAreas] = {"betSeat0", "betSeat1", "betSeat2", "betSeat3"};
+        for (int i = 0; i < ScenePlay2::kAreas; ++i)
+            made.emplace(seats[i], static_cast<Entry>(static_cast<int>(Entry::kBetSeat0) + i));
+        return made;
+    }();
+    auto it = entries.find(part);
+    return it == entries.end() ? Entry::kOther : it->second;
+}
+
+} // namespace
+
 bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const char* child) {
-    // Names compared by length first: a read passes every entry's name, and most differ in it.
-    const std::string_view wanted = part ? part : "";
-    auto wants = [part, wanted](std::string_view entry) { return !part || entry == wanted; };
+    const Entry only = part ? entryOf(part) : Entry::kOther;
+    auto wants = [part, only](Entry entry) { return !part || only == entry; };
     // With a child named, only what reads that child of the window's entry; the window's own
     // reads and every other entry wait for a whole read. With kOwnValues, the entry's own reads
     // alone (its window or control), none of what it holds.
     bool read = false;
     const bool own = child == kOwnValues;
-    const std::string_view only = child && !own ? child : "";
-    auto inside = [child, own, only, &read](std::string_view name) {
-        return (!child || (!own && name == only)) && (read = true);
+    const std::string_view childName = child && !own ? child : "";
+    auto inside = [child, own, childName, &read](std::string_view name) {
+        return (!child || (!own && name == childName)) && (read = true);
     };
     auto ownRead = [child, own, &read](bool wanted) { return (!child || own) && wanted && (read = true); };
-    if (ownRead(wants("back"))) m_wBack->readFromPlist(game, "back");
+    if (ownRead(wants(Entry::kBack))) m_wBack->readFromPlist(game, "back");
     for (int i = 0; i < kAreas && (!child || own); ++i) {
+        if (!ownRead(wants(static_cast<Entry>(static_cast<int>(Entry::kBetSeat0) + i)))) continue;
         char key[16];
         std::snprintf(key, sizeof key, "betSeat%d", i);
-        if (ownRead(wants(key))) m_betSeat[i]->readFromPlist(game, key);
+        m_betSeat[i]->readFromPlist(game, key);
     }
-    if (ownRead(wants("timer"))) m_pTimer->readFromPlist(game, "timer");
+    if (ownRead(wants(Entry::kTimer))) m_pTimer->readFromPlist(game, "timer");
     // The windows' entries, looked up only for a read that takes them.
-    engine::ValueMap* chips = wants("wchipbtn") ? section(game, "wchipbtn") : nullptr;
-    engine::ValueMap* banker = wants("wbankerinfo") ? section(game, "wbankerinfo") : nullptr;
-    engine::ValueMap* mine = wants("wMyInfo") ? section(game, "wMyInfo") : nullptr;
-    engine::ValueMap* table = wants("tableInfo") ? section(game, "tableInfo") : nullptr;
-    engine::ValueMap* app = wants("wAppBanker") ? section(game, "wAppBanker") : nullptr;
-    engine::ValueMap* history = wants("wHistory") ? section(game, "wHistory") : nullptr;
+    engine::ValueMap* chips = wants(Entry::kChips) ? section(game, "wchipbtn") : nullptr;
+    engine::ValueMap* banker = wants(Entry::kBankerInfo) ? section(game, "wbankerinfo") : nullptr;
+    engine::ValueMap* mine = wants(Entry::kMine) ? section(game, "wMyInfo") : nullptr;
+    engine::ValueMap* table = wants(Entry::kTable) ? section(game, "tableInfo") : nullptr;
+    engine::ValueMap* app = wants(Entry::kAppBanker) ? section(game, "wAppBanker") : nullptr;
+    engine::ValueMap* history = wants(Entry::kHistory) ? section(game, "wHistory") : nullptr;
+    // The keyed controls come from m_keyedOf for a read of one entry: all of them are its own.
     auto readKeyed = [&](LControl* control, const std::string& key, const char* entry) {
         if (!*entry) {
-            if (ownRead(wants(key))) control->readFromPlist(game, key.c_str());
-        } else if (wants(entry) && inside(key)) {
+            if (ownRead(true)) control->readFromPlist(game, key.c_str());
+        } else if (inside(key)) {
             control->readFromPlist(section(game, entry), key.c_str());
         }
     };
-    for (size_t i = 0; i < m_vButtons.size(); ++i)
+    auto readButton = [&](size_t i) {
         if (m_vButtons[i].second != m_btnChip[5]) readKeyed(m_vButtons[i].second, m_vButtons[i].first, m_vButtonParts[i]);
-    for (size_t i = 0; i < m_vLabels.size(); ++i) readKeyed(m_vLabels[i].second, m_vLabels[i].first, m_vLabelParts[i]);
-    const bool halo = wants("wchipbtn") && inside("btnhalo");
+    };
+    auto readLabel = [&](size_t i) { readKeyed(m_vLabels[i].second, m_vLabels[i].first, m_vLabelParts[i]); };
+    if (!part) {
+        for (size_t i = 0; i < m_vButtons.size(); ++i) readButton(i);
+        for (size_t i = 0; i < m_vLabels.size(); ++i) readLabel(i);
+    } else if (auto keyed = m_keyedOf.find(part); keyed != m_keyedOf.end()) {
+        for (size_t i : keyed->second.buttons) readButton(i);
+        for (size_t i : keyed->second.labels) readLabel(i);
+    }
+    const bool halo = wants(Entry::kChips) && inside("btnhalo");
     if (halo) m_imgHalo->readFromPlist(chips, "btnhalo");
-    if (ownRead(wants("wchipbtn"))) m_wChipBtn->readFromPlist(game, "wchipbtn");
-    if (ownRead(wants("wbankerinfo"))) m_wBankerInfo->readFromPlist(game, "wbankerinfo");
-    if (ownRead(wants("imgbanker"))) m_imgBanker->readFromPlist(game, "imgbanker");
-    if (wants("wbankerinfo")) {
+    if (ownRead(wants(Entry::kChips))) m_wChipBtn->readFromPlist(game, "wchipbtn");
+    if (ownRead(wants(Entry::kBankerInfo))) m_wBankerInfo->readFromPlist(game, "wbankerinfo");
+    if (ownRead(wants(Entry::kImgBanker))) m_imgBanker->readFromPlist(game, "imgbanker");
+    if (wants(Entry::kBankerInfo)) {
         if (inside("imgautobanker")) m_imgAutoBanker->readFromPlist(banker, "imgautobanker");
         if (inside("btnautoappbanker")) m_chkAutoBanker->readFromPlist(banker, "btnautoappbanker");
     }
-    if (ownRead(wants("imgnobanker"))) m_imgNoBanker->readFromPlist(game, "imgnobanker");
-    if (ownRead(wants("imgisbanker"))) m_imgIsBanker->readFromPlist(game, "imgisbanker");
-    if (ownRead(wants("wTimeBack"))) m_wTimeBack->readFromPlist(game, "wTimeBack");
-    if (m_pNetBattery && ownRead(wants("netbattery"))) m_pNetBattery->readFromPlist(game, "netbattery");
-    if (wants("wMyInfo")) {
+    if (ownRead(wants(Entry::kNoBanker))) m_imgNoBanker->readFromPlist(game, "imgnobanker");
+    if (ownRead(wants(Entry::kIsBanker))) m_imgIsBanker->readFromPlist(game, "imgisbanker");
+    if (ownRead(wants(Entry::kTimeBack))) m_wTimeBack->readFromPlist(game, "wTimeBack");
+    if (m_pNetBattery && ownRead(wants(Entry::kNetBattery))) m_pNetBattery->readFromPlist(game, "netbattery");
+    if (wants(Entry::kMine)) {
         if (ownRead(true)) m_wMyInfo->readFromPlist(game, "wMyInfo");
         if (inside("myHeadPic")) m_imgHead->readFromPlist(mine, "myHeadPic");
         if (inside("VIP")) m_pVip->readFromPlist(mine, "VIP");
         if (inside("myLevelBack")) m_imgLevelBack->readFromPlist(mine, "myLevelBack");
         if (inside("myLevel")) m_fntMyLevel->readFromPlist(mine, "myLevel");
     }
-    if (ownRead(wants("wroominfo"))) m_wRoomInfo->readFromPlist(game, "wroominfo");
-    if (wants("tableInfo")) {
+    if (ownRead(wants(Entry::kRoomInfo))) m_wRoomInfo->readFromPlist(game, "wroominfo");
+    if (wants(Entry::kTable)) {
         if (ownRead(true)) m_wTableInfo->readFromPlist(game, "tableInfo");
         if (inside("bankercount")) m_fntBankerCount->readFromPlist(table, "bankercount");
         if (inside("bankerLastFnt")) m_fntBankerLast->readFromPlist(table, "bankerLastFnt");
         if (inside("bankerTotalFnt")) m_fntBankerTotal->readFromPlist(table, "bankerTotalFnt");
     }
-    if (wants("wAppBanker")) {
+    if (wants(Entry::kAppBanker)) {
         if (ownRead(true)) m_wAppBanker->readFromPlist(game, "wAppBanker");
         if (inside("back")) m_wAppBankerBack->readFromPlist(app, "back");
         if (inside("wMid")) m_wMid->readFromPlist(app, "wMid");
@@ -427,7 +472,7 @@ bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const ch
                 if (LButton* b = getButton(k)) b->readFromPlist(section(app, "wPayHint"), k);
         }
     }
-    if (wants("wHistory")) {
+    if (wants(Entry::kHistory)) {
         if (ownRead(true)) m_wHistory->readFromPlist(game, "wHistory");
         if (inside("wHistoryBack")) {
             m_wHistoryBack->readFromPlist(history, "wHistoryBack");
@@ -438,14 +483,14 @@ bool ScenePlay2::readControls(engine::ValueMap* game, const char* part, const ch
         if (inside("hwinfont")) m_sWinFont = text(history, "hwinfont");
         if (inside("hlostfont")) m_sLostFont = text(history, "hlostfont");
     }
-    if (m_pBalance && ownRead(wants("balance"))) {
+    if (m_pBalance && ownRead(wants(Entry::kBalance))) {
         if (own)
             m_pBalance->readOwn(game, "balance");
         else
             m_pBalance->readFromPlist(game, "balance");
     }
-    if (m_pPlayerInfo && ownRead(wants("wPlayerInfo"))) m_pPlayerInfo->readFromPlist(game, "wPlayerInfo");
-    if (ownRead(wants("tablestatepos")))
+    if (m_pPlayerInfo && ownRead(wants(Entry::kPlayerInfo))) m_pPlayerInfo->readFromPlist(game, "wPlayerInfo");
+    if (ownRead(wants(Entry::kStatePos)))
         for (int i = 0; i < 4; ++i) m_imgState[i]->setPosition(m_stateSignPos);
     // The layout is the centre of the halo's turn.
     if (halo) m_imgHalo->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -478,12 +523,22 @@ void ScenePlay2::readAnimations(engine::ValueMap* game, const char* part) {
             m_aniType[i] = a;
         }
     }
-    if (!wants("animation")) return;
-    drop(m_aniYing);
-    for (engine::Armature*& a : m_aniTong) drop(a);
-    drop(m_aniAddGold);
-    engine::ValueMap* animation = section(game, "animation");
-    if (engine::ValueMap* ying = section(animation, "ying1")) {
+    if (wants("animation")) readAnimation(section(game, "animation"), nullptr);
+}
+
+void ScenePlay2::readAnimation(engine::ValueMap* animation, const char* only) {
+    const std::string_view one = only ? only : "";
+    auto wants = [only, one](std::string_view name) { return !only || name == one; };
+    // A second read replaces what the first made.
+    auto drop = [](engine::Armature*& a) {
+        if (a) a->removeFromParent();
+        a = nullptr;
+    };
+    if (wants("ying1")) drop(m_aniYing);
+    for (int i = 0; i < 2; ++i)
+        if (wants(i == 0 ? "aniTong0" : "aniTong1")) drop(m_aniTong[i]);
+    if (wants("addGold")) drop(m_aniAddGold);
+    if (engine::ValueMap* ying = wants("ying1") ? section(animation, "ying1") : nullptr) {
         registerArmature(ying);
         m_aniYing = engine::Armature::create("ying1");
         if (m_aniYing) {
@@ -493,9 +548,8 @@ void ScenePlay2::readAnimations(engine::ValueMap* game, const char* part) {
         }
     }
     for (int i = 0; i < 2; ++i) {
-        char key[16];
-        std::snprintf(key, sizeof key, "aniTong%d", i);
-        engine::ValueMap* tong = section(animation, key);
+        const char* key = i == 0 ? "aniTong0" : "aniTong1";
+        engine::ValueMap* tong = wants(key) ? section(animation, key) : nullptr;
         if (!tong) continue;
         registerArmature(tong);
         m_aniTong[i] = engine::Armature::create(text(tong, "sName"));
@@ -504,7 +558,7 @@ void ScenePlay2::readAnimations(engine::ValueMap* game, const char* part) {
         m_aniTong[i]->setVisible(false);
         m_wBack->addChild(m_aniTong[i], 800);
     }
-    if (engine::ValueMap* add = section(animation, "addGold")) {
+    if (engine::ValueMap* add = wants("addGold") ? section(animation, "addGold") : nullptr) {
         registerArmature(add);
         LButton* table = getButton("btnAddOnTable");
         m_aniAddGold = engine::Armature::create(text(add, "sName"));
@@ -514,6 +568,31 @@ void ScenePlay2::readAnimations(engine::ValueMap* game, const char* part) {
             m_aniAddGold->play(0);
         }
     }
+}
+
+bool ScenePlay2::readAnimationChild(engine::ValueMap* game, const char* part, const char* child) {
+    const std::string_view entry = part, name = child;
+    if (entry == "animation") {
+        if (name != "ying1" && name != "aniTong0" && name != "aniTong1" && name != "addGold") return false;
+        readAnimation(section(game, "animation"), child);
+        return true;
+    }
+    if (entry != "AniNnType") return false;
+    // Each type animation rests at its own place; "pos", which each of them overrides, moves none.
+    int only = -1;
+    if (name.size() == 7 && name.compare(0, 6, "anipos") == 0 && name[6] >= '0' && name[6] < '0' + kHands)
+        only = name[6] - '0';
+    else if (name != "pos")
+        return false;
+    engine::ValueMap* type = section(game, "AniNnType");
+    if (!type) return false;
+    for (int i = 0; i < kHands; ++i) {
+        if ((only >= 0 && i != only) || !m_aniType[i]) continue;
+        char key[16];
+        std::snprintf(key, sizeof key, "anipos%d", i);
+        m_aniType[i]->setPosition(point(type, key));
+    }
+    return true;
 }
 
 void ScenePlay2::load(const char*) {
@@ -533,6 +612,7 @@ void ScenePlay2::rereadLayoutChild(const char* part, const char* child) {
     if (!m_bLoaded || !part) return;
     engine::ValueMap* game = section(UIConfig::sharedDict(), "game100");
     if (child && m_pBalance && std::strcmp(part, "balance") == 0 && m_pBalance->readChild(game, "balance", child)) return;
+    if (child && readAnimationChild(game, part, child)) return;
     if (child && readControls(game, part, child)) {
         // The one home a child holds; the others are where their windows were read, not are.
         if (std::strcmp(part, "wbankerinfo") == 0 && std::strcmp(child, "btnautoappbanker") == 0)

@@ -5,6 +5,7 @@
 // One scene per hundred-player game type (1, and 2 the star rooms), made by ChangeGameType.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Table/SceneGame.h"
@@ -260,6 +261,10 @@ private:
     // Where the controls moved by the table's state go back to, as read.
     void readHomes(const char* part);
     void readAnimations(engine::ValueMap* game, const char* part);
+    // The armatures of the "animation" entry, or the one named only.
+    void readAnimation(engine::ValueMap* animation, const char* only);
+    // One child of an animation entry read alone, when it is one (true then).
+    bool readAnimationChild(engine::ValueMap* game, const char* part, const char* child);
     void onOrderCardDead(LBaseSprite* sprite);
     void onTongTimer(LBaseSprite* sprite);
     void applyGameTypeLayout();
@@ -288,6 +293,13 @@ private:
     // Their entries by layoutPartOf(), made with them.
     std::vector<const char*> m_vButtonParts;
     std::vector<const char*> m_vLabelParts;
+    // Which of them a read of one entry takes (its key at the top, its window's entry inside
+    // one), so such a read does not pass every control.
+    struct KeyedOfEntry {
+        std::vector<size_t> buttons;
+        std::vector<size_t> labels;
+    };
+    std::unordered_map<std::string, KeyedOfEntry> m_keyedOf;
     WBetSeat* m_betSeat[kAreas] = {};
     TimerSprite* m_pTimer = nullptr;
     LLabelTTF* m_lbLimit = nullptr;
