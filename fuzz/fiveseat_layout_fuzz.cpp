@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "LayoutEdit.h"
@@ -81,17 +83,46 @@ Base& base() {
     return *b;
 }
 
-// An edit's value as the base's: picture keys name the in-memory picture, file keys go.
-bool fixValue(const std::string& key, engine::Value& value) {
+enum Fixing : uint8_t { kKeep, kDrop, kPicture, kPictureUnlessFormat, kFontSize };
+
+Fixing fixingOf(const std::string& key) {
     const fuzzsupport::LayoutFiles& files = fuzzsupport::controlFiles();
-    if (files.drops(key)) return false;
-    if (files.namesPicture(key)) value = engine::Value(files.picture);
+    if (files.drops(key)) return kDrop;
+    if (files.namesPicture(key)) return kPicture;
     // A text under a key the client gives a picture is one too, unless it is a format (which the
     // readers check themselves).
-    if (base().editor.isPictureKey(key) &&
-        !(value.getType() == engine::Value::Type::STRING && value.asString().find('%') != std::string::npos))
-        value = engine::Value(files.picture);
-    if (key == "fontsize") layoutedit::fontSizeWithin(value);
+    if (base().editor.isPictureKey(key)) return kPictureUnlessFormat;
+    return key == "fontsize" ? kFontSize : kKeep;
+}
+
+// What fixValue does to each of the editor's keys, worked out once: comparing every edit's key
+// with the file key lists took a good part of an input.
+const std::vector<uint8_t>& fixings() {
+    static const std::vector<uint8_t> table = [] {
+        std::vector<uint8_t> t;
+        for (size_t i = 0; i < base().editor.keyCount(); ++i) t.push_back(fixingOf(base().editor.key(i)));
+        return t;
+    }();
+    return table;
+}
+
+// An edit's value as the base's: picture keys name the in-memory picture, file keys go.
+bool fixValue(const std::string& key, engine::Value& value) {
+    const std::vector<uint8_t>& table = fixings();
+    const Base& b = base();
+    const size_t n = b.editor.keyCount();
+    const std::string* first = n ? &b.editor.key(0) : nullptr;
+    const bool listed = n && std::less_equal<const std::string*>()(first, &key) &&
+                        std::less<const std::string*>()(&key, first + n);
+    switch (listed ? static_cast<Fixing>(table[static_cast<size_t>(&key - first)]) : fixingOf(key)) {
+    case kDrop: return false;
+    case kPictureUnlessFormat:
+        if (value.getType() == engine::Value::Type::STRING && value.asString().find('%') != std::string::npos) break;
+        [[fallthrough]];
+    case kPicture: value = engine::Value(fuzzsupport::controlFiles().picture); break;
+    case kFontSize: layoutedit::fontSizeWithin(value); break;
+    case kKeep: break;
+    }
     return true;
 }
 
@@ -109,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     if (size < 1) return 0;
     Base& b = base();
+    (void)fixings();
     const int which = data[0] % kReaders;
     b.editor.apply(b.readers[static_cast<size_t>(which)], data + 1, size - 1, fixValue);
     engine::ValueMap& dict = b.dict;
