@@ -34,6 +34,7 @@
 namespace {
 
 enum ReaderId { kFlag, kWheel, kBalance, kBar, kOverlay, kReaders };
+constexpr size_t kBalanceParts = 2;
 
 struct Base {
     engine::ValueMap dict;
@@ -142,7 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Base& b = base();
     (void)fixings();
     const int which = data[0] % kReaders;
-    b.editor.apply(b.readers[static_cast<size_t>(which)], data + 1, size - 1, fixValue);
+    // The settlement reads each part brought in alone: edits reach two of them at most.
+    if (which == kBalance) b.editor.applyInParts(b.readers[kBalance], data + 1, size - 1, fixValue, kBalanceParts);
+    else b.editor.apply(b.readers[static_cast<size_t>(which)], data + 1, size - 1, fixValue);
     engine::ValueMap& dict = b.dict;
 
     // One of each for the process, read again by each input as the table's are: a flag puts
