@@ -236,6 +236,14 @@ public:
         return false;
     }
 
+    // edited() without a new list per input: the editor's own, valid until the next apply().
+    const std::vector<Edited>& editedList() {
+        editedList_.clear();
+        editedList_.reserve(kMaxEdits);
+        for (const Pending& e : pending_) editedList_.push_back(Edited{e.level->part, e.level->map, e.key});
+        return editedList_;
+    }
+
     // As apply(), but the input's edits reach at most maxParts parts (the picked one counts): an
     // edit that would bring in another is dropped. For readers that read each part alone, where
     // edits spread over many parts cost time per input and add no paths.
@@ -321,6 +329,7 @@ private:
 
     std::vector<Undo> undo_;
     std::vector<Pending> pending_;
+    std::vector<Edited> editedList_;
     std::vector<size_t> swapped_;
     std::vector<bool> live_;
     Reader* reader_ = nullptr;

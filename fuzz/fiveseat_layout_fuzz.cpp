@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool whole = !read || (size > 1 && data[1] == 255), own = false;
         for (size_t i = 0; i < r.parts_.size() && !whole; ++i)
             if (b.editor.partIn(i)) whole = !balance->readChild(&dict, "balancenew", r.parts_[i].key.c_str());
-        for (const layoutedit::Editor::Edited& e : b.editor.edited())
+        for (const layoutedit::Editor::Edited& e : b.editor.editedList())
             if (e.part < 0 && !whole && !balance->readChild(&dict, "balancenew", e.key->c_str())) own = true;
         if (whole) balance->readLayout(&dict, "balancenew");
         else if (own || ownEdited) balance->readOwn(&dict, "balancenew");

@@ -180,8 +180,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Edits of the face's own entries read those again, unless one names a child (which the
     // whole read takes up).
     bool child = false, own = false;
-    std::vector<int> edited;
-    for (const layoutedit::Editor::Edited& e : b.editor.edited()) {
+    static std::vector<int> edited = [] {
+        std::vector<int> v;
+        v.reserve(64);
+        return v;
+    }();
+    edited.clear();
+    for (const layoutedit::Editor::Edited& e : b.editor.editedList()) {
         const int c = childOf(e.map);
         if (c >= 0) edited.push_back(c);
         else if (c == -2) child |= *e.key == kSection;  // the root's other entries are no face's
