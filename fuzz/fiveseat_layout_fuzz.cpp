@@ -2,8 +2,8 @@
 // one of the table's readers, picked by the input: a seat flag ("imgflag0" with the parent's
 // badge and animation entries), the banker wheel ("randWheel", its light pattern filled only
 // when it holds one integer conversion), the settlement window ("balancenew": banker
-// positions, armatures, the row pattern; only the parts an input brought in and the entries
-// it edited read again) shown from an empty result when the first byte asks, the
+// positions, armatures, the row pattern; only the parts an input brought in, two at most, and
+// the entries it edited read again) shown from an empty result when the first byte asks, the
 // control bar ("ctrlPnl") and the auto-play overlay ("wAutoOutCard"), then one drawn frame
 // without a renderer. The base is the client's own sections read once; picture names become an
 // in-memory picture and armature and font files go, in the base and in every edit.
