@@ -185,9 +185,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else if (own || ownEdited) balance->readOwn(&dict, "balancenew");
         read = true;
         ownEdited = own;
-        // Shown and drawn when the first byte asks: the rows made for each showing cost more
-        // than the read.
-        if (data[0] / kReaders % 2) {
+        // Shown and drawn when the first byte asks (one of four values): the rows made and drawn
+        // for each showing cost several times the read, and shown inputs took the most runs.
+        if (data[0] / kReaders % 4 == 1) {
             balance->showBalance();
             balance->visit();
         }
