@@ -236,6 +236,60 @@ public:
         return false;
     }
 
+    // edited() without a new list per input: the editor's own, valid until the next apply().
+    const std::vector<Edited>& editedList() {
+        editedList_.clear();
+        editedList_.reserve(kMaxEdits);
+        for (const Pending& e : pending_) editedList_.push_back(Edited{e.level->part, e.level->map, e.key});
+        return editedList_;
+    }
+
+    // As apply(), but the input's edits reach at most maxParts parts (the picked one counts): an
+    // edit that would bring in another is dropped. For readers that read each part alone, where
+    // edits spread over many parts cost time per input and add no paths.
+    void applyInParts(Reader& r, const uint8_t* data, size_t size, const Fix& fix, size_t maxParts) {
+        reader_ = &r;
+        live_.assign(r.parts_.size(), false);
+        size_t in = 0;
+        auto bring = [&](size_t i) {
+            if (!live_[i]) live_[i] = true, ++in;
+        };
+        if (size > 0) {
+            if (data[0] == 255) {
+                for (size_t i = 0; i < r.parts_.size(); ++i) bring(i);
+            } else if (!r.parts_.empty() && data[0] % (r.parts_.size() + 1) < r.parts_.size() && maxParts > 0) {
+                bring(data[0] % (r.parts_.size() + 1));
+            }
+            ++data, --size;
+        }
+        pending_.clear();
+        while (size >= 3 && pending_.size() < kMaxEdits && !r.levels_.empty() && !keys_.empty()) {
+            Pending e{&r.levels_[data[0] % r.levels_.size()], &keys_[data[1] % keys_.size()], false, engine::Value()};
+            const uint8_t kind = data[2];
+            data += 3, size -= 3;
+            if (kind % 8 == 0) e.erase = true;
+            else e.value = editValue(kind % 8, (kind & 8) != 0, data, size);
+            if (!e.erase && fix && !fix(*e.key, e.value)) continue;
+            // The parts this edit brings in: the one its level is under, one its key names.
+            size_t named = r.parts_.size();
+            for (size_t i = 0; i < r.parts_.size() && named == r.parts_.size(); ++i)
+                if (r.parts_[i].owner == e.level->map && r.parts_[i].key == *e.key) named = i;
+            size_t extra = 0;
+            if (e.level->part >= 0 && !live_[static_cast<size_t>(e.level->part)]) ++extra;
+            if (named < r.parts_.size() && !live_[named] && static_cast<int>(named) != e.level->part) ++extra;
+            if (in + extra > maxParts) continue;
+            if (e.level->part >= 0) bring(static_cast<size_t>(e.level->part));
+            if (named < r.parts_.size()) bring(named);
+            pending_.push_back(std::move(e));
+        }
+        for (size_t i = 0; i < r.parts_.size(); ++i) {
+            if (!live_[i]) continue;
+            std::swap(r.parts_[i].owner->find(r.parts_[i].key)->second, r.parts_[i].stash);
+            swapped_.push_back(i);
+        }
+        for (Pending& e : pending_) set(*e.level->map, *e.key, e.erase, std::move(e.value));
+    }
+
 private:
     struct Undo {
         engine::ValueMap* map;
@@ -275,6 +329,7 @@ private:
 
     std::vector<Undo> undo_;
     std::vector<Pending> pending_;
+    std::vector<Edited> editedList_;
     std::vector<size_t> swapped_;
     std::vector<bool> live_;
     Reader* reader_ = nullptr;

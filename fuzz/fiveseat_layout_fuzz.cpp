@@ -2,8 +2,8 @@
 // one of the table's readers, picked by the input: a seat flag ("imgflag0" with the parent's
 // badge and animation entries), the banker wheel ("randWheel", its light pattern filled only
 // when it holds one integer conversion), the settlement window ("balancenew": banker
-// positions, armatures, the row pattern; only the parts an input brought in and the entries
-// it edited read again) shown from an empty result when the first byte asks, the
+// positions, armatures, the row pattern; only the parts an input brought in, two at most, and
+// the entries it edited read again) shown from an empty result when the first byte asks, the
 // control bar ("ctrlPnl") and the auto-play overlay ("wAutoOutCard"), then one drawn frame
 // without a renderer. The base is the client's own sections read once; picture names become an
 // in-memory picture and armature and font files go, in the base and in every edit.
@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "LayoutEdit.h"
@@ -32,6 +34,7 @@
 namespace {
 
 enum ReaderId { kFlag, kWheel, kBalance, kBar, kOverlay, kReaders };
+constexpr size_t kBalanceParts = 2;
 
 struct Base {
     engine::ValueMap dict;
@@ -81,17 +84,46 @@ Base& base() {
     return *b;
 }
 
-// An edit's value as the base's: picture keys name the in-memory picture, file keys go.
-bool fixValue(const std::string& key, engine::Value& value) {
+enum Fixing : uint8_t { kKeep, kDrop, kPicture, kPictureUnlessFormat, kFontSize };
+
+Fixing fixingOf(const std::string& key) {
     const fuzzsupport::LayoutFiles& files = fuzzsupport::controlFiles();
-    if (files.drops(key)) return false;
-    if (files.namesPicture(key)) value = engine::Value(files.picture);
+    if (files.drops(key)) return kDrop;
+    if (files.namesPicture(key)) return kPicture;
     // A text under a key the client gives a picture is one too, unless it is a format (which the
     // readers check themselves).
-    if (base().editor.isPictureKey(key) &&
-        !(value.getType() == engine::Value::Type::STRING && value.asString().find('%') != std::string::npos))
-        value = engine::Value(files.picture);
-    if (key == "fontsize") layoutedit::fontSizeWithin(value);
+    if (base().editor.isPictureKey(key)) return kPictureUnlessFormat;
+    return key == "fontsize" ? kFontSize : kKeep;
+}
+
+// What fixValue does to each of the editor's keys, worked out once: comparing every edit's key
+// with the file key lists took a good part of an input.
+const std::vector<uint8_t>& fixings() {
+    static const std::vector<uint8_t> table = [] {
+        std::vector<uint8_t> t;
+        for (size_t i = 0; i < base().editor.keyCount(); ++i) t.push_back(fixingOf(base().editor.key(i)));
+        return t;
+    }();
+    return table;
+}
+
+// An edit's value as the base's: picture keys name the in-memory picture, file keys go.
+bool fixValue(const std::string& key, engine::Value& value) {
+    const std::vector<uint8_t>& table = fixings();
+    const Base& b = base();
+    const size_t n = b.editor.keyCount();
+    const std::string* first = n ? &b.editor.key(0) : nullptr;
+    const bool listed = n && std::less_equal<const std::string*>()(first, &key) &&
+                        std::less<const std::string*>()(&key, first + n);
+    switch (listed ? static_cast<Fixing>(table[static_cast<size_t>(&key - first)]) : fixingOf(key)) {
+    case kDrop: return false;
+    case kPictureUnlessFormat:
+        if (value.getType() == engine::Value::Type::STRING && value.asString().find('%') != std::string::npos) break;
+        [[fallthrough]];
+    case kPicture: value = engine::Value(fuzzsupport::controlFiles().picture); break;
+    case kFontSize: layoutedit::fontSizeWithin(value); break;
+    case kKeep: break;
+    }
     return true;
 }
 
@@ -109,8 +141,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     if (size < 1) return 0;
     Base& b = base();
+    (void)fixings();
     const int which = data[0] % kReaders;
-    b.editor.apply(b.readers[static_cast<size_t>(which)], data + 1, size - 1, fixValue);
+    // The settlement reads each part brought in alone: edits reach two of them at most.
+    if (which == kBalance) b.editor.applyInParts(b.readers[kBalance], data + 1, size - 1, fixValue, kBalanceParts);
+    else b.editor.apply(b.readers[static_cast<size_t>(which)], data + 1, size - 1, fixValue);
     engine::ValueMap& dict = b.dict;
 
     // One of each for the process, read again by each input as the table's are: a flag puts
@@ -144,15 +179,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool whole = !read || (size > 1 && data[1] == 255), own = false;
         for (size_t i = 0; i < r.parts_.size() && !whole; ++i)
             if (b.editor.partIn(i)) whole = !balance->readChild(&dict, "balancenew", r.parts_[i].key.c_str());
-        for (const layoutedit::Editor::Edited& e : b.editor.edited())
+        for (const layoutedit::Editor::Edited& e : b.editor.editedList())
             if (e.part < 0 && !whole && !balance->readChild(&dict, "balancenew", e.key->c_str())) own = true;
         if (whole) balance->readLayout(&dict, "balancenew");
         else if (own || ownEdited) balance->readOwn(&dict, "balancenew");
         read = true;
         ownEdited = own;
-        // Shown and drawn when the first byte asks: the rows made for each showing cost more
-        // than the read.
-        if (data[0] / kReaders % 2) {
+        // Shown and drawn when the first byte asks (one of four values): the rows made and drawn
+        // for each showing cost several times the read, and shown inputs took the most runs.
+        if (data[0] / kReaders % 4 == 1) {
             balance->showBalance();
             balance->visit();
         }

@@ -5,8 +5,9 @@
 // byte: bit 0 reads a whole face a second time (one read is the table's), bit 3 reads from a
 // layout without the section first, bits 1-2 the rank.
 //
-// An input whose edits all went into children of the face (its parts) or its own entries reads
-// only those again; one that edited an entry naming a child reads all of it. What an input read
+// An input reads again only the children of the face (its parts) its edits went into or named
+// among the face's own entries, and those own entries when it edited others; one that edited the
+// section's entry itself reads all of it. What an input read
 // with its edits is read again from the client's values by the next input (unless that one
 // reads it anyway), so each input starts from the face the client's layout makes.
 //
@@ -31,6 +32,8 @@
 namespace {
 
 const char* const kSection = "playerFace0";
+// The face's children as its reader names them.
+const char* const kChildNames[] = {"gold", "name", "headFrame", "headPic", "wOrd", "VIP", "wChatBack", "wLevel", "levelFnt"};
 
 struct Base {
     engine::ValueMap root;  // {"playerFace0": the client's section}
@@ -66,6 +69,11 @@ Base& base() {
                 out->children.push_back(kv.first);
                 collectChild(*out, kv.second.asValueMap(), out->children.size() - 1);
             }
+        // The face's other child names, which the section may lack: an edit of the face's
+        // entries under one reads that child alone.
+        for (const char* k : kChildNames)
+            if (std::find(out->children.begin(), out->children.end(), k) == out->children.end())
+                out->children.push_back(k);
         // The root is the reader's section: one part (the face's entry) comes in per input, and
         // an edit may take the entry away.
         out->reader.emplace_back(std::vector<engine::ValueMap*>{&out->root});
@@ -79,14 +87,13 @@ Base& base() {
     return *b;
 }
 
-// Whether a key of the face's own entries names one of its children (read by the whole read).
-bool namesChild(const std::string& key) {
-    for (const char* k : {"gold", "name", "headFrame", "headPic", "wOrd", "lbOrd", "VIP", "wChatBack", "wLevel",
-                          "levelFnt"})
-        if (key == k) return true;
-    for (const std::string& c : base().children)
-        if (key == c) return true;
-    return false;
+// The child entry (an index of children) a key of the face's own entries names, read again
+// alone when an edit changes that entry; -1 for none. The rank label sits in the rank window's
+// entry or, without one, in the face's.
+int namedChild(const std::string& key) {
+    const std::vector<std::string>& c = base().children;
+    const auto it = key == "lbOrd" ? std::find(c.begin(), c.end(), "wOrd") : std::find(c.begin(), c.end(), key);
+    return it == c.end() ? -1 : static_cast<int>(it - c.begin());
 }
 
 // The child entry an edited dictionary belongs to; -1 for the face's entry itself, -2 for the
@@ -173,12 +180,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Edits of the face's own entries read those again, unless one names a child (which the
     // whole read takes up).
     bool child = false, own = false;
-    std::vector<int> edited;
-    for (const layoutedit::Editor::Edited& e : b.editor.edited()) {
+    static std::vector<int> edited = [] {
+        std::vector<int> v;
+        v.reserve(64);
+        return v;
+    }();
+    edited.clear();
+    for (const layoutedit::Editor::Edited& e : b.editor.editedList()) {
         const int c = childOf(e.map);
         if (c >= 0) edited.push_back(c);
         else if (c == -2) child |= *e.key == kSection;  // the root's other entries are no face's
-        else if (namesChild(*e.key)) child = true;
+        else if (const int n = namedChild(*e.key); n >= 0) edited.push_back(n);
         else own = true;
     }
     const bool whole = dirtyAll || child;

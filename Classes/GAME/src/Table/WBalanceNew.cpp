@@ -164,7 +164,12 @@ void WBalanceNew::readOwn(engine::ValueMap* dict, const char* key) {
 bool WBalanceNew::readChildren(engine::ValueMap* s, const char* child) {
     bool read = false;
     const bool own = !child || !*child;
-    auto take = [&](const char* name) { return (!child || std::strcmp(child, name) == 0) && (read = true); };
+    // Names are distinct: once one child is read, or for the own entries alone, no other matches.
+    auto take = [&](const char* name) {
+        if (!child) return read = true;
+        if (!*child || read || std::strcmp(child, name) != 0) return false;
+        return read = true;
+    };
     if (take("wBack")) m_pBack->readFromPlist(s, "wBack");
     if (take("wExpBack0")) m_pExp0->readFromPlist(s, "wExpBack0");
     if (take("wExpBack1")) {
@@ -219,14 +224,13 @@ bool WBalanceNew::readChildren(engine::ValueMap* s, const char* child) {
     if (rows) m_pList->readFromPlist(s, "playerList");
     if (own) m_cardPos = engine::pointFromString(str(s, "cardPos"));
     std::string rowPattern = rows ? str(getSectionByKey(s, "playerList"), "itemBackFile") : "";
+    static const char* const kBackFiles[2] = {"sBackFile0", "sBackFile1"};
+    static const char* const kTitles[2] = {"wTitle0", "wTitle1"};
     for (int i = 0; i < 2; ++i) {
         if (rows && !formatChecked("itemBackFile", rowPattern, {i}, m_rowFile[i])) m_rowFile[i].clear();
-        char k[16];
-        std::snprintf(k, sizeof k, "sBackFile%d", i);
-        if (own) m_backFile[i] = str(s, k);
-        std::snprintf(k, sizeof k, "wTitle%d", i);
-        if (take(k)) {
-            m_pTitle[i]->readFromPlist(s, k);
+        if (own) m_backFile[i] = str(s, kBackFiles[i]);
+        if (take(kTitles[i])) {
+            m_pTitle[i]->readFromPlist(s, kTitles[i]);
             m_pTitle[i]->setVisible(false);
         }
     }
