@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -55,11 +57,30 @@ void neuter(engine::Value& v) {
     }
 }
 
+// Where a level of a reader sits: the section's entry it is under (null: the section itself)
+// and, below that entry, the entry of it it is under (null: the entry itself).
+// Copies: an edit may erase the entries they name.
+struct Place {
+    std::string top;
+    std::string child;  // empty: the entry itself
+};
+
 struct Base {
     engine::ValueMap common;
     std::vector<layoutedit::Reader> readers;
     layoutedit::Editor editor;
+    std::unordered_map<const engine::ValueMap*, Place> places;
 };
+
+void addPlaces(Base& b, const engine::ValueMap& map, const std::string& top, const std::string& child) {
+    for (const auto& kv : map) {
+        if (kv.second.getType() != engine::Value::Type::MAP) continue;
+        const engine::ValueMap& sub = kv.second.asValueMap();
+        const std::string& under = child.empty() ? kv.first : child;
+        b.places[&sub] = Place{top, under};
+        addPlaces(b, sub, top, under);
+    }
+}
 
 // The client's three sections of "CommonBox", pictures neutered, read once.
 Base& base() {
@@ -82,6 +103,12 @@ Base& base() {
         for (const char* key : kSections)
             out->readers.emplace_back(std::vector<engine::ValueMap*>{&out->common[key].asValueMap()});
         for (const layoutedit::Reader& r : out->readers) out->editor.addKeys(r), out->editor.addPictureKeys(r);
+        // The parts rest in their readers' stashes: their dictionaries are the levels below.
+        for (const layoutedit::Reader& r : out->readers)
+            for (const layoutedit::Reader::Part& p : r.parts_) {
+                out->places[&p.stash.asValueMap()] = Place{p.key, std::string()};
+                addPlaces(*out, p.stash.asValueMap(), p.key, std::string());
+            }
         out->editor.addKeys({"ZJStep", "ZJStep0", "cardBack", "fBtnStartMoveLen", "filename", "highLight",
                              "horzCardInterval", "maxBetGold", "pos", "size", "sizeRoll", "speed", "vertCardInterval",
                              "whiteLight", "winType", "yellowLight", "fontsize", "fontcolor", "columns", "ItemHeight"});
@@ -125,38 +152,64 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WTiger* tiger = made<WTiger>();
     WBlackJack* blackJack = made<WBlackJack>();
     FUZZ_CHECK(menu && tiger && blackJack);
-    // An edit of the window's own entries goes through its whole reader and opens it; edits
-    // inside its controls' entries only read those controls again.
-    if (b.editor.editedIn(&b.common[kSections[which]].asValueMap())) {
-        switch (which) {
-        case 0:
-            menu->readFromPlist(&b.common, kSections[0]);
-            menu->show();
-            break;
-        case 1:
-            tiger->readFromPlist(&b.common, kSections[1]);
-            tiger->show();
-            for (int t = 0; t < 11; ++t) tiger->handTypePicture(t);
-            break;
-        default:
-            blackJack->readFromPlist(&b.common, kSections[2]);
-            blackJack->show();
-            break;
+    engine::ValueMap* section = &b.common[kSections[which]].asValueMap();
+    // What the edits changed, as the windows' reads name it: entries of the section (tops; a
+    // whole entry replaced also changes everything under it) and entries under those (pairs).
+    static std::vector<const char*> tops, wholes;
+    static std::vector<std::pair<const char*, const char*>> pairs;
+    tops.clear(), wholes.clear(), pairs.clear();
+    for (const layoutedit::Editor::Edited& e : b.editor.edited()) {
+        if (e.map == section) {
+            tops.push_back(e.key->c_str());
+            wholes.push_back(e.key->c_str());
+            continue;
         }
+        auto at = b.places.find(e.map);
+        if (at == b.places.end()) continue;
+        const Place& place = at->second;
+        tops.push_back(place.top.c_str());
+        pairs.emplace_back(place.top.c_str(), place.child.empty() ? e.key->c_str() : place.child.c_str());
+    }
+    auto same = [](const char* a, const char* b) { return a[0] == b[0] && std::strcmp(a, b) == 0; };
+    auto listed = [&same](const std::vector<const char*>& names, const char* name) {
+        for (const char* n : names)
+            if (same(n, name)) return true;
+        return false;
+    };
+    auto changed = [&](const char* sub, const char* key) {
+        if (!sub) return listed(tops, key);
+        if (listed(wholes, sub)) return true;
+        for (const auto& p : pairs)
+            if (same(p.first, sub) && same(p.second, key)) return true;
+        return false;
+    };
+    // An edit of the window's own entries reads those again and opens the window; one such
+    // input in 16 (and any with every part in) goes through the whole reader instead. Only the
+    // controls whose entries an edit changed are read again otherwise.
+    const bool own = b.editor.editedIn(section);
+    const bool whole = own && (edits.empty() || edits[0] == 255 ||
+                               fuzzsupport::SectionEdits::hashOf(data, size) % 16 == 0);
+    if (whole) {
+        if (which == 0) menu->readFromPlist(&b.common, kSections[0]);
+        else if (which == 1) tiger->readFromPlist(&b.common, kSections[1]);
+        else blackJack->readFromPlist(&b.common, kSections[2]);
     } else {
-        static std::vector<const char*> live;
-        live.clear();
-        for (size_t i = 0; i < reader.parts_.size(); ++i)
-            if (b.editor.partIn(i)) live.push_back(reader.parts_[i].key.c_str());
-        auto changed = [](const char* sub, const char* key) {
-            const char* name = sub ? sub : key;
-            for (const char* part : live)
-                if (part[0] == name[0] && std::strcmp(part, name) == 0) return true;
-            return false;
-        };
+        if (own && which == 0) menu->readOwn(&b.common, kSections[0]);
+        else if (own && which == 1) tiger->readOwn(&b.common, kSections[1]);
+        else if (own) blackJack->readOwn(&b.common, kSections[2]);
         if (which == 0) menu->rereadLayout(&b.common, kSections[0], changed);
         else if (which == 1) tiger->rereadLayout(&b.common, kSections[1], changed);
         else blackJack->rereadLayout(&b.common, kSections[2], changed);
+    }
+    if (own) {
+        if (which == 0) {
+            menu->show();
+        } else if (which == 1) {
+            tiger->show();
+            for (int t = 0; t < 11; ++t) tiger->handTypePicture(t);
+        } else {
+            blackJack->show();
+        }
     }
     b.editor.restore();
     fuzzsupport::settle();

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "Balance.h"
 #include "CommonLayout.h"
@@ -90,6 +91,11 @@ bool glowFormatOk(const std::string& format) {
     }
     return true;
 }
+
+// The controls readOwnValues() moves by the back's place: each read of the window's own values
+// needs them read afresh, or they would move again.
+const char* const kPlacedByOwnValues[] = {"imgShade", "wPaiHangBack", "wHelpBack", "imgWin",
+                                          "yellowLight", "whiteLight", "imgLost"};
 
 void addOffset(LControl* control, const engine::Vec2& offset) {
     control->setPosition(control->getPosition() + offset);
@@ -250,9 +256,25 @@ void WTiger::readFromPlist(engine::ValueMap* dict, const char* key) {
     engine::ValueMap* section = getSectionByKey(dict, key);
     if (!section) return;
     LWindow::readFromPlist(dict, key);
-    const engine::ValueMap& s = *section;
     // The controls first: what follows places some of them from where they were read.
     m_vLayoutReads.reread(section);
+    readOwnValues(*section);
+}
+
+void WTiger::readOwn(engine::ValueMap* dict, const char* key) {
+    engine::ValueMap* section = getSectionByKey(dict, key);
+    if (!section) return;
+    LWindow::readFromPlist(dict, key);
+    m_vLayoutReads.reread(section, [](const char* sub, const char* name) {
+        if (sub) return false;
+        for (const char* placed : kPlacedByOwnValues)
+            if (std::strcmp(placed, name) == 0) return true;
+        return false;
+    });
+    readOwnValues(*section);
+}
+
+void WTiger::readOwnValues(const engine::ValueMap& s) {
     m_fPullLen = static_cast<float>(LPlistReader::getInt(s, "fBtnStartMoveLen"));
     m_pYellowLight->setScale(2.5f);
     m_pWhiteLight->setScale(2.5f);
@@ -285,6 +307,7 @@ void WTiger::readFromPlist(engine::ValueMap* dict, const char* key) {
     const engine::Vec2 back = m_pBack->getPosition();
     m_ccpCardStart = m_ccpCardStart + back;
     m_ccpRoll = m_ccpRoll + back;
+    // In the order of kPlacedByOwnValues.
     LControl* relative[] = {m_pImgShade, m_pPaiHangBack, m_pHelpBack, m_pImgWin, m_pYellowLight, m_pWhiteLight,
                             m_pImgLost};
     for (LControl* c : relative) addOffset(c, back);
