@@ -12,7 +12,6 @@
 #pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -158,7 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<const char*> tops, wholes;
     static std::vector<std::pair<const char*, const char*>> pairs;
     tops.clear(), wholes.clear(), pairs.clear();
-    for (const layoutedit::Editor::Edited& e : b.editor.edited()) {
+    static std::vector<layoutedit::Editor::Edited> done;
+    b.editor.editedInto(done);
+    for (const layoutedit::Editor::Edited& e : done) {
         if (e.map == section) {
             tops.push_back(e.key->c_str());
             wholes.push_back(e.key->c_str());
@@ -170,7 +171,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tops.push_back(place.top.c_str());
         pairs.emplace_back(place.top.c_str(), place.child.empty() ? e.key->c_str() : place.child.c_str());
     }
-    auto same = [](const char* a, const char* b) { return a[0] == b[0] && std::strcmp(a, b) == 0; };
+    // Asked for every kept read of the window: a plain loop, not the library's string compare,
+    // which the sanitizer and the fuzzer's compare hooks both intercept.
+    auto same = [](const char* a, const char* b) {
+        while (*a && *a == *b) ++a, ++b;
+        return *a == *b;
+    };
     auto listed = [&same](const std::vector<const char*>& names, const char* name) {
         for (const char* n : names)
             if (same(n, name)) return true;
@@ -195,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else blackJack->readFromPlist(&b.common, kSections[2]);
     } else {
         if (own && which == 0) menu->readOwn(&b.common, kSections[0]);
-        else if (own && which == 1) tiger->readOwn(&b.common, kSections[1]);
+        else if (own && which == 1) tiger->readOwn(&b.common, kSections[1], changed);
         else if (own) blackJack->readOwn(&b.common, kSections[2]);
         if (which == 0) menu->rereadLayout(&b.common, kSections[0], changed);
         else if (which == 1) tiger->rereadLayout(&b.common, kSections[1], changed);
@@ -205,7 +211,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (which == 0) {
             menu->show();
         } else if (which == 1) {
-            tiger->show();
+            // Opening lays the reels out from the card values; the window's other entries
+            // leave it as the last opening did.
+            if (whole || listed(tops, "ccpCardStart") || listed(tops, "horzCardInterval") ||
+                listed(tops, "vertCardInterval") || listed(tops, "wBack"))
+                tiger->show();
             for (int t = 0; t < 11; ++t) tiger->handTypePicture(t);
         } else {
             blackJack->show();

@@ -1,7 +1,6 @@
 #include "WBlackJack.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "CommonLayout.h"
 #include "LButton.h"
@@ -153,9 +152,7 @@ void WBlackJack::readOwn(engine::ValueMap* dict, const char* key) {
     if (!section) return;
     LWindow::readFromPlist(dict, key);
     // The totals readOwnValues() moves: read afresh, or they would move again.
-    m_vLayoutReads.reread(section, [](const char* sub, const char* name) {
-        return !sub && (std::strcmp(name, "lbPointMyself") == 0 || std::strcmp(name, "lbPointJQ") == 0);
-    });
+    m_vLayoutReads.rereadOf(section, {m_pLbPointMyself, m_pLbPointJQ});
     readOwnValues(*section);
 }
 

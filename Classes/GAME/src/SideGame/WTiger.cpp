@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "Balance.h"
 #include "CommonLayout.h"
@@ -91,11 +90,6 @@ bool glowFormatOk(const std::string& format) {
     }
     return true;
 }
-
-// The controls readOwnValues() moves by the back's place: each read of the window's own values
-// needs them read afresh, or they would move again.
-const char* const kPlacedByOwnValues[] = {"imgShade", "wPaiHangBack", "wHelpBack", "imgWin",
-                                          "yellowLight", "whiteLight", "imgLost"};
 
 void addOffset(LControl* control, const engine::Vec2& offset) {
     control->setPosition(control->getPosition() + offset);
@@ -258,23 +252,21 @@ void WTiger::readFromPlist(engine::ValueMap* dict, const char* key) {
     LWindow::readFromPlist(dict, key);
     // The controls first: what follows places some of them from where they were read.
     m_vLayoutReads.reread(section);
-    readOwnValues(*section);
+    readOwnValues(*section, nullptr);
 }
 
-void WTiger::readOwn(engine::ValueMap* dict, const char* key) {
+void WTiger::readOwn(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
     engine::ValueMap* section = getSectionByKey(dict, key);
     if (!section) return;
     LWindow::readFromPlist(dict, key);
-    m_vLayoutReads.reread(section, [](const char* sub, const char* name) {
-        if (sub) return false;
-        for (const char* placed : kPlacedByOwnValues)
-            if (std::strcmp(placed, name) == 0) return true;
-        return false;
-    });
-    readOwnValues(*section);
+    // The controls readOwnValues() moves by the back's place: read afresh, or they would move
+    // again.
+    m_vLayoutReads.rereadOf(section, {m_pImgShade, m_pPaiHangBack, m_pHelpBack, m_pImgWin, m_pYellowLight,
+                                      m_pWhiteLight, m_pImgLost});
+    readOwnValues(*section, changed);
 }
 
-void WTiger::readOwnValues(const engine::ValueMap& s) {
+void WTiger::readOwnValues(const engine::ValueMap& s, const LayoutReads::Changed& changed) {
     m_fPullLen = static_cast<float>(LPlistReader::getInt(s, "fBtnStartMoveLen"));
     m_pYellowLight->setScale(2.5f);
     m_pWhiteLight->setScale(2.5f);
@@ -283,7 +275,7 @@ void WTiger::readOwnValues(const engine::ValueMap& s) {
         engine::log("WTiger: glow picture format \"%s\" takes only %%d; glows left out", glowFormat.c_str());
         glowFormat.clear();
     }
-    if (!glowFormat.empty()) {
+    if (!glowFormat.empty() && (!changed || changed(nullptr, "highLight"))) {
         for (int i = 0; i < 3; ++i) {
             char file[256];
             std::snprintf(file, sizeof file, glowFormat.c_str(), i, i);
@@ -307,12 +299,11 @@ void WTiger::readOwnValues(const engine::ValueMap& s) {
     const engine::Vec2 back = m_pBack->getPosition();
     m_ccpCardStart = m_ccpCardStart + back;
     m_ccpRoll = m_ccpRoll + back;
-    // In the order of kPlacedByOwnValues.
     LControl* relative[] = {m_pImgShade, m_pPaiHangBack, m_pHelpBack, m_pImgWin, m_pYellowLight, m_pWhiteLight,
                             m_pImgLost};
     for (LControl* c : relative) addOffset(c, back);
     m_leverHome = m_pBtnStart->getPosition();
-    loadWinTypes(LPlistReader::getString(s, "winType"));
+    if (!changed || changed(nullptr, "winType")) loadWinTypes(LPlistReader::getString(s, "winType"));
 }
 
 void WTiger::loadWinTypes(const std::string& file) {
