@@ -510,3 +510,32 @@ TEST_F(TigerTest, ReadingAgainTakesOnlyTheChangedControls) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reading the window's own entries again takes their values and places the panels from the back
+// once, as the whole read does (twice would move them again); the other controls keep where
+// they are; the hand-type sheet is cut again only when changed names it.
+TEST_F(TigerTest, ReadingItsOwnEntriesAgainPlacesThePanelsOnce) {
+    engine::ValueMap* common = LControl::getSectionByKey(UIConfig::sharedDict(), "CommonBox");
+    engine::ValueMap dict{{"wTiger", engine::Value(*LControl::getSectionByKey(common, "wTiger"))}};
+    engine::ValueMap& section = dict["wTiger"].asValueMap();
+    section["vertCardInterval"] = engine::Value(77);
+    section["btnClose"].asValueMap()["pos"] = engine::Value("{7,9}");
+    const engine::Vec2 lost = w->getLostPanel()->getPosition(), close = w->getCloseButton()->getPosition();
+    engine::Sprite* sheet = w->handTypePicture(1);
+    ASSERT_NE(sheet, nullptr);
+    auto none = [](const char*, const char*) { return false; };
+    w->readOwn(&dict, "wTiger", none);
+    w->readOwn(&dict, "wTiger", none);
+    EXPECT_EQ(w->vertInterval(), 77.f);
+    EXPECT_EQ(w->getLostPanel()->getPosition(), lost);
+    EXPECT_EQ(w->getCloseButton()->getPosition(), close);
+    EXPECT_EQ(w->handTypePicture(1), sheet);
+    w->readOwn(&dict, "wTiger", [](const char* sub, const char* key) { return !sub && std::string(key) == "winType"; });
+    EXPECT_NE(w->handTypePicture(1), sheet);
+    EXPECT_EQ(w->getLostPanel()->getPosition(), lost);
+    w->readFromPlist(common, "wTiger");
+}
+
+}  // namespace
