@@ -539,3 +539,24 @@ TEST_F(TigerTest, ReadingItsOwnEntriesAgainPlacesThePanelsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reel speed from the layout that the stopping count cannot hold leaves the reels standing,
+// logged, as a speed of 0 does: the spin settles at once instead of counting past an int.
+TEST_F(TigerTest, AReelSpeedOutOfRangeLeavesTheReelsStanding) {
+    for (double speed : {1e12, -1e12}) {
+        engine::ValueMap dict{{"wTiger", engine::Value(engine::ValueMap{{"speed", engine::Value(speed)}})}};
+        w->readFromPlist(&dict, "wTiger");
+        EXPECT_EQ(w->getSpeed(), 0.f);
+    }
+    EXPECT_EQ(startup_test::countLines(log_, "reel speed"), 2u);
+    spin(0);
+    send(Packets::Id::SCTigerCall, tigerCallBody(0, 1, 0, 0, 1));
+    frames(20);
+    EXPECT_FALSE(w->isReelsRunning());
+    waitMs(5100);
+    w->readFromPlist(LControl::getSectionByKey(UIConfig::sharedDict(), "CommonBox"), "wTiger");
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "WTiger.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -90,6 +91,9 @@ bool glowFormatOk(const std::string& format) {
     }
     return true;
 }
+
+// Far past any layout's (1800 a second); the reels' stopping count stays a small int.
+constexpr float kMaxReelSpeed = 1e6f;
 
 void addOffset(LControl* control, const engine::Vec2& offset) {
     control->setPosition(control->getPosition() + offset);
@@ -294,6 +298,13 @@ void WTiger::readOwnValues(const engine::ValueMap& s, const LayoutReads::Changed
     m_fHorz = LPlistReader::getFloat(s, "horzCardInterval");
     m_fVert = LPlistReader::getFloat(s, "vertCardInterval");
     m_fSpeed = LPlistReader::getFloat(s, "speed");
+    // The reels' stopping count is an int of the speed; one beyond this (or no number) would not
+    // fit it. Reels that stand (0) are what a speed of 0 or less gives anyway.
+    if (!(std::fabs(m_fSpeed) <= kMaxReelSpeed)) {
+        engine::log("WTiger: reel speed %g is beyond %g; the reels stand", static_cast<double>(m_fSpeed),
+                    static_cast<double>(kMaxReelSpeed));
+        m_fSpeed = 0;
+    }
     m_ccpRoll = engine::pointFromString(LPlistReader::getString(s, "ccpRoll"));
     m_sizeRoll = engine::sizeFromString(LPlistReader::getString(s, "sizeRoll"));
     const engine::Vec2 back = m_pBack->getPosition();
