@@ -32,7 +32,8 @@
 
 namespace {
 
-const char* const kPicture = "fuzz/sidegame.png";
+// Short enough for a string to hold in place: the readers copy picture names all the time.
+const char* const kPicture = "fuzz/side.png";
 const char* const kSections[] = {"wEntertainment", "wTiger", "wBlackJack"};
 
 bool namesPicture(const std::string& s) {
