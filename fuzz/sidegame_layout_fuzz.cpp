@@ -1,8 +1,9 @@
 // libFuzzer target: edits of the client's side-game sections (see LayoutEdit.h) go through one
 // of the side games' readers, picked by the input: the small-games menu ("wEntertainment"), the
 // slot machine ("wTiger": its values, the glow name format, the hand-type sheet cut) or
-// blackjack ("wBlackJack"), then that window opens once; an input whose edits stay inside the
-// window's controls' entries only reads those controls again. Every text naming a picture, in the
+// blackjack ("wBlackJack"). Only what the edits changed is read again: the controls whose entries
+// they touched and, for an edit of the window's own entries, those entries (readOwn), after which
+// the window opens; a few such inputs take the whole reader. Every text naming a picture, in the
 // base and in the edits, is replaced by an in-memory texture of a size the first two
 // bytes pick, so no file named by the input is read; format texts keep their conversions only when
 // they are the two ints the layout allows.
@@ -57,9 +58,8 @@ void neuter(engine::Value& v) {
     }
 }
 
-// Where a level of a reader sits: the section's entry it is under (null: the section itself)
-// and, below that entry, the entry of it it is under (null: the entry itself).
-// Copies: an edit may erase the entries they name.
+// Where a level under a section sits: the section's entry it is in and, below that, the entry of
+// it it is in (empty for the entry itself). Copies: an edit may erase the entries they name.
 struct Place {
     std::string top;
     std::string child;  // empty: the entry itself
