@@ -235,6 +235,11 @@ public:
             if (u.map == map) return true;
         return false;
     }
+    // What edited() gives, into out (emptied first): a target asking every input keeps one vector.
+    void editedInto(std::vector<Edited>& out) const {
+        out.clear();
+        for (const Pending& e : pending_) out.push_back(Edited{e.level->part, e.level->map, e.key});
+    }
 
     // edited() without a new list per input: the editor's own, valid until the next apply().
     const std::vector<Edited>& editedList() {

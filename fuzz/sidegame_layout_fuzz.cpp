@@ -1,8 +1,9 @@
 // libFuzzer target: edits of the client's side-game sections (see LayoutEdit.h) go through one
 // of the side games' readers, picked by the input: the small-games menu ("wEntertainment"), the
 // slot machine ("wTiger": its values, the glow name format, the hand-type sheet cut) or
-// blackjack ("wBlackJack"), then that window opens once; an input whose edits stay inside the
-// window's controls' entries only reads those controls again. Every text naming a picture, in the
+// blackjack ("wBlackJack"). Only what the edits changed is read again: the controls whose entries
+// they touched and, for an edit of the window's own entries, those entries (readOwn), after which
+// the window opens; a few such inputs take the whole reader. Every text naming a picture, in the
 // base and in the edits, is replaced by an in-memory texture of a size the first two
 // bytes pick, so no file named by the input is read; format texts keep their conversions only when
 // they are the two ints the layout allows.
@@ -12,8 +13,9 @@
 #pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -31,7 +33,8 @@
 
 namespace {
 
-const char* const kPicture = "fuzz/sidegame.png";
+// Short enough for a string to hold in place: the readers copy picture names all the time.
+const char* const kPicture = "fuzz/side.png";
 const char* const kSections[] = {"wEntertainment", "wTiger", "wBlackJack"};
 
 bool namesPicture(const std::string& s) {
@@ -55,11 +58,29 @@ void neuter(engine::Value& v) {
     }
 }
 
+// Where a level under a section sits: the section's entry it is in and, below that, the entry of
+// it it is in (empty for the entry itself). Copies: an edit may erase the entries they name.
+struct Place {
+    std::string top;
+    std::string child;  // empty: the entry itself
+};
+
 struct Base {
     engine::ValueMap common;
     std::vector<layoutedit::Reader> readers;
     layoutedit::Editor editor;
+    std::unordered_map<const engine::ValueMap*, Place> places;
 };
+
+void addPlaces(Base& b, const engine::ValueMap& map, const std::string& top, const std::string& child) {
+    for (const auto& kv : map) {
+        if (kv.second.getType() != engine::Value::Type::MAP) continue;
+        const engine::ValueMap& sub = kv.second.asValueMap();
+        const std::string& under = child.empty() ? kv.first : child;
+        b.places[&sub] = Place{top, under};
+        addPlaces(b, sub, top, under);
+    }
+}
 
 // The client's three sections of "CommonBox", pictures neutered, read once.
 Base& base() {
@@ -82,6 +103,12 @@ Base& base() {
         for (const char* key : kSections)
             out->readers.emplace_back(std::vector<engine::ValueMap*>{&out->common[key].asValueMap()});
         for (const layoutedit::Reader& r : out->readers) out->editor.addKeys(r), out->editor.addPictureKeys(r);
+        // The parts rest in their readers' stashes: their dictionaries are the levels below.
+        for (const layoutedit::Reader& r : out->readers)
+            for (const layoutedit::Reader::Part& p : r.parts_) {
+                out->places[&p.stash.asValueMap()] = Place{p.key, std::string()};
+                addPlaces(*out, p.stash.asValueMap(), p.key, std::string());
+            }
         out->editor.addKeys({"ZJStep", "ZJStep0", "cardBack", "fBtnStartMoveLen", "filename", "highLight",
                              "horzCardInterval", "maxBetGold", "pos", "size", "sizeRoll", "speed", "vertCardInterval",
                              "whiteLight", "winType", "yellowLight", "fontsize", "fontcolor", "columns", "ItemHeight"});
@@ -125,38 +152,75 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WTiger* tiger = made<WTiger>();
     WBlackJack* blackJack = made<WBlackJack>();
     FUZZ_CHECK(menu && tiger && blackJack);
-    // An edit of the window's own entries goes through its whole reader and opens it; edits
-    // inside its controls' entries only read those controls again.
-    if (b.editor.editedIn(&b.common[kSections[which]].asValueMap())) {
-        switch (which) {
-        case 0:
-            menu->readFromPlist(&b.common, kSections[0]);
-            menu->show();
-            break;
-        case 1:
-            tiger->readFromPlist(&b.common, kSections[1]);
-            tiger->show();
-            for (int t = 0; t < 11; ++t) tiger->handTypePicture(t);
-            break;
-        default:
-            blackJack->readFromPlist(&b.common, kSections[2]);
-            blackJack->show();
-            break;
+    engine::ValueMap* section = &b.common[kSections[which]].asValueMap();
+    // What the edits changed, as the windows' reads name it: entries of the section (tops; a
+    // whole entry replaced also changes everything under it) and entries under those (pairs).
+    static std::vector<const char*> tops, wholes;
+    static std::vector<std::pair<const char*, const char*>> pairs;
+    tops.clear(), wholes.clear(), pairs.clear();
+    static std::vector<layoutedit::Editor::Edited> done;
+    b.editor.editedInto(done);
+    for (const layoutedit::Editor::Edited& e : done) {
+        if (e.map == section) {
+            tops.push_back(e.key->c_str());
+            wholes.push_back(e.key->c_str());
+            continue;
         }
+        auto at = b.places.find(e.map);
+        if (at == b.places.end()) continue;
+        const Place& place = at->second;
+        tops.push_back(place.top.c_str());
+        pairs.emplace_back(place.top.c_str(), place.child.empty() ? e.key->c_str() : place.child.c_str());
+    }
+    // Asked for every kept read of the window: a plain loop, not the library's string compare,
+    // which the sanitizer and the fuzzer's compare hooks both intercept.
+    auto same = [](const char* a, const char* b) {
+        while (*a && *a == *b) ++a, ++b;
+        return *a == *b;
+    };
+    auto listed = [&same](const std::vector<const char*>& names, const char* name) {
+        for (const char* n : names)
+            if (same(n, name)) return true;
+        return false;
+    };
+    auto changed = [&](const char* sub, const char* key) {
+        if (!sub) return listed(tops, key);
+        if (listed(wholes, sub)) return true;
+        for (const auto& p : pairs)
+            if (same(p.first, sub) && same(p.second, key)) return true;
+        return false;
+    };
+    // An edit of the window's own entries reads those again and opens the window; one such
+    // input in 16 (and any with every part in) goes through the whole reader instead. Only the
+    // controls whose entries an edit changed are read again otherwise.
+    const bool own = b.editor.editedIn(section);
+    const bool whole = own && (edits.empty() || edits[0] == 255 ||
+                               fuzzsupport::SectionEdits::hashOf(data, size) % 16 == 0);
+    if (whole) {
+        if (which == 0) menu->readFromPlist(&b.common, kSections[0]);
+        else if (which == 1) tiger->readFromPlist(&b.common, kSections[1]);
+        else blackJack->readFromPlist(&b.common, kSections[2]);
     } else {
-        static std::vector<const char*> live;
-        live.clear();
-        for (size_t i = 0; i < reader.parts_.size(); ++i)
-            if (b.editor.partIn(i)) live.push_back(reader.parts_[i].key.c_str());
-        auto changed = [](const char* sub, const char* key) {
-            const char* name = sub ? sub : key;
-            for (const char* part : live)
-                if (part[0] == name[0] && std::strcmp(part, name) == 0) return true;
-            return false;
-        };
+        if (own && which == 0) menu->readOwn(&b.common, kSections[0]);
+        else if (own && which == 1) tiger->readOwn(&b.common, kSections[1], changed);
+        else if (own) blackJack->readOwn(&b.common, kSections[2]);
         if (which == 0) menu->rereadLayout(&b.common, kSections[0], changed);
         else if (which == 1) tiger->rereadLayout(&b.common, kSections[1], changed);
         else blackJack->rereadLayout(&b.common, kSections[2], changed);
+    }
+    if (own) {
+        if (which == 0) {
+            menu->show();
+        } else if (which == 1) {
+            // Opening lays the reels out from the card values; the window's other entries
+            // leave it as the last opening did.
+            if (whole || listed(tops, "ccpCardStart") || listed(tops, "horzCardInterval") ||
+                listed(tops, "vertCardInterval") || listed(tops, "wBack"))
+                tiger->show();
+            for (int t = 0; t < 11; ++t) tiger->handTypePicture(t);
+        } else {
+            blackJack->show();
+        }
     }
     b.editor.restore();
     fuzzsupport::settle();

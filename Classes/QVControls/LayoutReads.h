@@ -2,6 +2,7 @@
 // The layout reads a window made while it was built, kept so that it can read its layout again
 // (all of it, or only the entries that changed) without being built again.
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "LControl.h"
@@ -28,6 +29,15 @@ public:
                 r.read(r.control, r.section ? LControl::getSectionByKey(root, r.section) : root, r.key);
     }
     void clear() { m_reads.clear(); }
+    // Reads again from root every kept entry of one of the given controls.
+    void rereadOf(engine::ValueMap* root, std::initializer_list<const engine::Node*> controls) const {
+        for (const Read& r : m_reads)
+            for (const engine::Node* c : controls)
+                if (r.control == c) {
+                    r.read(r.control, r.section ? LControl::getSectionByKey(root, r.section) : root, r.key);
+                    break;
+                }
+    }
 
 private:
     struct Read {

@@ -13,6 +13,7 @@
 #include "SideGame/WBlackJack.h"
 #include "SideGame/WEntertainment.h"
 #include "SideGameFixture.h"
+#include "UIConfig.h"
 
 using namespace sidegame_test;
 using namespace packettest;
@@ -318,6 +319,27 @@ TEST_F(BlackJackTest, MessagesBeforeAnyOpeningAreDroppedWithoutAHold) {
     layout()->m_pBlackJack = saved;
     EXPECT_FALSE(w->isBusy());
     EXPECT_GE(startup_test::countLines(log_, "blackjack was never opened"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Reading the window's own entries again takes their values and lifts the totals over their
+// backs once, as the whole read does; the other controls keep where they are.
+TEST_F(BlackJackTest, ReadingItsOwnEntriesAgainLiftsTheTotalsOnce) {
+    engine::ValueMap* common = LControl::getSectionByKey(UIConfig::sharedDict(), "CommonBox");
+    engine::ValueMap dict{{"wBlackJack", engine::Value(*LControl::getSectionByKey(common, "wBlackJack"))}};
+    engine::ValueMap& section = dict["wBlackJack"].asValueMap();
+    section["maxBetGold"] = engine::Value(4321);
+    section["btnClose"].asValueMap()["pos"] = engine::Value("{7,9}");
+    const engine::Vec2 total = w->getPlayerTotal()->getPosition(), close = w->getCloseButton()->getPosition();
+    w->readOwn(&dict, "wBlackJack");
+    w->readOwn(&dict, "wBlackJack");
+    EXPECT_EQ(w->getMaxBet(), 4321);
+    EXPECT_EQ(w->getPlayerTotal()->getPosition(), total);
+    EXPECT_EQ(w->getCloseButton()->getPosition(), close);
+    w->readFromPlist(common, "wBlackJack");
 }
 
 }  // namespace

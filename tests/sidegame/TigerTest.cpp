@@ -510,3 +510,53 @@ TEST_F(TigerTest, ReadingAgainTakesOnlyTheChangedControls) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reading the window's own entries again takes their values and places the panels from the back
+// once, as the whole read does (twice would move them again); the other controls keep where
+// they are; the hand-type sheet is cut again only when changed names it.
+TEST_F(TigerTest, ReadingItsOwnEntriesAgainPlacesThePanelsOnce) {
+    engine::ValueMap* common = LControl::getSectionByKey(UIConfig::sharedDict(), "CommonBox");
+    engine::ValueMap dict{{"wTiger", engine::Value(*LControl::getSectionByKey(common, "wTiger"))}};
+    engine::ValueMap& section = dict["wTiger"].asValueMap();
+    section["vertCardInterval"] = engine::Value(77);
+    section["btnClose"].asValueMap()["pos"] = engine::Value("{7,9}");
+    const engine::Vec2 lost = w->getLostPanel()->getPosition(), close = w->getCloseButton()->getPosition();
+    engine::Sprite* sheet = w->handTypePicture(1);
+    ASSERT_NE(sheet, nullptr);
+    auto none = [](const char*, const char*) { return false; };
+    w->readOwn(&dict, "wTiger", none);
+    w->readOwn(&dict, "wTiger", none);
+    EXPECT_EQ(w->vertInterval(), 77.f);
+    EXPECT_EQ(w->getLostPanel()->getPosition(), lost);
+    EXPECT_EQ(w->getCloseButton()->getPosition(), close);
+    EXPECT_EQ(w->handTypePicture(1), sheet);
+    w->readOwn(&dict, "wTiger", [](const char* sub, const char* key) { return !sub && std::string(key) == "winType"; });
+    EXPECT_NE(w->handTypePicture(1), sheet);
+    EXPECT_EQ(w->getLostPanel()->getPosition(), lost);
+    w->readFromPlist(common, "wTiger");
+}
+
+}  // namespace
+
+namespace {
+
+// A reel speed from the layout that the stopping count cannot hold leaves the reels standing,
+// logged, as a speed of 0 does: the spin settles at once instead of counting past an int.
+TEST_F(TigerTest, AReelSpeedOutOfRangeLeavesTheReelsStanding) {
+    for (double speed : {1e12, -1e12}) {
+        engine::ValueMap dict{{"wTiger", engine::Value(engine::ValueMap{{"speed", engine::Value(speed)}})}};
+        w->readFromPlist(&dict, "wTiger");
+        EXPECT_EQ(w->getSpeed(), 0.f);
+    }
+    EXPECT_EQ(startup_test::countLines(log_, "reel speed"), 2u);
+    spin(0);
+    send(Packets::Id::SCTigerCall, tigerCallBody(0, 1, 0, 0, 1));
+    frames(20);
+    EXPECT_FALSE(w->isReelsRunning());
+    waitMs(5100);
+    w->readFromPlist(LControl::getSectionByKey(UIConfig::sharedDict(), "CommonBox"), "wTiger");
+}
+
+}  // namespace

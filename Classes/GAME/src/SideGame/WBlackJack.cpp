@@ -143,8 +143,20 @@ void WBlackJack::readFromPlist(engine::ValueMap* dict, const char* key) {
     engine::ValueMap* section = getSectionByKey(dict, key);
     if (!section) return;
     LWindow::readFromPlist(dict, key);
-    const engine::ValueMap& s = *section;
     m_vLayoutReads.reread(section);
+    readOwnValues(*section);
+}
+
+void WBlackJack::readOwn(engine::ValueMap* dict, const char* key) {
+    engine::ValueMap* section = getSectionByKey(dict, key);
+    if (!section) return;
+    LWindow::readFromPlist(dict, key);
+    // The totals readOwnValues() moves: read afresh, or they would move again.
+    m_vLayoutReads.rereadOf(section, {m_pLbPointMyself, m_pLbPointJQ});
+    readOwnValues(*section);
+}
+
+void WBlackJack::readOwnValues(const engine::ValueMap& s) {
     m_pYellowLight->setScale(2.5f);
     m_pWhiteLight->setScale(2.5f);
     m_ccpDeal = engine::pointFromString(LPlistReader::getString(s, "ccpDeal"));

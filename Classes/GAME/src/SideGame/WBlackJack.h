@@ -41,6 +41,9 @@ public:
     // Reads again, from dict's section key, only the controls whose entries changed names
     // (section null: an entry of the window's own section); the window's values stay.
     void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
+    // Reads again only the window's own entries of dict's section key (its own control keys and
+    // the values under it) and the totals those values move, as readFromPlist does.
+    void readOwn(engine::ValueMap* dict, const char* key);
     void setVisible(bool visible) override;
     void visit() override;
 
@@ -99,6 +102,8 @@ private:
     void endRound();
     // The controls' layout reads, made once: readFromPlist and rereadLayout go through them.
     void keepLayoutReads();
+    // The values of the window's own section: what readFromPlist reads after the controls.
+    void readOwnValues(const engine::ValueMap& section);
     LayoutReads m_vLayoutReads;
 
     LWindow* m_pBack = nullptr;

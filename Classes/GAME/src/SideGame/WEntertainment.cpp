@@ -58,6 +58,10 @@ void WEntertainment::readFromPlist(engine::ValueMap* dict, const char* key) {
     m_vLayoutReads.reread(section);
 }
 
+void WEntertainment::readOwn(engine::ValueMap* dict, const char* key) {
+    if (getSectionByKey(dict, key)) LWindow::readFromPlist(dict, key);
+}
+
 void WEntertainment::rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
     if (engine::ValueMap* section = getSectionByKey(dict, key)) m_vLayoutReads.reread(section, changed);
 }

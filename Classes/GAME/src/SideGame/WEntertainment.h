@@ -18,6 +18,9 @@ public:
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
     // Reads again, from dict's section key, only the controls whose entries changed names.
     void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
+    // Reads again only the window's own entries of dict's section key (its own control keys), as
+    // readFromPlist does.
+    void readOwn(engine::ValueMap* dict, const char* key);
     void visit() override;
 
     // Shows the window and restarts the title light's clock.

@@ -1,5 +1,6 @@
 #include "WTiger.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -90,6 +91,9 @@ bool glowFormatOk(const std::string& format) {
     }
     return true;
 }
+
+// Far past any layout's (1800 a second); the reels' stopping count stays a small int.
+constexpr float kMaxReelSpeed = 1e6f;
 
 void addOffset(LControl* control, const engine::Vec2& offset) {
     control->setPosition(control->getPosition() + offset);
@@ -250,9 +254,23 @@ void WTiger::readFromPlist(engine::ValueMap* dict, const char* key) {
     engine::ValueMap* section = getSectionByKey(dict, key);
     if (!section) return;
     LWindow::readFromPlist(dict, key);
-    const engine::ValueMap& s = *section;
     // The controls first: what follows places some of them from where they were read.
     m_vLayoutReads.reread(section);
+    readOwnValues(*section, nullptr);
+}
+
+void WTiger::readOwn(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+    engine::ValueMap* section = getSectionByKey(dict, key);
+    if (!section) return;
+    LWindow::readFromPlist(dict, key);
+    // The controls readOwnValues() moves by the back's place: read afresh, or they would move
+    // again.
+    m_vLayoutReads.rereadOf(section, {m_pImgShade, m_pPaiHangBack, m_pHelpBack, m_pImgWin, m_pYellowLight,
+                                      m_pWhiteLight, m_pImgLost});
+    readOwnValues(*section, changed);
+}
+
+void WTiger::readOwnValues(const engine::ValueMap& s, const LayoutReads::Changed& changed) {
     m_fPullLen = static_cast<float>(LPlistReader::getInt(s, "fBtnStartMoveLen"));
     m_pYellowLight->setScale(2.5f);
     m_pWhiteLight->setScale(2.5f);
@@ -261,7 +279,7 @@ void WTiger::readFromPlist(engine::ValueMap* dict, const char* key) {
         engine::log("WTiger: glow picture format \"%s\" takes only %%d; glows left out", glowFormat.c_str());
         glowFormat.clear();
     }
-    if (!glowFormat.empty()) {
+    if (!glowFormat.empty() && (!changed || changed(nullptr, "highLight"))) {
         for (int i = 0; i < 3; ++i) {
             char file[256];
             std::snprintf(file, sizeof file, glowFormat.c_str(), i, i);
@@ -280,6 +298,13 @@ void WTiger::readFromPlist(engine::ValueMap* dict, const char* key) {
     m_fHorz = LPlistReader::getFloat(s, "horzCardInterval");
     m_fVert = LPlistReader::getFloat(s, "vertCardInterval");
     m_fSpeed = LPlistReader::getFloat(s, "speed");
+    // The reels' stopping count is an int of the speed; one beyond this (or no number) would not
+    // fit it. Reels that stand (0) are what a speed of 0 or less gives anyway.
+    if (!(std::fabs(m_fSpeed) <= kMaxReelSpeed)) {
+        engine::log("WTiger: reel speed %g is beyond %g; the reels stand", static_cast<double>(m_fSpeed),
+                    static_cast<double>(kMaxReelSpeed));
+        m_fSpeed = 0;
+    }
     m_ccpRoll = engine::pointFromString(LPlistReader::getString(s, "ccpRoll"));
     m_sizeRoll = engine::sizeFromString(LPlistReader::getString(s, "sizeRoll"));
     const engine::Vec2 back = m_pBack->getPosition();
@@ -289,7 +314,7 @@ void WTiger::readFromPlist(engine::ValueMap* dict, const char* key) {
                             m_pImgLost};
     for (LControl* c : relative) addOffset(c, back);
     m_leverHome = m_pBtnStart->getPosition();
-    loadWinTypes(LPlistReader::getString(s, "winType"));
+    if (!changed || changed(nullptr, "winType")) loadWinTypes(LPlistReader::getString(s, "winType"));
 }
 
 void WTiger::loadWinTypes(const std::string& file) {

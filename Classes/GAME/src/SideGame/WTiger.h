@@ -36,6 +36,10 @@ public:
     // Reads again, from dict's section key, only the controls whose entries changed names
     // (section null: an entry of the window's own section); the window's values stay.
     void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
+    // Reads again only the window's own entries of dict's section key (its own control keys and
+    // the values under it) and the controls those values place, as readFromPlist does; with
+    // changed, the glows and hand-type pictures only when changed names their entries.
+    void readOwn(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed = nullptr);
     void setVisible(bool visible) override;
     void visit() override;
 
@@ -122,6 +126,8 @@ private:
     void onLeverHome();
     // Cuts the hand-type sheet into nine frames (types 9..1).
     void loadWinTypes(const std::string& file);
+    // The values of the window's own section: what readFromPlist reads after the controls.
+    void readOwnValues(const engine::ValueMap& section, const LayoutReads::Changed& changed);
     // The controls' layout reads, made once: readFromPlist and rereadLayout go through them.
     void keepLayoutReads();
     LayoutReads m_vLayoutReads;
