@@ -5,13 +5,12 @@
 // the optional entries the client's lacks (logo, firefly, lights, armatures, leaves), so their
 // controls are there to read again; a window of the client's section as it is is built and
 // released once. Only the controls whose entries an edit reached are read again (in the
-// registration window too) and drawn, each alone, without a renderer (the whole window when its
-// own drawing places what changed); then the section is put back and the same controls read
-// again. An input whose first byte is odd builds a window of the edited section instead (with
-// the same taps and a frame) and releases it, one such input in 1024 (by a hash of its bytes),
-// so the build's own reading stays covered without a whole window per input. Every picture name
-// an edit gives becomes an in-memory texture; scripts, armatures and fonts are dropped, so no
-// file named by the input is read.
+// registration window too); one frame is drawn without a renderer, and the section is put back
+// and the same controls read again. An input whose first byte is odd builds a window of the
+// edited section instead (with the same taps and a frame) and releases it, one such input in
+// 1024 (by a hash of its bytes), so the build's own reading stays covered without a whole window
+// per input. Every picture name an edit gives becomes an in-memory texture; scripts, armatures
+// and fonts are dropped, so no file named by the input is read.
 // Input: a flag byte, then at most kEdits edits as LayoutEdit.h reads them (every part of the
 // section is in).
 // The harness and the library templates it instantiates are left out of the coverage map:
@@ -35,6 +34,7 @@
 #include "UIConfig.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
+#include "engine/Texture.h"
 #include "engine/Value.h"
 #include "LayoutEdit.h"
 #include "LayoutFuzz.h"
@@ -48,8 +48,7 @@ const char* const kLeaves = "fuzz/leaf%d.png";
 // Names of files: pictures become the in-memory one; scripts, armatures and fonts go.
 const fuzzsupport::LayoutFiles kFiles{
     kPicture,
-    {"filename", "filename9", "filedown", "upfile", "downfile", "backLight", "checkedfile", "uncheckfile",
-     "itemImgName"},
+    {"filename", "filename9", "filedown", "upfile", "downfile", "backLight"},
     {"anifile", "pic", "plist", "ExportJson", "fontName", "fontname", "name"},
     [](engine::ValueMap& map) {
         auto leaf = map.find("leaf");
@@ -141,8 +140,6 @@ struct Base {
     std::vector<uint8_t> fixes;
     Reads loginReads, registerReads;
     Reach wholeRegister{};
-    // Reads of the login window whose controls its own drawing places (the light sweep).
-    std::vector<size_t> windowDrawn;
     // Whether an edit reached the registration window's own entries.
     bool registerOwn = false;
     // The current input's edits, each once.
@@ -277,37 +274,8 @@ void noteEntries() {
     g->loginReads.hit.assign(g->loginReads.order.size(), 0);
     g->registerReads.hit.assign(g->registerReads.order.size(), 0);
     g->wholeRegister = keysOf({"wRegister"});
-    const Reach drawn[] = {keysOf({"back"}), keysOf({"Home", "btnStart"}), keysOf({"Home", "imgMoveLight"}),
-                           keysOf({"Home", "imgBackLight"})};
-    for (size_t i = 0; i < g->loginReads.order.size(); ++i)
-        for (const Reach& d : drawn)
-            for (const Reach& e : g->loginReads.order[i].entries)
-                if (e.depth == d.depth && std::equal(e.at, e.at + e.depth, d.at)) g->windowDrawn.push_back(i);
 }
 
-// One frame of what the input changed: the controls read again, each drawn alone, or the whole
-// window when its own drawing places what changed. The rest draws as it did at the start.
-void draw() {
-    bool whole = false;
-    for (size_t i : g->windowDrawn) whole = whole || g->loginReads.hit[i];
-    const LayoutReads& login = g->window->layoutReads();
-    if (whole) {
-        g->window->visit();
-        return;
-    }
-    if (g->loginReads.any)
-        for (size_t i = 0; i < login.size() && i < g->loginReads.hit.size(); ++i)
-            if (g->loginReads.hit[i]) login.control(i)->visit();
-    if (!g->reg) return;
-    if (g->registerOwn) {
-        g->reg->visit();
-        return;
-    }
-    const LayoutReads& reg = g->reg->layoutReads();
-    if (g->registerReads.any)
-        for (size_t i = 0; i < reg.size() && i < g->registerReads.hit.size(); ++i)
-            if (g->registerReads.hit[i]) reg.control(i)->visit();
-}
 
 // The section, its windows and the editor, made with the first input (so the builds' reading
 // counts among what the inputs reach); false when the window could not be made.
@@ -316,7 +284,15 @@ bool setUp() {
         g = new Base;
         for (const char* name : {kPicture, "fuzz/leaf0.png", "fuzz/leaf1.png"}) fuzzsupport::addPlainTexture(name);
         // The shared windows' pictures are in-memory ones too: decoding them was most of the start.
-        layoutedit::plainLayoutPictures(*UIConfig::sharedDict());
+        {
+            // The other windows' pictures (the shared boxes the login window builds) are
+            // in-memory ones: decoding them was most of the start. The login section's own stay.
+            std::vector<uint8_t> rgba(16 * 16 * 4, 0xFF);
+            engine::Texture* plain = engine::Texture::createWithRGBA(rgba.data(), 16, 16);
+            plain->retain();
+            for (const auto& [key, value] : *UIConfig::sharedDict())
+                if (key != "Login") layoutedit::plainLayoutPictures(value, plain, 1);
+        }
         layoutedit::openFontSizes();
         // Three plain heads where the client has eight: the avatar grid, made again whenever an
         // edit reaches it, goes through the same rows and cells at a third of the controls.
@@ -352,7 +328,9 @@ bool setUp() {
         }
         for (size_t i = 0; i < g->editor.keyCount(); ++i) {
             const std::string& key = g->editor.key(i);
-            const bool picture = kFiles.namesPicture(key) || g->editor.isPictureKey(key);
+            // The client's check-box and list pictures stay its own; an edit's text there does not.
+            const bool picture = kFiles.namesPicture(key) || g->editor.isPictureKey(key) || key == "checkedfile" ||
+                                 key == "uncheckfile" || key == "itemImgName";
             g->fixes.push_back(kFiles.drops(key)   ? kDropEdit
                                : key == "leaf"     ? kLeafFormat
                                : picture           ? kPictureName
@@ -441,7 +419,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g->editor.restore();
     } else if (!g->edits.empty()) {
         reread();
-        draw();
+        g->window->visit();
         g->editor.restore();
         reread();
     } else {

@@ -1,7 +1,6 @@
 #pragma once
 // The layout reads a window made while it was built, kept so that it can read its layout again
 // (all of it, or only the entries that changed) without being built again.
-#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -29,10 +28,6 @@ public:
                 r.read(r.control, r.section ? LControl::getSectionByKey(root, r.section) : root, r.key);
     }
     void clear() { m_reads.clear(); }
-    // The number of kept entries, and the control of the i-th in the order reread() goes through
-    // them (for a caller that draws only what it read again).
-    size_t size() const { return m_reads.size(); }
-    engine::Node* control(size_t i) const { return m_reads[i].control; }
 
 private:
     struct Read {
