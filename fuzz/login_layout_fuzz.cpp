@@ -1,40 +1,43 @@
-// libFuzzer target: a layout dictionary (XML plist bytes) whose section "Login" holds entries
-// that replace the client's entries (see SectionEdits.h: a dictionary entry replaces the fields
-// or sub-entries it names), read into the login window (home screen, login panel, promoter
-// panel, registration window) that was built once from the client's own section, its promoter
-// panel opened by the sixth version tap and its registration window by the register button.
-// Only the controls whose entries the input replaced are read again (in the registration
-// window too); one frame is drawn without a renderer, and the client's entries are put back
-// and read again into the same controls. An input that also holds the key "rebuild" builds a window of the changed section
-// instead (with the same taps and frame) and releases it, one such input in 1024 (by a hash of
-// its bytes), so the build's own reading (the optional controls, the armatures, the leaves)
-// stays covered without a whole window per input. Every picture, animation and font name of
-// the input is replaced by an in-memory texture or dropped, so no file named by the input is
-// read. Binary plists are left out (libplist aborts on a binary dictionary key holding a NUL
-// byte).
+// libFuzzer target: a few edits of the client's login section (see LayoutEdit.h) read into the
+// login window (home screen, login panel, promoter panel, registration window), which was built
+// once from that section with its promoter panel opened by the sixth version tap and its
+// registration window by the register button. The section the window is built from also holds
+// the optional entries the client's lacks (logo, firefly, lights, armatures, leaves), so their
+// controls are there to read again; a window of the client's section as it is is built and
+// released once. Only the controls whose entries an edit reached are read again (in the
+// registration window too); one frame is drawn without a renderer, and the section is put back
+// and the same controls read again. An input whose first byte is odd builds a window of the
+// edited section instead (with the same taps and a frame) and releases it, one such input in
+// 1024 (by a hash of its bytes), so the build's own reading stays covered without a whole window
+// per input. Every picture name an edit gives becomes an in-memory texture; scripts, armatures
+// and fonts are dropped, so no file named by the input is read.
+// Input: a flag byte, then at most kEdits edits as LayoutEdit.h reads them (every part of the
+// section is in).
 // The harness and the library templates it instantiates are left out of the coverage map:
 // they were half its edges, and the fuzzer's per-input bookkeeping grows with every edge an
 // input touches. The readers' own sources stay instrumented (see the .cover file).
 #pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "CheckedFormat.h"
+#include "CommonLayout.h"
 #include "LayoutMisses.h"
 #include "Login/WLogin.h"
-#include "StringUtil.h"
+#include "Login/WRegister.h"
 #include "UIConfig.h"
 #include "engine/Log.h"
-#include "engine/Plist.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"
-#include "engine/TextureCache.h"
+#include "engine/Value.h"
+#include "LayoutEdit.h"
 #include "LayoutFuzz.h"
-#include "Login/WRegister.h"
 #include "SectionEdits.h"
 #include "SmallQuarantine.h"
 
@@ -49,18 +52,44 @@ const fuzzsupport::LayoutFiles kFiles{
     {"anifile", "pic", "plist", "ExportJson", "fontName", "fontname", "name"},
     [](engine::ValueMap& map) {
         auto leaf = map.find("leaf");
-        if (leaf == map.end()) return;
-        // The input's format goes through the checked helper; the leaves use pictures of ours.
-        std::string out;
-        std::string format = leaf->second.asString();
-        if (formatChecked("leaf", format, {1}, out) && out.size() > format.size() + 16) __builtin_trap();
-        leaf->second = engine::Value(kLeaves);
+        if (leaf != map.end()) leaf->second = engine::Value(kLeaves);
     }};
 
-// The client's own section with its files rewritten as an input's are.
-const engine::Value& clientSection() {
-    static const engine::Value section = fuzzsupport::clientSectionCopy("Login", kFiles);
-    return section;
+// Keys the login readers look up that the client's section may lack.
+const std::initializer_list<const char*> kExtraKeys{
+    "0", "1", "2", "Firefly", "HorzAlign", "ItemHeight", "PLmeimei", "SCROLLBARSTYLE", "SCROLLORIENTATION",
+    "ScrollBar", "VertAlign", "Width", "align", "animation", "autosize", "avatar", "backLight", "boPlay",
+    "boSetOnCheckInRange", "btnAccAction", "button", "center", "checkedFlag", "checkedfile", "color", "columns",
+    "count", "drawImgAndImgDown", "filedown", "filename", "filename9", "firstFrameIndex", "floating", "fontcolor",
+    "fontsize", "imgBackLight", "imgLogo", "imgMoveLight", "imgRect", "imgSunlight", "imgautologin", "inRect",
+    "isAccount", "itemBg", "itemImgName", "leaf", "list", "logo", "placeHolder", "pos", "size",
+    "stresscolor", "stretch", "textWidth", "txtCurrent", "uncheckfile", "wpattern", "wshadow", "zOrder"};
+
+engine::Value dict(std::initializer_list<std::pair<const char*, engine::Value>> entries) {
+    engine::ValueMap m;
+    for (const auto& e : entries) m.emplace(e.first, e.second);
+    return engine::Value(std::move(m));
+}
+
+// The optional entries of the home screen and the login panel, where the client has none.
+void addOptional(engine::ValueMap& login) {
+    engine::ValueMap* home = layoutedit::sectionOf(login, "Home");
+    engine::ValueMap* panel = layoutedit::sectionOf(login, "login");
+    const engine::Value at = engine::Value("{0,0}");
+    if (home) {
+        home->emplace("logo", dict({{"pos", at}}));
+        home->emplace("Firefly", dict({{"count", engine::Value(3)}, {"filename", engine::Value(kPicture)}}));
+        home->emplace("animation", dict({{"0", dict({{"boPlay", engine::Value(1)}, {"pos", at}})},
+                                        {"1", dict({{"boPlay", engine::Value(0)}})}}));
+        home->emplace("imgSunlight", dict({{"pos", at}}));
+        home->emplace("imgMoveLight", dict({{"pos", at}}));
+        home->emplace("imgBackLight", dict({{"pos", at}}));
+        home->emplace("imgLogo", dict({{"pos", at}}));
+        home->emplace("PLmeimei", dict({{"pos", at}}));
+        home->emplace("backLight", engine::Value(kPicture));
+        home->emplace("leaf", engine::Value(kLeaves));
+    }
+    if (panel) panel->emplace("wshadow", dict({{"pos", at}}));
 }
 
 engine::ValueMap& loginSection() { return (*UIConfig::sharedDict())["Login"].asValueMap(); }
@@ -74,10 +103,303 @@ WLogin* makeWindow() {
     return window;
 }
 
-// The window the inputs read into, built from the client's section.
-WLogin* buildWindow() {
-    (*UIConfig::sharedDict())["Login"] = clientSection();
-    return makeWindow();
+// The first keys (the editor's own strings) from the section down to an entry: no read of the
+// windows goes deeper than three.
+struct Reach {
+    const std::string* at[3];
+    size_t depth;
+};
+
+// The reads of a window, in the order it makes them (the same for every input), with the
+// entries each reads; for an input, which of them an edit reached.
+struct Reads {
+    struct Read {
+        const char* section;
+        const char* key;
+        std::vector<Reach> entries;  // none: never read again here
+    };
+    std::vector<Read> order;
+    std::vector<uint8_t> hit;
+    size_t next = 0;
+    bool any = false;
+};
+
+enum FixOf : uint8_t { kKeepValue, kDropEdit, kPictureName, kLeafFormat, kFontSizeValue };
+
+struct Base {
+    WLogin* window = nullptr;
+    WRegister* reg = nullptr;
+    engine::ValueMap* login = nullptr;
+    std::vector<layoutedit::Reader> reader;
+    layoutedit::Editor editor;
+    // The keys from the section down to each level of the reader.
+    std::unordered_map<const engine::ValueMap*, std::vector<const std::string*>> paths;
+    // The editor's string of each key literal the windows' reads name (null: no edit names it).
+    std::unordered_map<const char*, const std::string*> names;
+    // What an edit's value under each of the editor's keys becomes (see fixValue).
+    std::vector<uint8_t> fixes;
+    Reads loginReads, registerReads;
+    Reach wholeRegister{};
+    // Whether an edit reached the registration window's own entries.
+    bool registerOwn = false;
+    // The current input's edits, each once.
+    std::vector<Reach> edits;
+};
+Base* g = nullptr;
+
+const std::string* keyOf(const std::string& key) {
+    size_t lo = 0, hi = g->editor.keyCount();
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (g->editor.key(mid) < key) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo < g->editor.keyCount() && g->editor.key(lo) == key ? &g->editor.key(lo) : nullptr;
+}
+
+// The editor's string of a key literal of a read.
+const std::string* nameOf(const char* literal) {
+    auto it = g->names.find(literal);
+    if (it != g->names.end()) return it->second;
+    const std::string* key = keyOf(literal);
+    g->names.emplace(literal, key);
+    return key;
+}
+
+Reach keysOf(std::initializer_list<const char*> literals) {
+    Reach at{};
+    for (const char* k : literals)
+        if (at.depth < 3) at.at[at.depth++] = nameOf(k);
+    return at;
+}
+
+using Names = std::unordered_map<const engine::ValueMap*, std::vector<std::string>>;
+
+void collectPaths(Names& out, const engine::ValueMap& level, std::vector<std::string>& path) {
+    out[&level] = path;
+    for (const auto& kv : level) {
+        if (kv.second.getType() != engine::Value::Type::MAP) continue;
+        path.push_back(kv.first);
+        collectPaths(out, kv.second.asValueMap(), path);
+        path.pop_back();
+    }
+}
+
+// Whether an edit of the input set the entry at keys, or one in it or above it.
+bool reached(const Reach& keys) {
+    for (const Reach& e : g->edits) {
+        const size_t n = keys.depth < e.depth ? keys.depth : e.depth;
+        size_t i = 0;
+        while (i < n && e.at[i] == keys.at[i]) ++i;
+        if (i == n) return true;
+    }
+    return false;
+}
+
+// The entries a read of the login window (section null: of the login section itself) reads.
+std::vector<Reach> loginEntries(const char* section, const char* key) {
+    // The registration window reads only its own changed entries, not the whole window.
+    if (!section && std::strcmp(key, "wRegister") == 0) return {};
+    return {section ? keysOf({section, key}) : keysOf({key})};
+}
+
+// The entries a read of the registration window (sub null: of its own section) reads.
+std::vector<Reach> registerEntries(const char* sub, const char* key) {
+    if (!sub) return {keysOf({"wRegister", key})};
+    // The avatar grid is made again from the chooser's list, cells, avatars and marks.
+    if (std::strcmp(sub, "wChooseAvatar") == 0 && std::strcmp(key, "lvHeadList") == 0) {
+        std::vector<Reach> grid;
+        for (const char* part : {"lvHeadList", "itemBg", "avatar", "checkedFlag"})
+            grid.push_back(keysOf({"wRegister", sub, part}));
+        return grid;
+    }
+    return {keysOf({"wRegister", sub, key})};
+}
+
+void mark(Reads& reads) {
+    reads.any = false;
+    for (size_t i = 0; i < reads.order.size(); ++i) {
+        bool hit = false;
+        for (const Reach& e : reads.order[i].entries) hit = hit || reached(e);
+        reads.hit[i] = hit;
+        reads.any = reads.any || hit;
+    }
+}
+
+// A window's predicate for the read in turn: its marked answer (a read out of the noted order is
+// worked out on the spot).
+template <std::vector<Reach> (*Entries)(const char*, const char*)>
+bool answer(Reads& reads, const char* section, const char* key) {
+    if (reads.next < reads.order.size()) {
+        const Reads::Read& r = reads.order[reads.next];
+        if (r.section == section && r.key == key) return reads.hit[reads.next++] != 0;
+    }
+    for (const Reach& e : Entries(section, key))
+        if (reached(e)) return true;
+    return false;
+}
+
+// Reads again what the input's edits reached.
+void reread() {
+    if (g->loginReads.any) {
+        g->loginReads.next = 0;
+        g->window->rereadLayout(
+            [](const char* section, const char* key) { return answer<loginEntries>(g->loginReads, section, key); });
+    }
+    if (g->reg && g->registerReads.any) {
+        g->registerReads.next = 0;
+        g->reg->rereadLayout(g->login, "wRegister", [](const char* sub, const char* key) {
+            return answer<registerEntries>(g->registerReads, sub, key);
+        });
+    }
+}
+
+// Notes the windows' reads in their order (reading nothing), while the section holds its parts.
+void noteReads() {
+    g->window->rereadLayout([](const char* section, const char* key) {
+        g->loginReads.order.push_back({section, key, {}});
+        return false;
+    });
+    if (g->reg)
+        g->reg->rereadLayout(g->login, "wRegister", [](const char* sub, const char* key) {
+            g->registerReads.order.push_back({sub, key, {}});
+            return false;
+        });
+}
+
+// The entries of each noted read, once the editor has its keys.
+void noteEntries() {
+    for (Reads::Read& r : g->loginReads.order) r.entries = loginEntries(r.section, r.key);
+    for (Reads::Read& r : g->registerReads.order) r.entries = registerEntries(r.section, r.key);
+    g->loginReads.hit.assign(g->loginReads.order.size(), 0);
+    g->registerReads.hit.assign(g->registerReads.order.size(), 0);
+    g->wholeRegister = keysOf({"wRegister"});
+}
+
+
+// The section, its windows and the editor, made with the first input (so the builds' reading
+// counts among what the inputs reach); false when the window could not be made.
+bool setUp() {
+    static bool made = [] {
+        g = new Base;
+        for (const char* name : {kPicture, "fuzz/leaf0.png", "fuzz/leaf1.png"}) fuzzsupport::addPlainTexture(name);
+        // The shared windows' pictures are in-memory ones too: decoding them was most of the start.
+        {
+            // The other windows' pictures (the shared boxes the login window builds) are
+            // in-memory ones: decoding them was most of the start. The login section's own stay.
+            std::vector<uint8_t> rgba(16 * 16 * 4, 0xFF);
+            engine::Texture* plain = engine::Texture::createWithRGBA(rgba.data(), 16, 16);
+            plain->retain();
+            for (const auto& [key, value] : *UIConfig::sharedDict())
+                if (key != "Login") layoutedit::plainLayoutPictures(value, plain, 1);
+        }
+        layoutedit::openFontSizes();
+        // Three plain heads where the client has eight: the avatar grid, made again whenever an
+        // edit reaches it, goes through the same rows and cells at a third of the controls.
+        if (CommonLayout* layout = CommonLayout::singleton())
+            if (layout->faceCount > layout->vipFaceCount + 3) layout->faceCount = layout->vipFaceCount + 3;
+        (*UIConfig::sharedDict())["Login"] = fuzzsupport::clientSectionCopy("Login", kFiles);
+        if (WLogin* own = makeWindow()) {
+            own->visit();
+            own->release();
+        }
+        fuzzsupport::settle();
+        g->login = &loginSection();
+        addOptional(*g->login);
+        g->window = makeWindow();
+        fuzzsupport::settle();
+        if (!g->window) return false;
+        g->reg = g->window->getRegister();
+        // The layout goes unnamed: the record of misses would name every section an input's
+        // reads meet, a string each, and forget them again after each input.
+        LayoutMisses::nameRoot(nullptr, "layout");
+        // The reads and the levels' keys, before the reader takes the section's parts out of it.
+        noteReads();
+        Names names;
+        std::vector<std::string> path;
+        collectPaths(names, *g->login, path);
+        g->reader.emplace_back(std::vector<engine::ValueMap*>{g->login});
+        g->editor.addKeys(g->reader[0]);
+        g->editor.addKeys(kExtraKeys);
+        g->editor.addPictureKeys(g->reader[0]);
+        for (const auto& [level, keys] : names) {
+            std::vector<const std::string*>& to = g->paths[level];
+            for (const std::string& key : keys) to.push_back(keyOf(key));
+        }
+        for (size_t i = 0; i < g->editor.keyCount(); ++i) {
+            const std::string& key = g->editor.key(i);
+            // The client's check-box and list pictures stay its own; an edit's text there does not.
+            const bool picture = kFiles.namesPicture(key) || g->editor.isPictureKey(key) || key == "checkedfile" ||
+                                 key == "uncheckfile" || key == "itemImgName";
+            g->fixes.push_back(kFiles.drops(key)   ? kDropEdit
+                               : key == "leaf"     ? kLeafFormat
+                               : picture           ? kPictureName
+                               : key == "fontsize" ? kFontSizeValue
+                                                   : kKeepValue);
+        }
+        noteEntries();
+        return true;
+    }();
+    return made;
+}
+
+bool fixValue(const std::string& key, engine::Value& value) {
+    switch (g->fixes[static_cast<size_t>(&key - &g->editor.key(0))]) {
+    case kDropEdit: return false;
+    case kLeafFormat: {
+        // The input's format goes through the checked helper; the leaves use pictures of ours.
+        std::string out;
+        const std::string format = value.getType() == engine::Value::Type::STRING ? value.asString() : std::string();
+        if (formatChecked("leaf", format, {1}, out) && out.size() > format.size() + 100) __builtin_trap();
+        value = engine::Value(kLeaves);
+        return true;
+    }
+    case kPictureName: value = engine::Value(kPicture); return true;
+    case kFontSizeValue: layoutedit::fontSizeWithin(value); return true;
+    default: return true;
+    }
+}
+
+// The entries the applied edits set, each once, and the reads they reach.
+void noteEdits() {
+    g->edits.clear();
+    for (const layoutedit::Editor::Edited& e : g->editor.edited()) {
+        auto level = g->paths.find(e.map);
+        if (level == g->paths.end()) continue;
+        Reach r{};
+        for (const std::string* k : level->second)
+            if (r.depth < 3) r.at[r.depth++] = k;
+        if (r.depth < 3) r.at[r.depth++] = e.key;
+        bool seen = false;
+        for (const Reach& o : g->edits)
+            seen = seen || (o.depth == r.depth && o.at[0] == r.at[0] && o.at[1] == r.at[1] && o.at[2] == r.at[2]);
+        if (!seen) g->edits.push_back(r);
+    }
+    mark(g->loginReads);
+    mark(g->registerReads);
+    // The registration window's own entries are read with any of its reads.
+    g->registerOwn = false;
+    for (const Reach& e : g->edits) g->registerOwn = g->registerOwn || (e.at[0] == g->wholeRegister.at[0] && e.depth <= 2);
+    g->registerReads.any = g->registerReads.any || g->registerOwn;
+}
+
+// Edits an input makes at most: each reaches a control or two, read twice and drawn, and the
+// fuzzer's bookkeeping grows with every edge they touch.
+constexpr size_t kEdits = 4;
+
+// The bytes of the first n edits of data (as LayoutEdit.h reads them).
+size_t firstEdits(const uint8_t* data, size_t size, size_t n) {
+    size_t at = 0;
+    for (size_t i = 0; i < n && size - at >= 3; ++i) {
+        const unsigned kind = data[at + 2] % 8;
+        at += 3;
+        size_t payload = 0;
+        if (kind == 1) payload = at < size ? 1 + std::min<size_t>(data[at], layoutedit::kMaxText) : 0;
+        else if (kind == 2 || kind == 3) payload = 4;
+        else if (kind == 6) payload = 2;
+        at += std::min(payload, size - at);
+    }
+    return at;
 }
 
 }  // namespace
@@ -85,51 +407,23 @@ WLogin* buildWindow() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::setLogSink([](const std::string&) {}), true);
     (void)quiet;
-    static bool texture = [] {
-        for (const char* name : {kPicture, "fuzz/leaf0.png", "fuzz/leaf1.png"}) fuzzsupport::addPlainTexture(name);
-        return true;
-    }();
-    (void)texture;
-    engine::Value root;
-    if (!fuzzsupport::readXmlLayout(data, size, root)) return 0;
-    // Built with the first input read, as a window per input was, so the first build's
-    // reading counts among what the inputs reach.
-    static WLogin* window = [] {
-        WLogin* w = buildWindow();
-        fuzzsupport::settle();
-        // The layout goes unnamed: the record of misses would name every section an input's
-        // reads meet, a string each, and forget them again after each input.
-        LayoutMisses::nameRoot(nullptr, "layout");
-        return w;
-    }();
-    if (!window) return 0;
-    engine::ValueMap& dict = root.asValueMap();
-    auto input = dict.find("Login");
-    if (input == dict.end() || input->second.getType() != engine::Value::Type::MAP) return 0;
-    fuzzsupport::sanitiseLayout(input->second.asValueMap(), kFiles);
-
-    fuzzsupport::SectionEdits changes;
-    changes.install(input->second.asValueMap(), loginSection());
-    // The registration window reads only its own changed entries, not the whole window.
-    auto changed = [&changes](const char* section, const char* key) {
-        if (!section && key[0] == 'w' && std::strcmp(key, "wRegister") == 0) return false;
-        return changes.changed(section, key);
-    };
-    auto inRegister = [&changes](const char* sub, const char* key) { return changes.changed("wRegister", sub ? sub : key); };
-    WRegister* reg = changes.touched("wRegister") ? window->getRegister() : nullptr;
-    if (dict.count("rebuild") && fuzzsupport::SectionEdits::hashOf(data, size) % 1024 == 0) {
+    if (size < 1 || !setUp()) return 0;
+    const bool rebuild = (data[0] & 1) && fuzzsupport::SectionEdits::hashOf(data, size) % 1024 == 0;
+    g->editor.apply(g->reader[0], data + 1, firstEdits(data + 1, size - 1, kEdits), fixValue, true);
+    noteEdits();
+    if (rebuild) {
         if (WLogin* own = makeWindow()) {
             own->visit();
             own->release();
         }
-        changes.putBack(loginSection());
-    } else if (!changes.empty()) {
-        window->rereadLayout(changed);
-        if (reg) reg->rereadLayout(&loginSection(), "wRegister", inRegister);
-        window->visit();
-        changes.putBack(loginSection());
-        window->rereadLayout(changed);
-        if (reg) reg->rereadLayout(&loginSection(), "wRegister", inRegister);
+        g->editor.restore();
+    } else if (!g->edits.empty()) {
+        reread();
+        g->window->visit();
+        g->editor.restore();
+        reread();
+    } else {
+        g->editor.restore();
     }
     fuzzsupport::settle();
     return 0;

@@ -57,7 +57,8 @@ bool formatChecked(const char* key, const std::string& format, const std::vector
             break;
         }
         const FormatArg& arg = args[next++];
-        char piece[64];
+        // Two-digit widths and precisions make at most 100 characters ("%.99d" of a negative).
+        char piece[128];
         if (oneOf(conversion, "diux") && !arg.isText) {
             std::snprintf(piece, sizeof piece, conv.c_str(), arg.number);
             built += piece;

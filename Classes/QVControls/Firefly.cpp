@@ -6,6 +6,7 @@
 #include "LPlistReader.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 
 namespace {
@@ -29,7 +30,13 @@ void Firefly::readFromPlist(engine::ValueMap* dict, const char* key) {
     if (it == dict->end() || it->second.getType() != engine::Value::Type::MAP) return;
     const engine::ValueMap& section = it->second.asValueMap();
     if (LPlistReader::has(section, "filename")) image_ = LPlistReader::getString(section, "filename");
-    if (LPlistReader::has(section, "count")) count_ = LPlistReader::getInt(section, "count");
+    if (LPlistReader::has(section, "count")) {
+        const int count = LPlistReader::getInt(section, "count");
+        if (count >= 0 && count <= kMaxCount)
+            count_ = count;
+        else
+            engine::log("Firefly: count %d is outside 0 to %d, kept %d", count, kMaxCount, count_);
+    }
 }
 
 void Firefly::play() {

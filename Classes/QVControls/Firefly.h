@@ -20,7 +20,8 @@ public:
     Firefly();
     ~Firefly() override;
 
-    // "filename" (image of every light) and "count" of the section under key.
+    // "filename" (image of every light) and "count" of the section under key; a count outside 0
+    // to kMaxCount is logged and the count kept (each light is a sprite with its own flights).
     virtual void readFromPlist(engine::ValueMap* dict, const char* key);
     // Makes count new lights (twice called, twice the lights).
     void play();
@@ -37,6 +38,7 @@ public:
     float getDelayTotal() const { return delayTotal_; }
 
     static constexpr float kFadeTime = 2.0f;
+    static constexpr int kMaxCount = 200;
 
 private:
     std::vector<engine::Sprite*> lights_;  // children, one extra reference each

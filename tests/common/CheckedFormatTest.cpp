@@ -17,6 +17,10 @@ struct Case {
 
 class FormatChecked : public ::testing::TestWithParam<Case> {};
 
+// The widest field and the longest precision two digits allow, whole.
+const std::string kWidest = "leaf" + std::string(98, ' ') + "7";
+const std::string kLongest = "-" + std::string(98, '0') + "7";
+
 TEST_P(FormatChecked, FillsOnlyMatchingConversions) {
     support::LogCapture log;
     std::string out = "stale";
@@ -36,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"TextForANumber", "leaf%s.png", {7}, false, ""},
                       Case{"NumberForAText", "leaf%d.png", {"x"}, false, ""}, Case{"Long", "%ld", {7}, false, ""},
                       Case{"Trailing", "leaf%", {7}, false, ""}, Case{"Star", "%*d", {7}, false, ""},
+                      Case{"WidestField", "leaf%99d", {7}, true, kWidest.c_str()},
+                      Case{"LongestPrecision", "%.99d", {-7}, true, kLongest.c_str()},
                       Case{"WideField", "%100d", {7}, false, ""}, Case{"TextWidth", "%5s", {"x"}, false, ""}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 

@@ -221,6 +221,32 @@ TEST_F(FramesTest, FireflyDelaysBelongToEachNodeAndRestartWithPlay) {
     scene_->removeChild(g);
 }
 
+// A layout's count is a number of sprites, each with its own flights: one far past a screen of
+// lights (a million took the login window minutes to build) is logged and the count kept.
+TEST_F(FramesTest, FireflyKeepsItsCountWhenTheLayoutGivesOneOutOfRange) {
+    struct Case {
+        const char* count;
+        size_t lights;
+        bool logged;
+    };
+    const Case cases[] = {{"12", 12, false}, {"0", 0, false}, {"200", 200, false},
+                          {"201", 15, true}, {"1048577", 15, true}, {"-1", 15, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        engine::ValueMap dict, section;
+        section["count"] = engine::Value(c.count);
+        dict["ff"] = engine::Value(section);
+        support::LogCapture log;
+        Firefly* f = keep(Firefly::create());
+        f->readFromPlist(&dict, "ff");
+        scene_->addChild(f);
+        f->play();
+        EXPECT_EQ(f->getLights().size(), c.lights);
+        EXPECT_EQ(log.countContaining("Firefly: count"), c.logged ? 1u : 0u);
+        scene_->removeChild(f);
+    }
+}
+
 TEST_F(FramesTest, MoveLightSweepsAcrossTheShape) {
     std::string shape = solidImage("shape.png", 100, 40, engine::Color4B(255, 255, 255, 255));
     std::string spark = solidImage("spark.png", 20, 10, engine::Color4B(255, 255, 0, 255));
