@@ -73,17 +73,21 @@ TTF_Font* fontFor(const std::string& name, float size) {
     int pt = std::clamp(int(std::lround(size)), 1, 512);
     // Kept for the whole run (never destroyed, so exit-time code may still draw text).
     static auto* cache = new std::map<std::pair<std::string, int>, TTF_Font*>();
-    // The last font asked for is most often asked for again: no key is built for it.
-    static const std::string* lastPath = nullptr;
-    static int lastPt = 0;
-    static TTF_Font* lastFont = nullptr;
-    if (lastPath && lastPt == pt && *lastPath == path) return lastFont;
+    // The few fonts asked for last are most often asked for again: no key is built for them.
+    struct Recent {
+        const std::string* path = nullptr;
+        int pt = 0;
+        TTF_Font* font = nullptr;
+    };
+    static Recent recent[8];
+    static size_t next = 0;
+    for (const Recent& r : recent)
+        if (r.path && r.pt == pt && *r.path == path) return r.font;
     auto key = std::make_pair(path, pt);
     auto it = cache->find(key);
     if (it != cache->end()) {
-        lastPath = &it->first.first;
-        lastPt = pt;
-        lastFont = it->second;
+        recent[next] = Recent{&it->first.first, pt, it->second};
+        next = (next + 1) % (sizeof recent / sizeof recent[0]);
         return it->second;
     }
     // Each size reads its glyphs from one copy of the file in memory: from a file stream
@@ -105,8 +109,8 @@ TTF_Font* fontFor(const std::string& name, float size) {
 // window opened again all its labels), and shaping a text costs far more than this lookup.
 // Fixed slots, so measuring allocates nothing; fonts stay open for the whole run, so a font's
 // address names it. Text is measured on the main thread only, as the font cache assumes.
-constexpr size_t kMeasuredSlots = 1024;
-constexpr size_t kMeasuredTextMax = 54;
+constexpr size_t kMeasuredSlots = 2048;
+constexpr size_t kMeasuredTextMax = 118;
 
 struct MeasuredText {
     TTF_Font* font = nullptr;

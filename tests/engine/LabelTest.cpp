@@ -158,8 +158,8 @@ TEST_F(LabelTest, TextureIsMadeAgainOnlyWhenTheTextOrFontChanges) {
 TEST_F(LabelTest, SizesStayTheTextsAndFontsOwnWhateverWasMeasuredBetween) {
     // Sizes are remembered by font and text: texts sharing a start, sizes of one text, texts
     // either side of the longest remembered one, measured again after thousands of others.
-    const std::string longest(54, 'w');
-    const std::vector<std::string> texts = {"a", "ab", "中文", "中文标签", "score 12", longest, longest + "w"};
+    const std::string longest(118, 'l');
+    const std::vector<std::string> texts = {"a", "ab", "中文", "中文标签", "score 12", longest, longest + "l"};
     const float sizes[] = {16, 24, 48};
     std::vector<Size> first;
     for (const std::string& t : texts)
