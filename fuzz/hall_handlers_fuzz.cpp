@@ -33,6 +33,8 @@
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 
+#include <cstring>
+
 // The harness counts no edges either: an input's features are the reader's, the handlers' and
 // the windows'.
 #pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
@@ -42,7 +44,10 @@
 
 namespace {
 
-const uint16_t kIds[] = {6, 8, 22, 24, 25, 190, 192, 194, 196, 197, 198, 199, 201, 246, 290, 311};
+// Selector 0 is the tournament table's line, a small message: runs of zero bytes, which
+// mutations leave often, read as runs of empty messages of selector 0, and the room list's
+// message, a 6 KB packet zeroed each time, cost several times as much.
+const uint16_t kIds[] = {198, 8, 22, 24, 25, 190, 192, 194, 196, 197, 6, 199, 201, 246, 290, 311};
 constexpr size_t kIdCount = sizeof kIds / sizeof kIds[0];
 
 const char* const kPicture = "fuzz/hall_handlers.png";
@@ -95,13 +100,80 @@ void reset() {
     WMatchList::shared()->forgetMatches();
 }
 
+// The frames fed to the client's input stream from memory, as fuzzsupport::FedHandlerPipe feeds
+// them, with the reader's verdict: whether the handler ran.
+class Pipe {
+public:
+    Pipe() {
+        fuzzsupport::quietLog();
+        engine::HttpClient::getInstance()->shutdown();
+        CommonPackets::init();
+        GamePackets::init();
+        in_ = new SocketInputStream(nullptr, 1 << 12, 1 << 14);
+        frame_.reserve(6 + 0xFFFF);
+    }
+
+    bool runAccepted(uint16_t id, const uint8_t* body, size_t len) {
+        PacketFactoryManager* factories = PacketFactoryManager::singleton();
+        Packet* packet = factories->CreatePacket(id);
+        if (!packet) return false;
+        frame_.assign({uint8_t(id), uint8_t(id >> 8), uint8_t(len), uint8_t(len >> 8), 0, 0});
+        frame_.insert(frame_.end(), body, body + len);
+        if (in_->Feed(frame_.data(), static_cast<unsigned int>(frame_.size())) != frame_.size()) {
+            if (in_->Length() > 0) in_->Skip(in_->Length());
+            factories->RemovePacket(packet);
+            return false;
+        }
+        const unsigned int before = in_->Length();
+        int result = 0;
+        try {
+            result = in_->ReadPacket(packet);
+        } catch (const std::exception&) {
+            result = 0;
+        }
+        const unsigned int consumed = before - in_->Length();
+        if (in_->Length() > 0) in_->Skip(in_->Length());
+        const bool accepted = result != 0 && !in_->BodyOverrun() && consumed == frame_.size();
+        if (accepted) packet->Execute(nullptr);
+        factories->RemovePacket(packet);
+        return accepted;
+    }
+
+private:
+    SocketInputStream* in_ = nullptr;
+    std::vector<uint8_t> frame_;
+};
+
+// Every record in order, as FedHandlerPipe::runRecords runs them, but for a record that repeats
+// the one before it byte for byte after the reader refused that one: refused alike, it would
+// change nothing (a refused body is dropped whole), and a run of zero bytes reads as dozens.
+void runRecords(Pipe& pipe, const uint8_t* data, size_t size) {
+    const uint8_t* refused = nullptr;   // the last record's bytes when the reader refused it
+    size_t refusedLen = 0;
+    size_t at = 0;
+    while (at + 2 <= size) {
+        const uint8_t* record = data + at;
+        const uint16_t id = kIds[data[at] % kIdCount];
+        size_t len = data[at + 1];
+        at += 2;
+        if (len > size - at) len = size - at;
+        if (!(refused && refusedLen == len + 2 && std::memcmp(refused, record, len + 2) == 0)) {
+            const bool ran = pipe.runAccepted(id, data + at, len);
+            refused = ran ? nullptr : record;
+            refusedLen = len + 2;
+        }
+        at += len;
+        NetManager::BlockProcess(0);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzzsupport::FedHandlerPipe pipe;
+    static Pipe pipe;
     static bool ready = (setUp(), true);
     (void)ready;
-    pipe.runRecords(data, size, [](uint8_t selector) { return kIds[selector % kIdCount]; });
+    runRecords(pipe, data, size);
     check();
     reset();
     fuzzsupport::settle();

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -53,9 +55,11 @@ bool ttfReady() {
     return state == 1;
 }
 
-std::string resolveFontPath(const std::string& name) {
+// The font file a name stands for; full is where a found font file's path is kept (a name that
+// is no font file stands for the default font, and is looked up without a copy).
+const std::string& resolveFontPath(const std::string& name, std::string& full) {
     if (endsWithFontExtension(name)) {
-        std::string full = FileUtils::getInstance()->fullPathForFilename(name);
+        full = FileUtils::getInstance()->fullPathForFilename(name);
         if (!full.empty() && FileUtils::getInstance()->isFileExist(full)) return full;
     }
     return Label::defaultFontPath();
@@ -63,14 +67,29 @@ std::string resolveFontPath(const std::string& name) {
 
 TTF_Font* fontFor(const std::string& name, float size) {
     if (!ttfReady()) return nullptr;
-    const std::string path = resolveFontPath(name);
+    std::string full;
+    const std::string& path = resolveFontPath(name, full);
     if (path.empty()) return nullptr;
     int pt = std::clamp(int(std::lround(size)), 1, 512);
     // Kept for the whole run (never destroyed, so exit-time code may still draw text).
     static auto* cache = new std::map<std::pair<std::string, int>, TTF_Font*>();
+    // The few fonts asked for last are most often asked for again: no key is built for them.
+    struct Recent {
+        const std::string* path = nullptr;
+        int pt = 0;
+        TTF_Font* font = nullptr;
+    };
+    static Recent recent[8];
+    static size_t next = 0;
+    for (const Recent& r : recent)
+        if (r.path && r.pt == pt && *r.path == path) return r.font;
     auto key = std::make_pair(path, pt);
     auto it = cache->find(key);
-    if (it != cache->end()) return it->second;
+    if (it != cache->end()) {
+        recent[next] = Recent{&it->first.first, pt, it->second};
+        next = (next + 1) % (sizeof recent / sizeof recent[0]);
+        return it->second;
+    }
     // Each size reads its glyphs from one copy of the file in memory: from a file stream
     // every glyph the shaper asks for costs a seek and a read.
     static auto* files = new std::map<std::string, std::vector<uint8_t>>();
@@ -85,10 +104,45 @@ TTF_Font* fontFor(const std::string& name, float size) {
     return font;
 }
 
+// Sizes of texts already measured, by font and text. The same captions are measured again and
+// again (a relayout measures a line up to three times, a fitted caption each of its prefixes, a
+// window opened again all its labels), and shaping a text costs far more than this lookup.
+// Fixed slots, so measuring allocates nothing; fonts stay open for the whole run, so a font's
+// address names it. Text is measured on the main thread only, as the font cache assumes.
+constexpr size_t kMeasuredSlots = 2048;
+constexpr size_t kMeasuredTextMax = 118;
+
+struct MeasuredText {
+    TTF_Font* font = nullptr;
+    int w = 0, h = 0;
+    bool ok = false;
+    uint8_t length = 0;
+    char text[kMeasuredTextMax];
+};
+
+// TTF_SizeUTF8 of s, remembered for short texts.
+bool textSize(TTF_Font* font, const std::string& s, int& w, int& h) {
+    if (s.size() > kMeasuredTextMax) return TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0;
+    static MeasuredText slots[kMeasuredSlots];
+    uint64_t hash = 1469598103934665603ull ^ reinterpret_cast<uintptr_t>(font);
+    for (unsigned char c : s) hash = (hash ^ c) * 1099511628211ull;
+    MeasuredText& slot = slots[(hash ^ (hash >> 29)) % kMeasuredSlots];
+    if (slot.font != font || slot.length != s.size() || std::memcmp(slot.text, s.data(), s.size()) != 0) {
+        slot.w = slot.h = 0;
+        slot.ok = TTF_SizeUTF8(font, s.c_str(), &slot.w, &slot.h) == 0;
+        slot.font = font;
+        slot.length = static_cast<uint8_t>(s.size());
+        std::memcpy(slot.text, s.data(), s.size());
+    }
+    w = slot.w;
+    h = slot.h;
+    return slot.ok;
+}
+
 int textWidth(TTF_Font* font, const std::string& s) {
     if (s.empty()) return 0;
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+    if (!textSize(font, s, w, h)) return 0;
     return w;
 }
 
@@ -99,7 +153,7 @@ int textHeight(TTF_Font* font, const std::vector<std::string>& lines) {
     const int skip = TTF_FontLineSkip(font);
     int last = skip;
     int w = 0, h = 0;
-    if (!lines.back().empty() && TTF_SizeUTF8(font, lines.back().c_str(), &w, &h) == 0) last = std::max(skip, h);
+    if (!lines.back().empty() && textSize(font, lines.back(), w, h)) last = std::max(skip, h);
     return skip * (int(lines.size()) - 1) + last;
 }
 

@@ -155,6 +155,32 @@ TEST_F(LabelTest, TextureIsMadeAgainOnlyWhenTheTextOrFontChanges) {
     EXPECT_NE(l->getTexture(), second);
 }
 
+TEST_F(LabelTest, SizesStayTheTextsAndFontsOwnWhateverWasMeasuredBetween) {
+    // Sizes are remembered by font and text: texts sharing a start, sizes of one text, texts
+    // either side of the longest remembered one, measured again after thousands of others.
+    const std::string longest(118, 'l');
+    const std::vector<std::string> texts = {"a", "ab", "中文", "中文标签", "score 12", longest, longest + "l"};
+    const float sizes[] = {16, 24, 48};
+    std::vector<Size> first;
+    for (const std::string& t : texts)
+        for (float size : sizes) first.push_back(Label::measureText(t, "sans", size));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        EXPECT_LT(first[i * 3].width, first[i * 3 + 1].width);
+        EXPECT_LT(first[i * 3 + 1].width, first[i * 3 + 2].width);
+    }
+    EXPECT_LT(first[0 * 3 + 1].width, first[1 * 3 + 1].width);   // "a" < "ab"
+    EXPECT_NEAR(first[3 * 3 + 1].width, 2 * first[2 * 3 + 1].width, 2);
+    EXPECT_LT(first[5 * 3 + 1].width, first[6 * 3 + 1].width);
+    for (int i = 0; i < 3000; ++i) Label::measureText("n" + std::to_string(i), "sans", float(16 + i % 3 * 8));
+    for (size_t i = texts.size(); i-- > 0;)
+        for (size_t k = 3; k-- > 0;) {
+            SCOPED_TRACE(texts[i] + " at " + std::to_string(sizes[k]));
+            EXPECT_EQ(Label::measureText(texts[i], "sans", sizes[k]), first[i * 3 + k]);
+            EXPECT_EQ(Label::create(texts[i], "sans", sizes[k])->getContentSize(), first[i * 3 + k]);
+        }
+}
+
 TEST_F(LabelTest, ContentSizeSetByTheOwnerSurvivesTheLazyDraw) {
     // Owners (aligned captions) set the size after the text; drawing must keep it.
     Label* l = Label::create("", "sans", 24);
