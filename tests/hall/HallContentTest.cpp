@@ -210,6 +210,17 @@ TEST_F(ContentLayout, ANarrowLayerGetsNoTilesAndExtraFiguresAreIgnored) {
     content->giveUpCreationReference();
 }
 
+TEST_F(ContentLayout, AListFarLongerThanTheScreenLaysAtMostSixtyFourTilesALayer) {
+    engine::ValueMap dict = contentSection(4, true, 320, 0);
+    engine::ValueMap& list = dict["c"].asValueMap()["gameTypes"].asValueMap()["list"].asValueMap();
+    list["ItemHeight"] = engine::Value("100000000");
+    WHallContent* content = WHallContent::create();
+    content->readFromPlist(&dict, "c");
+    for (int i = 0; i < WHallContent::kLayers; ++i) EXPECT_EQ(content->getLayer(i)->getChildrenCount(), 64u);
+    EXPECT_EQ(log_.countContaining("tiles, 64 laid"), 3u);
+    content->giveUpCreationReference();
+}
+
 TEST_F(HallContent, TheCampaignAsksForItsHallAndChangesNoSceneYet) {
     ASSERT_NO_FATAL_FAILURE(enterHall());
     CommonLayout::singleton()->singgleReady = false;
