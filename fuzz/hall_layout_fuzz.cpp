@@ -11,7 +11,7 @@
 //
 // Input: the rebuild byte, then edits of [level, key, kind, payload...] until the bytes run out
 // (at most kMaxEdits). Levels are the section's dictionaries, depth first in key order, then the
-// dictionaries earlier edits of the input made. A key byte below 0xC0 picks one of the level's
+// dictionaries earlier edits of the input made; after the first edit only the latter. A key byte below 0xC0 picks one of the level's
 // own keys (any key for a level without them); 0xC0 and up, with the next byte, one key of the
 // sorted list of every key of the section and the keys the readers look for that it lacks. Kinds
 // (by the low four bits): erase, text, integer, real, bool (bit 4 its truth), empty dictionary,
@@ -24,6 +24,7 @@
 #include "Hall/WHallCircular.h"
 #include "Hall/WHallContent.h"
 #include "Hall/WMatchList.h"
+#include "Hall/WOtherGame.h"
 #include "Hall/WRoomList.h"
 #include "LEditBox.h"
 #include "LSpriteEngine.h"
@@ -53,10 +54,13 @@
 
 namespace {
 const char* const kPicture = "fuzz/hall.png";
-// Each edit reads its controls twice (the input's value, the client's): few per input keep an
-// input quick. An input that builds a hall takes many, as a layout would hold.
-constexpr size_t kMaxEdits = 2;
+// Each changed entry reads its controls twice (the input's value, the client's): one per input
+// keeps an input quick. Its edits after the first go into the dictionaries the input made (a
+// new or copied control filled in), which read nothing more. An input that builds a hall takes
+// edits anywhere, as many as a layout would hold.
+constexpr size_t kMaxEdits = 4;
 constexpr size_t kMaxRebuildEdits = 64;
+constexpr size_t kMaxText = 80;
 
 const fuzzsupport::LayoutFiles kFiles{
     kPicture,
@@ -158,7 +162,9 @@ bool editValue(unsigned kind, uint8_t kindByte, const uint8_t*& data, size_t& si
     World& w = world();
     switch (kind) {
     case 1: {
-        size_t n = size ? data[0] : 0;
+        // Longer texts than the client's (the panel's hint is the longest) only lay out more
+        // glyphs, which the rich-text target covers.
+        size_t n = size ? data[0] % (kMaxText + 1) : 0;
         if (size) ++data, --size;
         n = std::min(n, size);
         out = engine::Value(std::string(reinterpret_cast<const char*>(data), n));
@@ -231,11 +237,12 @@ void set(World& w, engine::ValueMap& map, const std::string& key, bool erase, en
 }
 
 // Applies the input's edits (after its first byte) to the section.
-void apply(const uint8_t* data, size_t size, size_t most) {
+void apply(const uint8_t* data, size_t size, size_t most, bool anywhere) {
     World& w = world();
     while (size >= 3 && w.changes.size() < most) {
+        if (!anywhere && !w.changes.empty() && w.made.empty()) break;
         const size_t count = w.levels.size() + w.made.size();
-        Level& level = levelAt(w, data[0] % count);
+        Level& level = anywhere || w.changes.empty() ? levelAt(w, data[0] % count) : w.made[data[0] % w.made.size()];
         const std::string* key;
         if (data[1] < 0xC0 && level.own) {
             key = &(*level.own)[data[1] % level.own->size()];
@@ -290,12 +297,9 @@ bool touched(const char* key) {
 
 // The windows that read their own entries again by their hooks.
 bool hooked(const std::string& top) {
-    return same(top, "hallContent") || same(top, "roomlist") || same(top, "hallCircular") || same(top, "matchlist");
+    return same(top, "hallContent") || same(top, "roomlist") || same(top, "hallCircular") || same(top, "matchlist") ||
+           same(top, "gamelist");
 }
-
-// The hall's other reads of an entry that read dictionaries inside it; the rest read their own
-// fields (and the panels' controls theirs).
-bool readsInside(const std::string& top) { return same(top, "gamelist"); }
 
 // For the hook of the window of entry top: the window's entry key (sub null), or key in its
 // entry sub, met a change.
@@ -314,16 +318,17 @@ bool windowChanged(const char* top, const char* sub, const char* key) {
     return false;
 }
 
-// Whether the hall's kept reads meet a change at all, and whether the read of its entry does.
-bool readsChange(const Change& c) { return !hooked(c.at(0)) && (c.depth() <= 3 || readsInside(c.at(0))); }
-bool readsTop(const Change& c) { return c.depth() < 3 || readsInside(c.at(0)); }
+// Whether the hall's kept reads meet a change at all, and whether the read of its entry does:
+// the reads the windows' hooks leave read only their own fields (and the panels' controls
+// theirs).
+bool readsChange(const Change& c) { return !hooked(c.at(0)) && c.depth() <= 3; }
+bool readsTop(const Change& c) { return c.depth() < 3; }
 
 void reread(SceneHall* hall) {
     // Each change once: one whose reads another change's take in is left to that one.
     const std::vector<Change>& changes = world().changes;
     for (size_t i = 0; i < changes.size(); ++i) {
         const Change& c = changes[i];
-        // Below a panel control's own fields nothing is read.
         if (!readsChange(c)) continue;
         const std::string* sub = c.depth() > 1 ? &c.at(1) : nullptr;
         bool met = false;
@@ -348,6 +353,10 @@ void reread(SceneHall* hall) {
         if (WMatchList* matches = hall->getMatchList())
             matches->rereadLayout(section, "matchlist",
                                   [](const char* sub, const char* key) { return windowChanged("matchlist", sub, key); });
+    if (touched("gamelist"))
+        if (WOtherGame* games = hall->getOtherGame())
+            games->rereadLayout(section, "gamelist",
+                                [](const char* sub, const char* key) { return windowChanged("gamelist", sub, key); });
     if (touched("hallCircular"))
         if (WHallCircular* wheel = hall->getCircular())
             wheel->rereadLayout(section, "hallCircular", [](const char* sub, const char* key) {
@@ -469,7 +478,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.changes.clear();
     w.made.clear();
     const bool rebuild = (data[0] & 1) && fuzzsupport::SectionEdits::hashOf(data, size) % 1024 == 0;
-    apply(data + 1, size - 1, rebuild ? kMaxRebuildEdits : kMaxEdits);
+    apply(data + 1, size - 1, rebuild ? kMaxRebuildEdits : kMaxEdits, rebuild);
     if (rebuild) {
         // A hall of the changed section, then the shared one again as the others read into it.
         hall->finalize();

@@ -30,9 +30,10 @@ public:
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
     // Reads the section again where changed says it changed: changed(nullptr, entry) for an
     // entry of the section, changed("gameTypes", key) for one of the game types (either also
-    // when it was replaced whole), changed(nullptr, nullptr) for the window's own fields. Only
-    // the changed game types' buttons read again while the game types stay the same ones; a
-    // change of the layers, the clouds or the list reads the whole window.
+    // when it was replaced whole), changed("ScrollLayer", key) for the layers, speeds and
+    // clouds, changed(nullptr, nullptr) for the window's own fields. Only the changed game types'
+    // buttons, layers and clouds read again while the game types stay the same ones; a change
+    // of the list, of the figures or of whether the window scrolls reads the whole window.
     void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
 
     void showCloudAction();
@@ -59,6 +60,9 @@ private:
     friend T* createHeld();
     WHallContent() = default;
     void clearParts();
+    // Layer i (made) and its tiles, and its speed; cloud j (made) and its home.
+    void layLayer(int i, engine::ValueMap* scroll);
+    void layCloud(int j, engine::ValueMap* scroll);
     // The button of a game type laid out from its entry; its kind (the tag), -1 without a game id.
     static int readGameType(LButton* button, engine::ValueMap* types, const char* key, engine::ValueMap* entry);
 
