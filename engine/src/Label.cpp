@@ -5,8 +5,12 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -85,10 +89,40 @@ TTF_Font* fontFor(const std::string& name, float size) {
     return font;
 }
 
+// Sizes of lines measured lately, by font and text: labels and rich texts size the same short
+// lines again and again (a caption laid out anew, a label given the text it had), and each
+// sizing shapes the whole line. An open font is never changed, so a size stays right. The
+// table holds its texts in place: a lookup allocates nothing.
+struct SizedLine {
+    const TTF_Font* font = nullptr;
+    uint8_t length = 0;
+    bool sized = false;
+    int w = 0, h = 0;
+    char text[120];
+};
+
+bool sizeLine(TTF_Font* font, const std::string& s, int& w, int& h) {
+    if (s.size() > sizeof SizedLine::text) return TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0;
+    // Never destroyed, like the fonts: exit-time code may still size text.
+    static auto* table = new std::array<SizedLine, 256>();
+    const size_t hash = std::hash<std::string>()(s) ^ (reinterpret_cast<uintptr_t>(font) >> 4) * 0x9E3779B97F4A7C15ull;
+    SizedLine& slot = (*table)[(hash * 0x9E3779B97F4A7C15ull) >> 56];
+    if (slot.font != font || slot.length != s.size() || std::memcmp(slot.text, s.data(), s.size()) != 0) {
+        slot.font = font;
+        slot.length = static_cast<uint8_t>(s.size());
+        std::memcpy(slot.text, s.data(), s.size());
+        slot.w = slot.h = 0;
+        slot.sized = TTF_SizeUTF8(font, s.c_str(), &slot.w, &slot.h) == 0;
+    }
+    w = slot.w;
+    h = slot.h;
+    return slot.sized;
+}
+
 int textWidth(TTF_Font* font, const std::string& s) {
     if (s.empty()) return 0;
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+    if (!sizeLine(font, s, w, h)) return 0;
     return w;
 }
 
@@ -107,7 +141,7 @@ LinesExtent measureLines(TTF_Font* font, const std::vector<std::string>& lines, 
     int last = skip;
     for (size_t i = 0; i < lines.size(); ++i) {
         int w = 0, h = 0;
-        const bool sized = !lines[i].empty() && TTF_SizeUTF8(font, lines[i].c_str(), &w, &h) == 0;
+        const bool sized = !lines[i].empty() && sizeLine(font, lines[i], w, h);
         if (!sized) w = 0;
         if (widths) widths->push_back(w);
         e.widest = std::max(e.widest, w);
