@@ -105,7 +105,7 @@ int LRichText::charWidth(const std::string& ch) {
         }
         uint64_t key = static_cast<uint64_t>(ch.size()) << 32;
         for (size_t i = 0; i < ch.size(); ++i) key |= static_cast<uint64_t>(static_cast<uint8_t>(ch[i])) << (8 * i);
-        WidthSlot& slot = widthSlots_[(key * 0x9E3779B97F4A7C15ull) >> 58];
+        WidthSlot& slot = widthSlots_[(key * 0x9E3779B97F4A7C15ull) >> 56];
         if (slot.key != key) {
             slot.key = key;
             slot.width = static_cast<int>(engine::Label::measureText(ch, fontName_, static_cast<float>(fontSize_)).width);

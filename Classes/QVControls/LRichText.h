@@ -120,7 +120,7 @@ private:
         uint64_t key = 0;
         int width = 0;
     };
-    std::array<WidthSlot, 64> widthSlots_{};
+    std::array<WidthSlot, 256> widthSlots_{};
     std::string widthFont_;
     int widthSize_ = -1;
     SCROLLBARSTYLE scrollbarStyle_ = 2;

@@ -1,6 +1,7 @@
 #pragma once
 // The layout reads a window made while it was built, kept so that it can read its layout again
 // (all of it, or only the entries that changed) without being built again.
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -37,6 +38,24 @@ public:
                     r.read(r.control, r.section ? LControl::getSectionByKey(root, r.section) : root, r.key);
                     break;
                 }
+    }
+    // Reads again from root the kept entries a change of the root's entry top meets: top's own
+    // reads (unless own is false) and those of its section, or with sub only those of sub in
+    // it. No predicate per read: a caller that knows what changed asks for each change.
+    void rereadUnder(engine::ValueMap* root, const char* top, const char* sub = nullptr, bool own = true) const {
+        if (!top) return;
+        engine::ValueMap* section = nullptr;
+        bool looked = false;
+        for (const Read& r : m_reads) {
+            const char* first = r.section ? r.section : r.key;
+            if (first[0] != top[0] || std::strcmp(first, top) != 0) continue;
+            if (!r.section) {
+                if (own) r.read(r.control, root, r.key);
+            } else if (!sub || (r.key[0] == sub[0] && std::strcmp(r.key, sub) == 0)) {
+                if (!looked) section = LControl::getSectionByKey(root, r.section), looked = true;
+                r.read(r.control, section, r.key);
+            }
+        }
     }
 
 private:

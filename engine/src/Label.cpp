@@ -146,15 +146,29 @@ int textWidth(TTF_Font* font, const std::string& s) {
     return w;
 }
 
-// Rows the drawn lines take: a line step each, the last line as tall as it is drawn (a few
-// sizes draw a row more than the line step).
-int textHeight(TTF_Font* font, const std::vector<std::string>& lines) {
-    if (lines.empty()) return 0;
+// The widest line and the rows the lines take (a line step each, the last line as tall as it
+// is drawn: a few sizes draw a row more than the line step). Each line is sized once; its
+// width and height come from the same call.
+struct LinesExtent {
+    int widest = 0;
+    int height = 0;
+};
+
+LinesExtent measureLines(TTF_Font* font, const std::vector<std::string>& lines, std::vector<int>* widths = nullptr) {
+    LinesExtent e;
+    if (lines.empty()) return e;
     const int skip = TTF_FontLineSkip(font);
     int last = skip;
-    int w = 0, h = 0;
-    if (!lines.back().empty() && textSize(font, lines.back(), w, h)) last = std::max(skip, h);
-    return skip * (int(lines.size()) - 1) + last;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int w = 0, h = 0;
+        const bool sized = !lines[i].empty() && textSize(font, lines[i], w, h);
+        if (!sized) w = 0;
+        if (widths) widths->push_back(w);
+        e.widest = std::max(e.widest, w);
+        if (sized && i + 1 == lines.size()) last = std::max(skip, h);
+    }
+    e.height = skip * (int(lines.size()) - 1) + last;
+    return e;
 }
 
 // Lines after breaking at "\n" and wrapping to maxWidth (0 = no wrapping).
@@ -220,10 +234,8 @@ const std::string& Label::defaultFontPath() {
 Size Label::measureText(const std::string& text, const std::string& fontName, float fontSize) {
     TTF_Font* font = fontFor(fontName, fontSize);
     if (!font || text.empty()) return Size();
-    auto lines = layoutLines(font, text, 0);
-    int w = 0;
-    for (const auto& l : lines) w = std::max(w, textWidth(font, l));
-    return Size(float(w), float(textHeight(font, lines)));
+    const LinesExtent e = measureLines(font, layoutLines(font, text, 0));
+    return Size(float(e.widest), float(e.height));
 }
 
 float Label::lineHeight(const std::string& fontName, float fontSize) {
@@ -322,12 +334,9 @@ Layout computeLayout(TTF_Font* font, const std::string& text, const Size& dims) 
     int maxW = wholeSide(dims.width);
     L.lineSkip = TTF_FontLineSkip(font);
     if (!text.empty()) L.lines = layoutLines(font, text, maxW);
-    for (const auto& l : L.lines) {
-        int w = textWidth(font, l);
-        L.widths.push_back(w);
-        L.textW = std::max(L.textW, w);
-    }
-    L.textH = textHeight(font, L.lines);
+    const LinesExtent e = measureLines(font, L.lines, &L.widths);
+    L.textW = e.widest;
+    L.textH = e.height;
     L.boxW = dims.width > 0 ? wholeSide(dims.width) : L.textW;
     L.boxH = dims.height > 0 ? wholeSide(dims.height) : L.textH;
     L.boxW = std::min(L.boxW, kMaxSide);

@@ -61,6 +61,8 @@ TEST_F(LabelTest, ChineseTextHasASizeAndEveryFontNameMapsToTheSameFont) {
     EXPECT_EQ(Label::measureText("中文标签", "sans", 24), zh->getContentSize());
     // Bigger type, bigger text.
     EXPECT_GT(Label::create("中文标签", "sans", 48)->getContentSize().width, zh->getContentSize().width);
+    // Sizes measured before are kept per font: the same text in the first size measures as then.
+    EXPECT_EQ(Label::measureText("中文标签", "sans", 24), zh->getContentSize());
     zh->refresh();
     ASSERT_NE(zh->getTexture(), nullptr);
     EXPECT_GE(inkColumns(zh->getTexture()).first, 0);

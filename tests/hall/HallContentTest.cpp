@@ -210,6 +210,54 @@ TEST_F(ContentLayout, ANarrowLayerGetsNoTilesAndExtraFiguresAreIgnored) {
     content->giveUpCreationReference();
 }
 
+TEST_F(ContentLayout, AListFarLongerThanTheScreenLaysAtMostSixtyFourTilesALayer) {
+    engine::ValueMap dict = contentSection(4, true, 320, 0);
+    engine::ValueMap& list = dict["c"].asValueMap()["gameTypes"].asValueMap()["list"].asValueMap();
+    list["ItemHeight"] = engine::Value("100000000");
+    WHallContent* content = WHallContent::create();
+    content->readFromPlist(&dict, "c");
+    for (int i = 0; i < WHallContent::kLayers; ++i) EXPECT_EQ(content->getLayer(i)->getChildrenCount(), 64u);
+    EXPECT_EQ(log_.countContaining("tiles, 64 laid"), 3u);
+    content->giveUpCreationReference();
+}
+
+// What rereadLayout is told changed: "sub/key" entries of the section ("" sub: its own entry key).
+LayoutReads::Changed changedOnly(std::vector<std::pair<std::string, std::string>> entries) {
+    return [entries](const char* sub, const char* key) {
+        for (const auto& [s, k] : entries)
+            if (s == (sub ? sub : "") && (!key || k == key)) return true;
+        return false;
+    };
+}
+
+TEST_F(ContentLayout, ReadingAgainKeepsTheButtonsAndLaysOnlyWhatChanged) {
+    engine::ValueMap dict = contentSection(4, true, 320, 0);
+    WHallContent* content = WHallContent::create();
+    content->readFromPlist(&dict, "c");
+    const std::vector<LButton*> buttons = content->getButtons();
+    ASSERT_EQ(buttons.size(), 4u);
+    engine::ValueMap& sec = dict["c"].asValueMap();
+    engine::ValueMap& types = sec["gameTypes"].asValueMap();
+    // A game type's own fields: that button only, the same one, its kind from its entry.
+    types["gametype2"].asValueMap()["pos"] = engine::Value("{70,20}");
+    types["gametype2"].asValueMap()["gameid"] = engine::Value("9");
+    content->rereadLayout(&dict, "c", changedOnly({{"", "gameTypes"}, {"gameTypes", "gametype2"}}));
+    EXPECT_EQ(content->getButtons(), buttons);
+    EXPECT_EQ(buttons[2]->getPosition(), engine::Vec2(70, 20));
+    EXPECT_EQ(buttons[2]->getTag(), 9);
+    // A wider layer: its tiles are laid again, ceil(1600 / 800) of them.
+    sec["ScrollLayer"].asValueMap()["layer1"].asValueMap()["size"] = engine::Value("{800,50}");
+    content->rereadLayout(&dict, "c", changedOnly({{"", "ScrollLayer"}, {"ScrollLayer", "layer1"}}));
+    EXPECT_EQ(content->getButtons(), buttons);
+    EXPECT_EQ(content->getLayer(1)->getChildrenCount(), 2u);
+    EXPECT_EQ(content->getLayer(0)->getChildrenCount(), 5u);
+    // A game type that goes: the whole window, three buttons now.
+    types.erase("gametype3");
+    content->rereadLayout(&dict, "c", changedOnly({{"", "gameTypes"}, {"gameTypes", "gametype3"}}));
+    EXPECT_EQ(content->getButtons().size(), 3u);
+    content->giveUpCreationReference();
+}
+
 TEST_F(HallContent, TheCampaignAsksForItsHallAndChangesNoSceneYet) {
     ASSERT_NO_FATAL_FAILURE(enterHall());
     CommonLayout::singleton()->singgleReady = false;

@@ -668,6 +668,21 @@ void SceneHall::rereadLayout(const LayoutReads::Changed& changed) {
         }
 }
 
+void SceneHall::rereadLayoutUnder(const char* top, const char* sub, bool own) {
+    engine::ValueMap* hall = section(UIConfig::sharedDict(), "hall");
+    m_vLayoutReads.rereadUnder(hall, top, sub, own);
+    if (!own || !top || std::strcmp(top, "wBindPhone") != 0) return;
+    if (!sub) {
+        readBindTexts(section(hall, "wBindPhone"));
+        return;
+    }
+    // One text: the hint's caption is laid out again only for the hint.
+    engine::ValueMap* bind = section(hall, "wBindPhone");
+    if (std::strcmp(sub, "strhint") == 0) m_pBindText->setCaption(text(bind, "strhint"));
+    else if (std::strcmp(sub, "url") == 0) m_sBindUrl = text(bind, "url");
+    else if (std::strcmp(sub, "authcodeurl") == 0) m_sAuthCodeUrl = text(bind, "authcodeurl");
+}
+
 void SceneHall::finalize() {
     // The windows go with their children; the room list stays, emptied of the hall's buttons.
     LUIManager* manager = getUIManager();

@@ -79,6 +79,9 @@ public:
     // of the build (section null: the entry is "hall"/key; else "hall"/section/key). The bind
     // panel's texts are read again when any of them changed.
     void rereadLayout(const LayoutReads::Changed& changed);
+    // The same for one change: "hall"/top, or only "hall"/top/sub (sub not null) and what is in
+    // it; own false leaves out the read of top itself (a change below its own fields).
+    void rereadLayoutUnder(const char* top, const char* sub, bool own = true);
     // Base, then music and effects paused.
     void pauseSound() override;
     // Base, then music and effects resumed when the music setting is on.

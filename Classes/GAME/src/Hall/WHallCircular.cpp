@@ -71,31 +71,49 @@ void WHallCircular::readFromPlist(engine::ValueMap* dict, const char* key) {
     engine::ValueMap* sec = section(dict, key);
     if (!sec) return;
     LWindow::readFromPlist(dict, key);
+    readParts(sec, nullptr);
+}
+
+void WHallCircular::rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+    engine::ValueMap* sec = section(dict, key);
+    if (!sec) return;
+    if (changed(nullptr, nullptr)) LWindow::readFromPlist(dict, key);
+    readParts(sec, changed);
+}
+
+void WHallCircular::readParts(engine::ValueMap* sec, const LayoutReads::Changed& changed) {
+    auto read = [&changed](const char* sub, const char* key) { return !changed || changed(sub, key); };
     // 2
-    engine::ValueMap* list = section(sec, "btnList");
-    m_pList->readFromPlist(sec, "btnList");
-    const char* listKeys[3] = {"btn1", "btn2", "btn3"};
-    const char* posKeys[3] = {"pos1", "pos2", "pos3"};
-    for (int i = 0; i < 3; ++i) {
-        m_pListButtons[i]->readFromPlist(list, listKeys[i]);
-        m_listPos[i] = point(list, posKeys[i]);
+    if (read(nullptr, "btnList")) {
+        engine::ValueMap* list = section(sec, "btnList");
+        if (read("btnList", nullptr)) m_pList->readFromPlist(sec, "btnList");
+        const char* listKeys[3] = {"btn1", "btn2", "btn3"};
+        const char* posKeys[3] = {"pos1", "pos2", "pos3"};
+        for (int i = 0; i < 3; ++i) {
+            if (read("btnList", listKeys[i])) m_pListButtons[i]->readFromPlist(list, listKeys[i]);
+            m_listPos[i] = point(list, posKeys[i]);
+        }
+        m_titlePos = point(list, "btnPos");
+        for (LButton* t : m_pTitles) t->setPosition(m_titlePos);
     }
-    m_titlePos = point(list, "btnPos");
-    for (LButton* t : m_pTitles) t->setPosition(m_titlePos);
     // 3
     engine::ValueMap* circular = section(sec, "circular");
-    m_pWheel->readFromPlist(sec, "circular");
-    m_pointTop = point(circular, "pointTop");
-    m_pointDown = point(circular, "pointDown");
-    m_pPictures[0]->readFromPlist(circular, kPictureKeys[0]);
-    m_pImgCircular->readFromPlist(circular, "imgCircular");
-    for (int i = 1; i < 4; ++i) m_pPictures[i]->readFromPlist(circular, kPictureKeys[i]);
-    m_pWheel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    m_pWheel->setCanTouch(false);
-    for (int i = 0; i < 3; ++i) m_pTitles[i]->readFromPlist(circular, kPictureKeys[i + 1]);
+    if (read(nullptr, "circular")) {
+        if (read("circular", nullptr)) m_pWheel->readFromPlist(sec, "circular");
+        m_pointTop = point(circular, "pointTop");
+        m_pointDown = point(circular, "pointDown");
+        if (read("circular", kPictureKeys[0])) m_pPictures[0]->readFromPlist(circular, kPictureKeys[0]);
+        if (read("circular", "imgCircular")) m_pImgCircular->readFromPlist(circular, "imgCircular");
+        for (int i = 1; i < 4; ++i)
+            if (read("circular", kPictureKeys[i])) m_pPictures[i]->readFromPlist(circular, kPictureKeys[i]);
+        m_pWheel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        m_pWheel->setCanTouch(false);
+        for (int i = 0; i < 3; ++i)
+            if (read("circular", kPictureKeys[i + 1])) m_pTitles[i]->readFromPlist(circular, kPictureKeys[i + 1]);
+    }
     // 4
-    m_pImgUp->readFromPlist(sec, "imgUp");
-    m_pImgDown->readFromPlist(sec, "imgDown");
+    if (read(nullptr, "imgUp")) m_pImgUp->readFromPlist(sec, "imgUp");
+    if (read(nullptr, "imgDown")) m_pImgDown->readFromPlist(sec, "imgDown");
     // 5
     SceneHall* hall = SceneHall::singleton();
     if (hall && hall->isNoCircular()) {

@@ -3,6 +3,7 @@
 // games) that turns half a revolution while the next content slides in, with a title button
 // that opens a drop-down of the other three contents.
 #include "LWindow.h"
+#include "LayoutReads.h"
 
 class LButton;
 class LImage;
@@ -14,6 +15,11 @@ public:
     bool init() override;
     void visit() override;
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
+    // Reads the section again where changed says it changed: changed(nullptr, entry) for an
+    // entry of the section, changed(entry, key) for one inside it (either also when it was
+    // replaced whole), changed(nullptr, nullptr) and changed(entry, nullptr) for the window's
+    // and the entry's own fields.
+    void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
 
     // Turns to the content of index (0 to 3); ignored while turning or for the current one.
     void setRotationIndex(int index, bool back);
@@ -45,6 +51,8 @@ public:
     LImage* getImage(const char* key) const;
 
 private:
+    // The controls of the section's entries, those changed names (all without it).
+    void readParts(engine::ValueMap* section, const LayoutReads::Changed& changed);
     template <class T>
     friend T* createHeld();
     WHallCircular() = default;

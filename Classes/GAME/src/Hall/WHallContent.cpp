@@ -29,6 +29,8 @@ namespace {
 using namespace layoutparts;
 
 constexpr float kDesignWidth = 960;
+// Tiles of one parallax layer at most (the client's layers take three).
+constexpr int kMaxTiles = 64;
 
 std::string numbered(const char* format, int n) {
     char key[32];
@@ -135,10 +137,8 @@ void WHallContent::readFromPlist(engine::ValueMap* dict, const char* key) {
         if (!entry) break;
         LButton* button = LButton::create(this, &WHallContent::onbtnGameTypeClick);
         if (!button) break;
-        button->readFromPlist(types, typeKey.c_str());
+        int kind = readGameType(button, types, typeKey.c_str(), entry);
         engine::Vec2 at = button->getPosition();
-        std::string id = text(entry, "gameid");
-        int kind = id.empty() ? -1 : std::atoi(id.c_str());
         m_vButtons.push_back(button);
         if (m_bScroll) {
             LListItem* item = LListItem::create();
@@ -154,33 +154,12 @@ void WHallContent::readFromPlist(engine::ValueMap* dict, const char* key) {
     if (m_bScroll) {
         m_fContentLength = m_pList->getItemHeight() * static_cast<float>(m_pList->getCount());
         for (int i = 0; i < kLayers; ++i) {
-            std::string layerKey = numbered("layer%d", i);
-            LWindow* layer = adopt(LWindow::create(), this);
-            m_pLayers[i] = layer;
-            layer->readFromPlist(scroll, layerKey.c_str());
-            layer->setCanTouch(false);
-            float w = layer->getContentSize().width;
-            // A narrow layer would need tiles without end, and tiles that do not advance.
-            if (w <= 2) {
-                engine::log("WHallContent: layer%d is %.1f wide, no tiles", i, static_cast<double>(w));
-            } else {
-                int tiles = static_cast<int>(std::ceil(m_fContentLength / w));
-                for (int l = 0; l < tiles; ++l) {
-                    LWindow* tile = adopt(LWindow::create(), layer);
-                    tile->readFromPlist(scroll, layerKey.c_str());
-                    tile->setPosition(engine::Vec2(static_cast<float>(l + 1) * (w - 2), 0));
-                    tile->setCanTouch(false);
-                }
-            }
-            m_fSpeeds[i] = scroll ? LPlistReader::getFloat(*scroll, numbered("speed%d", i).c_str()) : 0;
+            m_pLayers[i] = adopt(LWindow::create(), this);
+            layLayer(i, scroll);
         }
         for (int j = 0; j < kClouds; ++j) {
-            LWindow* cloud = adopt(LWindow::create(), this);
-            m_pClouds[j] = cloud;
-            cloud->readFromPlist(scroll, numbered("cloud%d", j).c_str());
-            m_cloudHomes[j] = cloud->getPosition();
-            cloud->setCanTouch(false);
-            cloud->setPositionX(static_cast<float>(lrand48() % 900));
+            m_pClouds[j] = adopt(LWindow::create(), this);
+            layCloud(j, scroll);
         }
         showCloudAction();
         if (engine::ValueMap* animations = section(scroll, "animation")) {
@@ -208,6 +187,87 @@ void WHallContent::readFromPlist(engine::ValueMap* dict, const char* key) {
     // 6
     addChild(m_pList);
     m_pList->resize();
+}
+
+void WHallContent::layLayer(int i, engine::ValueMap* scroll) {
+    std::string layerKey = numbered("layer%d", i);
+    LWindow* layer = m_pLayers[i];
+    // The tiles of an earlier layout go: the layer's width decides how many there are.
+    LControl::releaseChildren(layer);
+    layer->readFromPlist(scroll, layerKey.c_str());
+    layer->setCanTouch(false);
+    float w = layer->getContentSize().width;
+    // A narrow layer would need tiles without end, and tiles that do not advance.
+    if (w <= 2) {
+        engine::log("WHallContent: layer%d is %.1f wide, no tiles", i, static_cast<double>(w));
+    } else {
+        // A list laid out far longer than any screen would take tiles without end.
+        const double need = std::ceil(static_cast<double>(m_fContentLength) / w);
+        int tiles = 0;
+        if (need > kMaxTiles) {
+            engine::log("WHallContent: layer%d would take %.0f tiles, %d laid", i, need, kMaxTiles);
+            tiles = kMaxTiles;
+        } else if (need > 0) {
+            tiles = static_cast<int>(need);
+        }
+        for (int l = 0; l < tiles; ++l) {
+            LWindow* tile = adopt(LWindow::create(), layer);
+            tile->readFromPlist(scroll, layerKey.c_str());
+            tile->setPosition(engine::Vec2(static_cast<float>(l + 1) * (w - 2), 0));
+            tile->setCanTouch(false);
+        }
+    }
+    m_fSpeeds[i] = scroll ? LPlistReader::getFloat(*scroll, numbered("speed%d", i).c_str()) : 0;
+}
+
+void WHallContent::layCloud(int j, engine::ValueMap* scroll) {
+    LWindow* cloud = m_pClouds[j];
+    cloud->readFromPlist(scroll, numbered("cloud%d", j).c_str());
+    m_cloudHomes[j] = cloud->getPosition();
+    cloud->setCanTouch(false);
+    cloud->setPositionX(static_cast<float>(lrand48() % 900));
+}
+
+int WHallContent::readGameType(LButton* button, engine::ValueMap* types, const char* key, engine::ValueMap* entry) {
+    button->readFromPlist(types, key);
+    std::string id = text(entry, "gameid");
+    return id.empty() ? -1 : std::atoi(id.c_str());
+}
+
+void WHallContent::rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+    engine::ValueMap* sec = section(dict, key);
+    if (!sec) return;
+    // Game types keep their buttons while each changed one is still there and none is added;
+    // the layers, the clouds and the list are laid out from all of them.
+    engine::ValueMap* types = section(sec, "gameTypes");
+    const int count = static_cast<int>(m_vButtons.size());
+    // The layers, speeds and clouds lay themselves out again; a scroll layer that comes or
+    // goes, or its figures (on the buttons), take the whole window.
+    engine::ValueMap* scroll = section(sec, "ScrollLayer");
+    bool whole = !m_pList || (scroll != nullptr) != m_bScroll || changed("ScrollLayer", "animation") ||
+                 changed("gameTypes", "list");
+    for (int k = 0; !whole && k <= count; ++k) {
+        std::string typeKey = numbered("gametype%d", k);
+        if (changed("gameTypes", typeKey.c_str())) whole = (section(types, typeKey.c_str()) != nullptr) == (k == count);
+    }
+    if (whole) {
+        readFromPlist(dict, key);
+        return;
+    }
+    if (changed(nullptr, nullptr)) LWindow::readFromPlist(dict, key);
+    for (int k = 0; k < count; ++k) {
+        std::string typeKey = numbered("gametype%d", k);
+        if (!changed("gameTypes", typeKey.c_str())) continue;
+        LButton* button = m_vButtons[static_cast<size_t>(k)];
+        button->setTag(readGameType(button, types, typeKey.c_str(), section(types, typeKey.c_str())));
+    }
+    if (!m_bScroll || !changed(nullptr, "ScrollLayer")) return;
+    for (int i = 0; i < kLayers; ++i)
+        if (changed("ScrollLayer", numbered("layer%d", i).c_str()) || changed("ScrollLayer", numbered("speed%d", i).c_str()))
+            layLayer(i, scroll);
+    for (int j = 0; j < kClouds; ++j)
+        if (changed("ScrollLayer", numbered("cloud%d", j).c_str())) layCloud(j, scroll);
+    showCloudAction();
 }
 
 void WHallContent::showCloudAction() {

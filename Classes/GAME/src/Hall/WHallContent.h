@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LWindow.h"
+#include "LayoutReads.h"
 
 namespace engine {
 class Armature;
@@ -27,6 +28,13 @@ public:
     // Parallax of the layers, then the window.
     void visit() override;
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
+    // Reads the section again where changed says it changed: changed(nullptr, entry) for an
+    // entry of the section, changed("gameTypes", key) for one of the game types (either also
+    // when it was replaced whole), changed("ScrollLayer", key) for the layers, speeds and
+    // clouds, changed(nullptr, nullptr) for the window's own fields. Only the changed game types'
+    // buttons, layers and clouds read again while the game types stay the same ones; a change
+    // of the list, of the figures or of whether the window scrolls reads the whole window.
+    void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
 
     void showCloudAction();
     void onbtnGameTypeClick(LControl* sender, const engine::Vec2& point);
@@ -52,6 +60,11 @@ private:
     friend T* createHeld();
     WHallContent() = default;
     void clearParts();
+    // Layer i (made) and its tiles, and its speed; cloud j (made) and its home.
+    void layLayer(int i, engine::ValueMap* scroll);
+    void layCloud(int j, engine::ValueMap* scroll);
+    // The button of a game type laid out from its entry; its kind (the tag), -1 without a game id.
+    static int readGameType(LButton* button, engine::ValueMap* types, const char* key, engine::ValueMap* entry);
 
     LListView* m_pList = nullptr;
     std::vector<LButton*> m_vButtons;

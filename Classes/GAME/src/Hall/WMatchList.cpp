@@ -81,6 +81,18 @@ void WMatchList::readFromPlist(engine::ValueMap* dict, const char* key) {
     if (!s) return;
     LWindow::readFromPlist(dict, key);
     m_pGrid->readFromPlist(s, "list");
+    readSetup(s);
+}
+
+void WMatchList::rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+    engine::ValueMap* s = section(dict, key);
+    if (!s) return;
+    if (changed(nullptr, nullptr)) LWindow::readFromPlist(dict, key);
+    if (changed(nullptr, "list")) m_pGrid->readFromPlist(s, "list");
+    readSetup(s);
+}
+
+void WMatchList::readSetup(engine::ValueMap* s) {
     m_setup.bar0 = text(s, "bar0");
     m_setup.flags[3] = text(s, "flagEnded");
     m_setup.flags[1] = text(s, "flagEnterfor");

@@ -8,6 +8,7 @@
 
 #include "CreateHeld.h"
 #include "LWindow.h"
+#include "LayoutReads.h"
 #include "Packets/RoomTaskPackets.h"
 #include "engine/Types.h"
 
@@ -42,6 +43,10 @@ public:
     // Rebuilds the grid while the redraw flag is set, then draws.
     void visit() override;
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
+    // Reads the section again where changed says it changed (changed(nullptr, "list") for the
+    // list's entry, changed(nullptr, nullptr) for the window's own fields); the item setup
+    // always.
+    void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
 
     void showMatchList();
     void addMatchItem(const Packets::TITLEMATCHINFO& record, int index);
@@ -67,6 +72,8 @@ public:
     void forgetMatches();
 
 private:
+    // The items' setup: the pictures, the flags, the labels' places.
+    void readSetup(engine::ValueMap* section);
     template <class T>
     friend T* createHeld();
     WMatchList() { m_vRecords.reserve(10); }

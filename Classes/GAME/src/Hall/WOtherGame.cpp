@@ -106,15 +106,29 @@ void WOtherGame::readFromPlist(engine::ValueMap* dict, const char* key) {
     engine::ValueMap* sec = section(dict, key);
     if (!sec) return;
     LWindow::readFromPlist(dict, key);
-    if (hasDict(sec, "titlebar")) m_pTitlebar->readFromPlist(sec, "titlebar");
-    if (hasDict(sec, "left")) m_pLeft->readFromPlist(sec, "left");
-    if (hasDict(sec, "right")) m_pRight->readFromPlist(sec, "right");
-    if (hasDict(sec, "down")) m_pDown->readFromPlist(sec, "down");
-    if (hasDict(sec, "content")) m_pContent->readFromPlist(sec, "content");
-    m_pList->readFromPlist(sec, "list");
-    m_pList->setScrollbarStyle(SCROLLBAR_ALWAYS);
-    if (m_pList->getColumnCount() < 1) m_pList->setColumnCount(1);
-    if (engine::ValueMap* icon = section(sec, "icon")) {
+    readParts(sec, nullptr);
+}
+
+void WOtherGame::rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+    engine::ValueMap* sec = section(dict, key);
+    if (!sec) return;
+    if (changed(nullptr, nullptr)) LWindow::readFromPlist(dict, key);
+    readParts(sec, changed);
+}
+
+void WOtherGame::readParts(engine::ValueMap* sec, const LayoutReads::Changed& changed) {
+    auto read = [&changed](const char* entry) { return !changed || changed(nullptr, entry); };
+    if (read("titlebar") && hasDict(sec, "titlebar")) m_pTitlebar->readFromPlist(sec, "titlebar");
+    if (read("left") && hasDict(sec, "left")) m_pLeft->readFromPlist(sec, "left");
+    if (read("right") && hasDict(sec, "right")) m_pRight->readFromPlist(sec, "right");
+    if (read("down") && hasDict(sec, "down")) m_pDown->readFromPlist(sec, "down");
+    if (read("content") && hasDict(sec, "content")) m_pContent->readFromPlist(sec, "content");
+    if (read("list")) {
+        m_pList->readFromPlist(sec, "list");
+        m_pList->setScrollbarStyle(SCROLLBAR_ALWAYS);
+        if (m_pList->getColumnCount() < 1) m_pList->setColumnCount(1);
+    }
+    if (engine::ValueMap* icon = read("icon") ? section(sec, "icon") : nullptr) {
         LPlistReader::readSize(*icon, "size", m_iconSize);
         LPlistReader::readPoint(*icon, "pos", m_iconPos);
         LPlistReader::readPoint(*icon, "recommendPos", m_recommendPos);

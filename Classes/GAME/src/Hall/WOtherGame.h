@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LWindow.h"
+#include "LayoutReads.h"
 
 namespace engine {
 class HttpClient;
@@ -38,6 +39,10 @@ public:
     // While visible: the list loaded once, the grid rebuilt when marked or back from elsewhere.
     void visit() override;
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
+    // Reads the section again where changed says it changed: changed(nullptr, entry) for an
+    // entry of the section (also when replaced whole), changed(nullptr, nullptr) for the
+    // window's own fields.
+    void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
 
     void loadGames();
     // Replaces the list from the document's "game" elements; false without a root element.
@@ -64,6 +69,9 @@ public:
     void resetForTest() { m_bLoaded = false; }
 
 private:
+    // The controls and the icon setup of the section's entries, those changed names (all
+    // without it).
+    void readParts(engine::ValueMap* section, const LayoutReads::Changed& changed);
     template <class T>
     friend T* createHeld();
     WOtherGame();

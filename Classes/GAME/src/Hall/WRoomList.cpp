@@ -111,24 +111,44 @@ void WRoomList::readFromPlist(engine::ValueMap* dict, const char* key) {
         else
             m_pBtnToShop = adopt(LButton::create(), m_pGoldBack);
     }
-    m_pGoldBack->readFromPlist(s, "wGoldBack");
-    m_pLbGold->readFromPlist(s, "lbGold");
-    m_nShownGold = -1;
-    if (m_pBtnToShop) {
+    readParts(s, nullptr);
+}
+
+void WRoomList::rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+    engine::ValueMap* s = section(dict, key);
+    if (!s) return;
+    if (!m_pGoldBack) {
+        readFromPlist(dict, key);
+        return;
+    }
+    if (changed(nullptr, nullptr)) LWindow::readFromPlist(dict, key);
+    readParts(s, changed);
+}
+
+void WRoomList::readParts(engine::ValueMap* s, const LayoutReads::Changed& changed) {
+    auto read = [&changed](const char* entry) { return !changed || changed(nullptr, entry); };
+    if (read("wGoldBack")) m_pGoldBack->readFromPlist(s, "wGoldBack");
+    if (read("lbGold")) {
+        m_pLbGold->readFromPlist(s, "lbGold");
+        m_nShownGold = -1;
+    }
+    if (m_pBtnToShop && read("btnToShop")) {
         m_pBtnToShop->readFromPlist(s, "btnToShop");
         m_pBtnToShop->setQVTag(kQuickPayPointRooms);
     }
 
-    m_pShadow->readFromPlist(s, "wShadow");
-    m_pTitleBack->readFromPlist(s, "wTitleBack");
-    m_pList->readFromPlist(s, "list");
-    m_pBack->readFromPlist(s, "wBack");
-    m_pBtnClose->readFromPlist(s, "btnClose");
+    if (read("wShadow")) m_pShadow->readFromPlist(s, "wShadow");
+    if (read("wTitleBack")) m_pTitleBack->readFromPlist(s, "wTitleBack");
+    if (read("list")) m_pList->readFromPlist(s, "list");
+    if (read("wBack")) m_pBack->readFromPlist(s, "wBack");
+    if (read("btnClose")) m_pBtnClose->readFromPlist(s, "btnClose");
 
-    readStarFromPlist(s);
+    if (!changed) readStarFromPlist(s);
+    else if (read("wMyStarInfo") || read("listStar") || read("wStarInfo")) rereadStarLayout(s, changed);
 
     engine::ValueMap* list = section(s, "list");
-    if (engine::ValueMap* btn = section(list, "btnRoom")) {
+    engine::ValueMap* btn = read("list") ? section(list, "btnRoom") : nullptr;
+    if (btn) {
         loadBtnRoomItemSetup(btn, "name", m_roomSetup.name);
         loadBtnRoomItemSetup(btn, "rate", m_roomSetup.rate);
         loadBtnRoomItemSetup(btn, "limit", m_roomSetup.limit);
@@ -143,7 +163,7 @@ void WRoomList::readFromPlist(engine::ValueMap* dict, const char* key) {
         m_roomSetup.pos = text(btn, "pos");
     }
 
-    engine::ValueMap* star = section(section(s, "listStar"), "wRoombar");
+    engine::ValueMap* star = read("listStar") ? section(section(s, "listStar"), "wRoombar") : nullptr;
     if (star) {
         m_sDefaultAvatar = text(star, "deAvatar");
         m_sAvatarPath = text(star, "sAvatarPath");

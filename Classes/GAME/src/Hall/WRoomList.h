@@ -10,6 +10,7 @@
 #include "CreateHeld.h"
 #include "LLabelTTF.h"
 #include "LWindow.h"
+#include "LayoutReads.h"
 #include "Packets/RoomTaskPackets.h"
 #include "Packets/SideGamePackets.h"
 #include "engine/Types.h"
@@ -59,6 +60,12 @@ public:
     void setVisible(bool visible) override;
     void visit() override;
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
+    // Reads the section again where changed says it changed: changed(nullptr, entry) for an
+    // entry of the section, changed(entry, key) for an entry inside one (either also when it
+    // was replaced whole), changed(nullptr, nullptr) for the window's own fields. Each control
+    // of a changed entry reads again, the star part's changed controls, the room buttons'
+    // setup of "list".
+    void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
 
     // Replaces the records (a copy) and rebuilds the list.
     void setRoomCount(int count, const Packets::ROOMINFO* records);
@@ -171,6 +178,9 @@ public:
 
     // Builds the star header, the item setup and the star panel from the room list's section.
     void readStarLayout(engine::ValueMap* section);
+    // Reads the star part again where changed (see rereadLayout) says it changed: the controls
+    // and texts of the changed entries, or the whole part when what it makes changed.
+    void rereadStarLayout(engine::ValueMap* section, const LayoutReads::Changed& changed);
     // The n-th item of the star list, in the list the star items go into.
     void addStarRoomItem(const Packets::ROOMINFO& room, int n);
     // Rebuilds the star items of section 2 (the rooms of the section, then the star without a room).
@@ -228,10 +238,20 @@ private:
     std::vector<std::pair<std::string, LLabelTTF*>> m_vStarLabels;
     std::vector<std::pair<std::string, LButton*>> m_vStarButtons;
     LImage* m_pStarPic = nullptr;
+    // The star part's layout reads, kept for rereadStarLayout(), and whether the header and
+    // the panel were there to read.
+    LayoutReads m_vStarReads;
+    bool m_bStarPartsRead[2] = {false, false};
+    // The star items' look ("listStar" / "wRoombar").
+    void readStarSetup(engine::ValueMap* section);
+    template <class C>
+    void starRead(C* control, engine::ValueMap* dict, const char* sub, const char* key);
     template <class T>
     friend T* createHeld();
     WRoomList() = default;
 
+    // The controls and setups of the section's entries, those changed names (all without it).
+    void readParts(engine::ValueMap* section, const LayoutReads::Changed& changed);
     static void loadBtnRoomItemSetup(engine::ValueMap* dict, const char* key, BTNROOMITEMSETUP& out);
     void clearPendingAvatars();
 

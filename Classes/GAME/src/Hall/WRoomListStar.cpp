@@ -163,6 +163,7 @@ void WRoomList::readStarLayout(engine::ValueMap* sec) {
     }
     m_vStarLabels.clear();
     m_vStarButtons.clear();
+    m_vStarReads.clear();
     clearDonateArmatures();
     m_pWMyMXPoint = nullptr;
     m_pStarPic = nullptr;
@@ -174,12 +175,14 @@ void WRoomList::readStarLayout(engine::ValueMap* sec) {
     m_pLbCSPoint = LLabelTTF::create();
     m_pWMXPoint = LWindow::create();
     m_pLbStarHint = LLabelTTF::create();
-    if (engine::ValueMap* info = section(sec, "wMyStarInfo")) {
-        m_pMyStarInfo->readFromPlist(sec, "wMyStarInfo");
-        m_pLbMyFst->readFromPlist(info, "lbMyFst");
-        m_pLbCSPoint->readFromPlist(info, "lbCSPoint");
-        m_pWMXPoint->readFromPlist(info, "wMXPoint");
-        m_pLbStarHint->readFromPlist(info, "lbStarHint");
+    engine::ValueMap* header = section(sec, "wMyStarInfo");
+    m_bStarPartsRead[0] = header != nullptr;
+    if (engine::ValueMap* info = header) {
+        starRead(m_pMyStarInfo, sec, nullptr, "wMyStarInfo");
+        starRead(m_pLbMyFst, info, "wMyStarInfo", "lbMyFst");
+        starRead(m_pLbCSPoint, info, "wMyStarInfo", "lbCSPoint");
+        starRead(m_pWMXPoint, info, "wMyStarInfo", "wMXPoint");
+        starRead(m_pLbStarHint, info, "wMyStarInfo", "lbStarHint");
         LPlistReader::readSize(*info, "starSize", m_starSize);
         m_pLbStarHint->setCaption(text(info, "sStarHint").c_str());
     }
@@ -193,40 +196,32 @@ void WRoomList::readStarLayout(engine::ValueMap* sec) {
     m_vStarLabels.emplace_back("lbCSPoint", m_pLbCSPoint);
 
     // 2: the items' look.
-    m_starSetup = STARROOMSETUP();
-    if (engine::ValueMap* bar = section(section(sec, "listStar"), "wRoombar")) {
-        m_starSetup.filename = text(bar, "filename");
-        m_starSetup.iconPath = text(bar, "iconPath");
-        m_starSetup.deAvatar = text(bar, "deAvatar");
-        m_starSetup.sAvatarPath = text(bar, "sAvatarPath");
-        LPlistReader::readPoint(*bar, "ccpIcon", m_starSetup.ccpIcon);
-        LPlistReader::readPoint(*bar, "ccpAvatar", m_starSetup.ccpAvatar);
-        m_starSetup.pos = text(bar, "pos");
-    }
+    readStarSetup(sec);
 
     // 3: the panel.
     engine::ValueMap* info = section(sec, "wStarInfo");
+    m_bStarPartsRead[1] = info != nullptr;
     m_pDonateDict = section(info, "aniDonate");
     m_pStarPanel = adopt(LWindow::create(), this);
     m_pStarPanel->setVisible(false);
-    auto window = [info](const char* key, LWindow* parent) {
+    auto window = [this, info](const char* key, LWindow* parent) {
         LWindow* w = adopt(LWindow::create(), parent);
-        if (info) w->readFromPlist(info, key);
+        if (info) starRead(w, info, "wStarInfo", key);
         return w;
     };
     auto label = [this, info](const char* key, LWindow* parent) {
         LLabelTTF* l = adopt(LLabelTTF::create(), parent);
-        if (info) l->readFromPlist(info, key);
+        if (info) starRead(l, info, "wStarInfo", key);
         m_vStarLabels.emplace_back(key, l);
         return l;
     };
     auto button = [this, info](const char* key, LWindow* parent, void (WRoomList::*click)(LControl*, const engine::Vec2&)) {
         LButton* b = adopt(LButton::create(this, click), parent);
-        if (info) b->readFromPlist(info, key);
+        if (info) starRead(b, info, "wStarInfo", key);
         m_vStarButtons.emplace_back(key, b);
         return b;
     };
-    if (info) m_pStarPanel->readFromPlist(sec, "wStarInfo");
+    if (info) starRead(m_pStarPanel, sec, nullptr, "wStarInfo");
     LWindow* title = window("wTitleBack", m_pStarPanel);
     window("gameName", title);
     button("btnClose", m_pStarPanel, &WRoomList::onBtnStarRoomClosClick);
@@ -234,7 +229,7 @@ void WRoomList::readStarLayout(engine::ValueMap* sec) {
     LWindow* icon = window("iconStar", show);
     label("lbStarName", icon);
     m_pStarPic = adopt(LImage::create(), icon);
-    if (info) m_pStarPic->readFromPlist(info, "starPic");
+    if (info) starRead(m_pStarPic, info, "wStarInfo", "starPic");
     label("lbFansCount", icon);
     LButton* donate = button("btnDonate", show, &WRoomList::onBtnDonateClick);
     button("btnJoin", m_pStarPanel, &WRoomList::onStarInfoClick);
@@ -246,6 +241,19 @@ void WRoomList::readStarLayout(engine::ValueMap* sec) {
     button("btnToDonate", m_pStarPanel, &WRoomList::onBtnDonateClick);
     m_pWMyMXPoint = window("wMyMXPoint", details);
     for (const char* key : {"lbWeekScore", "lbStarGold", "lbJoinGold", "lbMotto", "lbMyFstName"}) label(key, details);
+}
+
+void WRoomList::readStarSetup(engine::ValueMap* sec) {
+    m_starSetup = STARROOMSETUP();
+    if (engine::ValueMap* bar = section(section(sec, "listStar"), "wRoombar")) {
+        m_starSetup.filename = text(bar, "filename");
+        m_starSetup.iconPath = text(bar, "iconPath");
+        m_starSetup.deAvatar = text(bar, "deAvatar");
+        m_starSetup.sAvatarPath = text(bar, "sAvatarPath");
+        LPlistReader::readPoint(*bar, "ccpIcon", m_starSetup.ccpIcon);
+        LPlistReader::readPoint(*bar, "ccpAvatar", m_starSetup.ccpAvatar);
+        m_starSetup.pos = text(bar, "pos");
+    }
 }
 
 void WRoomList::clearDonateArmatures() {
@@ -550,6 +558,27 @@ void WRoomList::onBtnStarEnterClick(LControl* sender, const engine::Vec2&) {
 }
 
 // ---- the room list's hooks --------------------------------------------------------------------
+
+template <class C>
+void WRoomList::starRead(C* control, engine::ValueMap* dict, const char* sub, const char* key) {
+    control->readFromPlist(dict, key);
+    m_vStarReads.add(control, sub, key);
+}
+
+void WRoomList::rereadStarLayout(engine::ValueMap* sec, const LayoutReads::Changed& changed) {
+    // What is made follows whether the header and the panel are there and the donation
+    // figure; the rest only the entries it is read from.
+    engine::ValueMap* header = section(sec, "wMyStarInfo");
+    if ((header != nullptr) != m_bStarPartsRead[0] || (section(sec, "wStarInfo") != nullptr) != m_bStarPartsRead[1] ||
+        changed("wStarInfo", "aniDonate")) {
+        readStarFromPlist(sec);
+        return;
+    }
+    if (changed(nullptr, "listStar")) readStarSetup(sec);
+    if (header && changed("wMyStarInfo", "starSize")) LPlistReader::readSize(*header, "starSize", m_starSize);
+    if (header && changed("wMyStarInfo", "sStarHint")) m_pLbStarHint->setCaption(text(header, "sStarHint").c_str());
+    m_vStarReads.reread(sec, changed);
+}
 
 void WRoomList::readStarFromPlist(engine::ValueMap* section) {
     readStarLayout(section);
