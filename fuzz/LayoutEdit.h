@@ -139,6 +139,14 @@ public:
     size_t keyCount() const { return keys_.size(); }
     // The i-th key of the sorted list (an edit's key refers to one of these).
     const std::string& key(size_t i) const { return keys_[i]; }
+    // Where key stands among the editor's keys when it is one of them (the edits hand out
+    // references to them), or keyCount(): a table per key is then indexed without a compare.
+    size_t ownKeyIndex(const std::string& key) const {
+        const std::string* first = keys_.data();
+        const bool own = !keys_.empty() && std::less_equal<const std::string*>()(first, &key) &&
+                         std::less<const std::string*>()(&key, first + keys_.size());
+        return own ? static_cast<size_t>(&key - first) : keys_.size();
+    }
 
     // The keys that name a picture somewhere in the base (a text ending in ".png" or ".jpg"):
     // an edit's text under one would be looked up as a picture, and every name the cache has not

@@ -130,12 +130,8 @@ const std::vector<uint8_t>& fixings() {
 // An edit's value as the base's: picture keys name the in-memory picture, file keys go.
 bool fixValue(const std::string& key, engine::Value& value) {
     const std::vector<uint8_t>& table = fixings();
-    const Base& b = base();
-    const size_t n = b.editor.keyCount();
-    const std::string* first = n ? &b.editor.key(0) : nullptr;
-    const bool listed = n && std::less_equal<const std::string*>()(first, &key) &&
-                        std::less<const std::string*>()(&key, first + n);
-    switch (listed ? static_cast<Fixing>(table[static_cast<size_t>(&key - first)]) : fixingOf(key)) {
+    const size_t i = base().editor.ownKeyIndex(key);
+    switch (i < table.size() ? static_cast<Fixing>(table[i]) : fixingOf(key)) {
     case kDrop: return false;
     case kPicture: value = engine::Value(fuzzsupport::controlFiles().picture); break;
     case kFontSize: layoutedit::fontSizeWithin(value); break;
