@@ -33,17 +33,18 @@ public:
         frame_.reserve(6 + 0xFFFF);
     }
 
-    // One message through reader and handler; a body the reader refuses is dropped.
-    void run(uint16_t id, const uint8_t* body, size_t len) {
+    // One message through reader and handler; a body the reader refuses is dropped. True when
+    // the handler ran.
+    bool run(uint16_t id, const uint8_t* body, size_t len) {
         PacketFactoryManager* factories = PacketFactoryManager::singleton();
         Packet* packet = factories->CreatePacket(id);
-        if (!packet) return;
+        if (!packet) return false;
         frame_.assign({uint8_t(id), uint8_t(id >> 8), uint8_t(len), uint8_t(len >> 8), 0, 0});
         frame_.insert(frame_.end(), body, body + len);
         if (in_->Feed(frame_.data(), static_cast<unsigned int>(frame_.size())) != frame_.size()) {
             if (in_->Length() > 0) in_->Skip(in_->Length());
             factories->RemovePacket(packet);
-            return;
+            return false;
         }
         const unsigned int before = in_->Length();
         int result = 0;
@@ -54,8 +55,10 @@ public:
         }
         const unsigned int consumed = before - in_->Length();
         if (in_->Length() > 0) in_->Skip(in_->Length());
-        if (result != 0 && !in_->BodyOverrun() && consumed == frame_.size()) packet->Execute(nullptr);
+        const bool accepted = result != 0 && !in_->BodyOverrun() && consumed == frame_.size();
+        if (accepted) packet->Execute(nullptr);
         factories->RemovePacket(packet);
+        return accepted;
     }
 
     // Every record of the input in order, its id chosen from the selector byte; the blocking

@@ -182,23 +182,14 @@ public:
         }
         pending_.clear();
         while (size >= 3 && pending_.size() < kMaxEdits && !r.levels_.empty() && !keys_.empty()) {
-            Pending e{&r.levels_[data[0] % r.levels_.size()], &keys_[data[1] % keys_.size()], false, engine::Value()};
-            const uint8_t kind = data[2];
-            data += 3, size -= 3;
-            if (kind % 8 == 0) e.erase = true;
-            else e.value = editValue(kind % 8, (kind & 8) != 0, data, size);
+            Pending e = nextEdit(r, data, size);
             if (!e.erase && fix && !fix(*e.key, e.value)) continue;
             if (e.level->part >= 0) live_[static_cast<size_t>(e.level->part)] = true;
             for (size_t i = 0; i < r.parts_.size(); ++i)
                 if (r.parts_[i].owner == e.level->map && r.parts_[i].key == *e.key) live_[i] = true;
             pending_.push_back(std::move(e));
         }
-        for (size_t i = 0; i < r.parts_.size(); ++i) {
-            if (!live_[i]) continue;
-            std::swap(r.parts_[i].owner->find(r.parts_[i].key)->second, r.parts_[i].stash);
-            swapped_.push_back(i);
-        }
-        for (Pending& e : pending_) set(*e.level->map, *e.key, e.erase, std::move(e.value));
+        bringInAndEdit(r);
     }
 
     // Puts the base back as it was before apply().
@@ -243,12 +234,6 @@ public:
             if (u.map == map) return true;
         return false;
     }
-    // What edited() gives, into out (emptied first): a target asking every input keeps one vector.
-    void editedInto(std::vector<Edited>& out) const {
-        out.clear();
-        for (const Pending& e : pending_) out.push_back(Edited{e.level->part, e.level->map, e.key});
-    }
-
     // edited() without a new list per input: the editor's own, valid until the next apply().
     const std::vector<Edited>& editedList() {
         editedList_.clear();
@@ -277,11 +262,7 @@ public:
         }
         pending_.clear();
         while (size >= 3 && pending_.size() < kMaxEdits && !r.levels_.empty() && !keys_.empty()) {
-            Pending e{&r.levels_[data[0] % r.levels_.size()], &keys_[data[1] % keys_.size()], false, engine::Value()};
-            const uint8_t kind = data[2];
-            data += 3, size -= 3;
-            if (kind % 8 == 0) e.erase = true;
-            else e.value = editValue(kind % 8, (kind & 8) != 0, data, size);
+            Pending e = nextEdit(r, data, size);
             if (!e.erase && fix && !fix(*e.key, e.value)) continue;
             // The parts this edit brings in: the one its level is under, one its key names.
             size_t named = r.parts_.size();
@@ -295,12 +276,7 @@ public:
             if (named < r.parts_.size()) bring(named);
             pending_.push_back(std::move(e));
         }
-        for (size_t i = 0; i < r.parts_.size(); ++i) {
-            if (!live_[i]) continue;
-            std::swap(r.parts_[i].owner->find(r.parts_[i].key)->second, r.parts_[i].stash);
-            swapped_.push_back(i);
-        }
-        for (Pending& e : pending_) set(*e.level->map, *e.key, e.erase, std::move(e.value));
+        bringInAndEdit(r);
     }
 
 private:
@@ -310,7 +286,6 @@ private:
         bool had;
         engine::Value old;
     };
-
 
     void set(engine::ValueMap& map, const std::string& key, bool erase, engine::Value value) {
         auto it = map.find(key);
@@ -339,6 +314,26 @@ private:
         bool erase;
         engine::Value value;
     };
+
+    // The edit the next three bytes (and the value bytes after them) name.
+    Pending nextEdit(Reader& r, const uint8_t*& data, size_t& size) {
+        Pending e{&r.levels_[data[0] % r.levels_.size()], &keys_[data[1] % keys_.size()], false, engine::Value()};
+        const uint8_t kind = data[2];
+        data += 3, size -= 3;
+        if (kind % 8 == 0) e.erase = true;
+        else e.value = editValue(kind % 8, (kind & 8) != 0, data, size);
+        return e;
+    }
+
+    // The brought-in parts take their kept values, then the pending edits go in.
+    void bringInAndEdit(Reader& r) {
+        for (size_t i = 0; i < r.parts_.size(); ++i) {
+            if (!live_[i]) continue;
+            std::swap(r.parts_[i].owner->find(r.parts_[i].key)->second, r.parts_[i].stash);
+            swapped_.push_back(i);
+        }
+        for (Pending& e : pending_) set(*e.level->map, *e.key, e.erase, std::move(e.value));
+    }
 
     std::vector<Undo> undo_;
     std::vector<Pending> pending_;

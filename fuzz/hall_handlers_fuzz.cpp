@@ -21,7 +21,6 @@
 #include "Packets/PacketRecords.h"
 #include "PlayerManager.h"
 #include "SmallQuarantine.h"
-#include "Socket.h"
 #include "SocketInputStream.h"
 #include "UIConfig.h"
 #include "engine/ActionManager.h"
@@ -100,54 +99,10 @@ void reset() {
     WMatchList::shared()->forgetMatches();
 }
 
-// The frames fed to the client's input stream from memory, as fuzzsupport::FedHandlerPipe feeds
-// them, with the reader's verdict: whether the handler ran.
-class Pipe {
-public:
-    Pipe() {
-        fuzzsupport::quietLog();
-        engine::HttpClient::getInstance()->shutdown();
-        CommonPackets::init();
-        GamePackets::init();
-        in_ = new SocketInputStream(nullptr, 1 << 12, 1 << 14);
-        frame_.reserve(6 + 0xFFFF);
-    }
-
-    bool runAccepted(uint16_t id, const uint8_t* body, size_t len) {
-        PacketFactoryManager* factories = PacketFactoryManager::singleton();
-        Packet* packet = factories->CreatePacket(id);
-        if (!packet) return false;
-        frame_.assign({uint8_t(id), uint8_t(id >> 8), uint8_t(len), uint8_t(len >> 8), 0, 0});
-        frame_.insert(frame_.end(), body, body + len);
-        if (in_->Feed(frame_.data(), static_cast<unsigned int>(frame_.size())) != frame_.size()) {
-            if (in_->Length() > 0) in_->Skip(in_->Length());
-            factories->RemovePacket(packet);
-            return false;
-        }
-        const unsigned int before = in_->Length();
-        int result = 0;
-        try {
-            result = in_->ReadPacket(packet);
-        } catch (const std::exception&) {
-            result = 0;
-        }
-        const unsigned int consumed = before - in_->Length();
-        if (in_->Length() > 0) in_->Skip(in_->Length());
-        const bool accepted = result != 0 && !in_->BodyOverrun() && consumed == frame_.size();
-        if (accepted) packet->Execute(nullptr);
-        factories->RemovePacket(packet);
-        return accepted;
-    }
-
-private:
-    SocketInputStream* in_ = nullptr;
-    std::vector<uint8_t> frame_;
-};
-
 // Every record in order, as FedHandlerPipe::runRecords runs them, but for a record that repeats
 // the one before it byte for byte after the reader refused that one: refused alike, it would
 // change nothing (a refused body is dropped whole), and a run of zero bytes reads as dozens.
-void runRecords(Pipe& pipe, const uint8_t* data, size_t size) {
+void runRecords(fuzzsupport::FedHandlerPipe& pipe, const uint8_t* data, size_t size) {
     const uint8_t* refused = nullptr;   // the last record's bytes when the reader refused it
     size_t refusedLen = 0;
     size_t at = 0;
@@ -158,7 +113,7 @@ void runRecords(Pipe& pipe, const uint8_t* data, size_t size) {
         at += 2;
         if (len > size - at) len = size - at;
         if (!(refused && refusedLen == len + 2 && std::memcmp(refused, record, len + 2) == 0)) {
-            const bool ran = pipe.runAccepted(id, data + at, len);
+            const bool ran = pipe.run(id, data + at, len);
             refused = ran ? nullptr : record;
             refusedLen = len + 2;
         }
@@ -170,7 +125,7 @@ void runRecords(Pipe& pipe, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Pipe pipe;
+    static fuzzsupport::FedHandlerPipe pipe;
     static bool ready = (setUp(), true);
     (void)ready;
     runRecords(pipe, data, size);

@@ -158,9 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<const char*> tops, wholes;
     static std::vector<std::pair<const char*, const char*>> pairs;
     tops.clear(), wholes.clear(), pairs.clear();
-    static std::vector<layoutedit::Editor::Edited> done;
-    b.editor.editedInto(done);
-    for (const layoutedit::Editor::Edited& e : done) {
+    for (const layoutedit::Editor::Edited& e : b.editor.editedList()) {
         if (e.map == section) {
             tops.push_back(e.key->c_str());
             wholes.push_back(e.key->c_str());
