@@ -28,7 +28,9 @@
 // the hub's.
 #pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #include "FuzzSupport.h"
+#include "LayoutEdit.h"
 #include "LayoutFuzz.h"
+#include "UIConfig.h"
 
 namespace {
 
@@ -122,6 +124,9 @@ struct Baseline {
     SinggleDataControl& start = *new SinggleDataControl();
 
     Baseline() {
+        // The windows' pictures are plain in-memory ones: decoding the files was most of the
+        // start-up, and no handler reads a picture's pixels.
+        layoutedit::plainLayoutPictures(*UIConfig::sharedDict());
         start.init();
         shortRecordTexts(start.m_heroSkills);
         shortRecordTexts(start.m_monsterSkills);
