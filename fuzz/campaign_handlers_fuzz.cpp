@@ -8,6 +8,8 @@
 // notice box are detached, as before the campaign hall is first shown, so an input costs its
 // messages rather than the windows they redraw. One input in kDrawnOneIn, picked by a hash of
 // its bytes (a saved input replays the same way), runs with all of them, as the client does.
+// Messages are read into one kept packet per id; one input in kFreshOneIn makes a packet per
+// message as the pump does.
 
 #include "CommonLayout.h"
 #include "FigureManager.h"
@@ -15,6 +17,7 @@
 #include "Packet.h"
 #include "PacketFactoryManager.h"
 #include "Plot.h"
+#include "Packets/CampaignPackets.h"
 #include "Packets/CommonPackets.h"
 #include "SceneSinggleGame.h"
 #include "SceneSinggleHall.h"
@@ -35,12 +38,14 @@
 namespace {
 
 constexpr uint32_t kDrawnOneIn = 1024;
+// One input in kFreshOneIn has a new packet made and freed for each message, as the pump does.
+constexpr uint32_t kFreshOneIn = 64;
 
 // FNV-1a: cheap, and any change of the input moves it.
-bool drawsWindows(const uint8_t* data, size_t size) {
+uint32_t hashOf(const uint8_t* data, size_t size) {
     uint32_t h = 2166136261u;
     for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
-    return h % kDrawnOneIn == 0;
+    return h;
 }
 
 void check() {
@@ -65,11 +70,15 @@ public:
         engine::HttpClient::getInstance()->shutdown();
         CommonPackets::init();
         GamePackets::init();
+        for (uint16_t id = kFirst; id < kFirst + kIds; ++id) kept(id);
     }
 
-    void run(uint16_t id, const uint8_t* body, size_t len) {
+    // fresh: the message gets a packet of its own, as the pump makes one; else the id's kept
+    // packet is read again (a read that succeeds writes every field it has, its lists emptied
+    // first, and a deal's packet is read only when the flags say one follows).
+    void run(uint16_t id, const uint8_t* body, size_t len, bool fresh) {
         PacketFactoryManager* factories = PacketFactoryManager::singleton();
-        Packet* packet = factories->CreatePacket(id);
+        Packet* packet = fresh ? factories->CreatePacket(id) : kept(id);
         if (!packet) return;
         const uint8_t header[6] = {uint8_t(id), uint8_t(id >> 8), uint8_t(len), uint8_t(len >> 8), 0, 0};
         in_.CleanUp();
@@ -86,11 +95,45 @@ public:
         in_.Detach(false);
         in_.CleanUp();
         if (result != 0 && !in_.BodyOverrun() && consumed == len + sizeof header) packet->Execute(nullptr);
-        factories->RemovePacket(packet);
+        if (fresh) factories->RemovePacket(packet);
     }
 
 private:
+    // One packet per campaign id, made once with room for the longest lists a count byte gives:
+    // making and freeing a packet and its lists for each message cost more than reading it.
+    static constexpr uint16_t kFirst = 365, kIds = 15;
+    Packet* kept(uint16_t id) {
+        if (id < kFirst || id >= kFirst + kIds) return nullptr;
+        Packet*& p = kept_[id - kFirst];
+        if (!p && !made_[id - kFirst]) {
+            made_[id - kFirst] = true;
+            p = PacketFactoryManager::singleton()->CreatePacket(id);
+            roomFor(p);
+        }
+        return p;
+    }
+    static void roomFor(Packet* p) {
+        constexpr size_t kMost = 255;
+        if (auto* m = dynamic_cast<Packets::SCScreenInfo*>(p)) {
+            m->gates.reserve(kMost);
+            m->stars.reserve(kMost);
+            m->heroes.reserve(kMost);
+            m->ownedHeroes.reserve(kMost);
+            m->prices.reserve(kMost);
+        } else if (auto* m = dynamic_cast<Packets::SCMonsterInfo*>(p)) {
+            m->monsters.reserve(kMost);
+        } else if (auto* m = dynamic_cast<Packets::SCCardData*>(p)) {
+            m->lines.reserve(kMost);
+        } else if (auto* m = dynamic_cast<Packets::SCBalance*>(p)) {
+            m->lines.reserve(kMost);
+        } else if (auto* m = dynamic_cast<Packets::SCSkillUsed*>(p)) {
+            if (m->cardData) m->cardData->lines.reserve(kMost);
+        }
+    }
+
     SocketInputStream in_;
+    Packet* kept_[kIds] = {};
+    bool made_[kIds] = {};
 };
 
 // Short texts in the tables and stories the handlers draw: the text reader has its own target,
@@ -230,7 +273,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MessageFeed& feed = ::feed();
     const Baseline& baseline = ::baseline();
-    const bool drawn = drawsWindows(data, size);
+    const uint32_t hash = hashOf(data, size);
+    const bool drawn = hash % kDrawnOneIn == 0;
+    const bool fresh = hash % kFreshOneIn == 1;
     // The dealer's generator starts alike for every input, so an input deals the same hands
     // whenever it runs.
     srand48(1);
@@ -244,7 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t len = data[at + 1];
         at += 2;
         if (len > size - at) len = size - at;
-        feed.run(id, data + at, len);
+        feed.run(id, data + at, len, fresh);
         at += len;
         // The blocking holds are released after each message as the pump releases them.
         NetManager::BlockProcess(0);
