@@ -57,22 +57,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const wire::Frame chest = frame(bullserver::campaign::CSGoPrize, {});
     static const bullserver::Campaign::Received ignore = [](const bullserver::JsonFields&) {};
 
+    // One moment for every message: no stamina comes back within a run anyway, and asking the
+    // clock for each message cost more than reading some of them.
+    static const bullserver::Campaign::Clock::time_point now = bullserver::Campaign::Clock::now();
+
     std::mt19937 rng = seeded;
     int answers = 0;
     bullserver::Campaign campaign([&](uint16_t, const std::vector<uint8_t>&, const bullserver::JsonFields&) { ++answers; },
                                   rng, 1000);
     campaign.setPlan(std::string(reinterpret_cast<const char*>(data), size));
-    campaign.handle(enter, ignore);
+    campaign.handle(enter, ignore, now);
     for (int round = 0, unplanned = 0; round < 40; ++round) {
         int before = answers;
-        campaign.handle(counts[round % 2], ignore);
-        campaign.handle(next, ignore);
+        campaign.handle(counts[round % 2], ignore, now);
+        campaign.handle(next, ignore, now);
         // A round without an answer: the fight is over, every later round is dropped the same way.
         if (answers == before) break;
         // Past the plan the deals are random: a few such rounds finish most fights, more repeat them.
         if (campaign.planLeft() == 0 && ++unplanned > 8) break;
     }
-    campaign.handle(chest, ignore);
+    campaign.handle(chest, ignore, now);
     return answers >= 0 ? 0 : 1;
 }
 #pragma clang attribute pop
