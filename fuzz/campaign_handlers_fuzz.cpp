@@ -167,8 +167,8 @@ struct Baseline {
     SinggleDataControl& start = *new SinggleDataControl();
 
     Baseline() {
-        // The windows' pictures are plain in-memory ones: decoding the files was most of the
-        // start-up, and no handler reads a picture's pixels.
+        // The windows' pictures are one plain in-memory picture, as in the layout targets:
+        // decoding the files was most of the start-up.
         layoutedit::plainLayoutPictures(*UIConfig::sharedDict());
         start.init();
         shortRecordTexts(start.m_heroSkills);
