@@ -46,6 +46,7 @@
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/Value.h"
+#include "LayoutEdit.h"
 #include "LayoutFuzz.h"
 // An input re-reads one entry: a few hundred small allocations.
 #include "SmallQuarantine.h"
@@ -333,6 +334,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     engine::setLogSink([](const std::string&) {});
     fuzzsupport::addPlainTexture(kPicture);
+    // The hall, the shared windows and the table's other sections take one plain picture each:
+    // decoding their files was most of the start-up, and none of them is read here.
+    layoutedit::plainLayoutPictures(*UIConfig::sharedDict());
     table();
     SceneGame::singleton();
     fuzzsupport::settle();
