@@ -1,9 +1,10 @@
 // libFuzzer target: edits of the client's side-game sections (see LayoutEdit.h) go through one
 // of the side games' readers, picked by the input: the small-games menu ("wEntertainment"), the
 // slot machine ("wTiger": its values, the glow name format, the hand-type sheet cut) or
-// blackjack ("wBlackJack"). Only what the edits changed is read again: the controls whose entries
-// they touched and, for an edit of the window's own entries, those entries (readOwn), after which
-// the window opens; a few such inputs take the whole reader. Every text naming a picture, in the
+// blackjack ("wBlackJack"). An input's edits stay inside one control's entry and the window's
+// own entries. Only what the edits changed is read again: that control and, for an edit of the
+// window's own entries, those entries (readOwn), after which the window opens; a few such inputs
+// take the whole reader. Every text naming a picture, in the
 // base and in the edits, is replaced by an in-memory texture of a size the first two
 // bytes pick, so no file named by the input is read; format texts keep their conversions only when
 // they are the two ints the layout allows.
@@ -147,7 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<uint8_t> edits;
     edits.assign(data + 3, data + size);
     if (!edits.empty() && edits[0] == 255 && fuzzsupport::SectionEdits::hashOf(data, size) % 64 != 0) edits[0] = 254;
-    b.editor.apply(reader, edits.data(), edits.size(), fixValue);
+    // Otherwise the edits reach one control's entry (the part byte's, else the first an edit
+    // touches) and the window's own values: each control reads its entry alone, so edits spread
+    // over several cost a read each and add no paths.
+    if (!edits.empty() && edits[0] == 255) b.editor.apply(reader, edits.data(), edits.size(), fixValue);
+    else b.editor.applyInParts(reader, edits.data(), edits.size(), fixValue, 1);
     WEntertainment* menu = made<WEntertainment>();
     WTiger* tiger = made<WTiger>();
     WBlackJack* blackJack = made<WBlackJack>();
