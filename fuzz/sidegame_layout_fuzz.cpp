@@ -118,11 +118,35 @@ Base& base() {
     return *b;
 }
 
+// What fixValue does under each of the editor's keys, worked out once.
+enum class KeyFix : uint8_t { kNone, kPicture, kFontSize };
+
+const std::vector<KeyFix>& keyFixes() {
+    static const std::vector<KeyFix> fixes = [] {
+        const layoutedit::Editor& editor = base().editor;
+        std::vector<KeyFix> made(editor.keyCount(), KeyFix::kNone);
+        for (size_t i = 0; i < made.size(); ++i) {
+            // A text under a key the client gives a picture is one too.
+            if (editor.isPictureKey(editor.key(i))) made[i] = KeyFix::kPicture;
+            else if (editor.key(i) == "fontsize") made[i] = KeyFix::kFontSize;
+        }
+        return made;
+    }();
+    return fixes;
+}
+
 bool fixValue(const std::string& key, engine::Value& value) {
+    const size_t at = base().editor.ownKeyIndex(key);
+    const KeyFix fix = at < keyFixes().size() ? keyFixes()[at]
+                       : base().editor.isPictureKey(key) ? KeyFix::kPicture
+                       : key == "fontsize"                ? KeyFix::kFontSize
+                                                          : KeyFix::kNone;
+    if (fix == KeyFix::kPicture) {
+        value = engine::Value(kPicture);
+        return true;
+    }
     neuter(value);
-    // A text under a key the client gives a picture is one too.
-    if (base().editor.isPictureKey(key)) value = engine::Value(kPicture);
-    if (key == "fontsize") layoutedit::fontSizeWithin(value);
+    if (fix == KeyFix::kFontSize) layoutedit::fontSizeWithin(value);
     return true;
 }
 
@@ -152,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // touches) and the window's own values: each control reads its entry alone, so edits spread
     // over several cost a read each and add no paths.
     if (!edits.empty() && edits[0] == 255) b.editor.apply(reader, edits.data(), edits.size(), fixValue);
-    else b.editor.applyInParts(reader, edits.data(), edits.size(), fixValue, 1);
+    else b.editor.applyInPartsQuick(reader, edits.data(), edits.size(), fixValue, 1);
     WEntertainment* menu = made<WEntertainment>();
     WTiger* tiger = made<WTiger>();
     WBlackJack* blackJack = made<WBlackJack>();
