@@ -52,7 +52,8 @@
 #include "SmallQuarantine.h"
 
 namespace {
-const char* const kPicture = "fuzz/game100.png";
+// Short enough for a string to hold in place: the readers copy picture names all the time.
+const char* const kPicture = "fuzz/g100.png";
 const char* const kSection = "game100";
 constexpr unsigned kRoundEvery = 256;
 constexpr unsigned kWholeEvery = 65536;
