@@ -279,7 +279,93 @@ public:
         bringInAndEdit(r);
     }
 
+    // applyInParts with the same edits kept and dropped, cheaper for long inputs of which most
+    // edits are dropped: an edit's parts are checked before its value is made or fixed (a dropped
+    // one only skips its bytes), and the part a section-level edit's key names comes from a
+    // table made once per reader instead of a compare with every part's key.
+    void applyInPartsQuick(Reader& r, const uint8_t* data, size_t size, const Fix& fix, size_t maxParts) {
+        reader_ = &r;
+        live_.assign(r.parts_.size(), false);
+        size_t in = 0;
+        auto bring = [&](size_t i) {
+            if (!live_[i]) live_[i] = true, ++in;
+        };
+        if (size > 0) {
+            if (data[0] == 255) {
+                for (size_t i = 0; i < r.parts_.size(); ++i) bring(i);
+            } else if (!r.parts_.empty() && data[0] % (r.parts_.size() + 1) < r.parts_.size() && maxParts > 0) {
+                bring(data[0] % (r.parts_.size() + 1));
+            }
+            ++data, --size;
+        }
+        pending_.clear();
+        const std::vector<int>& named = partsNamed(r);
+        while (size >= 3 && pending_.size() < kMaxEdits && !r.levels_.empty() && !keys_.empty()) {
+            const Reader::Level* level = &r.levels_[data[0] % r.levels_.size()];
+            const size_t keyAt = data[1] % keys_.size();
+            const uint8_t kind = data[2];
+            data += 3, size -= 3;
+            size_t part = r.parts_.size();
+            for (size_t s = 0; s < r.sections_.size(); ++s)
+                if (r.sections_[s] == level->map) {
+                    const int n = named[s * keys_.size() + keyAt];
+                    if (n >= 0) part = static_cast<size_t>(n);
+                    break;
+                }
+            size_t extra = 0;
+            if (level->part >= 0 && !live_[static_cast<size_t>(level->part)]) ++extra;
+            if (part < r.parts_.size() && !live_[part] && static_cast<int>(part) != level->part) ++extra;
+            if (in + extra > maxParts) {
+                if (kind % 8 != 0) skipValue(kind % 8, data, size);
+                continue;
+            }
+            Pending e{level, &keys_[keyAt], kind % 8 == 0, engine::Value()};
+            if (!e.erase) {
+                e.value = editValue(kind % 8, (kind & 8) != 0, data, size);
+                if (fix && !fix(*e.key, e.value)) continue;
+            }
+            if (level->part >= 0) bring(static_cast<size_t>(level->part));
+            if (part < r.parts_.size()) bring(part);
+            pending_.push_back(std::move(e));
+        }
+        bringInAndEdit(r);
+    }
+
 private:
+    // The bytes editValue would take for an edit of that kind, passed over.
+    static void skipValue(unsigned kind, const uint8_t*& data, size_t& size) {
+        size_t n = 0;
+        if (kind == 1) n = size ? 1 + std::min<size_t>(data[0], kMaxText) : 0;
+        else if (kind == 2 || kind == 3) n = 4;
+        else if (kind == 6) n = 2;
+        n = std::min(n, size);
+        data += n, size -= n;
+    }
+
+    // For each section of r (in sections_ order) and each key: the part that key names there,
+    // or -1.
+    const std::vector<int>& partsNamed(const Reader& r) {
+        // Made again if keys came in since (addKeys only adds).
+        for (auto& made : partsNamed_)
+            if (made.first == &r) {
+                if (made.second.size() == r.sections_.size() * keys_.size()) return made.second;
+                made.first = nullptr;
+            }
+        std::vector<int> table(r.sections_.size() * keys_.size(), -1);
+        for (size_t i = 0; i < r.parts_.size(); ++i)
+            for (size_t s = 0; s < r.sections_.size(); ++s) {
+                if (r.sections_[s] != r.parts_[i].owner) continue;
+                auto k = std::lower_bound(keys_.begin(), keys_.end(), r.parts_[i].key);
+                if (k != keys_.end() && *k == r.parts_[i].key) {
+                    int& slot = table[s * keys_.size() + static_cast<size_t>(k - keys_.begin())];
+                    if (slot < 0) slot = static_cast<int>(i);
+                }
+            }
+        partsNamed_.emplace_back(&r, std::move(table));
+        return partsNamed_.back().second;
+    }
+    std::vector<std::pair<const Reader*, std::vector<int>>> partsNamed_;
+
     struct Undo {
         engine::ValueMap* map;
         const std::string* key;

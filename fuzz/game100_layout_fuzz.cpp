@@ -46,12 +46,14 @@
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/Value.h"
+#include "LayoutEdit.h"
 #include "LayoutFuzz.h"
 // An input re-reads one entry: a few hundred small allocations.
 #include "SmallQuarantine.h"
 
 namespace {
-const char* const kPicture = "fuzz/game100.png";
+// Short enough for a string to hold in place: the readers copy picture names all the time.
+const char* const kPicture = "fuzz/g100.png";
 const char* const kSection = "game100";
 constexpr unsigned kRoundEvery = 256;
 constexpr unsigned kWholeEvery = 65536;
@@ -333,6 +335,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     engine::setLogSink([](const std::string&) {});
     fuzzsupport::addPlainTexture(kPicture);
+    // The hall, the shared windows and the table's other sections take one plain picture each:
+    // decoding their files was most of the start-up, and none of them is read here.
+    layoutedit::plainLayoutPictures(*UIConfig::sharedDict());
     table();
     SceneGame::singleton();
     fuzzsupport::settle();

@@ -1,9 +1,10 @@
 // libFuzzer target: edits of the client's side-game sections (see LayoutEdit.h) go through one
 // of the side games' readers, picked by the input: the small-games menu ("wEntertainment"), the
 // slot machine ("wTiger": its values, the glow name format, the hand-type sheet cut) or
-// blackjack ("wBlackJack"). Only what the edits changed is read again: the controls whose entries
-// they touched and, for an edit of the window's own entries, those entries (readOwn), after which
-// the window opens; a few such inputs take the whole reader. Every text naming a picture, in the
+// blackjack ("wBlackJack"). An input's edits stay inside one control's entry and the window's
+// own entries. Only what the edits changed is read again: that control and, for an edit of the
+// window's own entries, those entries (readOwn), after which the window opens; a few such inputs
+// take the whole reader. Every text naming a picture, in the
 // base and in the edits, is replaced by an in-memory texture of a size the first two
 // bytes pick, so no file named by the input is read; format texts keep their conversions only when
 // they are the two ints the layout allows.
@@ -117,11 +118,35 @@ Base& base() {
     return *b;
 }
 
+// What fixValue does under each of the editor's keys, worked out once.
+enum class KeyFix : uint8_t { kNone, kPicture, kFontSize };
+
+const std::vector<KeyFix>& keyFixes() {
+    static const std::vector<KeyFix> fixes = [] {
+        const layoutedit::Editor& editor = base().editor;
+        std::vector<KeyFix> made(editor.keyCount(), KeyFix::kNone);
+        for (size_t i = 0; i < made.size(); ++i) {
+            // A text under a key the client gives a picture is one too.
+            if (editor.isPictureKey(editor.key(i))) made[i] = KeyFix::kPicture;
+            else if (editor.key(i) == "fontsize") made[i] = KeyFix::kFontSize;
+        }
+        return made;
+    }();
+    return fixes;
+}
+
 bool fixValue(const std::string& key, engine::Value& value) {
+    const size_t at = base().editor.ownKeyIndex(key);
+    const KeyFix fix = at < keyFixes().size() ? keyFixes()[at]
+                       : base().editor.isPictureKey(key) ? KeyFix::kPicture
+                       : key == "fontsize"                ? KeyFix::kFontSize
+                                                          : KeyFix::kNone;
+    if (fix == KeyFix::kPicture) {
+        value = engine::Value(kPicture);
+        return true;
+    }
     neuter(value);
-    // A text under a key the client gives a picture is one too.
-    if (base().editor.isPictureKey(key)) value = engine::Value(kPicture);
-    if (key == "fontsize") layoutedit::fontSizeWithin(value);
+    if (fix == KeyFix::kFontSize) layoutedit::fontSizeWithin(value);
     return true;
 }
 
@@ -147,7 +172,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<uint8_t> edits;
     edits.assign(data + 3, data + size);
     if (!edits.empty() && edits[0] == 255 && fuzzsupport::SectionEdits::hashOf(data, size) % 64 != 0) edits[0] = 254;
-    b.editor.apply(reader, edits.data(), edits.size(), fixValue);
+    // Otherwise the edits reach one control's entry (the part byte's, else the first an edit
+    // touches) and the window's own values: each control reads its entry alone, so edits spread
+    // over several cost a read each and add no paths.
+    if (!edits.empty() && edits[0] == 255) b.editor.apply(reader, edits.data(), edits.size(), fixValue);
+    else b.editor.applyInPartsQuick(reader, edits.data(), edits.size(), fixValue, 1);
     WEntertainment* menu = made<WEntertainment>();
     WTiger* tiger = made<WTiger>();
     WBlackJack* blackJack = made<WBlackJack>();
