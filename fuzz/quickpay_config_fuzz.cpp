@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <tinyxml2.h>
+
 #include "Shop/QuickPayment.h"
 #include "engine/Log.h"
 #include "SmallQuarantine.h"
@@ -21,10 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         v.reserve(static_cast<size_t>(QuickPayment::kMaxActId) + 1);
         return v;
     }();
+    // Parsed once for both operators; the document keeps its node pools from input to input.
+    static tinyxml2::XMLDocument document;
+    document.Parse(reinterpret_cast<const char*>(data), size);
     for (int sim : {0, 3}) {
         points.assign(QuickPayment::kPointCount, qpPayPointStruct());
         for (int i = 0; i < QuickPayment::kPointCount; ++i) points[i].actid = i;
-        readQuickPayConfig(reinterpret_cast<const char*>(data), size, sim, points);
+        readQuickPayConfig(document, sim, points);
         if (points.size() > static_cast<size_t>(QuickPayment::kMaxActId) + 1) __builtin_trap();
         for (size_t i = 0; i < points.size(); ++i)
             if (points[i].actid != 0 && points[i].actid != static_cast<int>(i)) __builtin_trap();
