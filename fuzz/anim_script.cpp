@@ -24,17 +24,10 @@ const char* const kPictures[] = {"bg.png", "bl.png", "coin_0.png", "coin_1.png"}
 // would then grow with every input, and each growth costs a leak check.
 bool g_missingNoted = false;
 
-// Made once and held here, so putting them back into the cache costs no new picture.
-engine::Texture* g_pictures[sizeof kPictures / sizeof kPictures[0]] = {};
-
 void addPictures() {
-    for (size_t i = 0; i < sizeof kPictures / sizeof kPictures[0]; ++i) {
-        if (!g_pictures[i]) {
-            std::vector<uint8_t> rgba(8 * 8 * 4, 0xFF);
-            g_pictures[i] = engine::Texture::createWithRGBA(rgba.data(), 8, 8);
-            g_pictures[i]->retain();
-        }
-        engine::TextureCache::getInstance()->addTexture(kPictures[i], g_pictures[i]);
+    for (const char* name : kPictures) {
+        std::vector<uint8_t> rgba(8 * 8 * 4, 0xFF);
+        engine::TextureCache::getInstance()->addTexture(name, engine::Texture::createWithRGBA(rgba.data(), 8, 8));
     }
 }
 
@@ -64,12 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     engine::AutoreleasePool::getInstance()->clear();
     if (g_missingNoted) {
-        // The script and its sprites are gone, so the cache holds the only references: dropping
-        // everything forgets the missing names too.
+        // Only the record of missing names goes: the pictures stay in the cache.
         g_missingNoted = false;
-        engine::TextureCache::getInstance()->removeAllTextures();
-        addPictures();
-        engine::AutoreleasePool::getInstance()->clear();
+        engine::TextureCache::getInstance()->forgetReportedMissing();
     }
     return 0;
 }

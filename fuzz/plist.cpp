@@ -5,6 +5,7 @@
 // both forms keep both writers and both readers busy, at one round trip per input.
 #include "FuzzSupport.h"
 #include "LPlistReader.h"
+#include "SmallQuarantine.h"
 #include "engine/Parse.h"
 #include "engine/Plist.h"
 

@@ -37,7 +37,13 @@ bullserver::GameServer* newServer() {
 }
 
 bullserver::GameServer& fresh() {
-    static bullserver::GameServer* s = newServer();
+    // Kept as it starts: each reset then copies the start back in place instead of making a new
+    // account store, slot machine and reward desk.
+    static bullserver::GameServer* s = [] {
+        bullserver::GameServer* server = newServer();
+        FUZZ_CHECK(server->keepAsStart());
+        return server;
+    }();
     return *s;
 }
 

@@ -29,6 +29,8 @@ public:
     // Drops textures nothing else holds.
     void removeUnusedTextures();
     void removeAllTextures();
+    // Forgets which missing names were logged, so each is logged again on its next use.
+    void forgetReportedMissing() { reportedMissing_.clear(); }
     size_t getTextureCount() const { return textures_.size(); }
 
 private:

@@ -55,6 +55,10 @@ WShop* theShop() { return CommonLayout::singleton() ? CommonLayout::singleton()-
 bool readQuickPayConfig(const char* data, size_t size, int simOperator, std::vector<qpPayPointStruct>& points) {
     tinyxml2::XMLDocument document;
     document.Parse(data ? data : "", data ? size : 0);
+    return readQuickPayConfig(document, simOperator, points);
+}
+
+bool readQuickPayConfig(const tinyxml2::XMLDocument& document, int simOperator, std::vector<qpPayPointStruct>& points) {
     const tinyxml2::XMLElement* root = document.RootElement();
     if (!root) return false;
     for (const tinyxml2::XMLElement* act = root->FirstChildElement("act"); act; act = act->NextSiblingElement("act")) {

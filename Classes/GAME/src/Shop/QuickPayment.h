@@ -12,6 +12,9 @@ namespace engine {
 class HttpClient;
 class HttpResponse;
 }
+namespace tinyxml2 {
+class XMLDocument;
+}
 
 // Pay points the other features open.
 enum QuickPayPoint {
@@ -50,6 +53,8 @@ struct qpPayPointStruct {
 // Reads a quick-pay configuration body into points (grown as the acts ask, never past the
 // highest accepted number). False when the body has no root element.
 bool readQuickPayConfig(const char* data, size_t size, int simOperator, std::vector<qpPayPointStruct>& points);
+// The same over a body already parsed: one parse serves several operators.
+bool readQuickPayConfig(const tinyxml2::XMLDocument& document, int simOperator, std::vector<qpPayPointStruct>& points);
 
 class QuickPayment : public engine::Ref {
 public:
