@@ -6,6 +6,7 @@
 // pump drops it. The windows' invariants are checked afterwards.
 
 #include "CommonLayout.h"
+#include "LBaseSprite.h"
 #include "Hall/SceneHall.h"
 #include "Hall/SceneRoom.h"
 #include "Hall/WMatchInfo.h"
@@ -122,6 +123,15 @@ void runRecords(fuzzsupport::FedHandlerPipe& pipe, const uint8_t* data, size_t s
     }
 }
 
+// Nothing ticks here, so settle() ends every timer at once. The hall's entry animation timer
+// would then only start the animation's second part (buttons bouncing), to be taken down again
+// by the same settle(): timers not marked to outlive a sweep end without their callback. The
+// room entry's wait is marked and still fires.
+void quietTimers() {
+    for (LBaseSprite* s : LSpriteEngine::singleton()->getSprites())
+        if (!s->isKeepOnDeadAll()) s->setOnDead(nullptr, nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -131,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     runRecords(pipe, data, size);
     check();
     reset();
+    quietTimers();
     fuzzsupport::settle();
     return 0;
 }
