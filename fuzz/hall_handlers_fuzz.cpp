@@ -6,13 +6,13 @@
 // pump drops it. The windows' invariants are checked afterwards.
 
 #include "CommonLayout.h"
-#include "LBaseSprite.h"
 #include "Hall/SceneHall.h"
 #include "Hall/SceneRoom.h"
 #include "Hall/WMatchInfo.h"
 #include "Hall/WMatchList.h"
 #include "Hall/WRoomDesc.h"
 #include "Hall/WRoomList.h"
+#include "LBaseSprite.h"
 #include "LListView.h"
 #include "LSpriteEngine.h"
 #include "LayoutMisses.h"
