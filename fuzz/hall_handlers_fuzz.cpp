@@ -10,7 +10,9 @@
 #include "Hall/SceneRoom.h"
 #include "Hall/WMatchInfo.h"
 #include "Hall/WMatchList.h"
+#include "Hall/WRoomDesc.h"
 #include "Hall/WRoomList.h"
+#include "LBaseSprite.h"
 #include "LListView.h"
 #include "LSpriteEngine.h"
 #include "LayoutMisses.h"
@@ -32,6 +34,7 @@
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 
+#include <cstdlib>
 #include <cstring>
 
 // The harness counts no edges either: an input's features are the reader's, the handlers' and
@@ -97,6 +100,17 @@ void reset() {
     room->m_nTableCount = 0;
     SceneHall::singleton()->getRoomList()->setRoomCount(0, nullptr);
     WMatchList::shared()->forgetMatches();
+    // The prize rows the windows keep until the next prizes: an input that showed more rows
+    // than the one before it would otherwise end with more allocations than it freed, and
+    // libFuzzer runs such an input a second time to look for a leak.
+    static const std::vector<std::string> none;
+    if (WRoomDesc* desc = room->getRoomDesc())
+        if (desc->getPrizeList() && desc->getPrizeList()->getCount() > 0) desc->showMatchPrize(none);
+    if (WMatchInfo* info = CommonLayout::singleton()->m_pMatchInfo) {
+        if (info->getPrizeList() && info->getPrizeList()->getCount() > 0) info->showMatchPrize(none);
+        // Likewise its match rooms: back to the one row of an empty list.
+        if (!info->getMatchRooms().empty() || info->getRoomList()->getCount() > 1) info->showMatchRoomList(0, nullptr);
+    }
 }
 
 // Every record in order, as FedHandlerPipe::runRecords runs them, but for a record that repeats
@@ -122,16 +136,42 @@ void runRecords(fuzzsupport::FedHandlerPipe& pipe, const uint8_t* data, size_t s
     }
 }
 
-}  // namespace
+// Nothing ticks here, so settle() ends every timer at once. The hall's entry animation timer
+// would then only start the animation's second part (buttons bouncing), to be taken down again
+// by the same settle(): timers not marked to outlive a sweep end without their callback. The
+// room entry's wait is marked and still fires.
+void quietTimers() {
+    for (LBaseSprite* s : LSpriteEngine::singleton()->getSprites())
+        if (!s->isKeepOnDeadAll()) s->setOnDead(nullptr, nullptr);
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzzsupport::FedHandlerPipe pipe;
-    static bool ready = (setUp(), true);
-    (void)ready;
-    runRecords(pipe, data, size);
+fuzzsupport::FedHandlerPipe& pipe() {
+    static fuzzsupport::FedHandlerPipe made;
+    return made;
+}
+
+void runOne(const uint8_t* data, size_t size) {
+    runRecords(pipe(), data, size);
     check();
     reset();
+    quietTimers();
     fuzzsupport::settle();
+}
+
+}  // namespace
+
+// The reader and the layout are made before the fuzzing starts, outside any input's leak check;
+// the scenes and windows are still built by the first input that reaches them. The sound
+// devices are not probed.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    pipe();
+    setUp();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    runOne(data, size);
     return 0;
 }
 #pragma clang attribute pop

@@ -73,6 +73,11 @@ std::string StatisticalData::requestUrl(const std::string& record) const {
 }
 
 void StatisticalData::sendData(const std::string& record) {
+    // A shut-down client refuses every request: no signed address is worked out for it.
+    if (engine::HttpClient::getInstance()->isShutDown()) {
+        engine::log("StatisticalData: the statistics request was refused");
+        return;
+    }
     engine::HttpRequest* request = engine::HttpRequest::create();
     request->setUrl(requestUrl(record));
     request->setRequestType(engine::HttpRequest::Type::GET);
