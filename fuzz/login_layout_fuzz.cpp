@@ -5,8 +5,9 @@
 // the optional entries the client's lacks (logo, firefly, lights, armatures, leaves), so their
 // controls are there to read again; a window of the client's section as it is is built and
 // released once. Only the controls whose entries an edit reached are read again (in the
-// registration window too); one frame is drawn without a renderer, and the section is put back
-// and the same controls read again. An input whose first byte is odd builds a window of the
+// registration window too); those of them the window shows are drawn, each with what is in it
+// and where it stands in the window (the rest of the frame is as the build drew it), and the
+// section is put back and the same controls read again. An input whose first byte is odd builds a window of the
 // edited section instead (with the same taps and a frame) and releases it, one such input in
 // 1024 (by a hash of its bytes), so the build's own reading stays covered without a whole window
 // per input. Every picture name an edit gives becomes an in-memory texture; scripts, armatures
@@ -33,7 +34,9 @@
 #include "Login/WRegister.h"
 #include "UIConfig.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/Renderer.h"
 #include "engine/Texture.h"
 #include "engine/Value.h"
 #include "LayoutEdit.h"
@@ -117,6 +120,7 @@ struct Reads {
         const char* section;
         const char* key;
         std::vector<Reach> entries;  // none: never read again here
+        engine::Node* control;       // null: a value, not a control
     };
     std::vector<Read> order;
     std::vector<uint8_t> hit;
@@ -144,6 +148,8 @@ struct Base {
     bool registerOwn = false;
     // The current input's edits, each once.
     std::vector<Reach> edits;
+    // The controls the input read again, to draw.
+    std::vector<engine::Node*> drawn;
 };
 Base* g = nullptr;
 
@@ -257,14 +263,62 @@ void reread() {
 // Notes the windows' reads in their order (reading nothing), while the section holds its parts.
 void noteReads() {
     g->window->rereadLayout([](const char* section, const char* key) {
-        g->loginReads.order.push_back({section, key, {}});
+        g->loginReads.order.push_back({section, key, {}, nullptr});
         return false;
     });
     if (g->reg)
         g->reg->rereadLayout(g->login, "wRegister", [](const char* sub, const char* key) {
-            g->registerReads.order.push_back({sub, key, {}});
+            g->registerReads.order.push_back({sub, key, {}, nullptr});
             return false;
         });
+    // The controls' reads come first, in the windows' own order; the register's values follow.
+    const LayoutReads& own = g->window->layoutReads();
+    for (size_t i = 0; i < g->loginReads.order.size() && i < own.readCount(); ++i)
+        g->loginReads.order[i].control = own.controlOf(i);
+    if (g->reg) {
+        const LayoutReads& reg = g->reg->layoutReads();
+        for (size_t i = 0; i < g->registerReads.order.size() && i < reg.readCount(); ++i)
+            g->registerReads.order[i].control = reg.controlOf(i);
+    }
+}
+
+bool drawing(const engine::Node* node) {
+    return std::find(g->drawn.begin(), g->drawn.end(), node) != g->drawn.end();
+}
+
+// Draws the controls read again that the window shows (shown themselves and every window up to
+// it), each once with what is in it, in the transform of its place: a whole frame drew a few
+// hundred controls the input never changed, and its bookkeeping grew with each.
+void drawReached() {
+    g->drawn.clear();
+    auto add = [](engine::Node* control) {
+        if (control && !drawing(control)) g->drawn.push_back(control);
+    };
+    for (Reads* reads : {&g->loginReads, &g->registerReads})
+        for (size_t i = 0; i < reads->order.size(); ++i)
+            if (reads->hit[i]) add(reads->order[i].control);
+    if (g->registerOwn) add(g->reg);
+    engine::Renderer* renderer = engine::Renderer::current();
+    for (engine::Node* control : g->drawn) {
+        bool shown = true, inWindow = false, inDrawn = false;
+        for (const engine::Node* n = control; n && shown && !inDrawn; n = n->getParent()) {
+            shown = n->isVisible();
+            inDrawn = n != control && drawing(n);
+            if (n == g->window) {
+                inWindow = true;
+                break;
+            }
+        }
+        if (!shown || !inWindow || inDrawn) continue;
+        engine::Node* parent = control->getParent();
+        if (control == g->window || !parent || !renderer) {
+            control->visit();
+            continue;
+        }
+        renderer->pushTransform(parent->getNodeToWorldTransform());
+        control->visit();
+        renderer->popTransform();
+    }
 }
 
 // The entries of each noted read, once the editor has its keys.
@@ -419,7 +473,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g->editor.restore();
     } else if (!g->edits.empty()) {
         reread();
-        g->window->visit();
+        drawReached();
         g->editor.restore();
         reread();
     } else {
