@@ -30,6 +30,7 @@
 
 #include "CheckedFormat.h"
 #include "CommonLayout.h"
+#include "LPlistReader.h"
 #include "LayoutMisses.h"
 #include "Login/WLogin.h"
 #include "Login/WRegister.h"
@@ -134,10 +135,9 @@ using ReadId = uint16_t;
 // The keys from the section down to each of its levels.
 using Names = std::unordered_map<engine::ValueMap*, std::vector<std::string>>;
 
-// What a read looked at, as the reads of the client's section met it: the levels whose entries
-// it reads, and the entries it went through to a section (found or not).
+// What a read looked at, as it read the client's section: the entries it took a value from and
+// those it went through to a section (found or not), each as its level and key.
 struct Looks {
-    std::vector<const engine::ValueMap*> levels;
     std::vector<std::pair<const engine::ValueMap*, std::string>> entries;
 };
 
@@ -152,13 +152,11 @@ struct Base {
     // What an edit's value under each of the editor's keys becomes (see fixValue).
     std::vector<uint8_t> fixes;
     Reads loginReads, registerReads;
-    // The reads an edit of a level reaches: those that read the level's entries, and those that
-    // go through the edited entry to a section they look up.
-    std::unordered_map<const engine::ValueMap*, std::vector<ReadId>> byLevel;
+    // The reads an edit of an entry reaches: those that took a value from it or went through it
+    // to a section they look up. The last read is the registration window's own entries.
     std::unordered_map<Entry, std::vector<ReadId>, EntryHash> byEntry;
-    // The registration window's own level, and its entry in the section.
-    const engine::ValueMap* registerLevel = nullptr;
-    const std::string* registerKey = nullptr;
+    // The entries the read being noted looks up.
+    Looks* watched = nullptr;
     // Whether an edit reached the registration window's own entries.
     bool registerOwn = false;
     // The controls the input read again, to draw.
@@ -205,8 +203,9 @@ void reread() {
     }
     if (g->reg && g->registerReads.any) {
         g->registerReads.next = 0;
-        g->reg->rereadLayout(g->login, "wRegister",
-                             [](const char* sub, const char* key) { return answer(g->registerReads, sub, key); });
+        g->reg->rereadLayout(
+            g->login, "wRegister", [](const char* sub, const char* key) { return answer(g->registerReads, sub, key); },
+            g->registerOwn);
     }
 }
 
@@ -234,7 +233,7 @@ void noteReads() {
     g->registerReads.hit.assign(g->registerReads.order.size(), 0);
 }
 
-// Notes the entries from the section down the first n keys (as far as there are levels); the
+// Notes the entries from the section down the keys (as far as there are levels); the
 // level at their end, or null.
 engine::ValueMap* walk(const std::vector<std::string>& keys, Looks& looks) {
     engine::ValueMap* level = g->login;
@@ -249,20 +248,16 @@ bool under(const std::vector<std::string>& path, const std::vector<std::string>&
     return path.size() > top.size() && std::equal(top.begin(), top.end(), path.begin());
 }
 
-// What the read just made looked at (the section named "layout" and its misses cleared before
-// it): the entries down to its own (own: the keys down to a control's section, whose entries it
-// reads, or to a value) and every section under top it looked up, found or missed. A control
-// reads its own entries and the sections it looks up; an edit anywhere else under it (a
-// sub-control's entry, a section nobody looks up) leaves what it reads as it was.
-void noteLooks(Looks& looks, const std::vector<std::string>& own, bool control, const std::vector<std::string>& top,
+// What the read just made looked at besides the values it took (the section named "layout" and
+// its misses cleared before it): the entries down to its own (own: the keys down to a control's
+// section or to a value) and down to every section under top it looked up, found or missed. An
+// edit of any other entry (a sub-control's, a key no read takes) leaves what the read reads as it
+// was: it is not read again for it.
+void noteLooks(Looks& looks, const std::vector<std::string>& own, const std::vector<std::string>& top,
                const Names& names) {
-    engine::ValueMap* level = walk(own, looks);
-    if (control && level) looks.levels.push_back(level);
-    for (const auto& [map, path] : names) {
-        if (!under(path, top) || LayoutMisses::nameOf(map).empty()) continue;
-        walk(path, looks);
-        looks.levels.push_back(map);
-    }
+    walk(own, looks);
+    for (const auto& [map, path] : names)
+        if (under(path, top) && !LayoutMisses::nameOf(map).empty()) walk(path, looks);
     for (const std::string& miss : LayoutMisses::misses()) {
         // "layout/a/b/c": the keys from the section down (no key of the section holds a '/').
         std::vector<std::string> path;
@@ -277,37 +272,50 @@ void noteLooks(Looks& looks, const std::vector<std::string>& own, bool control, 
 }
 
 // Reads each read of the windows alone, with the section as the client has it, and notes what it
-// looked at; then which reads an edit of each level or entry reaches.
+// looked at; then which reads an edit of each entry reaches.
 void noteLooks(const Names& names) {
     const size_t logins = g->loginReads.order.size();
-    std::vector<Looks> looks(logins + g->registerReads.order.size());
-    auto probe = [](const std::function<void(const LayoutReads::Changed&)>& read, size_t i) {
+    std::vector<Looks> looks(logins + g->registerReads.order.size() + 1);
+    // A read alone, with the values it takes watched.
+    auto probe = [](const std::function<void(const LayoutReads::Changed&)>& read, size_t i, Looks& into) {
         LayoutMisses::nameRoot(g->login, "layout");
         LayoutMisses::clear();
         size_t n = 0;
+        g->watched = &into;
+        LPlistReader::setWatch([](const engine::ValueMap& level, const char* key) {
+            g->watched->entries.emplace_back(&level, key);
+        });
         read([&n, i](const char*, const char*) { return n++ == i; });
+        LPlistReader::setWatch(nullptr);
+        g->watched = nullptr;
     };
     for (size_t i = 0; i < logins; ++i) {
         const Reads::Read& r = g->loginReads.order[i];
         // The registration window is read again through its own reads, never whole.
         if (!r.section && std::strcmp(r.key, "wRegister") == 0) continue;
-        probe([](const LayoutReads::Changed& changed) { g->window->rereadLayout(changed); }, i);
+        probe([](const LayoutReads::Changed& changed) { g->window->rereadLayout(changed); }, i, looks[i]);
         const std::vector<std::string> own =
             r.section ? std::vector<std::string>{r.section, r.key} : std::vector<std::string>{r.key};
-        noteLooks(looks[i], own, true, own, names);
+        noteLooks(looks[i], own, own, names);
     }
     const size_t controls = g->reg ? g->reg->layoutReads().readCount() : 0;
     for (size_t i = 0; i < g->registerReads.order.size(); ++i) {
         const Reads::Read& r = g->registerReads.order[i];
-        probe([](const LayoutReads::Changed& changed) { g->reg->rereadLayout(g->login, "wRegister", changed); }, i);
+        probe([](const LayoutReads::Changed& changed) { g->reg->rereadLayout(g->login, "wRegister", changed, false); },
+              i, looks[logins + i]);
         std::vector<std::string> own{"wRegister"};
         if (r.section) own.emplace_back(r.section);
         own.emplace_back(r.key);
         // A value is taken from its own entry; what it makes (the avatar grid) is read from the
         // sections beside it, and from the control of the same name (the list, the code label).
         const bool control = i < controls;
-        noteLooks(looks[logins + i], own, control, control ? own : std::vector<std::string>(own.begin(), own.end() - 1),
-                  names);
+        noteLooks(looks[logins + i], own, control ? own : std::vector<std::string>(own.begin(), own.end() - 1), names);
+    }
+    // The registration window's own entries, read with any of its reads.
+    if (g->reg) {
+        probe([](const LayoutReads::Changed& changed) { g->reg->rereadLayout(g->login, "wRegister", changed, true); },
+              g->registerReads.order.size(), looks.back());
+        noteLooks(looks.back(), {"wRegister"}, {"wRegister"}, {});
     }
     for (size_t v = controls; v < g->registerReads.order.size(); ++v)
         for (size_t c = 0; c < controls; ++c) {
@@ -316,7 +324,6 @@ void noteLooks(const Names& names) {
                 std::strcmp(value.key, read.key) == 0) {
                 Looks& to = looks[logins + v];
                 const Looks& from = looks[logins + c];
-                to.levels.insert(to.levels.end(), from.levels.begin(), from.levels.end());
                 to.entries.insert(to.entries.end(), from.entries.begin(), from.entries.end());
             }
         }
@@ -326,12 +333,9 @@ void noteLooks(const Names& names) {
         auto add = [id](std::vector<ReadId>& to) {
             if (to.empty() || to.back() != id) to.push_back(static_cast<ReadId>(id));
         };
-        for (const engine::ValueMap* level : looks[id].levels) add(g->byLevel[level]);
         for (const auto& [level, key] : looks[id].entries)
             if (const std::string* k = keyOf(key)) add(g->byEntry[{level, k}]);
     }
-    g->registerLevel = layoutedit::sectionOf(g->login, "wRegister");
-    g->registerKey = keyOf("wRegister");
 }
 
 bool drawing(const engine::Node* node) {
@@ -454,8 +458,13 @@ bool fixValue(const std::string& key, engine::Value& value) {
 }
 
 void reach(const std::vector<ReadId>& reads) {
-    const size_t logins = g->loginReads.order.size();
+    const size_t logins = g->loginReads.order.size(), registers = g->registerReads.order.size();
     for (ReadId id : reads) {
+        if (id == logins + registers) {
+            g->registerOwn = true;
+            g->registerReads.any = true;
+            continue;
+        }
         Reads& in = id < logins ? g->loginReads : g->registerReads;
         in.hit[id < logins ? id : id - logins] = 1;
         in.any = true;
@@ -468,16 +477,11 @@ void noteEdits() {
         std::fill(reads->hit.begin(), reads->hit.end(), 0);
         reads->any = false;
     }
-    // The registration window's own entries are read with any of its reads.
     g->registerOwn = false;
     for (const layoutedit::Editor::Edited& e : g->editor.editedList()) {
-        auto level = g->byLevel.find(e.map);
-        if (level != g->byLevel.end()) reach(level->second);
         auto entry = g->byEntry.find({e.map, e.key});
         if (entry != g->byEntry.end()) reach(entry->second);
-        g->registerOwn = g->registerOwn || e.map == g->registerLevel || (e.map == g->login && e.key == g->registerKey);
     }
-    g->registerReads.any = g->registerReads.any || g->registerOwn;
 }
 
 // Edits an input makes at most: each reaches a control or two, read twice and drawn, and the
