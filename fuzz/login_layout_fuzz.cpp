@@ -394,10 +394,11 @@ bool setUp() {
                 if (key != "Login") layoutedit::plainLayoutPictures(value, plain, 1);
         }
         layoutedit::openFontSizes();
-        // Three plain heads where the client has eight: the avatar grid, made again whenever an
-        // edit reaches it, goes through the same rows and cells at a third of the controls.
+        // Two plain heads where the client has eight: the avatar grid, made again twice whenever
+        // an edit reaches it, still goes through a second cell (and a second row with one column)
+        // at a quarter of the controls.
         if (CommonLayout* layout = CommonLayout::singleton())
-            if (layout->faceCount > layout->vipFaceCount + 3) layout->faceCount = layout->vipFaceCount + 3;
+            if (layout->faceCount > layout->vipFaceCount + 2) layout->faceCount = layout->vipFaceCount + 2;
         (*UIConfig::sharedDict())["Login"] = fuzzsupport::clientSectionCopy("Login", kFiles);
         if (WLogin* own = makeWindow()) {
             own->visit();
