@@ -431,10 +431,9 @@ bool setUp() {
                                : key == "fontsize" ? kFontSizeValue
                                                    : kKeepValue);
         }
-        // The reads, each alone, need the section whole: the reader's parts go back for them.
-        g->editor.apply(g->reader[0], nullptr, 0, nullptr, true);
+        // Every part comes in with every input: they stay in.
+        layoutedit::keepPartsIn(g->reader[0]);
         noteLooks(names);
-        g->editor.restore();
         fuzzsupport::settle();
         return true;
     }();
@@ -511,7 +510,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     if (size < 1 || !setUp()) return 0;
     const bool rebuild = (data[0] & 1) && fuzzsupport::SectionEdits::hashOf(data, size) % 1024 == 0;
-    g->editor.apply(g->reader[0], data + 1, firstEdits(data + 1, size - 1, kEdits), fixValue, true);
+    g->editor.applyWithPartsIn(g->reader[0], data + 1, firstEdits(data + 1, size - 1, kEdits), fixValue);
     noteEdits();
     if (rebuild) {
         if (WLogin* own = makeWindow()) {
