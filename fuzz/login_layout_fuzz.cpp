@@ -4,14 +4,17 @@
 // registration window by the register button. The section the window is built from also holds
 // the optional entries the client's lacks (logo, firefly, lights, armatures, leaves), so their
 // controls are there to read again; a window of the client's section as it is is built and
-// released once. Only the controls whose entries an edit reached are read again (in the
-// registration window too); those of them the window shows are drawn, each with what is in it
-// and where it stands in the window (the rest of the frame is as the build drew it), and the
-// section is put back and the same controls read again. An input whose first byte is odd builds a window of the
-// edited section instead (with the same taps and a frame) and releases it, one such input in
-// 1024 (by a hash of its bytes), so the build's own reading stays covered without a whole window
-// per input. Every picture name an edit gives becomes an in-memory texture; scripts, armatures
-// and fonts are dropped, so no file named by the input is read.
+// released once. Each control's read was made once alone at the start with the keys it looked
+// up watched (LPlistReader::setWatch, the sections through LayoutMisses); a control is read
+// again only for an edit of one of those entries (in the registration window too). Those the
+// window shows are then drawn, each with what is in it and where it stands in the window (the
+// rest of the frame is as the build drew it), and the section is put back and the same controls
+// read again with the client's values (the hidden avatar grid is emptied instead). An input
+// whose first byte is odd builds a window of the edited section instead (with the same taps and
+// a frame) and releases it, one such input in 1024 (by a hash of its bytes), so the build's own
+// reading stays covered without a whole window per input. Every picture name an edit gives
+// becomes an in-memory texture; scripts, armatures and fonts are dropped, so no file named by
+// the input is read.
 // Input: a flag byte, then at most kEdits edits as LayoutEdit.h reads them (every part of the
 // section is in).
 // The harness and the library templates it instantiates are left out of the coverage map:
@@ -30,6 +33,7 @@
 
 #include "CheckedFormat.h"
 #include "CommonLayout.h"
+#include "LListView.h"
 #include "LPlistReader.h"
 #include "LayoutMisses.h"
 #include "Login/WLogin.h"
@@ -161,6 +165,11 @@ struct Base {
     bool registerOwn = false;
     // The controls the input read again, to draw.
     std::vector<engine::Node*> drawn;
+    // The registration window's avatar grid (a value read, made in its list) and the list.
+    size_t grid = SIZE_MAX;
+    LListView* gridList = nullptr;
+    // Whether the reads going on put the client's values back.
+    bool restoring = false;
 };
 Base* g = nullptr;
 
@@ -189,9 +198,18 @@ void collectPaths(Names& out, engine::ValueMap& level, std::vector<std::string>&
 bool answer(Reads& reads, const char* section, const char* key) {
     if (reads.next < reads.order.size()) {
         const Reads::Read& r = reads.order[reads.next];
+        // The grid is emptied after the input instead (see restoreGrid).
+        if (g->restoring && &reads == &g->registerReads && reads.next == g->grid) return ++reads.next, false;
         if (r.section == section && r.key == key) return reads.hit[reads.next++] != 0;
     }
     return true;
+}
+
+// The avatar grid the input made goes, where the client's would be made again: the grid lies in
+// the chooser, which is never shown here, and nothing but its own making looks into it (which
+// empties the list first), so every input meets the list empty and tears its own grid down.
+void restoreGrid() {
+    if (g->gridList && g->grid < g->registerReads.hit.size() && g->registerReads.hit[g->grid]) g->gridList->clean();
 }
 
 // Reads again what the input's edits reached.
@@ -322,6 +340,7 @@ void noteLooks(const Names& names) {
             const Reads::Read &value = g->registerReads.order[v], &read = g->registerReads.order[c];
             if (value.section && read.section && std::strcmp(value.section, read.section) == 0 &&
                 std::strcmp(value.key, read.key) == 0) {
+                if (auto* list = dynamic_cast<LListView*>(read.control)) g->grid = v, g->gridList = list;
                 Looks& to = looks[logins + v];
                 const Looks& from = looks[logins + c];
                 to.entries.insert(to.entries.end(), from.entries.begin(), from.entries.end());
@@ -434,6 +453,7 @@ bool setUp() {
         // Every part comes in with every input: they stay in.
         layoutedit::keepPartsIn(g->reader[0]);
         noteLooks(names);
+        if (g->gridList) g->gridList->clean();
         fuzzsupport::settle();
         return true;
     }();
@@ -522,7 +542,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         reread();
         drawReached();
         g->editor.restore();
+        g->restoring = true;
         reread();
+        g->restoring = false;
+        restoreGrid();
     } else {
         g->editor.restore();
     }
