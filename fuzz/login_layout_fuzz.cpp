@@ -427,8 +427,10 @@ bool setUp() {
         g->login = &loginSection();
         addOptional(*g->login);
         g->window = makeWindow();
-        fuzzsupport::settle();
         if (!g->window) return false;
+        // One whole frame, the optional controls in it: an input draws only what it read again.
+        g->window->visit();
+        fuzzsupport::settle();
         g->reg = g->window->getRegister();
         // The reads and the levels' keys, before the reader takes the section's parts out of it.
         noteReads();
