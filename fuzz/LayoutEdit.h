@@ -331,6 +331,20 @@ public:
         bringInAndEdit(r);
     }
 
+    // As apply() with every part in, for a reader whose parts stay in their sections (see
+    // keepPartsIn()): nothing is swapped in or out per input, restore() only undoes the edits.
+    void applyWithPartsIn(Reader& r, const uint8_t* data, size_t size, const Fix& fix) {
+        reader_ = &r;
+        live_.assign(r.parts_.size(), true);
+        pending_.clear();
+        while (size >= 3 && pending_.size() < kMaxEdits && !r.levels_.empty() && !keys_.empty()) {
+            Pending e = nextEdit(r, data, size);
+            if (!e.erase && fix && !fix(*e.key, e.value)) continue;
+            pending_.push_back(std::move(e));
+        }
+        for (Pending& e : pending_) set(*e.level->map, *e.key, e.erase, std::move(e.value));
+    }
+
 private:
     // The bytes editValue would take for an edit of that kind, passed over.
     static void skipValue(unsigned kind, const uint8_t*& data, size_t& size) {
@@ -428,6 +442,12 @@ private:
     std::vector<bool> live_;
     Reader* reader_ = nullptr;
 };
+
+// Puts the reader's parts back into their sections for good, for Editor::applyWithPartsIn(): a
+// reader of a small section whose every part comes in with every input.
+inline void keepPartsIn(Reader& r) {
+    for (Reader::Part& p : r.parts_) std::swap(p.owner->find(p.key)->second, p.stash);
+}
 
 // Every picture file the client's layout names (texts ending in ".png" or ".jpg", at any level)
 // put in the texture cache as one plain in-memory picture, before a target builds the scenes

@@ -4,13 +4,17 @@
 // registration window by the register button. The section the window is built from also holds
 // the optional entries the client's lacks (logo, firefly, lights, armatures, leaves), so their
 // controls are there to read again; a window of the client's section as it is is built and
-// released once. Only the controls whose entries an edit reached are read again (in the
-// registration window too); one frame is drawn without a renderer, and the section is put back
-// and the same controls read again. An input whose first byte is odd builds a window of the
-// edited section instead (with the same taps and a frame) and releases it, one such input in
-// 1024 (by a hash of its bytes), so the build's own reading stays covered without a whole window
-// per input. Every picture name an edit gives becomes an in-memory texture; scripts, armatures
-// and fonts are dropped, so no file named by the input is read.
+// released once. Each control's read was made once alone at the start with the keys it looked
+// up watched (LPlistReader::setWatch, the sections through LayoutMisses); a control is read
+// again only for an edit of one of those entries (in the registration window too). Those the
+// window shows are then drawn, each with what is in it and where it stands in the window (the
+// rest of the frame is as the build drew it), and the section is put back and the same controls
+// read again with the client's values (the hidden avatar grid is emptied instead). An input
+// whose first byte is odd builds a window of the edited section instead (with the same taps and
+// a frame) and releases it, one such input in 1024 (by a hash of its bytes), so the build's own
+// reading stays covered without a whole window per input. Every picture name an edit gives
+// becomes an in-memory texture; scripts, armatures and fonts are dropped, so no file named by
+// the input is read.
 // Input: a flag byte, then at most kEdits edits as LayoutEdit.h reads them (every part of the
 // section is in).
 // The harness and the library templates it instantiates are left out of the coverage map:
@@ -21,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -28,12 +33,16 @@
 
 #include "CheckedFormat.h"
 #include "CommonLayout.h"
+#include "LListView.h"
+#include "LPlistReader.h"
 #include "LayoutMisses.h"
 #include "Login/WLogin.h"
 #include "Login/WRegister.h"
 #include "UIConfig.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/Renderer.h"
 #include "engine/Texture.h"
 #include "engine/Value.h"
 #include "LayoutEdit.h"
@@ -103,25 +112,37 @@ WLogin* makeWindow() {
     return window;
 }
 
-// The first keys (the editor's own strings) from the section down to an entry: no read of the
-// windows goes deeper than three.
-struct Reach {
-    const std::string* at[3];
-    size_t depth;
-};
-
-// The reads of a window, in the order it makes them (the same for every input), with the
-// entries each reads; for an input, which of them an edit reached.
+// The reads of a window, in the order it makes them (the same for every input); for an input,
+// which of them an edit reached.
 struct Reads {
     struct Read {
         const char* section;
         const char* key;
-        std::vector<Reach> entries;  // none: never read again here
+        engine::Node* control;  // null: a value, not a control
     };
     std::vector<Read> order;
     std::vector<uint8_t> hit;
     size_t next = 0;
     bool any = false;
+};
+
+// An entry of a level: the level and the editor's string of its key.
+using Entry = std::pair<const engine::ValueMap*, const std::string*>;
+struct EntryHash {
+    size_t operator()(const Entry& e) const {
+        return std::hash<const void*>()(e.first) * 31u ^ std::hash<const void*>()(e.second);
+    }
+};
+// A read: the login window's by their index, then the registration window's.
+using ReadId = uint16_t;
+
+// The keys from the section down to each of its levels.
+using Names = std::unordered_map<engine::ValueMap*, std::vector<std::string>>;
+
+// What a read looked at, as it read the client's section: the entries it took a value from and
+// those it went through to a section (found or not), each as its level and key.
+struct Looks {
+    std::vector<std::pair<const engine::ValueMap*, std::string>> entries;
 };
 
 enum FixOf : uint8_t { kKeepValue, kDropEdit, kPictureName, kLeafFormat, kFontSizeValue };
@@ -132,18 +153,23 @@ struct Base {
     engine::ValueMap* login = nullptr;
     std::vector<layoutedit::Reader> reader;
     layoutedit::Editor editor;
-    // The keys from the section down to each level of the reader.
-    std::unordered_map<const engine::ValueMap*, std::vector<const std::string*>> paths;
-    // The editor's string of each key literal the windows' reads name (null: no edit names it).
-    std::unordered_map<const char*, const std::string*> names;
     // What an edit's value under each of the editor's keys becomes (see fixValue).
     std::vector<uint8_t> fixes;
     Reads loginReads, registerReads;
-    Reach wholeRegister{};
+    // The reads an edit of an entry reaches: those that took a value from it or went through it
+    // to a section they look up. The last read is the registration window's own entries.
+    std::unordered_map<Entry, std::vector<ReadId>, EntryHash> byEntry;
+    // The entries the read being noted looks up.
+    Looks* watched = nullptr;
     // Whether an edit reached the registration window's own entries.
     bool registerOwn = false;
-    // The current input's edits, each once.
-    std::vector<Reach> edits;
+    // The controls the input read again, to draw.
+    std::vector<engine::Node*> drawn;
+    // The registration window's avatar grid (a value read, made in its list) and the list.
+    size_t grid = SIZE_MAX;
+    LListView* gridList = nullptr;
+    // Whether the reads going on put the client's values back.
+    bool restoring = false;
 };
 Base* g = nullptr;
 
@@ -157,27 +183,9 @@ const std::string* keyOf(const std::string& key) {
     return lo < g->editor.keyCount() && g->editor.key(lo) == key ? &g->editor.key(lo) : nullptr;
 }
 
-// The editor's string of a key literal of a read.
-const std::string* nameOf(const char* literal) {
-    auto it = g->names.find(literal);
-    if (it != g->names.end()) return it->second;
-    const std::string* key = keyOf(literal);
-    g->names.emplace(literal, key);
-    return key;
-}
-
-Reach keysOf(std::initializer_list<const char*> literals) {
-    Reach at{};
-    for (const char* k : literals)
-        if (at.depth < 3) at.at[at.depth++] = nameOf(k);
-    return at;
-}
-
-using Names = std::unordered_map<const engine::ValueMap*, std::vector<std::string>>;
-
-void collectPaths(Names& out, const engine::ValueMap& level, std::vector<std::string>& path) {
+void collectPaths(Names& out, engine::ValueMap& level, std::vector<std::string>& path) {
     out[&level] = path;
-    for (const auto& kv : level) {
+    for (auto& kv : level) {
         if (kv.second.getType() != engine::Value::Type::MAP) continue;
         path.push_back(kv.first);
         collectPaths(out, kv.second.asValueMap(), path);
@@ -185,58 +193,23 @@ void collectPaths(Names& out, const engine::ValueMap& level, std::vector<std::st
     }
 }
 
-// Whether an edit of the input set the entry at keys, or one in it or above it.
-bool reached(const Reach& keys) {
-    for (const Reach& e : g->edits) {
-        const size_t n = keys.depth < e.depth ? keys.depth : e.depth;
-        size_t i = 0;
-        while (i < n && e.at[i] == keys.at[i]) ++i;
-        if (i == n) return true;
-    }
-    return false;
-}
-
-// The entries a read of the login window (section null: of the login section itself) reads.
-std::vector<Reach> loginEntries(const char* section, const char* key) {
-    // The registration window reads only its own changed entries, not the whole window.
-    if (!section && std::strcmp(key, "wRegister") == 0) return {};
-    return {section ? keysOf({section, key}) : keysOf({key})};
-}
-
-// The entries a read of the registration window (sub null: of its own section) reads.
-std::vector<Reach> registerEntries(const char* sub, const char* key) {
-    if (!sub) return {keysOf({"wRegister", key})};
-    // The avatar grid is made again from the chooser's list, cells, avatars and marks.
-    if (std::strcmp(sub, "wChooseAvatar") == 0 && std::strcmp(key, "lvHeadList") == 0) {
-        std::vector<Reach> grid;
-        for (const char* part : {"lvHeadList", "itemBg", "avatar", "checkedFlag"})
-            grid.push_back(keysOf({"wRegister", sub, part}));
-        return grid;
-    }
-    return {keysOf({"wRegister", sub, key})};
-}
-
-void mark(Reads& reads) {
-    reads.any = false;
-    for (size_t i = 0; i < reads.order.size(); ++i) {
-        bool hit = false;
-        for (const Reach& e : reads.order[i].entries) hit = hit || reached(e);
-        reads.hit[i] = hit;
-        reads.any = reads.any || hit;
-    }
-}
-
-// A window's predicate for the read in turn: its marked answer (a read out of the noted order is
-// worked out on the spot).
-template <std::vector<Reach> (*Entries)(const char*, const char*)>
+// A window's predicate for the read in turn: its marked answer (a read out of the noted order,
+// which never happens with the windows as they are, is read).
 bool answer(Reads& reads, const char* section, const char* key) {
     if (reads.next < reads.order.size()) {
         const Reads::Read& r = reads.order[reads.next];
+        // The grid is emptied after the input instead (see restoreGrid).
+        if (g->restoring && &reads == &g->registerReads && reads.next == g->grid) return ++reads.next, false;
         if (r.section == section && r.key == key) return reads.hit[reads.next++] != 0;
     }
-    for (const Reach& e : Entries(section, key))
-        if (reached(e)) return true;
-    return false;
+    return true;
+}
+
+// The avatar grid the input made goes, where the client's would be made again: the grid lies in
+// the chooser, which is never shown here, and nothing but its own making looks into it (which
+// empties the list first), so every input meets the list empty and tears its own grid down.
+void restoreGrid() {
+    if (g->gridList && g->grid < g->registerReads.hit.size() && g->registerReads.hit[g->grid]) g->gridList->clean();
 }
 
 // Reads again what the input's edits reached.
@@ -244,38 +217,184 @@ void reread() {
     if (g->loginReads.any) {
         g->loginReads.next = 0;
         g->window->rereadLayout(
-            [](const char* section, const char* key) { return answer<loginEntries>(g->loginReads, section, key); });
+            [](const char* section, const char* key) { return answer(g->loginReads, section, key); });
     }
     if (g->reg && g->registerReads.any) {
         g->registerReads.next = 0;
-        g->reg->rereadLayout(g->login, "wRegister", [](const char* sub, const char* key) {
-            return answer<registerEntries>(g->registerReads, sub, key);
-        });
+        g->reg->rereadLayout(
+            g->login, "wRegister", [](const char* sub, const char* key) { return answer(g->registerReads, sub, key); },
+            g->registerOwn);
     }
 }
 
 // Notes the windows' reads in their order (reading nothing), while the section holds its parts.
 void noteReads() {
     g->window->rereadLayout([](const char* section, const char* key) {
-        g->loginReads.order.push_back({section, key, {}});
+        g->loginReads.order.push_back({section, key, nullptr});
         return false;
     });
     if (g->reg)
         g->reg->rereadLayout(g->login, "wRegister", [](const char* sub, const char* key) {
-            g->registerReads.order.push_back({sub, key, {}});
+            g->registerReads.order.push_back({sub, key, nullptr});
             return false;
         });
-}
-
-// The entries of each noted read, once the editor has its keys.
-void noteEntries() {
-    for (Reads::Read& r : g->loginReads.order) r.entries = loginEntries(r.section, r.key);
-    for (Reads::Read& r : g->registerReads.order) r.entries = registerEntries(r.section, r.key);
+    // The controls' reads come first, in the windows' own order; the register's values follow.
+    const LayoutReads& own = g->window->layoutReads();
+    for (size_t i = 0; i < g->loginReads.order.size() && i < own.readCount(); ++i)
+        g->loginReads.order[i].control = own.controlOf(i);
+    if (g->reg) {
+        const LayoutReads& reg = g->reg->layoutReads();
+        for (size_t i = 0; i < g->registerReads.order.size() && i < reg.readCount(); ++i)
+            g->registerReads.order[i].control = reg.controlOf(i);
+    }
     g->loginReads.hit.assign(g->loginReads.order.size(), 0);
     g->registerReads.hit.assign(g->registerReads.order.size(), 0);
-    g->wholeRegister = keysOf({"wRegister"});
 }
 
+// Notes the entries from the section down the keys (as far as there are levels); the
+// level at their end, or null.
+engine::ValueMap* walk(const std::vector<std::string>& keys, Looks& looks) {
+    engine::ValueMap* level = g->login;
+    for (size_t i = 0; i < keys.size() && level; ++i) {
+        looks.entries.emplace_back(level, keys[i]);
+        level = layoutedit::sectionOf(level, keys[i].c_str());
+    }
+    return level;
+}
+
+bool under(const std::vector<std::string>& path, const std::vector<std::string>& top) {
+    return path.size() > top.size() && std::equal(top.begin(), top.end(), path.begin());
+}
+
+// What the read just made looked at besides the values it took (the section named "layout" and
+// its misses cleared before it): the entries down to its own (own: the keys down to a control's
+// section or to a value) and down to every section under top it looked up, found or missed. An
+// edit of any other entry (a sub-control's, a key no read takes) leaves what the read reads as it
+// was: it is not read again for it.
+void noteLooks(Looks& looks, const std::vector<std::string>& own, const std::vector<std::string>& top,
+               const Names& names) {
+    walk(own, looks);
+    for (const auto& [map, path] : names)
+        if (under(path, top) && !LayoutMisses::nameOf(map).empty()) walk(path, looks);
+    for (const std::string& miss : LayoutMisses::misses()) {
+        // "layout/a/b/c": the keys from the section down (no key of the section holds a '/').
+        std::vector<std::string> path;
+        size_t at = miss.find('/');
+        while (at != std::string::npos) {
+            const size_t next = miss.find('/', at + 1);
+            path.push_back(miss.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+            at = next;
+        }
+        if (under(path, top)) walk(path, looks);
+    }
+}
+
+// Reads each read of the windows alone, with the section as the client has it, and notes what it
+// looked at; then which reads an edit of each entry reaches.
+void noteLooks(const Names& names) {
+    const size_t logins = g->loginReads.order.size();
+    std::vector<Looks> looks(logins + g->registerReads.order.size() + 1);
+    // A read alone, with the values it takes watched.
+    auto probe = [](const std::function<void(const LayoutReads::Changed&)>& read, size_t i, Looks& into) {
+        LayoutMisses::nameRoot(g->login, "layout");
+        LayoutMisses::clear();
+        size_t n = 0;
+        g->watched = &into;
+        LPlistReader::setWatch([](const engine::ValueMap& level, const char* key) {
+            g->watched->entries.emplace_back(&level, key);
+        });
+        read([&n, i](const char*, const char*) { return n++ == i; });
+        LPlistReader::setWatch(nullptr);
+        g->watched = nullptr;
+    };
+    for (size_t i = 0; i < logins; ++i) {
+        const Reads::Read& r = g->loginReads.order[i];
+        // The registration window is read again through its own reads, never whole.
+        if (!r.section && std::strcmp(r.key, "wRegister") == 0) continue;
+        probe([](const LayoutReads::Changed& changed) { g->window->rereadLayout(changed); }, i, looks[i]);
+        const std::vector<std::string> own =
+            r.section ? std::vector<std::string>{r.section, r.key} : std::vector<std::string>{r.key};
+        noteLooks(looks[i], own, own, names);
+    }
+    const size_t controls = g->reg ? g->reg->layoutReads().readCount() : 0;
+    for (size_t i = 0; i < g->registerReads.order.size(); ++i) {
+        const Reads::Read& r = g->registerReads.order[i];
+        probe([](const LayoutReads::Changed& changed) { g->reg->rereadLayout(g->login, "wRegister", changed, false); },
+              i, looks[logins + i]);
+        std::vector<std::string> own{"wRegister"};
+        if (r.section) own.emplace_back(r.section);
+        own.emplace_back(r.key);
+        // A value is taken from its own entry; what it makes (the avatar grid) is read from the
+        // sections beside it, and from the control of the same name (the list, the code label).
+        const bool control = i < controls;
+        noteLooks(looks[logins + i], own, control ? own : std::vector<std::string>(own.begin(), own.end() - 1), names);
+    }
+    // The registration window's own entries, read with any of its reads.
+    if (g->reg) {
+        probe([](const LayoutReads::Changed& changed) { g->reg->rereadLayout(g->login, "wRegister", changed, true); },
+              g->registerReads.order.size(), looks.back());
+        noteLooks(looks.back(), {"wRegister"}, {"wRegister"}, {});
+    }
+    for (size_t v = controls; v < g->registerReads.order.size(); ++v)
+        for (size_t c = 0; c < controls; ++c) {
+            const Reads::Read &value = g->registerReads.order[v], &read = g->registerReads.order[c];
+            if (value.section && read.section && std::strcmp(value.section, read.section) == 0 &&
+                std::strcmp(value.key, read.key) == 0) {
+                if (auto* list = dynamic_cast<LListView*>(read.control)) g->grid = v, g->gridList = list;
+                Looks& to = looks[logins + v];
+                const Looks& from = looks[logins + c];
+                to.entries.insert(to.entries.end(), from.entries.begin(), from.entries.end());
+            }
+        }
+    LayoutMisses::nameRoot(nullptr, "layout");
+    LayoutMisses::clear();
+    for (size_t id = 0; id < looks.size(); ++id) {
+        auto add = [id](std::vector<ReadId>& to) {
+            if (to.empty() || to.back() != id) to.push_back(static_cast<ReadId>(id));
+        };
+        for (const auto& [level, key] : looks[id].entries)
+            if (const std::string* k = keyOf(key)) add(g->byEntry[{level, k}]);
+    }
+}
+
+bool drawing(const engine::Node* node) {
+    return std::find(g->drawn.begin(), g->drawn.end(), node) != g->drawn.end();
+}
+
+// Draws the controls read again that the window shows (shown themselves and every window up to
+// it), each once with what is in it, in the transform of its place: a whole frame drew a few
+// hundred controls the input never changed, and its bookkeeping grew with each.
+void drawReached() {
+    g->drawn.clear();
+    auto add = [](engine::Node* control) {
+        if (control && !drawing(control)) g->drawn.push_back(control);
+    };
+    for (Reads* reads : {&g->loginReads, &g->registerReads})
+        for (size_t i = 0; i < reads->order.size(); ++i)
+            if (reads->hit[i]) add(reads->order[i].control);
+    if (g->registerOwn) add(g->reg);
+    engine::Renderer* renderer = engine::Renderer::current();
+    for (engine::Node* control : g->drawn) {
+        bool shown = true, inWindow = false, inDrawn = false;
+        for (const engine::Node* n = control; n && shown && !inDrawn; n = n->getParent()) {
+            shown = n->isVisible();
+            inDrawn = n != control && drawing(n);
+            if (n == g->window) {
+                inWindow = true;
+                break;
+            }
+        }
+        if (!shown || !inWindow || inDrawn) continue;
+        engine::Node* parent = control->getParent();
+        if (control == g->window || !parent || !renderer) {
+            control->visit();
+            continue;
+        }
+        renderer->pushTransform(parent->getNodeToWorldTransform());
+        control->visit();
+        renderer->popTransform();
+    }
+}
 
 // The section, its windows and the editor, made with the first input (so the builds' reading
 // counts among what the inputs reach); false when the window could not be made.
@@ -294,10 +413,11 @@ bool setUp() {
                 if (key != "Login") layoutedit::plainLayoutPictures(value, plain, 1);
         }
         layoutedit::openFontSizes();
-        // Three plain heads where the client has eight: the avatar grid, made again whenever an
-        // edit reaches it, goes through the same rows and cells at a third of the controls.
+        // Two plain heads where the client has eight: the avatar grid, made again twice whenever
+        // an edit reaches it, still goes through a second cell (and a second row with one column)
+        // at a quarter of the controls.
         if (CommonLayout* layout = CommonLayout::singleton())
-            if (layout->faceCount > layout->vipFaceCount + 3) layout->faceCount = layout->vipFaceCount + 3;
+            if (layout->faceCount > layout->vipFaceCount + 2) layout->faceCount = layout->vipFaceCount + 2;
         (*UIConfig::sharedDict())["Login"] = fuzzsupport::clientSectionCopy("Login", kFiles);
         if (WLogin* own = makeWindow()) {
             own->visit();
@@ -307,12 +427,11 @@ bool setUp() {
         g->login = &loginSection();
         addOptional(*g->login);
         g->window = makeWindow();
-        fuzzsupport::settle();
         if (!g->window) return false;
+        // One whole frame, the optional controls in it: an input draws only what it read again.
+        g->window->visit();
+        fuzzsupport::settle();
         g->reg = g->window->getRegister();
-        // The layout goes unnamed: the record of misses would name every section an input's
-        // reads meet, a string each, and forget them again after each input.
-        LayoutMisses::nameRoot(nullptr, "layout");
         // The reads and the levels' keys, before the reader takes the section's parts out of it.
         noteReads();
         Names names;
@@ -322,10 +441,6 @@ bool setUp() {
         g->editor.addKeys(g->reader[0]);
         g->editor.addKeys(kExtraKeys);
         g->editor.addPictureKeys(g->reader[0]);
-        for (const auto& [level, keys] : names) {
-            std::vector<const std::string*>& to = g->paths[level];
-            for (const std::string& key : keys) to.push_back(keyOf(key));
-        }
         for (size_t i = 0; i < g->editor.keyCount(); ++i) {
             const std::string& key = g->editor.key(i);
             // The client's check-box and list pictures stay its own; an edit's text there does not.
@@ -337,7 +452,11 @@ bool setUp() {
                                : key == "fontsize" ? kFontSizeValue
                                                    : kKeepValue);
         }
-        noteEntries();
+        // Every part comes in with every input: they stay in.
+        layoutedit::keepPartsIn(g->reader[0]);
+        noteLooks(names);
+        if (g->gridList) g->gridList->clean();
+        fuzzsupport::settle();
         return true;
     }();
     return made;
@@ -360,27 +479,31 @@ bool fixValue(const std::string& key, engine::Value& value) {
     }
 }
 
-// The entries the applied edits set, each once, and the reads they reach.
-void noteEdits() {
-    g->edits.clear();
-    for (const layoutedit::Editor::Edited& e : g->editor.edited()) {
-        auto level = g->paths.find(e.map);
-        if (level == g->paths.end()) continue;
-        Reach r{};
-        for (const std::string* k : level->second)
-            if (r.depth < 3) r.at[r.depth++] = k;
-        if (r.depth < 3) r.at[r.depth++] = e.key;
-        bool seen = false;
-        for (const Reach& o : g->edits)
-            seen = seen || (o.depth == r.depth && o.at[0] == r.at[0] && o.at[1] == r.at[1] && o.at[2] == r.at[2]);
-        if (!seen) g->edits.push_back(r);
+void reach(const std::vector<ReadId>& reads) {
+    const size_t logins = g->loginReads.order.size(), registers = g->registerReads.order.size();
+    for (ReadId id : reads) {
+        if (id == logins + registers) {
+            g->registerOwn = true;
+            g->registerReads.any = true;
+            continue;
+        }
+        Reads& in = id < logins ? g->loginReads : g->registerReads;
+        in.hit[id < logins ? id : id - logins] = 1;
+        in.any = true;
     }
-    mark(g->loginReads);
-    mark(g->registerReads);
-    // The registration window's own entries are read with any of its reads.
+}
+
+// The reads the applied edits reach.
+void noteEdits() {
+    for (Reads* reads : {&g->loginReads, &g->registerReads}) {
+        std::fill(reads->hit.begin(), reads->hit.end(), 0);
+        reads->any = false;
+    }
     g->registerOwn = false;
-    for (const Reach& e : g->edits) g->registerOwn = g->registerOwn || (e.at[0] == g->wholeRegister.at[0] && e.depth <= 2);
-    g->registerReads.any = g->registerReads.any || g->registerOwn;
+    for (const layoutedit::Editor::Edited& e : g->editor.editedList()) {
+        auto entry = g->byEntry.find({e.map, e.key});
+        if (entry != g->byEntry.end()) reach(entry->second);
+    }
 }
 
 // Edits an input makes at most: each reaches a control or two, read twice and drawn, and the
@@ -409,7 +532,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     if (size < 1 || !setUp()) return 0;
     const bool rebuild = (data[0] & 1) && fuzzsupport::SectionEdits::hashOf(data, size) % 1024 == 0;
-    g->editor.apply(g->reader[0], data + 1, firstEdits(data + 1, size - 1, kEdits), fixValue, true);
+    g->editor.applyWithPartsIn(g->reader[0], data + 1, firstEdits(data + 1, size - 1, kEdits), fixValue);
     noteEdits();
     if (rebuild) {
         if (WLogin* own = makeWindow()) {
@@ -417,11 +540,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             own->release();
         }
         g->editor.restore();
-    } else if (!g->edits.empty()) {
+    } else if (g->loginReads.any || g->registerReads.any) {
         reread();
-        g->window->visit();
+        drawReached();
         g->editor.restore();
+        g->restoring = true;
         reread();
+        g->restoring = false;
+        restoreGrid();
     } else {
         g->editor.restore();
     }

@@ -105,7 +105,7 @@ void LEditBox::readFromPlist(engine::ValueMap* dict, const char* key) {
     if (!font.empty()) field_->setFontName(font);
     int size = LPlistReader::getInt(*section, "fontsize");
     if (size > 0) field_->setFieldFontSize(static_cast<float>(size));
-    if (section->count("fontcolor")) field_->setColor(LPlistReader::getColor(*section, "fontcolor"));
+    if (LPlistReader::contains(*section, "fontcolor")) field_->setColor(LPlistReader::getColor(*section, "fontcolor"));
     std::string placeholder = LPlistReader::getString(*section, "placeHolder");
     if (!placeholder.empty()) field_->setPlaceHolder(placeholder);
 }

@@ -9,8 +9,11 @@
 
 namespace {
 
+LPlistReader::Watch g_watch = nullptr;
+
 const engine::Value* find(const engine::ValueMap& section, const char* key) {
     if (!key) return nullptr;
+    if (g_watch) g_watch(section, key);
     auto it = section.find(key);
     return it == section.end() ? nullptr : &it->second;
 }
@@ -28,6 +31,10 @@ bool isNumber(const engine::Value& v) {
 }
 
 }  // namespace
+
+bool LPlistReader::contains(const engine::ValueMap& section, const char* key) { return find(section, key) != nullptr; }
+
+void LPlistReader::setWatch(Watch watch) { g_watch = watch; }
 
 std::string LPlistReader::getString(const engine::ValueMap& section, const char* key) {
     const engine::Value* v = find(section, key);

@@ -29,6 +29,14 @@ public:
     // Black when missing or not of the form "{r,g,b}".
     static engine::Color3B getColor(const engine::ValueMap& section, const char* key);
 
+    // Whether the section holds the key, whatever its value.
+    static bool contains(const engine::ValueMap& section, const char* key);
+
+    // Told of every key any of the reads above looks up (found or not), when set: a fuzz target
+    // learns from it which entries a control's read depends on. The client sets none.
+    using Watch = void (*)(const engine::ValueMap& section, const char* key);
+    static void setWatch(Watch watch);
+
     // The leading-integer and leading-number rules on a text.
     static int leadingInt(const std::string& text);
     static float leadingFloat(const std::string& text);

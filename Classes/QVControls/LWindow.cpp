@@ -282,5 +282,5 @@ void LWindow::readFromPlist(engine::ValueMap* dict, const char* key) {
         std::string file = LPlistReader::getString(*section, "filename");
         if (!file.empty()) setFileName(file.c_str());
     }
-    if (section->count("floating")) setFloating(LPlistReader::getFlag(*section, "floating"));
+    if (LPlistReader::contains(*section, "floating")) setFloating(LPlistReader::getFlag(*section, "floating"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The layout reads a window made while it was built, kept so that it can read its layout again
 // (all of it, or only the entries that changed) without being built again.
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -57,6 +58,11 @@ public:
             }
         }
     }
+
+    // The kept reads in the order they were kept (the order reread() asks about them), and the
+    // control each reads: a caller that read some again can show just those.
+    size_t readCount() const { return m_reads.size(); }
+    engine::Node* controlOf(size_t read) const { return read < m_reads.size() ? m_reads[read].control : nullptr; }
 
 private:
     struct Read {

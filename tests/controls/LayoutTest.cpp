@@ -1,10 +1,16 @@
 // Layout from dictionaries: a demo window built from one layout plist per aspect ratio, the
 // section lookup and the value syntaxes.
+#include <algorithm>
+#include <functional>
 #include <initializer_list>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "ControlsFixture.h"
 #include "DemoWindow.h"
+#include "LButton.h"
+#include "LEditBox.h"
 #include "LPlistReader.h"
 #include "UIConfig.h"
 #include "engine/FileUtils.h"
@@ -297,4 +303,38 @@ TEST_F(LayoutTest, ButtonAndCheckBoxKeys) {
     c->readFromPlist(&cd, "c");
     // "upfile" is read first, "downfile" last, whatever the order in the file.
     EXPECT_EQ(c->getContentSize(), Size(44, 42));
+}
+
+// A read of an empty section looks up every key it could take through the reader, so a watch on
+// the reader sees them all: the login layout fuzz target reads a control again only for an edit of a
+// key its read looked up, and a key checked beside the reader would never be read again there.
+TEST_F(LayoutTest, ReadsLookUpEveryKeyThroughTheReader) {
+    static std::vector<std::string>* seen = nullptr;
+    std::vector<std::string> keys;
+    seen = &keys;
+    LPlistReader::setWatch([](const ValueMap&, const char* key) { seen->push_back(key); });
+    struct Row {
+        const char* what;
+        std::function<void(ValueMap*)> read;
+        std::vector<const char*> keys;
+    } rows[] = {
+        {"window", [this](ValueMap* d) { keep(LWindow::create())->readFromPlist(d, "c"); },
+         {"pos", "size", "filename9", "filename", "floating"}},
+        {"edit box", [this](ValueMap* d) { keep(LEditBox::create(scene_))->readFromPlist(d, "c"); },
+         {"pos", "size", "fontname", "fontsize", "fontcolor", "placeHolder"}},
+        {"button", [this](ValueMap* d) { keep(LButton::create())->readFromPlist(d, "c"); },
+         {"pos", "size", "filename", "filedown", "drawImgAndImgDown"}},
+    };
+    for (const Row& row : rows) {
+        keys.clear();
+        ValueMap d = {{"c", Value(ValueMap())}};
+        row.read(&d);
+        for (const char* k : row.keys)
+            EXPECT_NE(std::find(keys.begin(), keys.end(), k), keys.end()) << row.what << ": " << k;
+    }
+    LPlistReader::setWatch(nullptr);
+    keys.clear();
+    ValueMap d = {{"c", dict({{"floating", text("1")}})}};
+    keep(LWindow::create())->readFromPlist(&d, "c");
+    EXPECT_TRUE(keys.empty()) << "watched with no watch set";
 }

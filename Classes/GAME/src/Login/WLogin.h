@@ -43,6 +43,8 @@ public:
     // changed: changed(section, key) is asked for each read (section null: "Login"/key; else
     // "Login"/section/key, section "Home", "login" or "wExtMan"). Nothing is made or dropped.
     void rereadLayout(const LayoutReads::Changed& changed);
+    // The reads rereadLayout asks about, in its order.
+    const LayoutReads& layoutReads() const { return m_vLayoutReads; }
 
     // ---- home screen ---------------------------------------------------------------------------
     // The account box text (UTF-8) and the password box text.

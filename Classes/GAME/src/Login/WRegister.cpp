@@ -263,10 +263,10 @@ void WRegister::readFromPlist(engine::ValueMap* dict, const char* key) {
     readValues(reg, nullptr);
 }
 
-void WRegister::rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed) {
+void WRegister::rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed, bool own) {
     engine::ValueMap* reg = section(dict, key);
     if (!reg) return;
-    LWindow::readFromPlist(dict, key);
+    if (own) LWindow::readFromPlist(dict, key);
     m_vLayoutReads.reread(reg, changed);
     readValues(reg, &changed);
 }

@@ -35,8 +35,11 @@ public:
     void visit() override;
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
     // Reads again, from dict's section key, only the controls and values whose entries changed
-    // names (section: the panel under the window's section, null for the window's own entries).
-    void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed);
+    // names (section: the panel under the window's section, null for the window's own entries),
+    // and the window's own entries unless own is false.
+    void rereadLayout(engine::ValueMap* dict, const char* key, const LayoutReads::Changed& changed, bool own = true);
+    // The controls' reads rereadLayout asks about first, in its order (its values come after).
+    const LayoutReads& layoutReads() const { return m_vLayoutReads; }
 
     // Fills the normal panel with a generated account and password, a random head and sex.
     void autoRegister();
