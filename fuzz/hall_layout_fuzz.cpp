@@ -510,6 +510,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         restore();
     }
+    // The dictionaries the edits made (their paths) go with the input: kept to the next one,
+    // every input that made one ended with more allocations than frees and was run again for
+    // the leak check.
+    w.made.clear();
+    w.changes.clear();
     fuzzsupport::settle();
     return 0;
 }
