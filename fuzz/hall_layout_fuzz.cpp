@@ -27,6 +27,7 @@
 #include "Hall/WOtherGame.h"
 #include "Hall/WRoomList.h"
 #include "LEditBox.h"
+#include "LRichText.h"
 #include "LSpriteEngine.h"
 #include "LayoutMisses.h"
 #include "UIConfig.h"
@@ -396,6 +397,24 @@ int bindChanged() {
     return met;
 }
 
+// Whether every change is of the panel's hint text (or in a dictionary put there): its only
+// read is the rich text's caption.
+bool onlyHintText() {
+    for (const Change& c : world().changes)
+        if (c.depth() < 2 || !same(c.at(0), "wBindPhone") || !same(c.at(1), "strhint")) return false;
+    return !world().changes.empty();
+}
+
+// Where the hint's caption of the client's text waits while an input's text is laid out.
+LRichText& hintAside() {
+    static LRichText* aside = [] {
+        LRichText* t = LRichText::create();
+        t->retain();
+        return t;
+    }();
+    return *aside;
+}
+
 // The size of the client's picture of that name: its "_WxH" suffix, else the size of the
 // control naming it, else none.
 bool pictureSize(const std::string& name, const engine::ValueMap& control, int& w, int& h) {
@@ -491,6 +510,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         hall = SceneHall::singleton();
         if (hall) exercise(hall);
     } else if (!w.changes.empty()) {
+        // The client's laid-out hint goes aside for an input that changes only its text and
+        // comes back after it: the same caption laid out again would add nothing per input.
+        LRichText* hint = onlyHintText() ? hall->getBindText() : nullptr;
+        if (hint) hint->swapCaption(hintAside());
         reread(hall);
         // What the calls read of the layout: the bars' sizes, the panel and its addresses.
         for (const char* key : {"bgAccCenter", "bgdown", "quickStartTree", "hallContent", "Ani"})
@@ -506,7 +529,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             hall->HttpRequest(1);
         }
         restore();
-        reread(hall);
+        if (hint) hint->swapCaption(hintAside());
+        else reread(hall);
     } else {
         restore();
     }
