@@ -407,11 +407,8 @@ bool onlyHintText() {
 
 // Where the hint's caption of the client's text waits while an input's text is laid out.
 LRichText& hintAside() {
-    static LRichText* aside = [] {
-        LRichText* t = LRichText::create();
-        t->retain();
-        return t;
-    }();
+    // Its creation reference keeps it for the process.
+    static LRichText* aside = LRichText::create();
     return *aside;
 }
 
