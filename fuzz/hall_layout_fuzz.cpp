@@ -4,7 +4,8 @@
 // edit changed are read again, inside the content, the wheel, the tournament list and the room
 // list by those windows' own hooks. Then the bars are placed when one changed, the panel opened
 // and its requests tried when what they use changed, and the client's entries are put back and
-// read again into the same controls. An input whose first byte is odd builds a hall from the
+// read again into the same controls (the panel's hint text alone: its laid-out caption is kept
+// aside meanwhile and put back). An input whose first byte is odd builds a hall from the
 // changed section instead and takes it apart again, one such input in 1024 (by a hash of its
 // bytes), so the build's own reading (the optional controls, the decorations) stays covered
 // without a whole hall per input.
