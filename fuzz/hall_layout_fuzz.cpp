@@ -4,7 +4,8 @@
 // edit changed are read again, inside the content, the wheel, the tournament list and the room
 // list by those windows' own hooks. Then the bars are placed when one changed, the panel opened
 // and its requests tried when what they use changed, and the client's entries are put back and
-// read again into the same controls. An input whose first byte is odd builds a hall from the
+// read again into the same controls (the panel's hint text alone: its laid-out caption is kept
+// aside meanwhile and put back). An input whose first byte is odd builds a hall from the
 // changed section instead and takes it apart again, one such input in 1024 (by a hash of its
 // bytes), so the build's own reading (the optional controls, the decorations) stays covered
 // without a whole hall per input.
@@ -27,6 +28,7 @@
 #include "Hall/WOtherGame.h"
 #include "Hall/WRoomList.h"
 #include "LEditBox.h"
+#include "LRichText.h"
 #include "LSpriteEngine.h"
 #include "LayoutMisses.h"
 #include "UIConfig.h"
@@ -396,6 +398,21 @@ int bindChanged() {
     return met;
 }
 
+// Whether every change is of the panel's hint text (or in a dictionary put there): its only
+// read is the rich text's caption.
+bool onlyHintText() {
+    for (const Change& c : world().changes)
+        if (c.depth() < 2 || !same(c.at(0), "wBindPhone") || !same(c.at(1), "strhint")) return false;
+    return !world().changes.empty();
+}
+
+// Where the hint's caption of the client's text waits while an input's text is laid out.
+LRichText& hintAside() {
+    // Its creation reference keeps it for the process.
+    static LRichText* aside = LRichText::create();
+    return *aside;
+}
+
 // The size of the client's picture of that name: its "_WxH" suffix, else the size of the
 // control naming it, else none.
 bool pictureSize(const std::string& name, const engine::ValueMap& control, int& w, int& h) {
@@ -491,6 +508,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         hall = SceneHall::singleton();
         if (hall) exercise(hall);
     } else if (!w.changes.empty()) {
+        // The client's laid-out hint goes aside for an input that changes only its text and
+        // comes back after it: the same caption laid out again would add nothing per input.
+        LRichText* hint = onlyHintText() ? hall->getBindText() : nullptr;
+        if (hint) hint->swapCaption(hintAside());
         reread(hall);
         // What the calls read of the layout: the bars' sizes, the panel and its addresses.
         for (const char* key : {"bgAccCenter", "bgdown", "quickStartTree", "hallContent", "Ani"})
@@ -506,10 +527,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             hall->HttpRequest(1);
         }
         restore();
-        reread(hall);
+        if (hint) hint->swapCaption(hintAside());
+        else reread(hall);
     } else {
         restore();
     }
+    // The dictionaries the edits made (their paths) go with the input: kept to the next one,
+    // every input that made one ended with more allocations than frees and was run again for
+    // the leak check.
+    w.made.clear();
+    w.changes.clear();
     fuzzsupport::settle();
     return 0;
 }

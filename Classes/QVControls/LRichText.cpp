@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "CreateHeld.h"
 #include "LPlistReader.h"
@@ -72,6 +73,22 @@ void LRichText::clean() {
     textHeight_ = 0;
     newLinePending_ = false;
     layoutChanged_ = true;
+}
+
+void LRichText::swapCaption(LRichText& other) {
+    // What setCaption and clean write; a run's node is drawn by its control, not a child.
+    std::swap(lines_, other.lines_);
+    std::swap(pressed_, other.pressed_);
+    std::swap(scrollOffset_, other.scrollOffset_);
+    std::swap(textHeight_, other.textHeight_);
+    std::swap(newLinePending_, other.newLinePending_);
+    std::swap(curX_, other.curX_);
+    std::swap(wrapWidth_, other.wrapWidth_);
+    std::swap(runBytes_, other.runBytes_);
+    std::swap(runWidth_, other.runWidth_);
+    std::swap(lastChar_, other.lastChar_);
+    std::swap(refreshTick_, other.refreshTick_);
+    layoutChanged_ = other.layoutChanged_ = true;
 }
 
 void LRichText::setFontName(const char* name) {

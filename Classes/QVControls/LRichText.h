@@ -31,6 +31,10 @@ public:
     void setCaption(const std::string& text);
     // Drops every run and line, the pressed run and the scroll offset.
     void clean();
+    // Exchanges the laid-out content (runs, lines, scroll) with other's; fonts, sizes and the
+    // width table stay. Lets a caller keep a laid-out caption aside and put it back unchanged
+    // instead of laying the same text out again.
+    void swapCaption(LRichText& other);
 
     template <class T>
     void setOnCommand(T* target, void (LNoDeduce<T>::type::*selector)(LControl*, COMMANDITEM*)) {

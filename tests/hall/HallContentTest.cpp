@@ -258,6 +258,32 @@ TEST_F(ContentLayout, ReadingAgainKeepsTheButtonsAndLaysOnlyWhatChanged) {
     content->giveUpCreationReference();
 }
 
+// A scroll layer replaced as a whole: without figures before or after, only the layers and
+// clouds are laid again from it; with figures the whole window is read (they sit on buttons).
+TEST_F(ContentLayout, AScrollLayerReplacedWithoutFiguresKeepsTheButtons) {
+    auto wholeScroll = [](const char* sub, const char* key) {
+        return sub ? std::string(sub) == "ScrollLayer" : !key || std::string(key) == "ScrollLayer";
+    };
+    struct Case {
+        int figuresBefore, figuresAfter;
+        bool sameButtons;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{2, 0, false}, Case{0, 2, false}}) {
+        engine::ValueMap dict = contentSection(4, true, 320, c.figuresBefore);
+        WHallContent* content = WHallContent::create();
+        content->readFromPlist(&dict, "c");
+        const std::vector<LButton*> buttons = content->getButtons();
+        engine::ValueMap wider = contentSection(4, true, 800, c.figuresAfter);
+        dict["c"].asValueMap()["ScrollLayer"] = wider["c"].asValueMap()["ScrollLayer"];
+        content->rereadLayout(&dict, "c", wholeScroll);
+        EXPECT_EQ(content->getButtons() == buttons, c.sameButtons) << c.figuresBefore << " to " << c.figuresAfter;
+        // As a window read from the new section: ceil(1600 / 800) tiles, its figures.
+        EXPECT_EQ(content->getLayer(0)->getChildrenCount(), 2u) << c.figuresBefore << " to " << c.figuresAfter;
+        EXPECT_EQ(content->getAnimation(0) != nullptr, c.figuresAfter > 0) << c.figuresBefore << " to " << c.figuresAfter;
+        content->giveUpCreationReference();
+    }
+}
+
 TEST_F(HallContent, TheCampaignAsksForItsHallAndChangesNoSceneYet) {
     ASSERT_NO_FATAL_FAILURE(enterHall());
     CommonLayout::singleton()->singgleReady = false;

@@ -199,6 +199,44 @@ TEST_F(RichTextTest, EmptyTextHasNoLines) {
     frame();
 }
 
+// A caption kept aside while another is laid out comes back as it was laid out: its lines,
+// height, scroll and hit tests, and the other caption goes aside with all of its own.
+TEST_F(RichTextTest, SwappedCaptionComesBackAsItWasLaidOut) {
+    LRichText* r = make(300, 100);
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += "line " + std::to_string(i) + "\\";
+    r->setCaption(text);
+    r->onTouchBegan(engine::Vec2(10, 10));
+    r->onTouchMove(engine::Vec2(10, 50));
+    r->onTouchEnd(engine::Vec2(10, 50));
+    const std::vector<std::vector<COMMANDITEM*>> lines = r->getLines();
+    const int height = r->getTextHeight();
+    COMMANDITEM* top = r->getItemAtPos(2, 98);
+    ASSERT_NE(top, nullptr);
+    ASSERT_FLOAT_EQ(r->getScrollOffset(), 40);
+
+    LRichText* aside = keep(LRichText::create());
+    r->swapCaption(*aside);
+    EXPECT_TRUE(r->getLines().empty());
+    EXPECT_EQ(r->getTextHeight(), 0);
+    r->setCaption("<C=255>other</>");
+    ASSERT_EQ(r->getLines().size(), 1u);
+    frame();
+
+    r->swapCaption(*aside);
+    EXPECT_EQ(r->getLines(), lines);
+    EXPECT_EQ(r->getTextHeight(), height);
+    EXPECT_FLOAT_EQ(r->getScrollOffset(), 40);
+    EXPECT_EQ(r->getItemAtPos(2, 98), top);
+    ASSERT_EQ(aside->getLines().size(), 1u);
+    EXPECT_EQ(aside->getLines()[0][0]->text, "other");
+    EXPECT_EQ(aside->getScrollOffset(), 0);
+    frame();
+    // The control's own next caption replaces what came back, the aside keeps its own.
+    r->setCaption("plain");
+    EXPECT_EQ(aside->getLines()[0][0]->text, "other");
+}
+
 TEST_F(RichTextTest, TheClickedRunGoesToTheCallback) {
     LRichText* r = make(400, 200, engine::Vec2(50, 60));
     Listener l;

@@ -174,6 +174,7 @@ public:
     LLabelTTF* getSilverLabel() const { return m_pLbSilver; }
     LLabelTTF* getLevelLabel() const { return m_pLbLv; }
     LWindow* getBindHint() const { return m_pBindHint; }
+    LRichText* getBindText() const { return m_pBindText; }
     LWindow* getBindPanel() const { return m_pBindPanel; }
     LWindow* getBindBack() const { return m_pBindBack; }
     LButton* getBindCloseButton() const { return m_pBtnBindClose; }

@@ -242,9 +242,12 @@ void WHallContent::rereadLayout(engine::ValueMap* dict, const char* key, const L
     engine::ValueMap* types = section(sec, "gameTypes");
     const int count = static_cast<int>(m_vButtons.size());
     // The layers, speeds and clouds lay themselves out again; a scroll layer that comes or
-    // goes, or its figures (on the buttons), take the whole window.
+    // goes, or its figures (on the buttons), take the whole window. Without figures before or
+    // now, a scroll layer changed as a whole is its layers and clouds.
     engine::ValueMap* scroll = section(sec, "ScrollLayer");
-    bool whole = !m_pList || (scroll != nullptr) != m_bScroll || changed("ScrollLayer", "animation") ||
+    bool figures = section(scroll, "animation") != nullptr;
+    for (engine::Armature* a : m_pAnimations) figures = figures || a;
+    bool whole = !m_pList || (scroll != nullptr) != m_bScroll || (figures && changed("ScrollLayer", "animation")) ||
                  changed("gameTypes", "list");
     for (int k = 0; !whole && k <= count; ++k) {
         std::string typeKey = numbered("gametype%d", k);
