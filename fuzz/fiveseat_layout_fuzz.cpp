@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckedFormat.h"
 #include "FuzzSupport.h"
 #include "LayoutEdit.h"
 #include "LayoutFuzz.h"
@@ -30,6 +31,7 @@
 #include "Table/WTableControlPanel.h"
 #include "UIConfig.h"
 #include "engine/Ref.h"
+#include "engine/TextureCache.h"
 
 namespace {
 
@@ -38,6 +40,9 @@ constexpr size_t kBalanceParts = 2;
 
 struct Base {
     engine::ValueMap dict;
+    // The wheel's section as the client has it, every part in: what an input read from its
+    // edits is read again from here.
+    engine::ValueMap client;
     std::vector<layoutedit::Reader> readers;
     layoutedit::Editor editor;
 };
@@ -65,6 +70,7 @@ Base& base() {
         }
         fuzzsupport::controlPicture();
         fuzzsupport::sanitiseLayout(out->dict, fuzzsupport::controlFiles());
+        out->client["randWheel"] = out->dict["randWheel"];
         auto sec = [&](const char* key) { return sectionOf(out->dict, key); };
         out->readers.emplace_back(std::vector<engine::ValueMap*>{sec("imgflag0"), sec("nntypeback"), sec("animation")});
         out->readers.emplace_back(std::vector<engine::ValueMap*>{sec("randWheel")});
@@ -90,10 +96,39 @@ Fixing fixingOf(const std::string& key) {
     const fuzzsupport::LayoutFiles& files = fuzzsupport::controlFiles();
     if (files.drops(key)) return kDrop;
     if (files.namesPicture(key)) return kPicture;
-    // A text under a key the client gives a picture is one too, unless it is a format (which the
-    // readers check themselves).
-    if (base().editor.isPictureKey(key)) return kPictureUnlessFormat;
+    // A text under a key the client gives a picture is one too, unless it is a format under a
+    // key the readers fill as one (and check themselves).
+    if (key == "frameFile" || key == "itemBackFile") return kPictureUnlessFormat;
+    if (base().editor.isPictureKey(key)) return kPicture;
     return key == "fontsize" ? kFontSize : kKeep;
+}
+
+// The names a picture format gives for the seats and rows (0 to 4), the in-memory picture for
+// the input: a name the cache lacks would be looked for on disk and leave a placeholder and a
+// record of the miss behind for good (a cache growing with every such input).
+std::vector<std::string>& formatNames() {
+    static std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        v.reserve(layoutedit::kMaxEdits * 5);
+        return v;
+    }();
+    return names;
+}
+
+void formatPictures(const std::string& format) {
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    engine::Texture* picture = cache->getTextureForKey(fuzzsupport::controlFiles().picture);
+    for (int i = 0; i < 5 && picture; ++i) {
+        std::string name;
+        if (!formatChecked(nullptr, format, {i}, name) || name.empty() || cache->getTextureForKey(name)) continue;
+        cache->addTexture(name, picture);
+        formatNames().push_back(std::move(name));
+    }
+}
+
+void dropFormatPictures() {
+    for (const std::string& name : formatNames()) engine::TextureCache::getInstance()->removeTextureForKey(name);
+    formatNames().clear();
 }
 
 // What fixValue does to each of the editor's keys, worked out once: comparing every edit's key
@@ -114,7 +149,10 @@ bool fixValue(const std::string& key, engine::Value& value) {
     switch (i < table.size() ? static_cast<Fixing>(table[i]) : fixingOf(key)) {
     case kDrop: return false;
     case kPictureUnlessFormat:
-        if (value.getType() == engine::Value::Type::STRING && value.asString().find('%') != std::string::npos) break;
+        if (value.getType() == engine::Value::Type::STRING && value.asString().find('%') != std::string::npos) {
+            formatPictures(value.asString());
+            break;
+        }
         [[fallthrough]];
     case kPicture: value = engine::Value(fuzzsupport::controlFiles().picture); break;
     case kFontSize: layoutedit::fontSizeWithin(value); break;
@@ -157,8 +195,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     case kWheel: {
+        // The parts the input's edits went into read again alone (all of them on the first input
+        // and when every part comes in), and what the last input read from its edits read again
+        // from the client's section unless this input reads it.
+        enum : uint8_t { kOwn = 1, kLights = 2, kPointer = 4, kAll = 7 };
         static RandWheel* wheel = RandWheel::create(nullptr);
-        wheel->readLayout(&dict, "randWheel");
+        static bool read = false;
+        static uint8_t dirty = 0;
+        uint8_t now = !read || (size > 1 && data[1] == 255) ? kAll : 0;
+        for (const layoutedit::Editor::Edited& e : b.editor.editedList()) {
+            if (e.part >= 0 || *e.key == "imgPoint") now |= kPointer;
+            else now |= *e.key == "frameFile" ? kLights : kOwn;
+        }
+        const uint8_t again = dirty & ~now;
+        if (again & kOwn) wheel->readOwn(&b.client, "randWheel");
+        if (again & kLights) wheel->readLights(&b.client, "randWheel");
+        if (again & kPointer) wheel->readChild(&b.client, "randWheel", "imgPoint");
+        if (now == kAll) {
+            wheel->readLayout(&dict, "randWheel");
+        } else {
+            if (now & kOwn) wheel->readOwn(&dict, "randWheel");
+            if (now & kLights) wheel->readLights(&dict, "randWheel");
+            if (now & kPointer) FUZZ_CHECK(wheel->readChild(&dict, "randWheel", "imgPoint"));
+        }
+        read = true;
+        dirty = now;
         wheel->lightenDirect(3);
         wheel->setLastDirect(3);
         wheel->visit();
@@ -210,6 +271,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     b.editor.restore();
+    dropFormatPictures();
     fuzzsupport::settle();
     return 0;
 }
