@@ -1,12 +1,13 @@
 // libFuzzer target: edits of the client's five-seat table layout (see LayoutEdit.h) go through
 // one of the table's readers, picked by the input: a seat flag ("imgflag0" with the parent's
 // badge and animation entries), the banker wheel ("randWheel", its light pattern filled only
-// when it holds one integer conversion), the settlement window ("balancenew": banker
-// positions, armatures, the row pattern; only the parts an input brought in, two at most, and
-// the entries it edited read again) shown from an empty result when the first byte asks, the
-// control bar ("ctrlPnl") and the auto-play overlay ("wAutoOutCard"), then one drawn frame
-// without a renderer. The base is the client's own sections read once; picture names become an
-// in-memory picture and armature and font files go, in the base and in every edit.
+// when it holds one integer conversion; only the parts an input edited read again), the
+// settlement window ("balancenew": banker positions, armatures, the row pattern; only the parts
+// an input brought in, two at most, and the entries it edited read again) shown, from a result
+// of players no longer seated, when the first byte asks, the control bar ("ctrlPnl") and the
+// auto-play overlay ("wAutoOutCard", slid in and out when the first byte asks), then one drawn
+// frame without a renderer. The base is the client's own sections read once; picture names
+// become an in-memory picture and armature and font files go, in the base and in every edit.
 //
 // The harness, and the inline library code it brings in, carry no coverage: only the readers'
 // own edges guide the fuzzer and take its per-input bookkeeping.
@@ -22,7 +23,9 @@
 #include "CheckedFormat.h"
 #include "FuzzSupport.h"
 #include "LayoutEdit.h"
+#include "LListView.h"
 #include "LayoutFuzz.h"
+#include "Packets/TablePackets.h"
 #include "SmallQuarantine.h"
 #include "Table/ImgFlag.h"
 #include "Table/RandWheel.h"
@@ -49,6 +52,17 @@ struct Base {
 
 using layoutedit::sectionOf;
 
+// The control files' rules with a picture name short enough to sit inside a string: readers
+// copy a picture's name several times for every control they read, and a longer name makes
+// each copy an allocation.
+const fuzzsupport::LayoutFiles& pictureFiles() {
+    static const fuzzsupport::LayoutFiles files{"fuzz/seat.png", fuzzsupport::controlFiles().pictures,
+                                                fuzzsupport::controlFiles().dropped, nullptr};
+    static const bool made = (fuzzsupport::addPlainTexture(files.picture), true);
+    (void)made;
+    return files;
+}
+
 // The table's sections as the client holds them (missing ones empty), read once.
 Base& base() {
     static Base* b = [] {
@@ -69,7 +83,8 @@ Base& base() {
             out->dict[key] = engine::Value(s ? *s : engine::ValueMap());
         }
         fuzzsupport::controlPicture();
-        fuzzsupport::sanitiseLayout(out->dict, fuzzsupport::controlFiles());
+        (void)pictureFiles();
+        fuzzsupport::sanitiseLayout(out->dict, pictureFiles());
         out->client["randWheel"] = out->dict["randWheel"];
         auto sec = [&](const char* key) { return sectionOf(out->dict, key); };
         out->readers.emplace_back(std::vector<engine::ValueMap*>{sec("imgflag0"), sec("nntypeback"), sec("animation")});
@@ -93,7 +108,7 @@ Base& base() {
 enum Fixing : uint8_t { kKeep, kDrop, kPicture, kPictureUnlessFormat, kFontSize };
 
 Fixing fixingOf(const std::string& key) {
-    const fuzzsupport::LayoutFiles& files = fuzzsupport::controlFiles();
+    const fuzzsupport::LayoutFiles& files = pictureFiles();
     if (files.drops(key)) return kDrop;
     if (files.namesPicture(key)) return kPicture;
     // A text under a key the client gives a picture is one too, unless it is a format under a
@@ -117,10 +132,13 @@ std::vector<std::string>& formatNames() {
 
 void formatPictures(const std::string& format) {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
-    engine::Texture* picture = cache->getTextureForKey(fuzzsupport::controlFiles().picture);
+    engine::Texture* picture = cache->getTextureForKey(pictureFiles().picture);
     for (int i = 0; i < 5 && picture; ++i) {
         std::string name;
-        if (!formatChecked(nullptr, format, {i}, name) || name.empty() || cache->getTextureForKey(name)) continue;
+        if (!formatChecked(nullptr, format, {i}, name)) continue;
+        // The readers hand the name on as a C string: it ends at a NUL byte.
+        name.resize(std::strlen(name.c_str()));
+        if (name.empty() || cache->getTextureForKey(name)) continue;
         cache->addTexture(name, picture);
         formatNames().push_back(std::move(name));
     }
@@ -154,7 +172,7 @@ bool fixValue(const std::string& key, engine::Value& value) {
             break;
         }
         [[fallthrough]];
-    case kPicture: value = engine::Value(fuzzsupport::controlFiles().picture); break;
+    case kPicture: value = engine::Value(pictureFiles().picture); break;
     case kFontSize: layoutedit::fontSizeWithin(value); break;
     case kKeep: break;
     }
@@ -245,8 +263,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Shown and drawn when the first byte asks (one of four values): the rows made and drawn
         // for each showing cost several times the read, and shown inputs took the most runs.
         if (data[0] / kReaders % 4 == 1) {
+            // Lines of players no longer at the table take no row: the input's count of them
+            // (0 to 5) leaves that many fewer empty rows to make.
+            Packets::GAMERESULT result{};
+            result.count = static_cast<uint8_t>(data[0] / (kReaders * 4) % (Packets::kTableSeats + 1));
+            for (unsigned i = 0; i < Packets::kTableSeats; ++i) result.players[i].userId = -1 - static_cast<int32_t>(i);
+            balance->setResult(result);
             balance->showBalance();
             balance->visit();
+            // The rows go with the input: a count above the last one's would leave more
+            // allocations than it freed, and the fuzzer look for a leak after it.
+            balance->list()->clean();
         }
         FUZZ_CHECK(balance->bankerPositions().size() <= WBalanceNew::kMaxBankerPos);
         balance->setVisible(false);
@@ -263,8 +290,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static WAutoOutCard* overlay = WAutoOutCard::create();
         overlay->readFromPlist(&dict, "wAutoOutCard");
         overlay->setVisible(true);
-        overlay->show();
-        overlay->hide();
+        // Slid in and out when the first byte asks (every other value): the slides' actions
+        // cost more than the read.
+        if (data[0] / kReaders % 2 == 0) {
+            overlay->show();
+            overlay->hide();
+        }
         overlay->visit();
         break;
     }
