@@ -1,13 +1,14 @@
 // libFuzzer target: edits of the client's five-seat table layout (see LayoutEdit.h) go through
 // one of the table's readers, picked by the input: a seat flag ("imgflag0" with the parent's
 // badge and animation entries), the banker wheel ("randWheel", its light pattern filled only
-// when it holds one integer conversion; only the parts an input edited read again), the
-// settlement window ("balancenew": banker positions, armatures, the row pattern; only the parts
-// an input brought in, two at most, and the entries it edited read again) shown, from a result
-// of players no longer seated, when the first byte asks, the control bar ("ctrlPnl") and the
-// auto-play overlay ("wAutoOutCard", slid in and out when the first byte asks), then one drawn
-// frame without a renderer. The base is the client's own sections read once; picture names
-// become an in-memory picture and armature and font files go, in the base and in every edit.
+// when it holds one integer conversion; only the parts an input edited read again; run when the
+// first byte asks), the settlement window ("balancenew": banker positions, armatures, the row
+// pattern; only the parts an input brought in, two at most, and the entries it edited read
+// again) shown, from a result of players no longer seated, when the first byte asks, the
+// control bar ("ctrlPnl") and the auto-play overlay ("wAutoOutCard", slid in and out when the
+// first byte asks), then one drawn frame without a renderer. The base is the client's own
+// sections read once; picture names become an in-memory picture and armature and font files
+// go, in the base and in every edit.
 //
 // The harness, and the inline library code it brings in, carry no coverage: only the readers'
 // own edges guide the fuzzer and take its per-input bookkeeping.
@@ -238,8 +239,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         read = true;
         dirty = now;
-        wheel->lightenDirect(3);
-        wheel->setLastDirect(3);
+        // Run towards a banker when the first byte asks (every other value): the run's actions
+        // cost more than most reads.
+        if (data[0] / kReaders % 2 == 0) {
+            wheel->lightenDirect(3);
+            wheel->setLastDirect(3);
+        }
         wheel->visit();
         wheel->Hide();
         break;
