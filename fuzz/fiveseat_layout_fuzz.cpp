@@ -1,12 +1,14 @@
 // libFuzzer target: edits of the client's five-seat table layout (see LayoutEdit.h) go through
 // one of the table's readers, picked by the input: a seat flag ("imgflag0" with the parent's
 // badge and animation entries), the banker wheel ("randWheel", its light pattern filled only
-// when it holds one integer conversion), the settlement window ("balancenew": banker
-// positions, armatures, the row pattern; only the parts an input brought in, two at most, and
-// the entries it edited read again) shown from an empty result when the first byte asks, the
-// control bar ("ctrlPnl") and the auto-play overlay ("wAutoOutCard"), then one drawn frame
-// without a renderer. The base is the client's own sections read once; picture names become an
-// in-memory picture and armature and font files go, in the base and in every edit.
+// when it holds one integer conversion; only the parts an input edited read again; run when the
+// first byte asks), the settlement window ("balancenew": banker positions, armatures, the row
+// pattern; only the parts an input brought in, two at most, and the entries it edited read
+// again) shown, from a result of players no longer seated, when the first byte asks, the
+// control bar ("ctrlPnl") and the auto-play overlay ("wAutoOutCard", slid in and out when the
+// first byte asks), then one drawn frame without a renderer. The base is the client's own
+// sections read once; picture names become an in-memory picture and armature and font files
+// go, in the base and in every edit.
 //
 // The harness, and the inline library code it brings in, carry no coverage: only the readers'
 // own edges guide the fuzzer and take its per-input bookkeeping.
@@ -19,9 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "CheckedFormat.h"
 #include "FuzzSupport.h"
 #include "LayoutEdit.h"
+#include "LListView.h"
 #include "LayoutFuzz.h"
+#include "Packets/TablePackets.h"
 #include "SmallQuarantine.h"
 #include "Table/ImgFlag.h"
 #include "Table/RandWheel.h"
@@ -30,6 +35,7 @@
 #include "Table/WTableControlPanel.h"
 #include "UIConfig.h"
 #include "engine/Ref.h"
+#include "engine/TextureCache.h"
 
 namespace {
 
@@ -38,11 +44,25 @@ constexpr size_t kBalanceParts = 2;
 
 struct Base {
     engine::ValueMap dict;
+    // The wheel's section as the client has it, every part in: what an input read from its
+    // edits is read again from here.
+    engine::ValueMap client;
     std::vector<layoutedit::Reader> readers;
     layoutedit::Editor editor;
 };
 
 using layoutedit::sectionOf;
+
+// The control files' rules with a picture name short enough to sit inside a string: readers
+// copy a picture's name several times for every control they read, and a longer name makes
+// each copy an allocation.
+const fuzzsupport::LayoutFiles& pictureFiles() {
+    static const fuzzsupport::LayoutFiles files{"fuzz/seat.png", fuzzsupport::controlFiles().pictures,
+                                                fuzzsupport::controlFiles().dropped, nullptr};
+    static const bool made = (fuzzsupport::addPlainTexture(files.picture), true);
+    (void)made;
+    return files;
+}
 
 // The table's sections as the client holds them (missing ones empty), read once.
 Base& base() {
@@ -64,7 +84,9 @@ Base& base() {
             out->dict[key] = engine::Value(s ? *s : engine::ValueMap());
         }
         fuzzsupport::controlPicture();
-        fuzzsupport::sanitiseLayout(out->dict, fuzzsupport::controlFiles());
+        (void)pictureFiles();
+        fuzzsupport::sanitiseLayout(out->dict, pictureFiles());
+        out->client["randWheel"] = out->dict["randWheel"];
         auto sec = [&](const char* key) { return sectionOf(out->dict, key); };
         out->readers.emplace_back(std::vector<engine::ValueMap*>{sec("imgflag0"), sec("nntypeback"), sec("animation")});
         out->readers.emplace_back(std::vector<engine::ValueMap*>{sec("randWheel")});
@@ -87,13 +109,45 @@ Base& base() {
 enum Fixing : uint8_t { kKeep, kDrop, kPicture, kPictureUnlessFormat, kFontSize };
 
 Fixing fixingOf(const std::string& key) {
-    const fuzzsupport::LayoutFiles& files = fuzzsupport::controlFiles();
+    const fuzzsupport::LayoutFiles& files = pictureFiles();
     if (files.drops(key)) return kDrop;
     if (files.namesPicture(key)) return kPicture;
-    // A text under a key the client gives a picture is one too, unless it is a format (which the
-    // readers check themselves).
-    if (base().editor.isPictureKey(key)) return kPictureUnlessFormat;
+    // A text under a key the client gives a picture is one too, unless it is a format under a
+    // key the readers fill as one (and check themselves).
+    if (key == "frameFile" || key == "itemBackFile") return kPictureUnlessFormat;
+    if (base().editor.isPictureKey(key)) return kPicture;
     return key == "fontsize" ? kFontSize : kKeep;
+}
+
+// The names a picture format gives for the seats and rows (0 to 4), the in-memory picture for
+// the input: a name the cache lacks would be looked for on disk and leave a placeholder and a
+// record of the miss behind for good (a cache growing with every such input).
+std::vector<std::string>& formatNames() {
+    static std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        v.reserve(layoutedit::kMaxEdits * 5);
+        return v;
+    }();
+    return names;
+}
+
+void formatPictures(const std::string& format) {
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    engine::Texture* picture = cache->getTextureForKey(pictureFiles().picture);
+    for (int i = 0; i < 5 && picture; ++i) {
+        std::string name;
+        if (!formatChecked(nullptr, format, {i}, name)) continue;
+        // The readers hand the name on as a C string: it ends at a NUL byte.
+        name.resize(std::strlen(name.c_str()));
+        if (name.empty() || cache->getTextureForKey(name)) continue;
+        cache->addTexture(name, picture);
+        formatNames().push_back(std::move(name));
+    }
+}
+
+void dropFormatPictures() {
+    for (const std::string& name : formatNames()) engine::TextureCache::getInstance()->removeTextureForKey(name);
+    formatNames().clear();
 }
 
 // What fixValue does to each of the editor's keys, worked out once: comparing every edit's key
@@ -114,9 +168,12 @@ bool fixValue(const std::string& key, engine::Value& value) {
     switch (i < table.size() ? static_cast<Fixing>(table[i]) : fixingOf(key)) {
     case kDrop: return false;
     case kPictureUnlessFormat:
-        if (value.getType() == engine::Value::Type::STRING && value.asString().find('%') != std::string::npos) break;
+        if (value.getType() == engine::Value::Type::STRING && value.asString().find('%') != std::string::npos) {
+            formatPictures(value.asString());
+            break;
+        }
         [[fallthrough]];
-    case kPicture: value = engine::Value(fuzzsupport::controlFiles().picture); break;
+    case kPicture: value = engine::Value(pictureFiles().picture); break;
     case kFontSize: layoutedit::fontSizeWithin(value); break;
     case kKeep: break;
     }
@@ -157,10 +214,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     case kWheel: {
+        // The parts the input's edits went into read again alone (all of them on the first input
+        // and when every part comes in), and what the last input read from its edits read again
+        // from the client's section unless this input reads it.
+        enum : uint8_t { kOwn = 1, kLights = 2, kPointer = 4, kAll = 7 };
         static RandWheel* wheel = RandWheel::create(nullptr);
-        wheel->readLayout(&dict, "randWheel");
-        wheel->lightenDirect(3);
-        wheel->setLastDirect(3);
+        static bool read = false;
+        static uint8_t dirty = 0;
+        uint8_t now = !read || (size > 1 && data[1] == 255) ? kAll : 0;
+        for (const layoutedit::Editor::Edited& e : b.editor.editedList()) {
+            if (e.part >= 0 || *e.key == "imgPoint") now |= kPointer;
+            else now |= *e.key == "frameFile" ? kLights : kOwn;
+        }
+        const uint8_t again = dirty & ~now;
+        if (again & kOwn) wheel->readOwn(&b.client, "randWheel");
+        if (again & kLights) wheel->readLights(&b.client, "randWheel");
+        if (again & kPointer) wheel->readChild(&b.client, "randWheel", "imgPoint");
+        if (now == kAll) {
+            wheel->readLayout(&dict, "randWheel");
+        } else {
+            if (now & kOwn) wheel->readOwn(&dict, "randWheel");
+            if (now & kLights) wheel->readLights(&dict, "randWheel");
+            if (now & kPointer) FUZZ_CHECK(wheel->readChild(&dict, "randWheel", "imgPoint"));
+        }
+        read = true;
+        dirty = now;
+        // Run towards a banker when the first byte asks (every other value): the run's actions
+        // cost more than most reads.
+        if (data[0] / kReaders % 2 == 0) {
+            wheel->lightenDirect(3);
+            wheel->setLastDirect(3);
+        }
         wheel->visit();
         wheel->Hide();
         break;
@@ -184,8 +268,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Shown and drawn when the first byte asks (one of four values): the rows made and drawn
         // for each showing cost several times the read, and shown inputs took the most runs.
         if (data[0] / kReaders % 4 == 1) {
+            // Lines of players no longer at the table take no row: the input's count of them
+            // (0 to 5) leaves that many fewer empty rows to make.
+            Packets::GAMERESULT result{};
+            result.count = static_cast<uint8_t>(data[0] / (kReaders * 4) % (Packets::kTableSeats + 1));
+            for (unsigned i = 0; i < Packets::kTableSeats; ++i) result.players[i].userId = -1 - static_cast<int32_t>(i);
+            balance->setResult(result);
             balance->showBalance();
             balance->visit();
+            // The rows go with the input: a count above the last one's would leave more
+            // allocations than it freed, and the fuzzer look for a leak after it.
+            balance->list()->clean();
         }
         FUZZ_CHECK(balance->bankerPositions().size() <= WBalanceNew::kMaxBankerPos);
         balance->setVisible(false);
@@ -202,14 +295,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static WAutoOutCard* overlay = WAutoOutCard::create();
         overlay->readFromPlist(&dict, "wAutoOutCard");
         overlay->setVisible(true);
-        overlay->show();
-        overlay->hide();
+        // Slid in and out when the first byte asks (every other value): the slides' actions
+        // cost more than the read.
+        if (data[0] / kReaders % 2 == 0) {
+            overlay->show();
+            overlay->hide();
+        }
         overlay->visit();
         break;
     }
     }
 
     b.editor.restore();
+    dropFormatPictures();
     fuzzsupport::settle();
     return 0;
 }

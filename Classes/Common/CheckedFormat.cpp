@@ -1,5 +1,6 @@
 #include "CheckedFormat.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -37,12 +38,16 @@ bool formatChecked(const char* key, const std::string& format, const std::vector
                    std::string& out) {
     out.clear();
     std::string built;
+    built.reserve(format.size() + 16);
     size_t next = 0;
     size_t i = 0;
     bool ok = true;
     while (ok && i < format.size()) {
         if (format[i] != '%') {
-            built += format[i++];
+            // The plain run up to the next conversion in one piece.
+            const size_t end = std::min(format.find('%', i), format.size());
+            built.append(format, i, end - i);
+            i = end;
             continue;
         }
         if (i + 1 < format.size() && format[i + 1] == '%') {
@@ -72,6 +77,6 @@ bool formatChecked(const char* key, const std::string& format, const std::vector
         engine::log("format of %s does not fit its values; nothing sent", key ? key : "?");
         return false;
     }
-    out = built;
+    out.swap(built);
     return true;
 }

@@ -114,6 +114,47 @@ TEST_F(Pieces, AWheelReadAgainKeepsFiveLights) {
     wheel->giveUpCreationReference();
 }
 
+// A part read again alone replaces that part only, as a whole read would, and leaves the wheel
+// with as many children as before.
+TEST_F(Pieces, AWheelPartReadAloneReplacesOnlyThatPart) {
+    RandWheel* wheel = RandWheel::create(nullptr);
+    engine::ValueMap section{{"pos", engine::Value("{100,100}")},
+                             {"imgPoint", engine::Value(engine::ValueMap{{"pos", engine::Value("{1,2}")}})}};
+    engine::ValueMap layout{{"randWheel", engine::Value(section)}};
+    ASSERT_EQ(wheel->readLayout(&layout, "randWheel"), 1);
+    const size_t children = wheel->getChildrenCount();
+    LWindow* light = wheel->light(0);
+    LImage* pointer = wheel->pointer();
+    ASSERT_NE(pointer, nullptr);
+
+    EXPECT_TRUE(wheel->readChild(&layout, "randWheel", "imgPoint"));
+    EXPECT_NE(wheel->pointer(), pointer);
+    EXPECT_EQ(wheel->light(0), light);
+    EXPECT_EQ(wheel->getChildrenCount(), children);
+
+    pointer = wheel->pointer();
+    EXPECT_EQ(wheel->readLights(&layout, "randWheel"), 1);
+    EXPECT_NE(wheel->light(0), light);
+    EXPECT_EQ(wheel->pointer(), pointer);
+    EXPECT_EQ(wheel->getChildrenCount(), children);
+
+    layout["randWheel"].asValueMap()["pos"] = engine::Value("{7,8}");
+    light = wheel->light(0);
+    EXPECT_EQ(wheel->readOwn(&layout, "randWheel"), 1);
+    EXPECT_EQ(wheel->getPosition(), engine::Vec2(7, 8));
+    EXPECT_EQ(wheel->light(0), light);
+    EXPECT_EQ(wheel->pointer(), pointer);
+
+    // Not a child entry, or no section: nothing is read.
+    EXPECT_FALSE(wheel->readChild(&layout, "randWheel", "frameFile"));
+    EXPECT_FALSE(wheel->readChild(&layout, "missing", "imgPoint"));
+    EXPECT_EQ(wheel->readLights(&layout, "missing"), 0);
+    EXPECT_EQ(wheel->readOwn(&layout, "missing"), 0);
+    EXPECT_EQ(wheel->pointer(), pointer);
+    EXPECT_EQ(wheel->light(0), light);
+    wheel->giveUpCreationReference();
+}
+
 TEST_F(Pieces, HidingTheWheelMidRunBringsNoBankerAction) {
     RandWheel* wheel = play_->getWheel();
     wheel->Hide();

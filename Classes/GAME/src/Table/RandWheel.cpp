@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "CheckedFormat.h"
 #include "LImage.h"
@@ -49,9 +50,26 @@ bool RandWheel::init() { return LWindow::init(); }
 void RandWheel::readFromPlist(engine::ValueMap* dict, const char* key) { readLayout(dict, key); }
 
 int RandWheel::readLayout(engine::ValueMap* dict, const char* key) {
+    if (!readOwn(dict, key)) return 0;
+    readLights(dict, key);
+    readChild(dict, key, "imgPoint");
+    return 1;
+}
+
+int RandWheel::readOwn(engine::ValueMap* dict, const char* key) {
+    if (!getSectionByKey(dict, key)) return 0;
+    LWindow::readFromPlist(dict, key);
+    m_offsets[0] = engine::Vec2(41, -10);
+    m_offsets[1] = engine::Vec2(98, 28);
+    m_offsets[2] = engine::Vec2(78, 85);
+    m_offsets[3] = engine::Vec2(7, 86);
+    m_offsets[4] = engine::Vec2(-9, 28);
+    return 1;
+}
+
+int RandWheel::readLights(engine::ValueMap* dict, const char* key) {
     engine::ValueMap* section = getSectionByKey(dict, key);
     if (!section) return 0;
-    LWindow::readFromPlist(dict, key);
     // A second read replaces the lights the first made.
     for (LWindow* old : m_vLights) {
         old->giveUpCreationReference();
@@ -70,11 +88,12 @@ int RandWheel::readLayout(engine::ValueMap* dict, const char* key) {
         addChild(light);
         m_vLights.push_back(light);
     }
-    m_offsets[0] = engine::Vec2(41, -10);
-    m_offsets[1] = engine::Vec2(98, 28);
-    m_offsets[2] = engine::Vec2(78, 85);
-    m_offsets[3] = engine::Vec2(7, 86);
-    m_offsets[4] = engine::Vec2(-9, 28);
+    return 1;
+}
+
+bool RandWheel::readChild(engine::ValueMap* dict, const char* key, const char* child) {
+    engine::ValueMap* section = getSectionByKey(dict, key);
+    if (!section || !child || std::strcmp(child, "imgPoint") != 0) return false;
     if (m_pPointer) {
         if (m_pPointer->getParent()) {
             m_pPointer->giveUpCreationReference();
@@ -90,7 +109,7 @@ int RandWheel::readLayout(engine::ValueMap* dict, const char* key) {
         m_pPointer->setCanTouch(false);
         m_pPointer->setVisible(false);
     }
-    return 1;
+    return true;
 }
 
 void RandWheel::lightenDirect(int seat) {

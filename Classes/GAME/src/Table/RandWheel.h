@@ -25,6 +25,12 @@ public:
     void readFromPlist(engine::ValueMap* dict, const char* key) override;
     // 0 when the section is missing.
     int readLayout(engine::ValueMap* dict, const char* key);
+    // The parts of readLayout(), each read again alone as it reads them: the wheel's window
+    // entries; the lights from "frameFile"; the pointer from the child entry "imgPoint" (false,
+    // nothing read, for any other child name).
+    int readOwn(engine::ValueMap* dict, const char* key);
+    int readLights(engine::ValueMap* dict, const char* key);
+    bool readChild(engine::ValueMap* dict, const char* key, const char* child);
 
     // A robber (duplicates kept); seats outside 0..4 ignored.
     void lightenDirect(int seat);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "CheckedFormat.h"
 #include "CommonLayout.h"
@@ -165,9 +166,11 @@ bool WBalanceNew::readChildren(engine::ValueMap* s, const char* child) {
     bool read = false;
     const bool own = !child || !*child;
     // Names are distinct: once one child is read, or for the own entries alone, no other matches.
-    auto take = [&](const char* name) {
+    // Their lengths sort most names out before their letters are compared.
+    const std::string_view wanted = child ? child : "";
+    auto take = [&](std::string_view name) {
         if (!child) return read = true;
-        if (!*child || read || std::strcmp(child, name) != 0) return false;
+        if (wanted.empty() || read || wanted != name) return false;
         return read = true;
     };
     if (take("wBack")) m_pBack->readFromPlist(s, "wBack");

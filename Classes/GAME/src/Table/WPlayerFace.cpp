@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "CreateHeld.h"
 #include "Hall/SceneRoom.h"
@@ -107,7 +108,9 @@ bool WPlayerFace::readChild(engine::ValueMap* dict, const char* key, const char*
 
 bool WPlayerFace::readChildren(engine::ValueMap* s, const char* child) {
     bool read = false;
-    auto take = [&](const char* name) { return (!child || std::strcmp(child, name) == 0) && (read = true); };
+    // Their lengths sort most names out before their letters are compared.
+    const std::string_view wanted = child ? child : "";
+    auto take = [&](std::string_view name) { return (!child || wanted == name) && (read = true); };
     if (take("gold")) {
         if (s->count("gold")) {
             // A layout read before without one let the label go.
