@@ -20,7 +20,11 @@
 #include "Packet.h"
 #include "PacketFactoryManager.h"
 #include "Packets/CommonPackets.h"
+#include "Packets/MatchPackets.h"
 #include "Packets/PacketRecords.h"
+#include "Packets/PlayerPackets.h"
+#include "Packets/RoomPackets.h"
+#include "Packets/RoomTaskPackets.h"
 #include "PlayerManager.h"
 #include "SmallQuarantine.h"
 #include "SocketInputStream.h"
@@ -36,6 +40,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 // The harness counts no edges either: an input's features are the reader's, the handlers' and
 // the windows'.
@@ -53,6 +58,107 @@ const uint16_t kIds[] = {198, 8, 22, 24, 25, 190, 192, 194, 196, 197, 6, 199, 20
 constexpr size_t kIdCount = sizeof kIds / sizeof kIds[0];
 
 const char* const kPicture = "fuzz/hall_handlers.png";
+
+// One input in kFreshOneIn has a new packet made and freed for each message, as the pump does.
+constexpr uint32_t kFreshOneIn = 64;
+
+// FNV-1a: cheap, and any change of the input moves it.
+uint32_t hashOf(const uint8_t* data, size_t size) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
+    return h;
+}
+
+// The client's reader fed from memory: the frame header goes into the stream's ring and the
+// body is lent from the input where it lies. Each id keeps one packet, made anew in its place
+// for every message (its lists freed, every field as a new packet has it): the same start
+// as the pump's new packet, without an allocation and its stack trace per message (made anew
+// right after its message, so the lists it read are freed within the input). A body the
+// reader refuses, or does not take whole, is dropped as the pump drops it.
+class KeptPipe {
+public:
+    KeptPipe() : in_(nullptr, 1 << 12, 1 << 14) {
+        fuzzsupport::quietLog();
+        // No request leaves the process: the statistics a scene change sends, say, are refused
+        // at once instead of waiting on a worker thread for a reply nobody dispatches.
+        engine::HttpClient::getInstance()->shutdown();
+        CommonPackets::init();
+        GamePackets::init();
+        keep<Packets::SCMatchTableInfo>(198);
+        keep<Packets::SCEnterRoom>(8);
+        keep<Packets::SCSay>(22);
+        keep<Packets::SCQueue>(24);
+        keep<Packets::SCQueueLen>(25);
+        keep<Packets::SCMatchInfo>(190);
+        keep<Packets::SCDiploma>(192);
+        keep<Packets::SCTitleMatchList>(194);
+        keep<Packets::SCUpdateMatchInfo>(196);
+        keep<Packets::SCMatchRuleInfo>(197);
+        keep<Packets::SCRoomInfo>(6);
+        keep<Packets::SCMatchPoint>(199);
+        keep<Packets::SCMatchRoomList>(201);
+        keep<Packets::SCQueryInput>(246);
+        keep<Packets::SCRoomNameChanged>(290);
+        keep<Packets::SCMatchPrize>(311);
+    }
+
+    ~KeptPipe() {
+        for (Kept& k : kept_) delete k.packet;
+    }
+
+    // True when the handler ran.
+    bool run(uint16_t id, const uint8_t* body, size_t len, bool fresh) {
+        PacketFactoryManager* factories = PacketFactoryManager::singleton();
+        Kept* k = nullptr;
+        for (Kept& e : kept_)
+            if (e.id == id) k = &e;
+        Packet* packet = fresh || !k ? factories->CreatePacket(id) : k->packet;
+        if (!packet) return false;
+        const uint8_t header[6] = {uint8_t(id), uint8_t(id >> 8), uint8_t(len), uint8_t(len >> 8), 0, 0};
+        in_.CleanUp();
+        in_.Feed(header, sizeof header);
+        if (len > 0) in_.Attach(body, static_cast<unsigned int>(len));
+        const unsigned int before = in_.Length();
+        int result = 0;
+        try {
+            result = in_.ReadPacket(packet);
+        } catch (const std::exception&) {
+            result = 0;
+        }
+        const unsigned int consumed = before - in_.Length();
+        in_.Detach(false);
+        in_.CleanUp();
+        const bool accepted = result != 0 && !in_.BodyOverrun() && consumed == len + sizeof header;
+        if (accepted) packet->Execute(nullptr);
+        if (fresh || !k)
+            factories->RemovePacket(packet);
+        else
+            k->packet = k->renew(packet);
+        return accepted;
+    }
+
+private:
+    struct Kept {
+        uint16_t id = 0;
+        Packet* packet = nullptr;
+        Packet* (*renew)(Packet*) = nullptr;
+    };
+    template <class T>
+    void keep(uint16_t id) {
+        Kept k;
+        k.id = id;
+        k.packet = new T();
+        k.renew = [](Packet* p) -> Packet* {
+            T* t = static_cast<T*>(p);
+            t->~T();
+            return new (t) T();
+        };
+        kept_.push_back(k);
+    }
+
+    SocketInputStream in_;
+    std::vector<Kept> kept_;
+};
 
 void setUp() {
     // The windows are built once per process: from one in-memory picture, not the files.
@@ -116,7 +222,8 @@ void reset() {
 // Every record in order, as FedHandlerPipe::runRecords runs them, but for a record that repeats
 // the one before it byte for byte after the reader refused that one: refused alike, it would
 // change nothing (a refused body is dropped whole), and a run of zero bytes reads as dozens.
-void runRecords(fuzzsupport::FedHandlerPipe& pipe, const uint8_t* data, size_t size) {
+void runRecords(KeptPipe& pipe, const uint8_t* data, size_t size) {
+    const bool fresh = hashOf(data, size) % kFreshOneIn == 0;
     const uint8_t* refused = nullptr;   // the last record's bytes when the reader refused it
     size_t refusedLen = 0;
     size_t at = 0;
@@ -127,7 +234,7 @@ void runRecords(fuzzsupport::FedHandlerPipe& pipe, const uint8_t* data, size_t s
         at += 2;
         if (len > size - at) len = size - at;
         if (!(refused && refusedLen == len + 2 && std::memcmp(refused, record, len + 2) == 0)) {
-            const bool ran = pipe.run(id, data + at, len);
+            const bool ran = pipe.run(id, data + at, len, fresh);
             refused = ran ? nullptr : record;
             refusedLen = len + 2;
         }
@@ -145,8 +252,8 @@ void quietTimers() {
         if (!s->isKeepOnDeadAll()) s->setOnDead(nullptr, nullptr);
 }
 
-fuzzsupport::FedHandlerPipe& pipe() {
-    static fuzzsupport::FedHandlerPipe made;
+KeptPipe& pipe() {
+    static KeptPipe made;
     return made;
 }
 

@@ -63,13 +63,28 @@ void LLabelTTF::setCaption(const char* text, bool fit) {
     // Measured on one line: with a box set, the label's own size is the box, not the text.
     const std::string& font = label_->getFontName();
     float size = label_->getFontSize();
-    std::string prefix;
-    for (const std::string& ch : parseUTF8(all)) {
-        std::string next = prefix + ch;
-        if (engine::Label::measureText(next, font, size).width > fitWidth_) break;
-        prefix.swap(next);
+    // A longer prefix is never narrower: the text is measured once when it fits whole, else cut
+    // at the longest fitting prefix found by halving (the pieces as parseUTF8 gives them).
+    const std::vector<std::string> chars = parseUTF8(all);
+    std::string joined;
+    std::vector<size_t> ends(chars.size() + 1, 0);   // byte length of the first n characters
+    for (size_t i = 0; i < chars.size(); ++i) {
+        joined += chars[i];
+        ends[i + 1] = joined.size();
     }
-    label_->setString(prefix);
+    if (engine::Label::measureText(joined, font, size).width <= fitWidth_) {
+        label_->setString(joined);
+        return;
+    }
+    size_t fits = 0, over = chars.size();   // prefix(fits) fits, prefix(over) does not
+    while (over - fits > 1) {
+        const size_t mid = fits + (over - fits) / 2;
+        if (engine::Label::measureText(joined.substr(0, ends[mid]), font, size).width > fitWidth_)
+            over = mid;
+        else
+            fits = mid;
+    }
+    label_->setString(joined.substr(0, ends[fits]));
 }
 
 void LLabelTTF::setIntCaption(int n) {
