@@ -506,6 +506,22 @@ void noteEdits() {
     }
 }
 
+// The reads the input's first kept edit reaches (null before one): the edits after it are kept
+// only where they reach no other read. Each control reads its entries alone, so edits spread
+// over several controls cost a read (and a draw, and a read back) each and add no paths.
+const std::vector<ReadId>* firstReach = nullptr;
+
+bool keepEdit(const engine::ValueMap* level, const std::string* key) {
+    if (g->fixes[static_cast<size_t>(key - &g->editor.key(0))] == kDropEdit) return false;
+    auto entry = g->byEntry.find({level, key});
+    if (entry == g->byEntry.end()) return true;
+    if (!firstReach) {
+        firstReach = &entry->second;
+        return true;
+    }
+    return std::includes(firstReach->begin(), firstReach->end(), entry->second.begin(), entry->second.end());
+}
+
 // Edits an input makes at most: each reaches a control or two, read twice and drawn, and the
 // fuzzer's bookkeeping grows with every edge they touch.
 constexpr size_t kEdits = 4;
@@ -532,7 +548,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     if (size < 1 || !setUp()) return 0;
     const bool rebuild = (data[0] & 1) && fuzzsupport::SectionEdits::hashOf(data, size) % 1024 == 0;
-    g->editor.applyWithPartsIn(g->reader[0], data + 1, firstEdits(data + 1, size - 1, kEdits), fixValue);
+    firstReach = nullptr;
+    // A build reads every control: its edits all stay.
+    g->editor.applyWithPartsInKept(g->reader[0], data + 1, firstEdits(data + 1, size - 1, kEdits), fixValue,
+                                   rebuild ? nullptr : keepEdit);
     noteEdits();
     if (rebuild) {
         if (WLogin* own = makeWindow()) {
