@@ -6,7 +6,8 @@
 // controls are there to read again; a window of the client's section as it is is built and
 // released once. Each control's read was made once alone at the start with the keys it looked
 // up watched (LPlistReader::setWatch, the sections through LayoutMisses); a control is read
-// again only for an edit of one of those entries (in the registration window too). Those the
+// again only for an edit of one of those entries (in the registration window too); an input's
+// edits after its first are kept only where they reach no read the first does not. Those the
 // window shows are then drawn, each with what is in it and where it stands in the window (the
 // rest of the frame is as the build drew it), and the section is put back and the same controls
 // read again with the client's values (the hidden avatar grid is emptied instead). An input
