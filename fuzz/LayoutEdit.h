@@ -345,6 +345,34 @@ public:
         for (Pending& e : pending_) set(*e.level->map, *e.key, e.erase, std::move(e.value));
     }
 
+    // applyWithPartsIn, but an edit goes in only if keep(level, key) says so (asked before its
+    // value is made; a dropped one only skips its bytes). For a target whose controls each read
+    // their own entries alone: edits spread over several controls cost a read each and add no
+    // paths.
+    void applyWithPartsInKept(Reader& r, const uint8_t* data, size_t size, const Fix& fix,
+                              bool (*keep)(const engine::ValueMap*, const std::string*)) {
+        reader_ = &r;
+        live_.assign(r.parts_.size(), true);
+        pending_.clear();
+        while (size >= 3 && pending_.size() < kMaxEdits && !r.levels_.empty() && !keys_.empty()) {
+            const Reader::Level* level = &r.levels_[data[0] % r.levels_.size()];
+            const std::string* key = &keys_[data[1] % keys_.size()];
+            const uint8_t kind = data[2];
+            data += 3, size -= 3;
+            if (keep && !keep(level->map, key)) {
+                if (kind % 8 != 0) skipValue(kind % 8, data, size);
+                continue;
+            }
+            Pending e{level, key, kind % 8 == 0, engine::Value()};
+            if (!e.erase) {
+                e.value = editValue(kind % 8, (kind & 8) != 0, data, size);
+                if (fix && !fix(*e.key, e.value)) continue;
+            }
+            pending_.push_back(std::move(e));
+        }
+        for (Pending& e : pending_) set(*e.level->map, *e.key, e.erase, std::move(e.value));
+    }
+
 private:
     // The bytes editValue would take for an edit of that kind, passed over.
     static void skipValue(unsigned kind, const uint8_t*& data, size_t& size) {

@@ -6,7 +6,8 @@
 // controls are there to read again; a window of the client's section as it is is built and
 // released once. Each control's read was made once alone at the start with the keys it looked
 // up watched (LPlistReader::setWatch, the sections through LayoutMisses); a control is read
-// again only for an edit of one of those entries (in the registration window too). Those the
+// again only for an edit of one of those entries (in the registration window too); an input's
+// edits after its first are kept only where they reach no read the first does not. Those the
 // window shows are then drawn, each with what is in it and where it stands in the window (the
 // rest of the frame is as the build drew it), and the section is put back and the same controls
 // read again with the client's values (the hidden avatar grid is emptied instead). An input
@@ -45,6 +46,7 @@
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
 #include "engine/Value.h"
+#include "FuzzSupport.h"
 #include "LayoutEdit.h"
 #include "LayoutFuzz.h"
 #include "SectionEdits.h"
@@ -214,10 +216,12 @@ void restoreGrid() {
 
 // Reads again what the input's edits reached.
 void reread() {
+    // The login window's reads are its kept reads alone (WLogin::rereadLayout is their reread()),
+    // in the same order: each reached one is read by its index.
     if (g->loginReads.any) {
-        g->loginReads.next = 0;
-        g->window->rereadLayout(
-            [](const char* section, const char* key) { return answer(g->loginReads, section, key); });
+        const LayoutReads& own = g->window->layoutReads();
+        for (size_t i = 0; i < g->loginReads.hit.size(); ++i)
+            if (g->loginReads.hit[i]) own.rereadAt(g->login, i);
     }
     if (g->reg && g->registerReads.any) {
         g->registerReads.next = 0;
@@ -240,6 +244,8 @@ void noteReads() {
         });
     // The controls' reads come first, in the windows' own order; the register's values follow.
     const LayoutReads& own = g->window->layoutReads();
+    // The login window's reads are read again by index (see reread).
+    FUZZ_CHECK(g->loginReads.order.size() == own.readCount());
     for (size_t i = 0; i < g->loginReads.order.size() && i < own.readCount(); ++i)
         g->loginReads.order[i].control = own.controlOf(i);
     if (g->reg) {
@@ -493,17 +499,30 @@ void reach(const std::vector<ReadId>& reads) {
     }
 }
 
-// The reads the applied edits reach.
-void noteEdits() {
+// No read reached yet (keepEdit marks them).
+void clearReached() {
     for (Reads* reads : {&g->loginReads, &g->registerReads}) {
         std::fill(reads->hit.begin(), reads->hit.end(), 0);
         reads->any = false;
     }
     g->registerOwn = false;
-    for (const layoutedit::Editor::Edited& e : g->editor.editedList()) {
-        auto entry = g->byEntry.find({e.map, e.key});
-        if (entry != g->byEntry.end()) reach(entry->second);
-    }
+}
+
+// The reads the input's first kept edit reaches (null before one): the edits after it are kept
+// only where they reach no other read. Each control reads its entries alone, so edits spread
+// over several controls cost a read (and a draw, and a read back) each and add no paths. Every
+// edit kept goes in (fixValue drops only the keys dropped here), so what it reaches is marked here.
+const std::vector<ReadId>* firstReach = nullptr;
+
+bool keepEdit(const engine::ValueMap* level, const std::string* key) {
+    if (g->fixes[static_cast<size_t>(key - &g->editor.key(0))] == kDropEdit) return false;
+    auto entry = g->byEntry.find({level, key});
+    if (entry == g->byEntry.end()) return true;
+    if (!firstReach) firstReach = &entry->second;
+    else if (!std::includes(firstReach->begin(), firstReach->end(), entry->second.begin(), entry->second.end()))
+        return false;
+    reach(entry->second);
+    return true;
 }
 
 // Edits an input makes at most: each reaches a control or two, read twice and drawn, and the
@@ -532,8 +551,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     if (size < 1 || !setUp()) return 0;
     const bool rebuild = (data[0] & 1) && fuzzsupport::SectionEdits::hashOf(data, size) % 1024 == 0;
-    g->editor.applyWithPartsIn(g->reader[0], data + 1, firstEdits(data + 1, size - 1, kEdits), fixValue);
-    noteEdits();
+    firstReach = nullptr;
+    clearReached();
+    // A build reads every control: its edits all stay.
+    g->editor.applyWithPartsInKept(g->reader[0], data + 1, firstEdits(data + 1, size - 1, kEdits), fixValue,
+                                   rebuild ? nullptr : keepEdit);
     if (rebuild) {
         if (WLogin* own = makeWindow()) {
             own->visit();

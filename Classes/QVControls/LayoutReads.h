@@ -63,6 +63,13 @@ public:
     // control each reads: a caller that read some again can show just those.
     size_t readCount() const { return m_reads.size(); }
     engine::Node* controlOf(size_t read) const { return read < m_reads.size() ? m_reads[read].control : nullptr; }
+    // Reads again from root the kept read of that index alone (as reread() would): a caller that
+    // knows which reads changed asks for each, without a predicate asked for every read.
+    void rereadAt(engine::ValueMap* root, size_t read) const {
+        if (read >= m_reads.size()) return;
+        const Read& r = m_reads[read];
+        r.read(r.control, r.section ? LControl::getSectionByKey(root, r.section) : root, r.key);
+    }
 
 private:
     struct Read {

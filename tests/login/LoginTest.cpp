@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "LButton.h"
 #include "LEditBox.h"
 #include "LLabelTTF.h"
+#include "LayoutReads.h"
 #include "Login/SceneLogin.h"
 #include "Login/WLogin.h"
 #include "Login/WRegister.h"
@@ -573,6 +575,35 @@ TEST_F(LoginTest, ReadingChangedEntriesAgainMovesOnlyTheirControls) {
     // Every read of the build is asked about, by the section it reads from.
     for (const char* read : {"Home/btnNotice", "login/btnLogin", "/back", "/hintMsg"})
         EXPECT_NE(std::find(asked.begin(), asked.end(), read), asked.end()) << read;
+}
+
+TEST_F(LoginTest, ReadingAKeptReadAgainByItsIndexMovesOnlyItsControl) {
+    engine::ValueMap& login = (*UIConfig::sharedDict())["Login"].asValueMap();
+    engine::ValueMap& home = login["Home"].asValueMap();
+    const engine::Vec2 start = login_->getStartButton()->getPosition();
+    const engine::Vec2 notice = login_->getNoticeButton()->getPosition();
+    home["btnStart"].asValueMap()["pos"] = engine::Value("{11,12}");
+    home["btnNotice"].asValueMap()["pos"] = engine::Value("{13,14}");
+    // The index is the read's place in the order rereadLayout asks about them.
+    size_t at = 0, startAt = SIZE_MAX;
+    login_->rereadLayout([&](const char* section, const char* key) {
+        if (section && std::strcmp(section, "Home") == 0 && std::strcmp(key, "btnStart") == 0) startAt = at;
+        ++at;
+        return false;
+    });
+    const LayoutReads& reads = login_->layoutReads();
+    ASSERT_EQ(at, reads.readCount());
+    ASSERT_LT(startAt, reads.readCount());
+    EXPECT_EQ(reads.controlOf(startAt), login_->getStartButton());
+    reads.rereadAt(&login, reads.readCount());  // past the end: nothing is read
+    EXPECT_EQ(login_->getStartButton()->getPosition(), start);
+    reads.rereadAt(&login, startAt);
+    LButton* made = LButton::create();
+    made->readFromPlist(&home, "btnStart");
+    EXPECT_EQ(login_->getStartButton()->getPosition(), made->getPosition());
+    EXPECT_NE(login_->getStartButton()->getPosition(), start);
+    made->giveUpCreationReference();
+    EXPECT_EQ(login_->getNoticeButton()->getPosition(), notice);
 }
 
 }  // namespace
