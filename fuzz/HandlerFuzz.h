@@ -18,6 +18,27 @@
 
 namespace fuzzsupport {
 
+// One frame read from memory: the header goes into the stream's ring and the body is lent from
+// where it lies (no copy, no socket). True when the reader took the whole body; the caller then
+// runs the handler, as the pump runs it, or drops the body.
+inline bool readLentFrame(SocketInputStream& in, Packet* packet, uint16_t id, const uint8_t* body, size_t len) {
+    const uint8_t header[6] = {uint8_t(id), uint8_t(id >> 8), uint8_t(len), uint8_t(len >> 8), 0, 0};
+    in.CleanUp();
+    in.Feed(header, sizeof header);
+    if (len > 0) in.Attach(body, static_cast<unsigned int>(len));
+    const unsigned int before = in.Length();
+    int result = 0;
+    try {
+        result = in.ReadPacket(packet);
+    } catch (const std::exception&) {
+        result = 0;
+    }
+    const unsigned int consumed = before - in.Length();
+    in.Detach(false);
+    in.CleanUp();
+    return result != 0 && !in.BodyOverrun() && consumed == len + sizeof header;
+}
+
 // Frames fed to the client's input stream from memory, as a fill from the socket would take
 // them: the same reader and handlers, without system calls or a frame allocation per message.
 class FedHandlerPipe {

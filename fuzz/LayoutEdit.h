@@ -246,21 +246,10 @@ public:
     // edit that would bring in another is dropped. For readers that read each part alone, where
     // edits spread over many parts cost time per input and add no paths.
     void applyInParts(Reader& r, const uint8_t* data, size_t size, const Fix& fix, size_t maxParts) {
-        reader_ = &r;
-        live_.assign(r.parts_.size(), false);
-        size_t in = 0;
+        size_t in = startInParts(r, data, size, maxParts);
         auto bring = [&](size_t i) {
             if (!live_[i]) live_[i] = true, ++in;
         };
-        if (size > 0) {
-            if (data[0] == 255) {
-                for (size_t i = 0; i < r.parts_.size(); ++i) bring(i);
-            } else if (!r.parts_.empty() && data[0] % (r.parts_.size() + 1) < r.parts_.size() && maxParts > 0) {
-                bring(data[0] % (r.parts_.size() + 1));
-            }
-            ++data, --size;
-        }
-        pending_.clear();
         while (size >= 3 && pending_.size() < kMaxEdits && !r.levels_.empty() && !keys_.empty()) {
             Pending e = nextEdit(r, data, size);
             if (!e.erase && fix && !fix(*e.key, e.value)) continue;
@@ -284,21 +273,10 @@ public:
     // one only skips its bytes), and the part a section-level edit's key names comes from a
     // table made once per reader instead of a compare with every part's key.
     void applyInPartsQuick(Reader& r, const uint8_t* data, size_t size, const Fix& fix, size_t maxParts) {
-        reader_ = &r;
-        live_.assign(r.parts_.size(), false);
-        size_t in = 0;
+        size_t in = startInParts(r, data, size, maxParts);
         auto bring = [&](size_t i) {
             if (!live_[i]) live_[i] = true, ++in;
         };
-        if (size > 0) {
-            if (data[0] == 255) {
-                for (size_t i = 0; i < r.parts_.size(); ++i) bring(i);
-            } else if (!r.parts_.empty() && data[0] % (r.parts_.size() + 1) < r.parts_.size() && maxParts > 0) {
-                bring(data[0] % (r.parts_.size() + 1));
-            }
-            ++data, --size;
-        }
-        pending_.clear();
         const std::vector<int>& named = partsNamed(r);
         while (size >= 3 && pending_.size() < kMaxEdits && !r.levels_.empty() && !keys_.empty()) {
             const Reader::Level* level = &r.levels_[data[0] % r.levels_.size()];
@@ -374,6 +352,25 @@ public:
     }
 
 private:
+    // What applyInParts and applyInPartsQuick start with: no part in but the one the first byte
+    // picks (255: every part), that byte taken, no edit pending. Returns the parts brought in.
+    size_t startInParts(Reader& r, const uint8_t*& data, size_t& size, size_t maxParts) {
+        reader_ = &r;
+        live_.assign(r.parts_.size(), false);
+        pending_.clear();
+        if (size == 0) return 0;
+        size_t in = 0;
+        if (data[0] == 255) {
+            live_.assign(r.parts_.size(), true);
+            in = r.parts_.size();
+        } else if (!r.parts_.empty() && data[0] % (r.parts_.size() + 1) < r.parts_.size() && maxParts > 0) {
+            live_[data[0] % (r.parts_.size() + 1)] = true;
+            in = 1;
+        }
+        ++data, --size;
+        return in;
+    }
+
     // The bytes editValue would take for an edit of that kind, passed over.
     static void skipValue(unsigned kind, const uint8_t*& data, size_t& size) {
         size_t n = 0;

@@ -31,6 +31,7 @@
 // the hub's.
 #pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #include "FuzzSupport.h"
+#include "HandlerFuzz.h"
 #include "LayoutEdit.h"
 #include "LayoutFuzz.h"
 #include "UIConfig.h"
@@ -80,21 +81,7 @@ public:
         PacketFactoryManager* factories = PacketFactoryManager::singleton();
         Packet* packet = fresh ? factories->CreatePacket(id) : kept(id);
         if (!packet) return;
-        const uint8_t header[6] = {uint8_t(id), uint8_t(id >> 8), uint8_t(len), uint8_t(len >> 8), 0, 0};
-        in_.CleanUp();
-        in_.Feed(header, sizeof header);
-        if (len > 0) in_.Attach(body, static_cast<unsigned int>(len));
-        const unsigned int before = in_.Length();
-        int result = 0;
-        try {
-            result = in_.ReadPacket(packet);
-        } catch (const std::exception&) {
-            result = 0;
-        }
-        const unsigned int consumed = before - in_.Length();
-        in_.Detach(false);
-        in_.CleanUp();
-        if (result != 0 && !in_.BodyOverrun() && consumed == len + sizeof header) packet->Execute(nullptr);
+        if (fuzzsupport::readLentFrame(in_, packet, id, body, len)) packet->Execute(nullptr);
         if (fresh) factories->RemovePacket(packet);
     }
 

@@ -114,21 +114,7 @@ public:
             if (e.id == id) k = &e;
         Packet* packet = fresh || !k ? factories->CreatePacket(id) : k->packet;
         if (!packet) return false;
-        const uint8_t header[6] = {uint8_t(id), uint8_t(id >> 8), uint8_t(len), uint8_t(len >> 8), 0, 0};
-        in_.CleanUp();
-        in_.Feed(header, sizeof header);
-        if (len > 0) in_.Attach(body, static_cast<unsigned int>(len));
-        const unsigned int before = in_.Length();
-        int result = 0;
-        try {
-            result = in_.ReadPacket(packet);
-        } catch (const std::exception&) {
-            result = 0;
-        }
-        const unsigned int consumed = before - in_.Length();
-        in_.Detach(false);
-        in_.CleanUp();
-        const bool accepted = result != 0 && !in_.BodyOverrun() && consumed == len + sizeof header;
+        const bool accepted = fuzzsupport::readLentFrame(in_, packet, id, body, len);
         if (accepted) packet->Execute(nullptr);
         if (fresh || !k)
             factories->RemovePacket(packet);
