@@ -4,7 +4,7 @@
 // when it holds one integer conversion; only the parts an input edited read again; run when the
 // first byte asks), the settlement window ("balancenew": banker positions, armatures, the row
 // pattern; only the parts an input brought in, mostly one, and the entries it edited read
-// again) shown, from a result of players no longer seated, when the first byte asks, the
+// again) shown, from a result of players no longer seated, when the first byte and length ask, the
 // control bar ("ctrlPnl") and the auto-play overlay ("wAutoOutCard", slid in and out when the
 // first byte asks), then one drawn frame without a renderer. The base is the client's own
 // sections read once; picture names become an in-memory picture and armature and font files
@@ -267,9 +267,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else if (own || ownEdited) balance->readOwn(&dict, "balancenew");
         read = true;
         ownEdited = own;
-        // Shown and drawn when the first byte asks (one of four values): the rows made and drawn
-        // for each showing cost several times the read, and shown inputs took the most runs.
-        if (data[0] / kReaders % 4 == 1) {
+        // Shown and drawn when the first byte asks (one of four values) and the length is a
+        // multiple of three: the rows made and drawn for each showing cost several times the
+        // read, and shown inputs took the most runs.
+        if (data[0] / kReaders % 4 == 1 && size % 3 == 0) {
             // Lines of players no longer at the table take no row: the input's count of them
             // (0 to 5) leaves that many fewer empty rows to make.
             Packets::GAMERESULT result{};
