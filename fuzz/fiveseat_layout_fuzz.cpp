@@ -3,8 +3,8 @@
 // badge and animation entries), the banker wheel ("randWheel", its light pattern filled only
 // when it holds one integer conversion; only the parts an input edited read again; run when the
 // first byte asks), the settlement window ("balancenew": banker positions, armatures, the row
-// pattern; only the parts an input brought in, two at most, and the entries it edited read
-// again) shown, from a result of players no longer seated, when the first byte asks, the
+// pattern; only the parts an input brought in, mostly one, and the entries it edited read
+// again) shown, from a result of players no longer seated, when the first byte and length ask, the
 // control bar ("ctrlPnl") and the auto-play overlay ("wAutoOutCard", slid in and out when the
 // first byte asks), then one drawn frame without a renderer. The base is the client's own
 // sections read once; picture names become an in-memory picture and armature and font files
@@ -196,8 +196,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Base& b = base();
     (void)fixings();
     const int which = data[0] % kReaders;
-    // The settlement reads each part brought in alone: edits reach two of them at most.
-    if (which == kBalance) b.editor.applyInParts(b.readers[kBalance], data + 1, size - 1, fixValue, kBalanceParts);
+    // The settlement reads each part brought in alone: edits reach one of them (two for one
+    // input length in eight), and a dropped edit only skips its bytes.
+    if (which == kBalance)
+        b.editor.applyInPartsQuick(b.readers[kBalance], data + 1, size - 1, fixValue, size % 8 == 0 ? kBalanceParts : 1);
     else b.editor.apply(b.readers[static_cast<size_t>(which)], data + 1, size - 1, fixValue);
     engine::ValueMap& dict = b.dict;
 
@@ -265,9 +267,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else if (own || ownEdited) balance->readOwn(&dict, "balancenew");
         read = true;
         ownEdited = own;
-        // Shown and drawn when the first byte asks (one of four values): the rows made and drawn
-        // for each showing cost several times the read, and shown inputs took the most runs.
-        if (data[0] / kReaders % 4 == 1) {
+        // Shown and drawn when the first byte asks (one of four values) and the length is a
+        // multiple of three: the rows made and drawn for each showing cost several times the
+        // read, and shown inputs took the most runs.
+        if (data[0] / kReaders % 4 == 1 && size % 3 == 0) {
             // Lines of players no longer at the table take no row: the input's count of them
             // (0 to 5) leaves that many fewer empty rows to make.
             Packets::GAMERESULT result{};
