@@ -65,6 +65,16 @@ inline const LayoutFiles& controlFiles() {
     return files;
 }
 
+// controlFiles() with a picture name short enough to sit inside a string, made once: readers
+// copy a picture's name several times for every control they read, and a longer name makes
+// each copy an allocation.
+inline const LayoutFiles& shortPictureFiles() {
+    static const LayoutFiles files{"fuzz/seat.png", controlFiles().pictures, controlFiles().dropped, nullptr};
+    static const bool made = (addPlainTexture(files.picture), true);
+    (void)made;
+    return files;
+}
+
 // Rewrites the file keys of every dictionary level; levels past 32 are emptied.
 inline void sanitiseLayout(engine::ValueMap& map, const LayoutFiles& files, int depth = 0) {
     if (depth > 32) {

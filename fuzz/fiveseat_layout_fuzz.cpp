@@ -53,17 +53,6 @@ struct Base {
 
 using layoutedit::sectionOf;
 
-// The control files' rules with a picture name short enough to sit inside a string: readers
-// copy a picture's name several times for every control they read, and a longer name makes
-// each copy an allocation.
-const fuzzsupport::LayoutFiles& pictureFiles() {
-    static const fuzzsupport::LayoutFiles files{"fuzz/seat.png", fuzzsupport::controlFiles().pictures,
-                                                fuzzsupport::controlFiles().dropped, nullptr};
-    static const bool made = (fuzzsupport::addPlainTexture(files.picture), true);
-    (void)made;
-    return files;
-}
-
 // The table's sections as the client holds them (missing ones empty), read once.
 Base& base() {
     static Base* b = [] {
@@ -84,8 +73,8 @@ Base& base() {
             out->dict[key] = engine::Value(s ? *s : engine::ValueMap());
         }
         fuzzsupport::controlPicture();
-        (void)pictureFiles();
-        fuzzsupport::sanitiseLayout(out->dict, pictureFiles());
+        (void)fuzzsupport::shortPictureFiles();
+        fuzzsupport::sanitiseLayout(out->dict, fuzzsupport::shortPictureFiles());
         out->client["randWheel"] = out->dict["randWheel"];
         auto sec = [&](const char* key) { return sectionOf(out->dict, key); };
         out->readers.emplace_back(std::vector<engine::ValueMap*>{sec("imgflag0"), sec("nntypeback"), sec("animation")});
@@ -109,7 +98,7 @@ Base& base() {
 enum Fixing : uint8_t { kKeep, kDrop, kPicture, kPictureUnlessFormat, kFontSize };
 
 Fixing fixingOf(const std::string& key) {
-    const fuzzsupport::LayoutFiles& files = pictureFiles();
+    const fuzzsupport::LayoutFiles& files = fuzzsupport::shortPictureFiles();
     if (files.drops(key)) return kDrop;
     if (files.namesPicture(key)) return kPicture;
     // A text under a key the client gives a picture is one too, unless it is a format under a
@@ -133,7 +122,7 @@ std::vector<std::string>& formatNames() {
 
 void formatPictures(const std::string& format) {
     engine::TextureCache* cache = engine::TextureCache::getInstance();
-    engine::Texture* picture = cache->getTextureForKey(pictureFiles().picture);
+    engine::Texture* picture = cache->getTextureForKey(fuzzsupport::shortPictureFiles().picture);
     for (int i = 0; i < 5 && picture; ++i) {
         std::string name;
         if (!formatChecked(nullptr, format, {i}, name)) continue;
@@ -173,7 +162,7 @@ bool fixValue(const std::string& key, engine::Value& value) {
             break;
         }
         [[fallthrough]];
-    case kPicture: value = engine::Value(pictureFiles().picture); break;
+    case kPicture: value = engine::Value(fuzzsupport::shortPictureFiles().picture); break;
     case kFontSize: layoutedit::fontSizeWithin(value); break;
     case kKeep: break;
     }

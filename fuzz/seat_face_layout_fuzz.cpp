@@ -52,17 +52,6 @@ void collectChild(Base& b, const engine::ValueMap& map, size_t child) {
 
 using layoutedit::sectionOf;
 
-// The control files' rules with a picture name short enough to sit inside a string: readers
-// copy a picture's name several times for every control they read, and a longer name makes
-// each copy an allocation.
-const fuzzsupport::LayoutFiles& pictureFiles() {
-    static const fuzzsupport::LayoutFiles files{"fuzz/seat.png", fuzzsupport::controlFiles().pictures,
-                                                fuzzsupport::controlFiles().dropped, nullptr};
-    static const bool made = (fuzzsupport::addPlainTexture(files.picture), true);
-    (void)made;
-    return files;
-}
-
 Base& base() {
     static Base* b = [] {
         Base* out = new Base;
@@ -71,11 +60,11 @@ Base& base() {
         layoutedit::plainLayoutPictures(*shared);
         layoutedit::openFontSizes();
         fuzzsupport::controlPicture();
-        (void)pictureFiles();
+        (void)fuzzsupport::shortPictureFiles();
         engine::ValueMap* game = sectionOf(*shared, "game");
         engine::ValueMap* face = game ? sectionOf(*game, kSection) : nullptr;
         out->root[kSection] = engine::Value(face ? *face : engine::ValueMap());
-        fuzzsupport::sanitiseLayout(out->root, pictureFiles());
+        fuzzsupport::sanitiseLayout(out->root, fuzzsupport::shortPictureFiles());
         for (const auto& kv : *sectionOf(out->root, kSection))
             if (kv.second.getType() == engine::Value::Type::MAP) {
                 out->children.push_back(kv.first);
@@ -121,7 +110,7 @@ int childOf(const engine::ValueMap* map) {
 enum Fixing : uint8_t { kKeep, kDrop, kPicture, kFontSize };
 
 Fixing fixingOf(const std::string& key) {
-    const fuzzsupport::LayoutFiles& files = pictureFiles();
+    const fuzzsupport::LayoutFiles& files = fuzzsupport::shortPictureFiles();
     if (files.drops(key)) return kDrop;
     if (files.namesPicture(key)) return kPicture;
     if (key == "timerFile" || base().editor.isPictureKey(key)) return kPicture;
@@ -145,7 +134,7 @@ bool fixValue(const std::string& key, engine::Value& value) {
     const size_t i = base().editor.ownKeyIndex(key);
     switch (i < table.size() ? static_cast<Fixing>(table[i]) : fixingOf(key)) {
     case kDrop: return false;
-    case kPicture: value = engine::Value(pictureFiles().picture); break;
+    case kPicture: value = engine::Value(fuzzsupport::shortPictureFiles().picture); break;
     case kFontSize: layoutedit::fontSizeWithin(value); break;
     case kKeep: break;
     }

@@ -554,13 +554,41 @@ TEST_F(LoginTest, TheSmsPaymentEndShowsItsText) {
     EXPECT_EQ(boxText(), "充值成功");
 }
 
+// The start and notice buttons' entries moved in the client's layout, until it goes; where both
+// buttons stood.
+struct MovedButtons {
+    WLogin* window;
+    engine::ValueMap& login;
+    engine::ValueMap& home;
+    engine::Vec2 start, notice;
+    engine::Value startWas, noticeWas;
+    explicit MovedButtons(WLogin* w)
+        : window(w),
+          login((*UIConfig::sharedDict())["Login"].asValueMap()),
+          home(login["Home"].asValueMap()),
+          start(window->getStartButton()->getPosition()),
+          notice(window->getNoticeButton()->getPosition()),
+          startWas(home["btnStart"].asValueMap()["pos"]),
+          noticeWas(home["btnNotice"].asValueMap()["pos"]) {
+        home["btnStart"].asValueMap()["pos"] = engine::Value("{11,12}");
+        home["btnNotice"].asValueMap()["pos"] = engine::Value("{13,14}");
+    }
+    // The layout and the login scene are the process's: a later test meets both.
+    ~MovedButtons() {
+        home["btnStart"].asValueMap()["pos"] = startWas;
+        home["btnNotice"].asValueMap()["pos"] = noticeWas;
+        window->rereadLayout([](const char* section, const char* key) {
+            return section && std::strcmp(section, "Home") == 0 &&
+                   (std::strcmp(key, "btnStart") == 0 || std::strcmp(key, "btnNotice") == 0);
+        });
+    }
+};
+
 TEST_F(LoginTest, ReadingChangedEntriesAgainMovesOnlyTheirControls) {
-    engine::ValueMap& login = (*UIConfig::sharedDict())["Login"].asValueMap();
-    engine::ValueMap& home = login["Home"].asValueMap();
-    const engine::Vec2 start = login_->getStartButton()->getPosition();
-    const engine::Vec2 notice = login_->getNoticeButton()->getPosition();
-    home["btnStart"].asValueMap()["pos"] = engine::Value("{11,12}");
-    home["btnNotice"].asValueMap()["pos"] = engine::Value("{13,14}");
+    MovedButtons moved(login_);
+    engine::ValueMap& home = moved.home;
+    const engine::Vec2 start = moved.start;
+    const engine::Vec2 notice = moved.notice;
     std::vector<std::string> asked;
     login_->rereadLayout([&asked](const char* section, const char* key) {
         asked.push_back(std::string(section ? section : "") + "/" + key);
@@ -578,12 +606,11 @@ TEST_F(LoginTest, ReadingChangedEntriesAgainMovesOnlyTheirControls) {
 }
 
 TEST_F(LoginTest, ReadingAKeptReadAgainByItsIndexMovesOnlyItsControl) {
-    engine::ValueMap& login = (*UIConfig::sharedDict())["Login"].asValueMap();
-    engine::ValueMap& home = login["Home"].asValueMap();
-    const engine::Vec2 start = login_->getStartButton()->getPosition();
-    const engine::Vec2 notice = login_->getNoticeButton()->getPosition();
-    home["btnStart"].asValueMap()["pos"] = engine::Value("{11,12}");
-    home["btnNotice"].asValueMap()["pos"] = engine::Value("{13,14}");
+    MovedButtons moved(login_);
+    engine::ValueMap& login = moved.login;
+    engine::ValueMap& home = moved.home;
+    const engine::Vec2 start = moved.start;
+    const engine::Vec2 notice = moved.notice;
     // The index is the read's place in the order rereadLayout asks about them.
     size_t at = 0, startAt = SIZE_MAX;
     login_->rereadLayout([&](const char* section, const char* key) {
