@@ -139,6 +139,15 @@ public:
     size_t keyCount() const { return keys_.size(); }
     // The i-th key of the sorted list (an edit's key refers to one of these).
     const std::string& key(size_t i) const { return keys_[i]; }
+    // f(key) for each of the editor's keys, in key order: what a target does per key, worked out
+    // once instead of per edit.
+    template <class F>
+    auto perKey(F f) const -> std::vector<decltype(f(std::string()))> {
+        std::vector<decltype(f(std::string()))> made;
+        made.reserve(keys_.size());
+        for (const std::string& k : keys_) made.push_back(f(k));
+        return made;
+    }
     // Where key stands among the editor's keys when it is one of them (the edits hand out
     // references to them), or keyCount(): a table per key is then indexed without a compare.
     size_t ownKeyIndex(const std::string& key) const {

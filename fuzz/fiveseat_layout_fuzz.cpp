@@ -141,20 +141,16 @@ void dropFormatPictures() {
 
 // What fixValue does to each of the editor's keys, worked out once: comparing every edit's key
 // with the file key lists took a good part of an input.
-const std::vector<uint8_t>& fixings() {
-    static const std::vector<uint8_t> table = [] {
-        std::vector<uint8_t> t;
-        for (size_t i = 0; i < base().editor.keyCount(); ++i) t.push_back(fixingOf(base().editor.key(i)));
-        return t;
-    }();
+const std::vector<Fixing>& fixings() {
+    static const std::vector<Fixing> table = base().editor.perKey(fixingOf);
     return table;
 }
 
 // An edit's value as the base's: picture keys name the in-memory picture, file keys go.
 bool fixValue(const std::string& key, engine::Value& value) {
-    const std::vector<uint8_t>& table = fixings();
+    const std::vector<Fixing>& table = fixings();
     const size_t i = base().editor.ownKeyIndex(key);
-    switch (i < table.size() ? static_cast<Fixing>(table[i]) : fixingOf(key)) {
+    switch (i < table.size() ? table[i] : fixingOf(key)) {
     case kDrop: return false;
     case kPictureUnlessFormat:
         if (value.getType() == engine::Value::Type::STRING && value.asString().find('%') != std::string::npos) {

@@ -121,26 +121,20 @@ Base& base() {
 // What fixValue does under each of the editor's keys, worked out once.
 enum class KeyFix : uint8_t { kNone, kPicture, kFontSize };
 
+// A text under a key the client gives a picture is one too.
+KeyFix keyFixOf(const std::string& key) {
+    if (base().editor.isPictureKey(key)) return KeyFix::kPicture;
+    return key == "fontsize" ? KeyFix::kFontSize : KeyFix::kNone;
+}
+
 const std::vector<KeyFix>& keyFixes() {
-    static const std::vector<KeyFix> fixes = [] {
-        const layoutedit::Editor& editor = base().editor;
-        std::vector<KeyFix> made(editor.keyCount(), KeyFix::kNone);
-        for (size_t i = 0; i < made.size(); ++i) {
-            // A text under a key the client gives a picture is one too.
-            if (editor.isPictureKey(editor.key(i))) made[i] = KeyFix::kPicture;
-            else if (editor.key(i) == "fontsize") made[i] = KeyFix::kFontSize;
-        }
-        return made;
-    }();
+    static const std::vector<KeyFix> fixes = base().editor.perKey(keyFixOf);
     return fixes;
 }
 
 bool fixValue(const std::string& key, engine::Value& value) {
     const size_t at = base().editor.ownKeyIndex(key);
-    const KeyFix fix = at < keyFixes().size() ? keyFixes()[at]
-                       : base().editor.isPictureKey(key) ? KeyFix::kPicture
-                       : key == "fontsize"                ? KeyFix::kFontSize
-                                                          : KeyFix::kNone;
+    const KeyFix fix = at < keyFixes().size() ? keyFixes()[at] : keyFixOf(key);
     if (fix == KeyFix::kPicture) {
         value = engine::Value(kPicture);
         return true;

@@ -573,6 +573,15 @@ struct MovedButtons {
         home["btnStart"].asValueMap()["pos"] = engine::Value("{11,12}");
         home["btnNotice"].asValueMap()["pos"] = engine::Value("{13,14}");
     }
+    // The start button stands where its moved entry says, the notice button where it stood.
+    void expectOnlyStartRead() const {
+        LButton* made = LButton::create();
+        made->readFromPlist(&home, "btnStart");
+        EXPECT_EQ(window->getStartButton()->getPosition(), made->getPosition());
+        EXPECT_NE(window->getStartButton()->getPosition(), start);
+        made->giveUpCreationReference();
+        EXPECT_EQ(window->getNoticeButton()->getPosition(), notice);
+    }
     // The layout and the login scene are the process's: a later test meets both.
     ~MovedButtons() {
         home["btnStart"].asValueMap()["pos"] = startWas;
@@ -586,20 +595,12 @@ struct MovedButtons {
 
 TEST_F(LoginTest, ReadingChangedEntriesAgainMovesOnlyTheirControls) {
     MovedButtons moved(login_);
-    engine::ValueMap& home = moved.home;
-    const engine::Vec2 start = moved.start;
-    const engine::Vec2 notice = moved.notice;
     std::vector<std::string> asked;
     login_->rereadLayout([&asked](const char* section, const char* key) {
         asked.push_back(std::string(section ? section : "") + "/" + key);
         return section && std::strcmp(section, "Home") == 0 && std::strcmp(key, "btnStart") == 0;
     });
-    LButton* made = LButton::create();
-    made->readFromPlist(&home, "btnStart");
-    EXPECT_EQ(login_->getStartButton()->getPosition(), made->getPosition());
-    EXPECT_NE(login_->getStartButton()->getPosition(), start);
-    made->giveUpCreationReference();
-    EXPECT_EQ(login_->getNoticeButton()->getPosition(), notice);
+    moved.expectOnlyStartRead();
     // Every read of the build is asked about, by the section it reads from.
     for (const char* read : {"Home/btnNotice", "login/btnLogin", "/back", "/hintMsg"})
         EXPECT_NE(std::find(asked.begin(), asked.end(), read), asked.end()) << read;
@@ -607,10 +608,6 @@ TEST_F(LoginTest, ReadingChangedEntriesAgainMovesOnlyTheirControls) {
 
 TEST_F(LoginTest, ReadingAKeptReadAgainByItsIndexMovesOnlyItsControl) {
     MovedButtons moved(login_);
-    engine::ValueMap& login = moved.login;
-    engine::ValueMap& home = moved.home;
-    const engine::Vec2 start = moved.start;
-    const engine::Vec2 notice = moved.notice;
     // The index is the read's place in the order rereadLayout asks about them.
     size_t at = 0, startAt = SIZE_MAX;
     login_->rereadLayout([&](const char* section, const char* key) {
@@ -622,15 +619,10 @@ TEST_F(LoginTest, ReadingAKeptReadAgainByItsIndexMovesOnlyItsControl) {
     ASSERT_EQ(at, reads.readCount());
     ASSERT_LT(startAt, reads.readCount());
     EXPECT_EQ(reads.controlOf(startAt), login_->getStartButton());
-    reads.rereadAt(&login, reads.readCount());  // past the end: nothing is read
-    EXPECT_EQ(login_->getStartButton()->getPosition(), start);
-    reads.rereadAt(&login, startAt);
-    LButton* made = LButton::create();
-    made->readFromPlist(&home, "btnStart");
-    EXPECT_EQ(login_->getStartButton()->getPosition(), made->getPosition());
-    EXPECT_NE(login_->getStartButton()->getPosition(), start);
-    made->giveUpCreationReference();
-    EXPECT_EQ(login_->getNoticeButton()->getPosition(), notice);
+    reads.rereadAt(&moved.login, reads.readCount());  // past the end: nothing is read
+    EXPECT_EQ(login_->getStartButton()->getPosition(), moved.start);
+    reads.rereadAt(&moved.login, startAt);
+    moved.expectOnlyStartRead();
 }
 
 }  // namespace
